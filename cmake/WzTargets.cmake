@@ -1,0 +1,48 @@
+# Shared compile settings and helpers for every target of the project.
+
+set(WZ_WARNING_FLAGS -Wall -Wextra)
+
+if(WZ_SANITIZE)
+  set(WZ_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(${WZ_SANITIZE_FLAGS})
+  add_link_options(${WZ_SANITIZE_FLAGS})
+endif()
+
+set(WZ_SANITIZER_ENV
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp")
+
+# wz_library(NAME folder sources...): a static library whose public include
+# folder is the folder itself.  Sources are globbed by the caller.
+function(wz_library name)
+  add_library(${name} STATIC ${ARGN})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${WZ_WARNING_FLAGS})
+endfunction()
+
+# wz_tests(NAME LIBS...): one GoogleTest executable made of every .cpp file in
+# the calling folder's tests/ sub-folder, registered with CTest.  The tests run
+# in the build folder of the test executable; fixtures are found through the
+# WZ_TEST_SOURCE_DIR definition (the folder's tests/ in the source tree).
+function(wz_tests name)
+  if(NOT WZ_BUILD_TESTS)
+    return()
+  endif()
+  file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
+  if(NOT test_sources)
+    return()
+  endif()
+  add_executable(${name} ${test_sources})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main pthread)
+  target_compile_options(${name} PRIVATE ${WZ_WARNING_FLAGS})
+  target_compile_definitions(${name} PRIVATE
+    WZ_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests"
+    WZ_PROJECT_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    WZ_DOCX_VALIDATE="${CMAKE_SOURCE_DIR}/../shared/tools/docx-validate")
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${WZ_SANITIZER_ENV}")
+endfunction()
