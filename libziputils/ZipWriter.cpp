@@ -1,0 +1,91 @@
+#include "ZipWriter.h"
+
+#include <zip.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <ctime>
+#include <sys/stat.h>
+
+struct ZipWriterHandle {
+  zipFile archive;
+};
+
+HZIP CreateZip(const char* zipPath, const char* password)
+{
+  if (zipPath == nullptr || (password != nullptr && password[0] != '\0'))
+    return nullptr;
+  zipFile archive = zipOpen64(zipPath, APPEND_STATUS_CREATE);
+  if (archive == nullptr)
+    return nullptr;
+  return new ZipWriterHandle{archive};
+}
+
+namespace {
+
+// ZIP time stamps are local calendar times.
+void fillFileInfo(zip_fileinfo& info, time_t modified)
+{
+  info = zip_fileinfo();
+  struct tm local = {};
+  if (localtime_r(&modified, &local) == nullptr)
+    return;
+  info.tmz_date.tm_sec = local.tm_sec;
+  info.tmz_date.tm_min = local.tm_min;
+  info.tmz_date.tm_hour = local.tm_hour;
+  info.tmz_date.tm_mday = local.tm_mday;
+  info.tmz_date.tm_mon = local.tm_mon;
+  info.tmz_date.tm_year = local.tm_year + 1900;
+}
+
+// Copies the open file into the open entry; 0 on success.
+int copyFileIntoEntry(zipFile archive, FILE* file)
+{
+  static const size_t kChunk = 64 * 1024;
+  unsigned char buffer[kChunk];
+  for (;;) {
+    size_t got = fread(buffer, 1, kChunk, file);
+    if (got > 0 && zipWriteInFileInZip(archive, buffer, static_cast<unsigned>(got)) != ZIP_OK)
+      return ZIP_ERRNO;
+    if (got < kChunk)
+      return ferror(file) ? ZIP_ERRNO : ZIP_OK;
+  }
+}
+
+} // namespace
+
+int ZipAdd(HZIP zip, const char* entryName, const char* filePath)
+{
+  if (zip == nullptr || entryName == nullptr || entryName[0] == '\0' || filePath == nullptr)
+    return ZIP_PARAMERROR;
+  FILE* file = fopen(filePath, "rb");
+  if (file == nullptr)
+    return ZIP_ERRNO;
+  struct stat status;
+  if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
+    fclose(file);
+    return ZIP_ERRNO;
+  }
+  zip_fileinfo info;
+  fillFileInfo(info, status.st_mtime);
+  int zip64 = static_cast<unsigned long long>(status.st_size) >= 0xffffffffULL ? 1 : 0;
+  int result = zipOpenNewFileInZip64(zip->archive, entryName, &info, nullptr, 0, nullptr, 0,
+                                     nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, zip64);
+  if (result == ZIP_OK) {
+    result = copyFileIntoEntry(zip->archive, file);
+    int closed = zipCloseFileInZip(zip->archive);
+    if (result == ZIP_OK)
+      result = closed;
+  }
+  fclose(file);
+  return result;
+}
+
+int CloseZipZ(HZIP zip)
+{
+  if (zip == nullptr)
+    return ZIP_PARAMERROR;
+  int result = zipClose(zip->archive, nullptr);
+  delete zip;
+  return result;
+}

@@ -1,0 +1,230 @@
+#include "libziputils.h"
+
+#include <gtest/gtest.h>
+#include <unzip.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ftw.h>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Entries = std::map<std::string, std::string>;
+
+// Reads every entry of an archive (name -> content); CRC mismatches and
+// unreadable archives fail the calling test.
+bool readArchive(const std::string& path, Entries& entries, std::vector<std::string>* order = nullptr)
+{
+  unzFile archive = unzOpen64(path.c_str());
+  if (archive == nullptr)
+    return false;
+  bool ok = true;
+  for (int status = unzGoToFirstFile(archive); ok && status == UNZ_OK;
+       status = unzGoToNextFile(archive)) {
+    char name[1024];
+    unz_file_info64 info;
+    ok = unzGetCurrentFileInfo64(archive, &info, name, sizeof name, nullptr, 0, nullptr, 0) == UNZ_OK &&
+         unzOpenCurrentFile(archive) == UNZ_OK;
+    std::string content;
+    char buffer[4096];
+    int got;
+    while (ok && (got = unzReadCurrentFile(archive, buffer, sizeof buffer)) > 0)
+      content.append(buffer, got);
+    ok = ok && unzCloseCurrentFile(archive) == UNZ_OK;
+    entries[name] = content;
+    if (order)
+      order->push_back(name);
+  }
+  unzClose(archive);
+  return ok;
+}
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+  remove(path);
+  return 0;
+}
+
+class ZipFolderTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    char pattern[] = "/tmp/wz_zip_test_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root = pattern;
+  }
+  void TearDown() override { nftw(root.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); }
+
+  std::string path(const std::string& relative) const { return root + "/" + relative; }
+  void makeFolder(const std::string& relative) { ASSERT_EQ(mkdir(path(relative).c_str(), 0755), 0); }
+  void makeFile(const std::string& relative, const std::string& content)
+  {
+    FILE* file = fopen(path(relative).c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    fwrite(content.data(), 1, content.size(), file);
+    fclose(file);
+  }
+  bool exists(const std::string& relative) const { return access(path(relative).c_str(), F_OK) == 0; }
+
+  // A package-like work folder with an empty subfolder, a link to a file
+  // and a named pipe.
+  void makeWorkFolder()
+  {
+    makeFolder("work");
+    makeFile("work/[Content_Types].xml", "<Types/>");
+    makeFolder("work/_rels");
+    makeFile("work/_rels/.rels", "<Relationships/>");
+    makeFolder("work/word");
+    makeFolder("work/word/media");
+    makeFile("work/word/media/image1.png", std::string(5000, 'x') + "end");
+    makeFolder("work/empty");
+    makeFile("outside.txt", "linked content");
+    ASSERT_EQ(symlink(path("outside.txt").c_str(), path("work/link.txt").c_str()), 0);
+    ASSERT_EQ(mkfifo(path("work/pipe").c_str(), 0644), 0);
+  }
+
+  std::string root;
+};
+
+TEST_F(ZipFolderTest, PacksRegularFilesUnderRelativeNames)
+{
+  makeWorkFolder();
+  const Entries expected = {
+    {"[Content_Types].xml", "<Types/>"},
+    {"_rels/.rels", "<Relationships/>"},
+    {"word/media/image1.png", std::string(5000, 'x') + "end"},
+    {"link.txt", "linked content"},
+  };
+  for (const char* folder : {"work", "work/"}) {
+    SCOPED_TRACE(folder);
+    makeFile("out.docx", "old archive");
+    ASSERT_EQ(wz_zip_folder(path(folder).c_str(), path("out.docx").c_str()), WZ_ZIP_SUCCESS);
+    Entries entries;
+    ASSERT_TRUE(readArchive(path("out.docx"), entries));
+    EXPECT_EQ(entries, expected);
+  }
+}
+
+TEST_F(ZipFolderTest, EmptyFolderGivesValidEmptyArchive)
+{
+  makeFolder("empty");
+  ASSERT_EQ(wz_zip_folder(path("empty").c_str(), path("out.zip").c_str()), WZ_ZIP_SUCCESS);
+  // An archive without entries is its end-of-central-directory record alone
+  // (minizip's reader refuses to open it, other readers list nothing).
+  FILE* file = fopen(path("out.zip").c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  std::string bytes(100, '\0');
+  bytes.resize(fread(&bytes[0], 1, bytes.size(), file));
+  fclose(file);
+  EXPECT_EQ(bytes, std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+}
+
+TEST_F(ZipFolderTest, RejectedFolderLeavesExistingArchiveAlone)
+{
+  makeFile("plain.txt", "not a folder");
+  struct Case {
+    std::string folder;
+    std::string message;
+  } cases[] = {
+    {path("missing"), "Error getting file status, " + path("missing") + "\n"},
+    {path("plain.txt"), "Error is not an folder\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    makeFile("out.docx", "old archive");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(wz_zip_folder(c.folder.c_str(), path("out.docx").c_str()), WZ_ZIP_FAILURE);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+    EXPECT_TRUE(exists("out.docx"));
+  }
+}
+
+TEST_F(ZipFolderTest, FailureDuringWalkRemovesPartialArchive)
+{
+  makeFolder("work");
+  makeFile("work/a.txt", "a");
+  makeFolder("work/sub");
+  ASSERT_EQ(symlink(path("nowhere").c_str(), path("work/sub/dangling").c_str()), 0);
+  makeFile("out.docx", "old archive");
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(wz_zip_folder(path("work").c_str(), path("out.docx").c_str()), WZ_ZIP_FAILURE);
+  std::string messages = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(messages, "Error getting file status, " + path("work//sub") + "/dangling\n"
+                      "Error add Folder to Zip: sub\n"
+                      "Error add Folder to Zip: " + path("work/") + "\n");
+  EXPECT_FALSE(exists("out.docx"));
+}
+
+TEST_F(ZipFolderTest, UncreatableArchiveIsReported)
+{
+  makeFolder("work");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(wz_zip_folder(path("work").c_str(), path("no/such/out.zip").c_str()), WZ_ZIP_FAILURE);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error opening zip file\n");
+
+  const char* files[] = {nullptr};
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(wz_zip_files(path("no/such/out.zip").c_str(), files, 0), WZ_ZIP_FAILURE);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error opening zip file for writing\n");
+}
+
+TEST_F(ZipFolderTest, FilesArePackedUnderBaseNames)
+{
+  makeFolder("one");
+  makeFile("one/first.xml", "1");
+  makeFile("second.xml", "2");
+  std::string first = path("one/first.xml"), second = path("second.xml");
+  const char* files[] = {first.c_str(), second.c_str()};
+  ASSERT_EQ(wz_zip_files(path("out.zip").c_str(), files, 2), WZ_ZIP_SUCCESS);
+  Entries entries;
+  std::vector<std::string> order;
+  ASSERT_TRUE(readArchive(path("out.zip"), entries, &order));
+  EXPECT_EQ(entries, (Entries{{"first.xml", "1"}, {"second.xml", "2"}}));
+  EXPECT_EQ(order, (std::vector<std::string>{"first.xml", "second.xml"}));
+}
+
+TEST_F(ZipFolderTest, MissingFileInListLeavesNoArchive)
+{
+  makeFile("present.xml", "1");
+  std::string present = path("present.xml"), missing = path("missing.xml");
+  const char* files[] = {present.c_str(), missing.c_str()};
+  makeFile("out.zip", "old archive");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(wz_zip_files(path("out.zip").c_str(), files, 2), WZ_ZIP_FAILURE);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Error getting file status, " + missing + "\nError add File to Zip: missing.xml\n");
+  EXPECT_FALSE(exists("out.zip"));
+}
+
+TEST_F(ZipFolderTest, SelfTestWorksInTemporaryFolder)
+{
+  // Point the self-test at this test's folder so that what it leaves behind
+  // would be visible.
+  const char* previous = getenv("TMPDIR");
+  std::string saved = previous != nullptr ? previous : "";
+  setenv("TMPDIR", root.c_str(), 1);
+  testing::internal::CaptureStdout();
+  int result = wz_run_tests_libziputils();
+  std::string output = testing::internal::GetCapturedStdout();
+  if (previous != nullptr)
+    setenv("TMPDIR", saved.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
+
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(output.rfind("===> Start testing...\n", 0), 0u);
+  EXPECT_NE(output.find("Zip folder success, \nfolder_path: " + root + "/wz_ziputils_"), std::string::npos)
+      << output;
+  EXPECT_NE(output.find("===> End testing.\n"), std::string::npos);
+  EXPECT_EQ(rmdir(root.c_str()), 0) << "self-test left files behind";
+  ASSERT_EQ(mkdir(root.c_str(), 0700), 0);
+}
+
+} // namespace
