@@ -1,0 +1,159 @@
+#include "WzGeometry.h"
+
+#include <cmath>
+
+float WzMinF(float a, float b) { return b < a ? b : a; }
+
+float WzMaxF(float a, float b) { return a > b ? a : b; }
+
+float WzRectGetMinX(WzRect r) { return fminf(r.origin.x, r.origin.x + r.size.width); }
+
+float WzRectGetMaxX(WzRect r) { return fmaxf(r.origin.x, r.origin.x + r.size.width); }
+
+float WzRectGetMinY(WzRect r) { return fminf(r.origin.y, r.origin.y + r.size.height); }
+
+float WzRectGetMaxY(WzRect r) { return fmaxf(r.origin.y, r.origin.y + r.size.height); }
+
+float WzRectGetMidX(WzRect r) { return r.origin.x + r.size.width / 2.0f; }
+
+float WzRectGetMidY(WzRect r) { return r.origin.y + r.size.height / 2.0f; }
+
+float WzRectGetWidth(WzRect r) { return r.size.width; }
+
+float WzRectGetHeight(WzRect r) { return r.size.height; }
+
+bool WzRectIsEmpty(WzRect r) { return r.size.width == 0.0f || r.size.height == 0.0f; }
+
+bool WzRectIsNull(WzRect r) { return r.size.width <= 0.0f && r.size.height <= 0.0f; }
+
+bool WzRectIsInfinite(WzRect r)
+{
+    return r.size.width >= FLT_MAX || r.size.height >= FLT_MAX || r.origin.x >= FLT_MAX ||
+           r.origin.y >= FLT_MAX;
+}
+
+bool WzRectContainsPoint(WzRect r, WzPoint p)
+{
+    return WzRectGetMinX(r) <= p.x && p.x <= WzRectGetMaxX(r) && WzRectGetMinY(r) <= p.y &&
+           p.y <= WzRectGetMaxY(r);
+}
+
+bool WzRectContainsRect(WzRect r1, WzRect r2)
+{
+    WzRect u = WzRectUnion(r1, r2);
+    return u.origin.x == r1.origin.x && u.origin.y == r1.origin.y &&
+           u.size.width == r1.size.width && u.size.height == r1.size.height;
+}
+
+bool WzRectIntersectsRect(WzRect r1, WzRect r2)
+{
+    if (WzRectContainsPoint(r1, r2.origin) || WzRectContainsPoint(r2, r1.origin))
+        return true;
+    WzRect overlap = WzRectIntersection(r1, r2);
+    return overlap.size.width > 0.0f && overlap.size.height > 0.0f;
+}
+
+bool IsAlmostEquaPoint(WzPoint p, WzPoint q, float tolerance)
+{
+    return fabsf(p.x - q.x) <= tolerance && fabsf(p.y - q.y) <= tolerance;
+}
+
+bool IsAlmostEqualRect(WzRect r1, WzRect r2, float tolerance)
+{
+    return IsAlmostEquaPoint(r1.origin, r2.origin, tolerance) &&
+           fabsf(r1.size.width - r2.size.width) <= tolerance &&
+           fabsf(r1.size.height - r2.size.height) <= tolerance;
+}
+
+WzRect WzRectUnion(WzRect r1, WzRect r2)
+{
+    float left = fminf(WzRectGetMinX(r1), WzRectGetMinX(r2));
+    float top = fminf(WzRectGetMinY(r1), WzRectGetMinY(r2));
+    float right = fmaxf(WzRectGetMaxX(r1), WzRectGetMaxX(r2));
+    float bottom = fmaxf(WzRectGetMaxY(r1), WzRectGetMaxY(r2));
+    return {{left, top}, {right - left, bottom - top}};
+}
+
+WzRect WzRectIntersection(WzRect r1, WzRect r2)
+{
+    float left = fmaxf(WzRectGetMinX(r1), WzRectGetMinX(r2));
+    float top = fmaxf(WzRectGetMinY(r1), WzRectGetMinY(r2));
+    float right = fminf(WzRectGetMaxX(r1), WzRectGetMaxX(r2));
+    float bottom = fminf(WzRectGetMaxY(r1), WzRectGetMaxY(r2));
+    float width = right - left;
+    float height = bottom - top;
+    if (width > 0.0f && height > 0.0f)
+        return {{left, top}, {width, height}};
+    return WzRectZero;
+}
+
+WzRect WzRectInset(WzRect r, float dx, float dy)
+{
+    return {{r.origin.x + dx, r.origin.y + dy},
+            {r.size.width - 2.0f * dx, r.size.height - 2.0f * dy}};
+}
+
+WzRect WzRectIntegral(WzRect r)
+{
+    return {{roundf(r.origin.x), roundf(r.origin.y)},
+            {roundf(r.size.width), roundf(r.size.height)}};
+}
+
+WzRect WzRectOffset(WzRect r, float dx, float dy)
+{
+    return {{r.origin.x + dx, r.origin.y + dy}, r.size};
+}
+
+WzRect WzRectStandardize(WzRect r)
+{
+    return {r.origin, {fabsf(r.size.width), fabsf(r.size.height)}};
+}
+
+void WzRectDivide(WzRect, WzRect*, WzRect*, float, WzRectEdge) {}
+
+static float distance(WzPoint a, WzPoint b)
+{
+    float dx = b.x - a.x;
+    float dy = b.y - a.y;
+    return sqrtf(dx * dx + dy * dy);
+}
+
+bool WzIsTriangle(WzPoint p1, WzPoint p2, WzPoint p3, float tolerance)
+{
+    float s1 = distance(p1, p2);
+    float s2 = distance(p2, p3);
+    float s3 = distance(p3, p1);
+    if (tolerance > 0.0f && (s1 < tolerance || (s2 < tolerance && s3 < tolerance)))
+        return false;
+    return s3 <= s1 + s2 && s2 <= s1 + s3 && s1 <= s2 + s3;
+}
+
+bool WzIsContainTriangle(const WzPoint* points, int count, float tolerance, bool closed)
+{
+    if (points == nullptr)
+        return false;
+    if (closed) {
+        // A closed three-sided run: point i + 3 returns to point i.
+        for (int i = 0; i + 3 < count; i++) {
+            if (IsAlmostEquaPoint(points[i], points[i + 3], 0.01f) &&
+                WzIsTriangle(points[i], points[i + 1], points[i + 2], tolerance))
+                return true;
+        }
+        return false;
+    }
+    for (int i = 0; i + 2 < count; i++) {
+        if (WzIsTriangle(points[i], points[i + 1], points[i + 2], tolerance))
+            return true;
+    }
+    return false;
+}
+
+WzPoint WzPointFromWzString(WzString*) { return WzPointZero; }
+
+WzSize WzSizeFromWzString(WzString*) { return WzSizeZero; }
+
+WzVector WzVectorFromWzString(WzString*) { return WzVectorZero; }
+
+WzRect WzRectFromWzString(WzString*) { return WzRectZero; }
+
+WzEdgeInsets WzEdgeInsetsFromWzString(WzString*) { return WzEdgeInsetsZero; }

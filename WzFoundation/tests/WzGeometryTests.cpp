@@ -1,0 +1,137 @@
+#include "WzGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+WzRect R(float x, float y, float w, float h) { return {{x, y}, {w, h}}; }
+
+::testing::AssertionResult SameRect(WzRect actual, WzRect expected)
+{
+    if (actual.origin.x == expected.origin.x && actual.origin.y == expected.origin.y &&
+        actual.size.width == expected.size.width && actual.size.height == expected.size.height)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "{" << actual.origin.x << ", " << actual.origin.y << ", " << actual.size.width
+           << ", " << actual.size.height << "}";
+}
+
+struct RectCase {
+    const char* what;
+    WzRect actual;
+    WzRect expected;
+};
+
+TEST(WzGeometry, RectangleOperations)
+{
+    const RectCase cases[] = {
+        {"union with zero takes in the origin", WzRectUnion(WzRectZero, R(10, 10, 5, 5)),
+         R(0, 0, 15, 15)},
+        {"union normalises negative sizes", WzRectUnion(R(10, 10, -5, -5), R(20, 0, 1, 1)),
+         R(5, 0, 16, 10)},
+        {"intersection of overlapping", WzRectIntersection(R(0, 0, 10, 10), R(5, -5, 10, 10)),
+         R(5, 0, 5, 5)},
+        {"intersection of touching is zero", WzRectIntersection(R(0, 0, 10, 10), R(10, 0, 5, 5)),
+         WzRectZero},
+        {"intersection of disjoint is zero", WzRectIntersection(R(0, 0, 1, 1), R(5, 5, 1, 1)),
+         WzRectZero},
+        {"intersection normalises edges", WzRectIntersection(R(10, 10, -10, -10), R(5, 5, 10, 10)),
+         R(5, 5, 5, 5)},
+        {"inset shrinks both sides", WzRectInset(R(0, 0, 10, 20), 1, 2), R(1, 2, 8, 16)},
+        {"negative inset enlarges", WzRectInset(R(0, 0, 10, 20), -1, -1), R(-1, -1, 12, 22)},
+        {"integral rounds halves away from zero", WzRectIntegral(R(0.5f, 1.5f, 2.5f, -0.5f)),
+         R(1, 2, 3, -1)},
+        {"offset keeps the size", WzRectOffset(R(1, 2, -3, 4), 10, 20), R(11, 22, -3, 4)},
+        {"standardize keeps the origin", WzRectStandardize(R(10, 10, -4, -6)), R(10, 10, 4, 6)},
+    };
+    for (const RectCase& c : cases)
+        EXPECT_TRUE(SameRect(c.actual, c.expected)) << c.what;
+}
+
+struct TestCase {
+    const char* what;
+    bool actual;
+    bool expected;
+};
+
+TEST(WzGeometry, RectanglePredicates)
+{
+    const WzRect square = R(0, 0, 10, 10);
+    const TestCase cases[] = {
+        {"null rect is null", WzRectIsNull(WzRectNull), true},
+        {"null rect is not empty", WzRectIsEmpty(WzRectNull), false},
+        {"zero rect is empty", WzRectIsEmpty(WzRectZero), true},
+        {"zero rect is null", WzRectIsNull(WzRectZero), true},
+        {"rect with one zero side is not null", WzRectIsNull(R(0, 0, 0, 5)), false},
+        {"infinite rect", WzRectIsInfinite(WzRectInfinite), true},
+        {"origin at FLT_MAX is infinite", WzRectIsInfinite(R(FLT_MAX, 0, 1, 1)), true},
+        {"ordinary rect is finite", WzRectIsInfinite(square), false},
+        {"point on the far corner", WzRectContainsPoint(square, {10, 10}), true},
+        {"point just outside", WzRectContainsPoint(square, {10.01f, 5}), false},
+        {"point in a negative-size rect", WzRectContainsPoint(R(10, 10, -10, -10), {2, 2}), true},
+        {"contains itself", WzRectContainsRect(square, square), true},
+        {"negative size contains not itself", WzRectContainsRect(R(0, 0, -5, 5), R(0, 0, -5, 5)),
+         false},
+        {"contains an inner rect", WzRectContainsRect(square, R(2, 2, 8, 8)), true},
+        {"does not contain an overhanging rect", WzRectContainsRect(square, R(2, 2, 9, 8)), false},
+        {"touching rects intersect", WzRectIntersectsRect(square, R(10, 0, 5, 5)), true},
+        {"corner-adjacent rects do not", WzRectIntersectsRect(square, R(-5, 10, 5, 5)), false},
+        {"a rect inside intersects", WzRectIntersectsRect(square, R(2, 2, 1, 1)), true},
+        {"crossing rects, no origin inside", WzRectIntersectsRect(R(0, 4, 10, 2), R(4, 0, 2, 10)),
+         true},
+        {"almost equal rects", IsAlmostEqualRect(square, R(0.5f, -0.5f, 10.5f, 9.5f), 0.5f), true},
+        {"not almost equal rects", IsAlmostEqualRect(square, R(0, 0, 10, 10.6f), 0.5f), false},
+        {"almost equal points", IsAlmostEquaPoint({1, 1}, {1.1f, 0.9f}, 0.2f), true},
+    };
+    for (const TestCase& c : cases)
+        EXPECT_EQ(c.actual, c.expected) << c.what;
+}
+
+TEST(WzGeometry, AccessorsNormaliseEdgesButKeepStoredSize)
+{
+    WzRect r = R(10, 0, -4, 1);
+    EXPECT_EQ(WzRectGetMinX(r), 6.0f);
+    EXPECT_EQ(WzRectGetMaxX(r), 10.0f);
+    EXPECT_EQ(WzRectGetWidth(r), -4.0f);
+    EXPECT_EQ(WzRectGetMidX(r), 8.0f);
+    EXPECT_EQ(WzRectGetMinY(r), 0.0f);
+    EXPECT_EQ(WzRectGetMaxY(r), 1.0f);
+    EXPECT_EQ(WzRectGetMidY(r), 0.5f);
+}
+
+TEST(WzGeometry, Triangles)
+{
+    const WzPoint closedTriangle[] = {{0, 0}, {10, 0}, {0, 10}, {0, 0}};
+    const WzPoint closedSquare[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+    const WzPoint tinyClosed[] = {{0, 0}, {1, 0}, {0, 1}, {0, 0}};
+    const TestCase cases[] = {
+        {"right triangle", WzIsTriangle({0, 0}, {3, 0}, {0, 4}, 1.5f), true},
+        {"collinear points whose lengths add up", WzIsTriangle({0, 0}, {1, 0}, {2, 0}, 0), true},
+        {"first side below the tolerance", WzIsTriangle({0, 0}, {1, 0}, {2, 0}, 1.5f), false},
+        {"closed triangle run", WzIsContainTriangle(closedTriangle, 4, 1.5f, true), true},
+        {"closed run of three points is too short", WzIsContainTriangle(closedTriangle, 3, 1.5f, true),
+         false},
+        {"closed square has no three-sided run", WzIsContainTriangle(closedSquare, 5, 1.5f, true),
+         false},
+        {"closed triangle below the tolerance", WzIsContainTriangle(tinyClosed, 4, 1.5f, true),
+         false},
+        {"open run of a square's corner", WzIsContainTriangle(closedSquare, 3, 1.5f, false), true},
+        {"open run of two points", WzIsContainTriangle(closedSquare, 2, 1.5f, false), false},
+        {"no points", WzIsContainTriangle(nullptr, 4, 1.5f, true), false},
+    };
+    for (const TestCase& c : cases)
+        EXPECT_EQ(c.actual, c.expected) << c.what;
+}
+
+TEST(WzGeometry, ParsersGiveZeroValues)
+{
+    EXPECT_TRUE(SameRect(WzRectFromWzString(nullptr), WzRectZero));
+    WzPoint p = WzPointFromWzString(nullptr);
+    EXPECT_EQ(p.x, 0.0f);
+    EXPECT_EQ(p.y, 0.0f);
+}
+
+} // namespace
