@@ -1,0 +1,126 @@
+// Agg2DRenderer: the per-renderer drawing work of the canvas, written once as
+// templates over AGG's base renderers and scan-line sources.
+#ifndef WZ_AGG2D_RENDERER_H
+#define WZ_AGG2D_RENDERER_H
+
+#include "agg2d.h"
+
+#include "agg_image_accessors.h"
+#include "agg_renderer_scanline.h"
+#include "agg_span_image_filter_rgba.h"
+
+struct Agg2DRenderer
+{
+    // Paths and gradient bands: the plain renderer for blend mode 24, else
+    // the compositing one.
+    template<class Source>
+    static void renderPathBlended(Agg2D& gr, Source& source, bool fill)
+    {
+        if (gr.m_blendMode == Agg2D::BlendAlpha)
+            renderPath(gr, gr.m_renBase, gr.m_renSolid, source, gr.m_scanline, fill);
+        else
+            renderPath(gr, gr.m_renBaseComp, gr.m_renSolidComp, source, gr.m_scanline, fill);
+    }
+
+    // Images are premultiplied: the premultiplied renderer for blend mode
+    // 24, else the compositing premultiplied one.
+    template<class Source>
+    static void renderImageBlended(Agg2D& gr, const Agg2D::Image& img,
+                                   Agg2D::Interpolator& interpolator, Source& source)
+    {
+        if (gr.m_blendMode == Agg2D::BlendAlpha)
+            renderImage(gr, img, gr.m_renBasePre, interpolator, source, gr.m_scanline);
+        else
+            renderImage(gr, img, gr.m_renBaseCompPre, interpolator, source, gr.m_scanline);
+    }
+
+    // Renders a scan-line source with the fill paint (fill true) or the
+    // stroke paint: its gradient when it has one, else its colour.
+    template<class BaseRenderer, class SolidRenderer, class Source, class ScanlineT>
+    static void renderPath(Agg2D& gr, BaseRenderer& renBase, SolidRenderer& renSolid,
+                           Source& source, ScanlineT& sl, bool fill)
+    {
+        if (!source.rewind_scanlines())
+            return;
+        const int flag = fill ? gr.m_fillGradientFlag : gr.m_strokeGradientFlag;
+        Agg2D::Interpolator& interpolator =
+            fill ? gr.m_fillGradientInterpolator : gr.m_strokeGradientInterpolator;
+        Agg2D::GradientArray& table = fill ? gr.m_fillGradient : gr.m_strokeGradient;
+        const double d1 = fill ? gr.m_fillGradientD1 : gr.m_strokeGradientD1;
+        const double d2 = fill ? gr.m_fillGradientD2 : gr.m_strokeGradientD2;
+        if (flag == 1)
+        {
+            Agg2D::LinearGradientSpan span(interpolator, gr.m_linearGradientFunction, table, d1,
+                                           d2);
+            agg::render_scanlines_aa(source, sl, renBase, gr.m_allocator, span);
+        }
+        else if (flag == 2)
+        {
+            Agg2D::RadialGradientSpan span(interpolator, gr.m_radialGradientFunction, table, d1,
+                                           d2);
+            agg::render_scanlines_aa(source, sl, renBase, gr.m_allocator, span);
+        }
+        else
+        {
+            renSolid.color(Agg2D::LinearColor(fill ? gr.m_fillColor : gr.m_strokeColor));
+            agg::render_scanlines(source, sl, renSolid);
+        }
+    }
+
+    // Renders a scan-line source with image spans chosen by the canvas's
+    // image filter and resampling settings.
+    template<class BaseRenderer, class InterpolatorT, class Source, class ScanlineT>
+    static void renderImage(Agg2D& gr, const Agg2D::Image& img, BaseRenderer& renBase,
+                            InterpolatorT& interpolator, Source& source, ScanlineT& sl)
+    {
+        if (!source.rewind_scanlines())
+            return;
+        typedef agg::image_accessor_clone<Agg2D::PixFormat> Accessor;
+        // The image is only read; AGG's pixel formats take a mutable buffer.
+        Agg2D::PixFormat pixf(const_cast<agg::rendering_buffer&>(img.renBuf));
+        Accessor accessor(pixf);
+
+        bool resample = gr.m_imageResample == Agg2D::ResampleAlways;
+        if (gr.m_imageResample == Agg2D::ResampleOnZoomOut)
+        {
+            double sx = 1.0, sy = 1.0;
+            interpolator.transformer().scaling_abs(&sx, &sy);
+            resample = sx > 1.125 || sy > 1.125;
+        }
+
+        if (gr.m_imageFilter == Agg2D::NoFilter)
+        {
+            agg::span_image_filter_rgba_nn<Accessor, InterpolatorT> span(accessor,
+                                                                         interpolator);
+            agg::render_scanlines_aa(source, sl, renBase, gr.m_allocator, span);
+        }
+        else if (resample)
+        {
+            agg::span_image_resample_rgba_affine<Accessor> span(accessor, interpolator,
+                                                                gr.m_imageFilterLut);
+            span.scale_limit(200);
+            span.blur(1.0);
+            agg::render_scanlines_aa(source, sl, renBase, gr.m_allocator, span);
+        }
+        else if (gr.m_imageFilter == Agg2D::Bilinear)
+        {
+            agg::span_image_filter_rgba_bilinear<Accessor, InterpolatorT> span(accessor,
+                                                                               interpolator);
+            agg::render_scanlines_aa(source, sl, renBase, gr.m_allocator, span);
+        }
+        else if (gr.m_imageFilterLut.diameter() == 2)
+        {
+            agg::span_image_filter_rgba_2x2<Accessor, InterpolatorT> span(
+                accessor, interpolator, gr.m_imageFilterLut);
+            agg::render_scanlines_aa(source, sl, renBase, gr.m_allocator, span);
+        }
+        else
+        {
+            agg::span_image_filter_rgba<Accessor, InterpolatorT> span(accessor, interpolator,
+                                                                      gr.m_imageFilterLut);
+            agg::render_scanlines_aa(source, sl, renBase, gr.m_allocator, span);
+        }
+    }
+};
+
+#endif

@@ -1,0 +1,556 @@
+// Canvas state, clip region and path/image rendering, checked by pixel probes.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "agg2d.h"
+
+namespace
+{
+    typedef std::array<int, 4> Px;
+
+    void addRect(Agg2D& g, double x1, double y1, double x2, double y2)
+    {
+        g.moveTo(x1, y1);
+        g.lineTo(x2, y1);
+        g.lineTo(x2, y2);
+        g.lineTo(x1, y2);
+    }
+
+    // A canvas over its own buffer of w x h RGBA pixels, cleared to
+    // transparent black.
+    struct Canvas
+    {
+        int w, h;
+        std::vector<uint8_t> buf;
+        Agg2D g;
+
+        Canvas(int width = 100, int height = 100, bool bottomUp = false)
+            : w(width), h(height), buf(size_t(width) * height * 4, 0)
+        {
+            g.attach(buf.data(), unsigned(w), unsigned(h), bottomUp ? -w * 4 : w * 4);
+            g.clearAll(0, 0, 0, 0);
+        }
+
+        // Pixel at canvas coordinates, for a top-down buffer.
+        Px at(int x, int y) const
+        {
+            const uint8_t* p = &buf[(size_t(y) * w + x) * 4];
+            return Px{p[0], p[1], p[2], p[3]};
+        }
+
+        // The rectangle of pixels that are not transparent black, as
+        // {x1, y1, x2, y2} inclusive; {0, 0, -1, -1} when there is none.
+        std::array<int, 4> painted() const
+        {
+            std::array<int, 4> box{w, h, -1, -1};
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (at(x, y) != Px{0, 0, 0, 0})
+                    {
+                        box[0] = std::min(box[0], x);
+                        box[1] = std::min(box[1], y);
+                        box[2] = std::max(box[2], x);
+                        box[3] = std::max(box[3], y);
+                    }
+            if (box[2] < 0)
+                box = {0, 0, -1, -1};
+            return box;
+        }
+
+        void fillRect(double x1, double y1, double x2, double y2)
+        {
+            g.resetPath();
+            g.moveTo(x1, y1);
+            g.lineTo(x2, y1);
+            g.lineTo(x2, y2);
+            g.lineTo(x1, y2);
+            g.drawPath(Agg2D::FillOnly, false);
+        }
+
+        void clipRect(double x1, double y1, double x2, double y2, bool clockwise = true)
+        {
+            g.resetPath();
+            g.moveTo(x1, y1);
+            if (clockwise)
+            {
+                g.lineTo(x2, y1);
+                g.lineTo(x2, y2);
+                g.lineTo(x1, y2);
+            }
+            else
+            {
+                g.lineTo(x1, y2);
+                g.lineTo(x2, y2);
+                g.lineTo(x2, y1);
+            }
+        }
+    };
+
+    // An opaque w x h image of one colour, premultiplied layout.
+    struct SolidImage
+    {
+        std::vector<uint8_t> px;
+        Agg2D::Image img;
+        SolidImage(int w, int h, Px c, int strideSign = 1) : px(size_t(w) * h * 4)
+        {
+            for (size_t i = 0; i < px.size(); i += 4)
+                for (int k = 0; k < 4; ++k)
+                    px[i + k] = uint8_t(c[k]);
+            img.attach(px.data(), unsigned(w), unsigned(h), strideSign * w * 4);
+        }
+    };
+}
+
+TEST(Agg2DState, ClearConvertsSrgbAndAddressesBottomUpRows)
+{
+    Canvas c(4, 3);
+    c.g.clearAll(255, 128, 0, 255);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(c.at(x, y), (Px{255, 55, 0, 255}));
+
+    // With a negative stride canvas row 0 is the last row in memory.
+    Canvas b(4, 3, true);
+    b.g.setClipBox(0, 0, 1, 1);
+    b.g.clearClipBox(200, 200, 200, 255);
+    EXPECT_EQ(b.at(0, 2), (Px{147, 147, 147, 255}));
+    EXPECT_EQ(b.at(1, 2), (Px{147, 147, 147, 255}));
+    EXPECT_EQ(b.at(0, 0), (Px{0, 0, 0, 0}));
+    EXPECT_EQ(b.at(2, 2), (Px{0, 0, 0, 0}));
+}
+
+TEST(Agg2DState, ClipBoxTruncatesOrdersAndLimitsToBuffer)
+{
+    Canvas c;
+    c.g.setClipBox(20.9, 10.2, 5.5, 30.7);
+    Agg2D::RectD stored = c.g.clipBox();
+    EXPECT_DOUBLE_EQ(stored.x1, 20.9);
+    EXPECT_DOUBLE_EQ(stored.y2, 30.7);
+    // Renderer box (5, 10, 20, 30), bounds inclusive.
+    EXPECT_TRUE(c.g.inBox(5, 10));
+    EXPECT_TRUE(c.g.inBox(20, 30));
+    EXPECT_FALSE(c.g.inBox(21, 30));
+    EXPECT_FALSE(c.g.inBox(20, 31));
+    EXPECT_FALSE(c.g.inBox(4, 10));
+
+    c.g.setClipBox(-10, -10, 500, 500);
+    EXPECT_TRUE(c.g.inBox(0, 0));
+    EXPECT_TRUE(c.g.inBox(99, 99));
+    EXPECT_FALSE(c.g.inBox(100, 99));
+
+    // A box wholly outside the buffer draws nothing.
+    c.g.setClipBox(200, 200, 300, 300);
+    c.g.setFillColor(255, 0, 0, 255);
+    c.fillRect(0, 0, 100, 100);
+    EXPECT_EQ(c.painted(), (std::array<int, 4>{0, 0, -1, -1}));
+}
+
+TEST(Agg2DState, ZeroSizedBufferDrawsNothing)
+{
+    uint8_t sentinel[4] = {1, 2, 3, 4};
+    Agg2D g;
+    g.attach(sentinel, 0, 0, 0);
+    g.clearAll(255, 255, 255, 255);
+    addRect(g, 0, 0, 10, 10);
+    g.drawPath(Agg2D::FillOnly, false);
+    EXPECT_EQ(sentinel[0], 1);
+    EXPECT_FALSE(g.inBox(0, 0));
+}
+
+TEST(Agg2DState, ConstructionAndAttachDefaults)
+{
+    Agg2D g;
+    EXPECT_EQ(g.blendMode(), Agg2D::BlendAlpha);
+    EXPECT_EQ(g.imageResample(), Agg2D::ResampleAlways);
+    EXPECT_EQ(g.imageBlendMode(), Agg2D::BlendDst);
+    EXPECT_EQ(g.imageFilter(), Agg2D::Bilinear);
+    EXPECT_EQ(g.lineCap(), Agg2D::CapRound);
+    EXPECT_EQ(g.lineJoin(), Agg2D::JoinRound);
+    EXPECT_EQ(g.fillColor().r, 255);
+    EXPECT_EQ(g.strokeColor().r, 0);
+    Agg2D::RectD bb = g.clipBoundingBox();
+    EXPECT_EQ(bb.x2, 0.0);
+
+    std::vector<uint8_t> buf(40 * 30 * 4);
+    g.setImageResample(Agg2D::ResampleAlways);
+    g.setLineWidth(7);
+    g.setMasterAlpha(0.3);
+    g.setFillEvenOdd(true);
+    g.translateTransformCTM(5, 5);
+    g.attach(buf.data(), 40, 30, 160);
+    EXPECT_EQ(g.imageResample(), Agg2D::NoResample);
+    EXPECT_EQ(g.lineWidth(), 1.0);
+    EXPECT_EQ(g.masterAlpha(), 1.0);
+    EXPECT_TRUE(g.fillEvenOdd());  // kept by attach
+    EXPECT_EQ(g.transformCTM().tx, 0.0);
+    bb = g.clipBoundingBox();
+    EXPECT_EQ(bb.x1, 0.0);
+    EXPECT_EQ(bb.y1, 0.0);
+    EXPECT_EQ(bb.x2, 40.0);
+    EXPECT_EQ(bb.y2, 30.0);
+}
+
+TEST(Agg2DState, SettingsKeepOutOfRangeBlendModesAndFilterTables)
+{
+    Agg2D g;
+    g.setBlendMode(Agg2D::BlendMultiply);
+    g.setBlendMode(Agg2D::BlendMode(25));
+    EXPECT_EQ(g.blendMode(), Agg2D::BlendMultiply);
+    g.setBlendMode(Agg2D::BlendMode(-1));
+    EXPECT_EQ(g.blendMode(), Agg2D::BlendMultiply);
+    g.setBlendMode(Agg2D::BlendAlpha);
+    EXPECT_EQ(g.blendMode(), Agg2D::BlendAlpha);
+
+    g.setImageFilter(Agg2D::ImageFilter(12));
+    EXPECT_EQ(g.imageFilter(), Agg2D::ImageFilter(12));
+}
+
+TEST(Agg2DState, OutOfRangeBlendModeNeverReachesCompositing)
+{
+    Canvas c(10, 10);
+    c.g.setBlendMode(Agg2D::BlendMode(99));
+    c.g.setFillColor(255, 0, 0, 255);
+    c.fillRect(0, 0, 10, 10);  // drawn with the mode in force before
+    EXPECT_EQ(c.at(5, 5), (Px{255, 0, 0, 255}));
+}
+
+TEST(Agg2DTransform, ConcatenationMapsThroughNewMatrixFirst)
+{
+    Agg2D g;
+    g.concatTransformCTM(agg::trans_affine_translation(10, 0));
+    g.concatTransformCTM(agg::trans_affine_scaling(2));
+    double x = 1, y = 0;
+    g.worldToScreen(x, y);
+    EXPECT_DOUBLE_EQ(x, 12.0);
+    EXPECT_DOUBLE_EQ(y, 0.0);
+    g.screenToWorld(x, y);
+    EXPECT_NEAR(x, 1.0, 1e-12);
+
+    g.resetTransformCTM();
+    EXPECT_NEAR(g.worldToScreen(1.0), 1.0, 1e-7);
+    g.scaleTransformCTM(4, 4);
+    EXPECT_NEAR(g.worldToScreen(1.0), 4.0, 1e-6);
+    EXPECT_NEAR(g.screenToWorld(4.0), 1.0, 1e-6);
+
+    g.resetTransformCTM();
+    double ax = 3.2, ay = -0.7;
+    g.alignPoint(ax, ay);
+    EXPECT_DOUBLE_EQ(ax, 3.5);
+    EXPECT_DOUBLE_EQ(ay, -0.5);
+
+    const double parl[6] = {10, 10, 30, 10, 30, 50};
+    g.parallelogramTransformCTM(0, 0, 1, 1, parl);
+    double px = 1, py = 1;
+    g.worldToScreen(px, py);
+    EXPECT_DOUBLE_EQ(px, 30.0);
+    EXPECT_DOUBLE_EQ(py, 50.0);
+}
+
+TEST(Agg2DTransform, ViewportMeetCentresTheWorld)
+{
+    Agg2D g;
+    g.setViewport(0, 0, 10, 10, 0, 0, 200, 100, Agg2D::XMidYMid);
+    double x = 10, y = 10;
+    g.worldToScreen(x, y);
+    EXPECT_NEAR(x, 150.0, 1e-9);
+    EXPECT_NEAR(y, 100.0, 1e-9);
+
+    Agg2D s;
+    s.setViewport(0, 0, 10, 10, 0, 0, 200, 100, Agg2D::Anisotropic);
+    x = 10, y = 10;
+    s.worldToScreen(x, y);
+    EXPECT_NEAR(x, 200.0, 1e-9);
+    EXPECT_NEAR(y, 100.0, 1e-9);
+}
+
+TEST(Agg2DImage, PremultiplyAndDemultiply)
+{
+    uint8_t px[12] = {200, 100, 50, 128, 9, 8, 7, 255, 30, 40, 50, 0};
+    Agg2D::Image img(px, 3, 1, 12);
+    img.premultiply();
+    EXPECT_EQ((Px{px[0], px[1], px[2], px[3]}), (Px{100, 50, 25, 128}));
+    EXPECT_EQ((Px{px[4], px[5], px[6], px[7]}), (Px{9, 8, 7, 255}));
+    img.demultiply();
+    EXPECT_EQ((Px{px[0], px[1], px[2], px[3]}), (Px{199, 100, 50, 128}));
+    EXPECT_EQ((Px{px[8], px[9], px[10], px[11]}), (Px{0, 0, 0, 0}));
+
+    uint8_t over[4] = {200, 10, 0, 100};  // channel above alpha saturates
+    Agg2D::Image o(over, 1, 1, 4);
+    o.demultiply();
+    EXPECT_EQ(over[0], 255);
+}
+
+TEST(Agg2DDraw, FillBlendsLinearColourIntoPremultipliedBuffer)
+{
+    Canvas c(20, 20);
+    c.g.setFillColor(255, 0, 0, 128);
+    c.fillRect(0, 0, 20, 20);
+    EXPECT_EQ(c.at(10, 10), (Px{128, 0, 0, 128}));
+}
+
+TEST(Agg2DDraw, DrawPathFlags)
+{
+    struct Case
+    {
+        const char* name;
+        int flag;
+        Px fill, stroke;
+        double width;
+        Px expectInside;
+    };
+    const Case cases[] = {
+        {"fill only", 0, {0, 255, 0, 255}, {255, 0, 0, 255}, 1, {0, 255, 0, 255}},
+        {"transparent fill", 0, {0, 255, 0, 0}, {255, 0, 0, 255}, 1, {0, 0, 0, 0}},
+        {"stroke only", 1, {0, 255, 0, 255}, {255, 0, 0, 255}, 1, {0, 0, 0, 0}},
+        {"fill with stroke paint", 3, {0, 255, 0, 255}, {255, 0, 0, 255}, 1, {255, 0, 0, 255}},
+        {"unknown flag", 7, {0, 255, 0, 255}, {255, 0, 0, 255}, 1, {0, 0, 0, 0}},
+        {"fill and stroke", 2, {0, 255, 0, 255}, {255, 0, 0, 255}, 10, {0, 255, 0, 255}},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        Canvas c(60, 60);
+        c.g.setFillColor(k.fill[0], k.fill[1], k.fill[2], k.fill[3]);
+        c.g.setStrokeColor(k.stroke[0], k.stroke[1], k.stroke[2], k.stroke[3]);
+        c.g.setLineWidth(k.width);
+        addRect(c.g, 10, 10, 50, 50);
+        c.g.drawPath(Agg2D::DrawPathFlag(k.flag), false);
+        EXPECT_EQ(c.at(30, 30), k.expectInside);
+        EXPECT_EQ(c.g.copyPath().total_vertices(), 0u) << "drawPath empties the path";
+        if (k.flag == 2)
+        {
+            // The 10-unit stroke reaches 5 units either side of the outline.
+            EXPECT_EQ(c.at(53, 30), (Px{255, 0, 0, 255}));
+            EXPECT_EQ(c.at(46, 30), (Px{255, 0, 0, 255}));
+            EXPECT_EQ(c.at(43, 30), (Px{0, 255, 0, 255}));
+            EXPECT_EQ(c.at(56, 30), (Px{0, 0, 0, 0}));
+        }
+        if (k.flag == 1)
+        {
+            EXPECT_GT(c.at(50, 30)[0], 0);
+        }
+    }
+}
+
+TEST(Agg2DDraw, StrokeSkippedForZeroWidth)
+{
+    Canvas c(30, 30);
+    c.g.setLineWidth(0);
+    addRect(c.g, 5, 5, 25, 25);
+    c.g.drawPath(Agg2D::StrokeOnly, false);
+    EXPECT_EQ(c.painted(), (std::array<int, 4>{0, 0, -1, -1}));
+}
+
+TEST(Agg2DDraw, EvenOddLeavesInnerSquareOfSameDirection)
+{
+    for (bool evenOdd : {true, false})
+    {
+        Canvas c(60, 60);
+        c.g.setFillColor(0, 0, 255, 255);
+        addRect(c.g, 0, 0, 60, 60);
+        addRect(c.g, 20, 20, 40, 40);
+        c.g.drawPath(Agg2D::FillOnly, evenOdd);
+        EXPECT_EQ(c.at(30, 30), evenOdd ? (Px{0, 0, 0, 0}) : (Px{0, 0, 255, 255}));
+        EXPECT_EQ(c.at(5, 5), (Px{0, 0, 255, 255}));
+    }
+}
+
+TEST(Agg2DDraw, MasterAlphaHalvesCoverage)
+{
+    Canvas c(20, 20);
+    c.g.setMasterAlpha(0.5);
+    c.g.setFillColor(255, 255, 255, 255);
+    c.fillRect(0, 0, 20, 20);
+    EXPECT_EQ(c.at(10, 10), (Px{128, 128, 128, 128}));
+
+    Canvas i(20, 20);
+    i.g.setMasterAlpha(0.5);
+    SolidImage img(4, 4, {255, 255, 255, 255});
+    i.g.drawImage(img.img, 0, 0, 20, 20);
+    EXPECT_EQ(i.at(10, 10), (Px{128, 128, 128, 128}));
+}
+
+TEST(Agg2DClip, RectangleClipPaintsExactlyItsPixels)
+{
+    Canvas c;
+    c.clipRect(10, 10, 50, 50);
+    c.g.clip(Agg2D::FillNonZero);
+    Agg2D::RectD bb = c.g.clipBoundingBox();
+    EXPECT_EQ((std::array<double, 4>{bb.x1, bb.y1, bb.x2, bb.y2}),
+              (std::array<double, 4>{10, 10, 50, 50}));
+    EXPECT_EQ(c.g.copyPath().total_vertices(), 0u);
+
+    c.g.setFillColor(255, 255, 255, 255);
+    c.fillRect(0, 0, 100, 100);
+    EXPECT_EQ(c.painted(), (std::array<int, 4>{10, 10, 49, 49}));
+    EXPECT_EQ(c.at(10, 10), (Px{255, 255, 255, 255}));
+    EXPECT_EQ(c.at(49, 49), (Px{255, 255, 255, 255}));
+}
+
+TEST(Agg2DClip, SuccessiveClipsIntersect)
+{
+    struct Case
+    {
+        double x1, y1, x2, y2;
+        std::array<double, 4> box;
+        std::array<int, 4> painted;
+    };
+    const Case cases[] = {
+        {30, 30, 80, 80, {30, 30, 50, 50}, {30, 30, 49, 49}},
+        {60, 60, 80, 80, {60, 60, 50, 50}, {0, 0, -1, -1}},
+    };
+    for (const Case& k : cases)
+    {
+        Canvas c;
+        c.clipRect(10, 10, 50, 50);
+        c.g.clip(Agg2D::FillNonZero);
+        c.clipRect(k.x1, k.y1, k.x2, k.y2);
+        c.g.clip(Agg2D::FillNonZero);
+        Agg2D::RectD bb = c.g.clipBoundingBox();
+        EXPECT_EQ((std::array<double, 4>{bb.x1, bb.y1, bb.x2, bb.y2}), k.box);
+        c.g.setFillColor(255, 255, 255, 255);
+        c.fillRect(0, 0, 100, 100);
+        EXPECT_EQ(c.painted(), k.painted);
+    }
+}
+
+TEST(Agg2DClip, EmptyPathEmptiesRegionAndBox)
+{
+    Canvas c;
+    c.g.resetPath();
+    c.g.clip(Agg2D::FillNonZero);
+    Agg2D::RectD bb = c.g.clipBoundingBox();
+    EXPECT_GT(bb.x1, bb.x2);
+    c.fillRect(0, 0, 100, 100);
+    EXPECT_EQ(c.painted(), (std::array<int, 4>{0, 0, -1, -1}));
+}
+
+TEST(Agg2DClip, EvenOddClipLeavesFrame)
+{
+    for (bool evenOdd : {true, false})
+    {
+        Canvas c;
+        addRect(c.g, 10, 10, 90, 90);
+        addRect(c.g, 30, 30, 70, 70);
+        c.g.clip(evenOdd ? Agg2D::FillEvenOdd : Agg2D::FillNonZero);
+        c.fillRect(0, 0, 100, 100);
+        EXPECT_EQ(c.at(50, 50), evenOdd ? (Px{0, 0, 0, 0}) : (Px{255, 255, 255, 255}));
+        EXPECT_EQ(c.at(20, 20), (Px{255, 255, 255, 255}));
+        EXPECT_EQ(c.at(5, 5), (Px{0, 0, 0, 0}));
+    }
+}
+
+TEST(Agg2DClip, ClipPartlyOutsideAndUnderTransform)
+{
+    Canvas c;
+    c.g.translateTransformCTM(-20, 0);
+    c.g.clipToRect(10, 20, 30, 40);  // device (-10, 20)-(20, 60)
+    Agg2D::RectD bb = c.g.clipBoundingBox();
+    EXPECT_EQ((std::array<double, 4>{bb.x1, bb.y1, bb.x2, bb.y2}),
+              (std::array<double, 4>{0, 20, 20, 60}));
+    c.g.resetTransformCTM();
+    c.fillRect(-50, -50, 150, 150);
+    EXPECT_EQ(c.painted(), (std::array<int, 4>{0, 20, 19, 59}));
+}
+
+TEST(Agg2DClip, RegionSurvivesAttachButBoundingBoxDoesNot)
+{
+    Canvas c;
+    c.clipRect(10, 10, 20, 20);
+    c.g.clip(Agg2D::FillNonZero);
+    std::vector<uint8_t> other(50 * 50 * 4, 0);
+    c.g.attach(other.data(), 50, 50, 200);
+    Agg2D::RectD bb = c.g.clipBoundingBox();
+    EXPECT_EQ(bb.x2, 50.0);
+    addRect(c.g, 0, 0, 50, 50);
+    c.g.drawPath(Agg2D::FillOnly, false);
+    int painted = 0;
+    for (size_t i = 3; i < other.size(); i += 4)
+        painted += other[i] != 0;
+    EXPECT_EQ(painted, 100);
+}
+
+TEST(Agg2DImage, ImageFillsItsRectangleAndStaysInsideClip)
+{
+    SolidImage img(2, 2, {0, 0, 255, 255});
+    Canvas c;
+    c.g.setImageResample(Agg2D::ResampleAlways);
+    c.g.drawImage(img.img, Agg2D::RectD(10, 10, 60, 40));
+    EXPECT_EQ(c.painted(), (std::array<int, 4>{10, 10, 59, 39}));
+    EXPECT_EQ(c.at(10, 10), (Px{0, 0, 255, 255}));
+    EXPECT_EQ(c.at(59, 39), (Px{0, 0, 255, 255}));
+    EXPECT_EQ(c.g.copyPath().total_vertices(), 5u) << "the rectangle stays as the path";
+
+    Canvas k;
+    k.clipRect(20, 20, 30, 30);
+    k.g.clip(Agg2D::FillNonZero);
+    k.g.setImageResample(Agg2D::ResampleAlways);
+    k.g.drawImage(img.img, Agg2D::RectD(0, 0, 100, 100));
+    EXPECT_EQ(k.painted(), (std::array<int, 4>{20, 20, 29, 29}));
+}
+
+TEST(Agg2DImage, FirstRowLandsAlongY1ForEitherStride)
+{
+    // Row 0 red, row 1 green; with a negative stride row 0 is the last row
+    // in memory.
+    for (int sign : {1, -1})
+    {
+        std::vector<uint8_t> px(2 * 2 * 4, 255);
+        Agg2D::Image img(px.data(), 2, 2, sign * 8);
+        for (int x = 0; x < 2; ++x)
+        {
+            uint8_t* r0 = img.renBuf.row_ptr(0) + x * 4;
+            uint8_t* r1 = img.renBuf.row_ptr(1) + x * 4;
+            r0[1] = r0[2] = 0;
+            r1[0] = r1[2] = 0;
+        }
+        Canvas c(40, 40);
+        c.g.setImageFilter(Agg2D::NoFilter);
+        c.g.drawImage(img, 0, 0, 40, 40);
+        EXPECT_EQ(c.at(20, 5), (Px{255, 0, 0, 255})) << sign;
+        EXPECT_EQ(c.at(20, 35), (Px{0, 255, 0, 255})) << sign;
+    }
+}
+
+TEST(Agg2DImage, ZeroSizedImageAndDegenerateRectangleDrawNothing)
+{
+    Canvas c(20, 20);
+    uint8_t none[4] = {255, 255, 255, 255};
+    Agg2D::Image empty(none, 0, 0, 0);
+    c.g.drawImage(empty, 0, 0, 20, 20);
+    SolidImage img(2, 2, {255, 255, 255, 255});
+    c.g.drawImage(img.img, 5, 5, 5, 15);
+    c.g.drawImage(img.img, 1, 1, 1, 1, 0.0, 0.0, 20.0, 20.0);
+    EXPECT_EQ(c.painted(), (std::array<int, 4>{0, 0, -1, -1}));
+}
+
+TEST(Agg2DImage, BlendModesPickCompositingRenderer)
+{
+    SolidImage img(2, 2, {10, 200, 30, 255});
+    Canvas plain(20, 20), over(20, 20), clear(20, 20);
+    plain.g.clearAll(50, 50, 50, 255);
+    over.g.clearAll(50, 50, 50, 255);
+    clear.g.clearAll(50, 50, 50, 255);
+    over.g.setBlendMode(Agg2D::BlendSrcOver);
+    clear.g.setBlendMode(Agg2D::BlendClear);
+    for (Canvas* c : {&plain, &over, &clear})
+        c->g.drawImage(img.img, 0, 0, 10, 10);
+    EXPECT_EQ(plain.at(5, 5), (Px{10, 200, 30, 255}));
+    EXPECT_EQ(over.at(5, 5), plain.at(5, 5));
+    EXPECT_EQ(clear.at(5, 5), (Px{0, 0, 0, 0}));
+    EXPECT_EQ(clear.at(15, 15), (Px{8, 8, 8, 255}));  // sRGB 50
+}
+
+TEST(Agg2DImage, CopyImageAtMappedPoint)
+{
+    SolidImage img(3, 2, {1, 2, 3, 4});
+    Canvas c(10, 10);
+    c.g.translateTransformCTM(4.7, 5.2);
+    c.g.copyImage(img.img, 0, 0);
+    EXPECT_EQ(c.painted(), (std::array<int, 4>{4, 5, 6, 6}));
+    EXPECT_EQ(c.at(4, 5), (Px{1, 2, 3, 4}));
+}
