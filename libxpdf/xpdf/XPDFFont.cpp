@@ -1,0 +1,181 @@
+#include "XPDFFont.h"
+
+#include "XPDFBoundedCopy.h"
+#include "XPDFEncodingTables.h"
+#include "XPDFFontProgramName.h"
+
+#include <CharCodeToUnicode.h>
+#include <Dict.h>
+#include <GfxFont.h>
+#include <Object.h>
+
+#include <cstring>
+
+namespace {
+
+// Below this a width counts as not set.
+const double kUnsetWidth = 1e-5;
+
+// Base encodings named by a font's Encoding (or BaseEncoding) entry that
+// give the font a predefined Unicode table.
+struct NamedEncoding {
+    const char* name;
+    int number;
+};
+const NamedEncoding kNamedEncodings[] = {
+    {"MacRomanEncoding", XPDFEncodingMacRoman}, {"MacExpertEncoding", XPDFEncodingMacExpert},
+    {"WinAnsiEncoding", XPDFEncodingWinAnsi},   {"PDFDocEncoding", XPDFEncodingPDFDoc},
+    {"Symbol", XPDFEncodingSymbol},             {"ZapfDingbats", XPDFEncodingZapfDingbats},
+};
+
+int encodingNumber(const Object& name)
+{
+    for (const NamedEncoding& e : kNamedEncodings)
+        if (name.isName(e.name)) return e.number;
+    return XPDFEncodingNone;
+}
+
+// The standard-14 aliases that stand for the two symbolic fonts.
+const char* const kSymbolAliases[] = {"Symbol",   "Symbol,Bold",   "Symbol,BoldItalic",   "Symbol,Italic",
+                                      "SymbolMT", "SymbolMT,Bold", "SymbolMT,BoldItalic", "SymbolMT,Italic"};
+
+// The name looked up among the standard-14 aliases: blanks removed, then
+// the text after a first '+' (subset tag) and after a first '*'.
+std::string base14LookupName(const std::string& name)
+{
+    std::string key;
+    key.reserve(name.size());
+    for (char c : name)
+        if (c != ' ') key.push_back(c);
+    size_t plus = key.find('+');
+    if (plus != std::string::npos) key.erase(0, plus + 1);
+    size_t star = key.find('*');
+    if (star != std::string::npos) key.erase(0, star + 1);
+    return key;
+}
+
+int symbolicBase14Encoding(const std::optional<std::string>& name)
+{
+    if (!name) return XPDFEncodingNone;
+    std::string key = base14LookupName(*name);
+    for (const char* alias : kSymbolAliases)
+        if (key == alias) return XPDFEncodingSymbol;
+    if (key == "ZapfDingbats") return XPDFEncodingZapfDingbats;
+    return XPDFEncodingNone;
+}
+
+}  // namespace
+
+XPDFFont::XPDFFont(std::shared_ptr<GfxFont> font, XRef* xref, Dict* fontDict) : font_(std::move(font))
+{
+    if (!font_) return;
+    name_ = font_->getName();
+    if (name_) {
+        size_t star = name_->find('*');
+        if (star != std::string::npos) name_->erase(0, star + 1);
+    }
+    flags_ = font_->getFlags();
+    if (const GooString* descriptorName = font_->getEmbeddedFontName())
+        embeddedFontName_ = descriptorName->toStr();
+    if (!font_->isCIDFont()) readEncoding(fontDict);
+    readEmbeddedName(xref);
+}
+
+XPDFFont::~XPDFFont() = default;
+
+bool XPDFFont::isCIDFont() const
+{
+    return font_ && font_->isCIDFont();
+}
+
+void XPDFFont::setResourceName(const char* name)
+{
+    XPDFCopyBounded(resourceName_, sizeof resourceName_, name, name ? std::strlen(name) : 0);
+}
+
+void XPDFFont::readEncoding(Dict* fontDict)
+{
+    if (fontDict) {
+        Object encoding = fontDict->lookup("Encoding");
+        if (encoding.isName()) {
+            predefinedEncoding_ = encodingNumber(encoding);
+        } else if (encoding.isDict()) {
+            predefinedEncoding_ = encodingNumber(encoding.dictLookup("BaseEncoding"));
+            Object differences = encoding.dictLookup("Differences");
+            if (differences.isArray()) {
+                int code = 0;
+                for (int i = 0; i < differences.arrayGetLength(); ++i) {
+                    Object item = differences.arrayGet(i);
+                    if (item.isInt()) {
+                        code = item.getInt();
+                    } else if (item.isName()) {
+                        if (code >= 0 && code < 256) renamed_[code] = true;
+                        if (code < 256) ++code;
+                    }
+                }
+            }
+        }
+    }
+    int symbolic = symbolicBase14Encoding(font_->getName());
+    if (symbolic != XPDFEncodingNone) {
+        predefinedEncoding_ = symbolic;
+        flags_ |= XPDFFontSymbolic;
+    }
+}
+
+void XPDFFont::readEmbeddedName(XRef* xref)
+{
+    Ref embedded;
+    if (!xref || !font_->getEmbeddedFontID(&embedded)) return;
+    std::optional<std::vector<unsigned char>> program = font_->readEmbFontFile(xref);
+    if (!program || program->empty()) return;
+    std::optional<std::string> name = XPDFFontProgramName::read(font_->getType(), program->data(), program->size());
+    if (name) embeddedFontName_ = std::move(name);
+}
+
+double XPDFFont::getBlankSpaceWidth()
+{
+    if (blankSpaceWidth_ >= kUnsetWidth) return blankSpaceWidth_;
+    double width = 0;
+    if (font_ && !font_->isCIDFont()) width = static_cast<const Gfx8BitFont*>(font_.get())->getWidth(32);
+    if (width < kUnsetWidth || width > 1.0) width = isFixedWidth() ? 1.0 : 0.5;
+    blankSpaceWidth_ = width;
+    return blankSpaceWidth_;
+}
+
+double XPDFFont::getBlankSpaceWidth(double observed)
+{
+    getBlankSpaceWidth();
+    if (observed > kUnsetWidth && (blankSpaceWidth_ < kUnsetWidth || blankSpaceWidth_ > observed))
+        blankSpaceWidth_ = observed;
+    return blankSpaceWidth_;
+}
+
+bool XPDFFont::isUnicodeCompatible() const
+{
+    if (!font_) return false;
+    if (!font_->isCIDFont())
+        return predefinedEncoding_ != XPDFEncodingNone && predefinedEncoding_ != XPDFEncodingSymbol &&
+               predefinedEncoding_ != XPDFEncodingZapfDingbats;
+    const GfxCIDFont* cid = static_cast<const GfxCIDFont*>(font_.get());
+    return cid->getToUnicode() != nullptr || cid->getCollection() != nullptr;
+}
+
+int XPDFFont::unicodesForCode(CharCode code, const Unicode* coreText, int coreLength, Unicode* out, int room) const
+{
+    if (!out || room <= 0) return 0;
+    Unicode predefined = 0;
+    const unsigned short* table = PDF_UnicodesForPredefinedCharSet(predefinedEncoding_);
+    if (table && code < 256 && !renamed_[code]) predefined = table[code];
+    bool coreHasText = coreText && coreLength > 0;
+    // A ToUnicode map is the font's own word on its text: the encoding only
+    // fills codes the map leaves without a value.
+    bool usePredefined = predefined != 0 && !(font_->hasToUnicodeCMap() && coreHasText);
+    if (usePredefined) {
+        out[0] = predefined;
+        return 1;
+    }
+    int n = 0;
+    for (; coreHasText && n < coreLength && n < room; ++n) out[n] = coreText[n];
+    return n;
+}

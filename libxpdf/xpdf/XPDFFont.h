@@ -1,0 +1,124 @@
+#ifndef XPDF_FONT_H
+#define XPDF_FONT_H
+
+#include <CharTypes.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class Dict;
+class GfxFont;
+class XRef;
+
+// Style bits of XPDFFont::flags(): the font descriptor's Flags as the PDF
+// core reads them (serif alone when there is no descriptor), with the
+// all-caps bit 0x400 of this system's own (the descriptor's AllCap bit is not
+// used for it) and the descriptor's ForceBold bit as bold.
+enum XPDFFontFlag : int {
+    XPDFFontFixedWidth = 0x1,
+    XPDFFontSerif = 0x2,
+    XPDFFontSymbolic = 0x4,
+    XPDFFontItalic = 0x40,
+    XPDFFontAllCap = 0x400,
+    XPDFFontBold = 0x40000,
+};
+
+// What the scanner keeps beside one PDF core font object: the names font
+// matching settles, rewritable style flags, the width of a blank, the name
+// the embedded font program gives itself, the resource name under which the
+// font was selected, and Unicode values from the predefined encodings for
+// simple fonts.  The record holds the font, so the font lives as long as the
+// record does.
+class XPDFFont {
+public:
+    // Room of the resource-name field, terminating zero included.
+    static constexpr size_t kResourceNameSize = 64;
+
+    // `fontDict` is the dictionary the font was made from (its Encoding and
+    // Differences are read from it); `xref` reads the embedded font program.
+    // Either may be null: the record then keeps the core's values.
+    XPDFFont(std::shared_ptr<GfxFont> font, XRef* xref, Dict* fontDict);
+    ~XPDFFont();
+
+    XPDFFont(const XPDFFont&) = delete;
+    XPDFFont& operator=(const XPDFFont&) = delete;
+
+    GfxFont* font() const { return font_.get(); }
+    const std::shared_ptr<GfxFont>& sharedFont() const { return font_; }
+    bool isCIDFont() const;
+
+    // The resource name the font was last selected under (at most 63 bytes,
+    // cut at a character boundary); empty until set.
+    const char* resourceName() const { return resourceName_; }
+    void setResourceName(const char* name);
+
+    // The font's name: the BaseFont, with everything up to and including a
+    // first '*' removed; font matching may replace it.  None when the font
+    // has no name.
+    const std::optional<std::string>& getName() const { return name_; }
+    void setName(std::optional<std::string> name) { name_ = std::move(name); }
+    // The replacement chosen by font matching; none until set.
+    const std::optional<std::string>& getNameReplace() const { return nameReplace_; }
+    void setNameReplace(std::optional<std::string> name) { nameReplace_ = std::move(name); }
+    // The embedded program's own name when it has one (TrueType 'name' table,
+    // Type 1 FontName, CFF font name), else the descriptor's FontName; none
+    // when the font has neither.
+    const std::optional<std::string>& getEmbeddedFontName() const { return embeddedFontName_; }
+
+    int flags() const { return flags_; }
+    void setFlags(int flags) { flags_ = flags; }
+    bool isFixedWidth() const { return flags_ & XPDFFontFixedWidth; }
+    bool isSerif() const { return flags_ & XPDFFontSerif; }
+    bool isSymbolic() const { return flags_ & XPDFFontSymbolic; }
+    bool isItalic() const { return flags_ & XPDFFontItalic; }
+    bool isBold() const { return flags_ & XPDFFontBold; }
+    bool isAllCap() const { return flags_ & XPDFFontAllCap; }
+    // Each sets its bit when `on` is nonzero and clears it otherwise.
+    void setFontBold(int on) { setFlag(XPDFFontBold, on); }
+    void setFontItalic(int on) { setFlag(XPDFFontItalic, on); }
+    void setFontAllCap(int on) { setFlag(XPDFFontAllCap, on); }
+    void setFontSerif(int on) { setFlag(XPDFFontSerif, on); }
+    void setFontFixedWidth(int on) { setFlag(XPDFFontFixedWidth, on); }
+    void setFontSymbolic(int on) { setFlag(XPDFFontSymbolic, on); }
+
+    // The width of a blank in text space (1 = one em), computed on first use:
+    // for a simple font the width of code 32 when it lies in [1e-5, 1], else
+    // 1.0 for a fixed-width font and 0.5 for others; composite fonts always
+    // take the fallback.
+    double getBlankSpaceWidth();
+    // Given a blank width measured in the text: an observed width above 1e-5
+    // that is smaller than the kept one replaces it.  Returns the kept width.
+    double getBlankSpaceWidth(double observed);
+
+    // The predefined base encoding of a simple font (XPDFPredefinedEncoding),
+    // 0 when none.
+    int predefinedEncoding() const { return predefinedEncoding_; }
+    // Whether the character codes reach Unicode through a known table.
+    bool isUnicodeCompatible() const;
+
+    // The Unicode text of a shown code, given what the core's getNextChar
+    // gave for it (`coreText`, `coreLength`).  A simple font with a
+    // predefined encoding answers the encoding's value for codes the
+    // Differences did not rename; a ToUnicode map wins over the encoding;
+    // elsewhere the core's values stand.  Writes at most `room` values and
+    // returns how many.
+    int unicodesForCode(CharCode code, const Unicode* coreText, int coreLength, Unicode* out, int room) const;
+
+private:
+    void setFlag(int bit, int on) { flags_ = on ? (flags_ | bit) : (flags_ & ~bit); }
+    void readEncoding(Dict* fontDict);
+    void readEmbeddedName(XRef* xref);
+
+    std::shared_ptr<GfxFont> font_;
+    char resourceName_[kResourceNameSize] = {};
+    std::optional<std::string> name_;
+    std::optional<std::string> nameReplace_;
+    std::optional<std::string> embeddedFontName_;
+    int flags_ = 0;
+    double blankSpaceWidth_ = 0;
+    int predefinedEncoding_ = 0;
+    bool renamed_[256] = {};  // codes given a glyph name by /Differences
+};
+
+#endif

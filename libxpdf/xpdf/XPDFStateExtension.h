@@ -1,0 +1,48 @@
+#ifndef XPDF_STATE_EXTENSION_H
+#define XPDF_STATE_EXTENSION_H
+
+#include "XPDFClipPath.h"
+
+#include <vector>
+
+class GfxPath;
+
+// What the scanner keeps beside one level of the PDF core's graphics state.
+// XPDFGfxState keeps one record per level, copied at q and dropped at Q, so
+// counters, flags and saved clip paths come back at Q to what they were at
+// the matching q.
+class XPDFStateExtension {
+public:
+    // A state never holds more saved clip paths than this.
+    static constexpr int kMaxSavedClipPaths = 32;
+
+    // How many forms or soft-mask groups the state is nested in.
+    int formDepth = 0;
+    // Set while a soft mask is drawn; image keys then get the soft-mask prefix.
+    int inSoftMask = 0;
+    // Zero from the start and never changed by the interpreter; the page
+    // parser reads them as a render mode, a discard flag and annotation fields.
+    int scanRenderMode = 0;
+    unsigned char discardFlag = 0;
+    unsigned char inAnnotation = 0;
+    int annotationIndex = 0;
+    // BT operators and text-showing operators (Tj, TJ, ', ") run in this state.
+    int textObjectCount = 0;
+    int textShowCount = 0;
+
+    int savedClipPathCount() const { return static_cast<int>(clips_.size()); }
+    // The entry at `index`, null outside 0 .. count - 1.
+    const XPDFClipPath* savedClipPath(int index) const;
+    const std::vector<XPDFClipPath>& savedClipPaths() const { return clips_; }
+
+    // Saves a deep copy of `path` with its clip type and matrix.  With 32
+    // entries already saved, a path that does not clip (type 0) is not kept;
+    // a clipping path takes the place of the oldest entry that does not clip,
+    // or is not kept when all 32 clip.  Returns whether it was kept.
+    bool saveClipPath(const GfxPath* path, XPDFClipType type, const double ctm[6]);
+
+private:
+    std::vector<XPDFClipPath> clips_;
+};
+
+#endif
