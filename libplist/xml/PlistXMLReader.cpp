@@ -26,6 +26,8 @@ void checkDepth(int depth)
 
 void PlistXMLReader::parse(const unsigned char* data, unsigned long size, Object& result)
 {
+  if (data == nullptr || size == 0)
+    throw Error("Plist: Empty plist data");
   pugi::xml_document document;
   pugi::xml_parse_result loaded = document.load_buffer(data, size);
   if (!loaded)
