@@ -1,0 +1,64 @@
+#ifndef XPDF_DOCUMENT_H
+#define XPDF_DOCUMENT_H
+
+// The handle of one open PDF: poppler's document (PDFDoc) together with the
+// PDF core settings it was opened with.
+//
+// Opening installs fresh process-wide settings read from the settings file
+// (XPDFGlobalSettings; an empty path gives poppler's defaults) and opens the
+// file with the two passwords. A password given as the user password is also
+// tried as "no user password" when it is refused, so a wrong password still
+// opens a file that has only an owner password (anyone may open such a file).
+// poppler's diagnostics are silent. Closing deletes the document first and
+// then its settings. Used by one thread at a time.
+
+#include <memory>
+#include <string>
+
+class PDFDoc;
+class Page;
+class WzString;
+class XPDFGlobalSettings;
+class XPDFSettings;
+
+class XPDFDocument {
+public:
+    // A null PDF path or settings path writes a line on standard error and
+    // leaves the handle without a document. Null or empty passwords are
+    // passed as none.
+    XPDFDocument(WzString *pdfPath, WzString *settingsPath, WzString *ownerPassword, WzString *userPassword);
+    ~XPDFDocument();
+
+    XPDFDocument(const XPDFDocument &) = delete;
+    XPDFDocument &operator=(const XPDFDocument &) = delete;
+
+    // Whether the document opened.
+    bool isOpenSuccess() const;
+    // Whether the document is encrypted with a real security handler, known
+    // also when its passwords were refused: tells a missing or wrong
+    // password from other open failures.
+    bool isHavePassword() const;
+    // Page count of the catalog; 0 without an open document.
+    int pageCount() const;
+    // The catalog's page for a 1-based number; null without an open
+    // document or outside 1..pageCount(). Owned by the document.
+    Page *getPage(int pageNumber) const;
+    // Tells the document that a page has been converted. poppler keeps its
+    // page objects until the document closes, so nothing is released.
+    void doneWithPage(int pageNumber);
+
+    // poppler's document (null when the open was refused before poppler was
+    // reached); the interpreter displays pages through it.
+    PDFDoc *pdfDoc() const { return doc_; }
+    // The settings the document was opened with; null without them.
+    const XPDFSettings *settings() const;
+
+private:
+    void open(const std::string &pdfPath, const std::string &settingsPath, const std::string &ownerPassword, const std::string &userPassword);
+
+    std::unique_ptr<XPDFGlobalSettings> settings_;
+    PDFDoc *doc_ = nullptr; // owned; deleted before settings_
+    bool encrypted_ = false;
+};
+
+#endif
