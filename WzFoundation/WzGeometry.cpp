@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "WzString.h"
+
 float WzMinF(float a, float b) { return b < a ? b : a; }
 
 float WzMaxF(float a, float b) { return a > b ? a : b; }
@@ -146,6 +148,22 @@ bool WzIsContainTriangle(const WzPoint* points, int count, float tolerance, bool
             return true;
     }
     return false;
+}
+
+WzString* WzStringFromWzPoint(WzPoint p) { return _WzString(WZ_PAIR_FORMAT, p.x, p.y); }
+
+WzString* WzStringFromWzSize(WzSize s) { return _WzString(WZ_PAIR_FORMAT, s.width, s.height); }
+
+WzString* WzStringFromWzVector(WzVector v) { return _WzString(WZ_PAIR_FORMAT, v.dx, v.dy); }
+
+WzString* WzStringFromWzRect(WzRect r)
+{
+    return _WzString(WZ_RECT_FORMAT, r.origin.x, r.origin.y, r.size.width, r.size.height);
+}
+
+WzString* WzStringFromWzEdgeInsets(WzEdgeInsets insets)
+{
+    return _WzString(WZ_EDGE_INSETS_FORMAT, insets.top, insets.left, insets.bottom, insets.right);
 }
 
 WzPoint WzPointFromWzString(WzString*) { return WzPointZero; }

@@ -99,7 +99,10 @@ bool WzIsTriangle(WzPoint p1, WzPoint p2, WzPoint p3, float tolerance);
 bool WzIsContainTriangle(const WzPoint* points, int count, float tolerance,
                          bool closed);
 
-// Text forms ("%f"), each a new autoreleased string.
+// Text forms, each a new autoreleased string.
+#define WZ_PAIR_FORMAT "{%f, %f}"
+#define WZ_RECT_FORMAT "{{%f, %f}, {%f, %f}}"
+#define WZ_EDGE_INSETS_FORMAT "{%f, %f, %f, %f}"
 WzString* WzStringFromWzPoint(WzPoint p);
 WzString* WzStringFromWzSize(WzSize s);
 WzString* WzStringFromWzVector(WzVector v);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "WzString.h"
+
 WzTransform WzTransformMakeTranslation(float tx, float ty) { return {1.0f, 0.0f, 0.0f, 1.0f, tx, ty}; }
 
 WzTransform WzTransformMakeScale(float sx, float sy) { return {sx, 0.0f, 0.0f, sy, 0.0f, 0.0f}; }
@@ -120,6 +122,11 @@ WzTransform WzTransformFromSizeRotated(WzSize size, int degrees)
     default:
         return {1.0f, 0.0f, -0.0f, -1.0f, 0.0f, size.height};
     }
+}
+
+WzString* WzStringFromWzTransform(WzTransform t)
+{
+    return _WzString("[%f, %f, %f, %f, %f, %f]", t.a, t.b, t.c, t.d, t.tx, t.ty);
 }
 
 WzTransform WzTransformFromWzString(WzString*) { return WzTransformIdentity; }
