@@ -20,9 +20,13 @@
 
 #include "WzConf.h"
 #include "WzObject.h"
+#include "WzGeometry.h"
 #include "WzRange.h"
+#include "WzTransform.h"
 
 class WzString;
+class WzArray;
+class WzCharacterSet;
 
 // Encoding values taken by WzString::writeToFileWithEncoding.
 typedef uint32_t WzStringEncoding;
@@ -143,8 +147,101 @@ public:
     static void _formatInt(int64_t value, char* buffer, int bufferSize, bool zeroFill, int width,
                            int base, char** first, int* count);
 
-    // ----- Character sets, search, derived strings ---------------------------
-    // (declared below by the sources that implement them)
+    // ----- Search (WzStringSearch.cpp) ---------------------------------------
+    // Byte searches report byte offsets; rangeOfCharacterFromSet alone works
+    // on characters and reports a character index.
+    _WzRange rangeOfChars(const char* text, int64_t start = 0) const;
+    _WzRange rangeOfString(const WzString* other, int64_t start = 0) const;
+    // Options: 1 ignores case, exactly 4 searches backwards.  {index, 1} or
+    // {-1, 1} when nothing is found.
+    _WzRange rangeOfCharacterFromSet(const WzCharacterSet* set, int options = 0, int64_t start = 0) const;
+    int64_t findChar(char byte) const;
+    int64_t Find(char byte) const;
+    int64_t ReverseFind(char byte) const;
+    int64_t findString(const WzString* other, int64_t start = 0) const;
+    bool containsString(const WzString* other) const;
+    bool containsChars(const char* text) const;
+    bool hasPrefix(const WzString* other) const;
+    bool hasPrefix(const char* text) const;
+    bool hasSuffix(const WzString* other) const;
+    bool hasSuffix(const char* text) const;
+
+    // ----- Derived strings (WzStringDerived.cpp) -----------------------------
+    // Substrings by character (autoreleased; null where noted).
+    WzString* substringWithRange(_WzRange range) const;
+    WzString* substringFromIndex(int64_t index) const;
+    WzString* substringToIndex(int64_t count) const;
+    // Substrings by byte; positions are clamped to the text.
+    WzString* subString(int64_t start, int64_t count) const;
+    WzString* subcharWithRange(_WzRange range) const;
+    // A C string in one buffer shared by all calls (valid until the next).
+    const char* subbufferWithRange(_WzRange range) const;
+    WzString* Mid(int64_t start) const;
+    WzString* Mid(int64_t start, int64_t count) const;
+    WzString* Left(int64_t count) const;
+    WzString* Right(int64_t count) const;
+
+    // Replacement (in place, or on an autoreleased copy for stringBy...).
+    void replacingOccurrencesOfChars(const char* find, const char* replacement);
+    WzString* stringByReplacingOccurrencesOfChars(const char* find, const char* replacement) const;
+    void replacingOccurrencesOfString(const WzString* find, const WzString* replacement);
+    WzString* stringByReplacingOccurrencesOfString(const WzString* find, const WzString* replacement) const;
+    void replacingCharactersInRange(_WzRange range, const WzString* replacement);
+    WzString* stringByReplacingCharactersInRange(_WzRange range, const WzString* replacement) const;
+    // Replaces from the left; stops after `count` replacements (0 and 1 both
+    // replace one), -1 replaces all.
+    WzString* replace(const WzString* find, const WzString* replacement, int count) const;
+    WzString* replace(const char* find, const char* replacement, int count) const;
+    // Autoreleased arrays of autoreleased pieces; empty pieces are left out.
+    WzArray* componentsSeparatedByString(const WzString* separator);
+    WzArray* componentsSeparatedByCharactersInSet(const WzCharacterSet* set) const;
+
+    // Case (ASCII letters only; byte length kept).
+    WzString* lowercaseString() const;
+    WzString* uppercaseString() const;
+    WzString* capitalizedString() const;
+
+    // Paths ('/'-separated; backslashes become slashes first).
+    WzString* stringByAppendingPathComponent(const WzString* component) const;
+    WzString* stringByAppendingPathExtension(const WzString* extension) const;
+    WzString* lastPathComponent() const;
+    WzString* pathExtension() const;
+    WzString* stringByDeletingLastPathComponent() const;
+    WzString* stringByDeletingPathExtension() const;
+    WzString* stringByAddingPercentEncodingWithAllowedCharacters(const WzCharacterSet* set) const;
+    WzString* stringByRemovingPercentEncoding() const;
+    WzString* stringByTrimmingCharactersInSet(const WzCharacterSet* set) const;
+
+    // Trimming in place: blanks, carriage returns and line feeds (not tabs).
+    void lTrim();
+    void rTrim();
+    void Trim();
+
+    // Values.
+    bool boolValue() const;
+    int intValue() const;
+    long longValue() const;
+    float floatValue() const;
+    double doubleValue() const;
+    long long longLongValue() const;
+    static long long atoll(const char* text);
+    WzPoint WzPointValue() const;
+    WzVector WzVectorValue() const;
+    WzSize WzSizeValue() const;
+    WzRect WzRectValue() const;
+    WzEdgeInsets WzEdgeInsetsValue() const;
+    WzTransform WzTransformValue() const;
+    void gbk2utf8string();
+
+    // Classification.
+    bool isBlank() const;
+    bool isDigit_ASCII() const;
+    bool isDigit_UTF8() const;
+    bool isHaveFullWidthChar() const;
+    bool isHaveMoreWidthChar() const;
+    bool isStartsWithListNumber() const;
+    // The first word of the text (autoreleased); null for an empty string.
+    WzString* getFirstWord() const;
 
 protected:
     void _setup();
@@ -171,6 +268,10 @@ WzString* _WzString(double value);
 
 // First text followed by the second (by value).
 WzString operator+(const WzString& first, const WzString& second);
+
+// True when the text begins with one of the digits 1 to 9 or one of the
+// Chinese numerals one to nine, directly followed by ')'.
+bool isUTF8StringStartWithPresetChineseNumber(const char* text);
 
 // Size of the text buffer the capacity rule gives for a byte length.
 int64_t WzStringCapacityForLength(int64_t length);
