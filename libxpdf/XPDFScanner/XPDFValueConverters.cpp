@@ -1,0 +1,41 @@
+#include "XPDFValueConverters.h"
+
+#include <cstring>
+
+#include "GfxState.h"
+#include "goo/GooString.h"
+
+#include "WzColor.h"
+#include "WzConf.h"
+#include "WzString.h"
+
+namespace {
+
+int eightBit(GfxColorComp component)
+{
+    const long long value = (static_cast<long long>(component) * 255 + 0x8000) >> 16;
+    return value < 0 ? 0 : value > 255 ? 255 : static_cast<int>(value);
+}
+
+} // namespace
+
+WzColor *WzColorFromGfxRGB(const GfxRGB *rgb)
+{
+    if (!rgb) {
+        return nullptr;
+    }
+    WzColor *color = new WzColor(eightBit(rgb->r), eightBit(rgb->g), eightBit(rgb->b), 255);
+    color->autorelease();
+    return color;
+}
+
+WzString *WzStringFromGString(const GooString *string)
+{
+    if (!string || string->getLength() == 0) {
+        return nullptr;
+    }
+    const char *bytes = string->c_str();
+    WzString *result = WzStringIsUTF8Chars(bytes) ? new WzString(static_cast<int64_t>(strlen(bytes)), bytes) : new WzString();
+    result->autorelease();
+    return result;
+}
