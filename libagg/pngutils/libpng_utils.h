@@ -1,0 +1,24 @@
+#ifndef WZ_PNGUTILS_LIBPNG_UTILS_H
+#define WZ_PNGUTILS_LIBPNG_UTILS_H
+
+// CMYK pixel to RGB for CMYK stored as ink amounts (0 = no ink):
+// channel = trunc(((1 - c / 255) x 255) x (1 - k / 255)).
+void _png_utils_cmyk_to_rgb(unsigned char c, unsigned char m, unsigned char y,
+                            unsigned char k, unsigned char* r, unsigned char* g,
+                            unsigned char* b);
+
+// Writes a packed buffer (rows of width x bytes-per-pixel bytes, top row
+// first) as an 8-bit PNG without interlacing.  `code` is a BMPColorSpace
+// layout: 0 grey (colour type 0), 1 BGR and 2 RGB and 5 CMYK (colour type 2),
+// 3 RGBA (colour type 6).  1 on success, 0 on failure; an unknown code leaves
+// an empty file.  Width x height x 4 must stay below 2^31.
+int png_utils_save_buffer_to_png(const char* path, unsigned char* data, int width, int height,
+                                 int code);
+int png_utils_save_buffer_gray_to_png(const char* path, unsigned char* data, int width,
+                                      int height);
+int png_utils_save_buffer_rgb_to_png(const char* path, unsigned char* data, int width,
+                                     int height);
+int png_utils_save_buffer_rgba_to_png(const char* path, unsigned char* data, int width,
+                                      int height);
+
+#endif
