@@ -1,0 +1,332 @@
+#include "test_images_support.h"
+
+#include <climits>
+
+#include "bmp/Bmp.h"
+
+namespace {
+
+Bytes Px(const unsigned char* p, size_t n)
+{
+    return Bytes(p, p + n);
+}
+
+bool Near(const unsigned char* pixel, const Bytes& want, int tolerance)
+{
+    for (size_t i = 0; i < want.size(); ++i) {
+        if (abs(pixel[i] - want[i]) > tolerance) return false;
+    }
+    return true;
+}
+
+// Colour type byte of a PNG file's header.
+int PngColorType(const Bytes& file)
+{
+    return file.size() > 25 ? file[25] : -1;
+}
+
+// A four-byte buffer whose pixel (x, y) is (x, y, x + y, 255).
+struct Gradient {
+    Bytes pixels;
+    agg::rendering_buffer rb;
+    Gradient(unsigned w, unsigned h) : pixels(w * h * 4)
+    {
+        for (unsigned y = 0; y < h; ++y) {
+            for (unsigned x = 0; x < w; ++x) {
+                unsigned char* p = &pixels[(y * w + x) * 4];
+                p[0] = static_cast<unsigned char>(x);
+                p[1] = static_cast<unsigned char>(y);
+                p[2] = static_cast<unsigned char>(x + y);
+                p[3] = 255;
+            }
+        }
+        rb.attach(pixels.data(), w, h, static_cast<int>(w * 4));
+    }
+};
+
+}  // namespace
+
+TEST_F(ImageFileTest, SaveRenderingBufferLayoutFollowsStride)
+{
+    Bytes pixels(10 * 2 * 4, 77);
+    struct Case {
+        unsigned width;
+        int stride;
+        int colorType;
+    } cases[] = {{10, 40, 6}, {10, 30, 2}, {1, 3, 2}, {1, 4, 6}, {10, -40, 6}};
+    for (const Case& c : cases) {
+        agg::rendering_buffer rb(pixels.data(), c.width, 2, c.stride);
+        ASSERT_EQ(agg_save_png(Path("s.png").c_str(), &rb), 1) << c.stride;
+        EXPECT_EQ(PngColorType(ReadAll(Path("s.png"))), c.colorType) << c.stride;
+    }
+    // No width or no height: nothing to divide by, nothing to write.
+    for (unsigned w : {0u, 3u}) {
+        agg::rendering_buffer empty(pixels.data(), w, w == 0 ? 2 : 0, 12);
+        EXPECT_EQ(agg_save_png(Path("e.png").c_str(), &empty), 0);
+        EXPECT_EQ(agg_save_jpeg(Path("e.jpg").c_str(), &empty, 80), 0);
+        EXPECT_EQ(agg_save_bmp(Path("e.bmp").c_str(), &empty), 0);
+    }
+    EXPECT_EQ(agg_save_png(Path("n.png").c_str(), nullptr), 0);
+}
+
+TEST_F(ImageFileTest, SaveBmpAndJpegFromRenderingBuffer)
+{
+    Gradient g(3, 2);
+    ASSERT_EQ(agg_save_bmp(Path("g.bmp").c_str(), &g.rb), 1);
+    CBmp bmp;
+    ASSERT_TRUE(bmp.Load(Path("g.bmp")));
+    // The buffer's first row is the top of the picture, the last stored row.
+    const unsigned char* top = bmp.Pixels() + bmp.RowBytes();
+    EXPECT_EQ(Px(top + 3 * 2, 3), (Bytes{2, 0, 2}));  // B, G, R of (2, 0, 2)
+    EXPECT_EQ(agg_save_bmp(Path("no/dir/g.bmp").c_str(), &g.rb), 0);
+
+    Bytes flat(8 * 8 * 4);
+    for (size_t i = 0; i < flat.size(); i += 4) {
+        flat[i] = 40;
+        flat[i + 1] = 120;
+        flat[i + 2] = 220;
+        flat[i + 3] = 9;
+    }
+    agg::rendering_buffer rb(flat.data(), 8, 8, 32);
+    ASSERT_EQ(agg_save_jpeg(Path("f.jpg").c_str(), &rb, 95), 1);
+    LoadedImage img;
+    ASSERT_EQ(agg_load_image_rgba32(Path("f.jpg").c_str(), &img.rb, 0), 1);
+    EXPECT_TRUE(Near(img.Pixel(3, 3), {40, 120, 220, 255}, 3));
+}
+
+TEST(ImageMaskTest, AlphaIsTheTruncatedLuminance)
+{
+    struct Case {
+        Bytes rgb;
+        unsigned char alpha;
+    } cases[] = {
+        {{255, 255, 255}, 255}, {{0, 0, 0}, 0},     {{1, 1, 1}, 0},      {{2, 2, 2}, 1},
+        {{128, 128, 128}, 127}, {{255, 0, 0}, 76},  {{0, 255, 0}, 149},  {{0, 0, 255}, 29},
+        {{100, 150, 200}, 140},
+    };
+    for (const Case& c : cases) {
+        unsigned char src[4] = {9, 8, 7, 0};
+        unsigned char mask[4] = {c.rgb[0], c.rgb[1], c.rgb[2], 0};
+        unsigned char out[4] = {0, 0, 0, 0};
+        agg::rendering_buffer s(src, 1, 1, 4), m(mask, 1, 1, 4), o(out, 1, 1, 4);
+        EXPECT_EQ(agg_apply_image_mask_buffer_rgba32(&s, &m, &o), 1);
+        EXPECT_EQ(Px(out, 4), (Bytes{9, 8, 7, c.alpha})) << int(c.rgb[0]) << "," << int(c.rgb[1]);
+    }
+}
+
+TEST(ImageMaskTest, MaskIsNotScaled)
+{
+    Gradient source(4, 4);
+    Bytes maskPixels(2 * 2 * 4, 255);
+    agg::rendering_buffer mask(maskPixels.data(), 2, 2, 8);
+    Bytes out(4 * 4 * 4, 0xAB);
+    agg::rendering_buffer output(out.data(), 4, 4, 16);
+    agg_apply_image_mask_buffer_rgba32(&source.rb, &mask, &output);
+    for (unsigned y = 0; y < 4; ++y) {
+        for (unsigned x = 0; x < 4; ++x) {
+            const unsigned char* p = output.row_ptr(static_cast<int>(y)) + 4 * x;
+            const unsigned char alpha = x < 2 && y < 2 ? 255 : 0;
+            EXPECT_EQ(Px(p, 4), (Bytes{static_cast<unsigned char>(x), static_cast<unsigned char>(y),
+                                       static_cast<unsigned char>(x + y), alpha}))
+                << x << "," << y;
+        }
+    }
+}
+
+TEST_F(ImageFileTest, ApplyImageMaskWritesByOutputExtension)
+{
+    Gradient source(4, 4);
+    ASSERT_EQ(agg_save_png(Path("src.png").c_str(), &source.rb), 1);
+    const Bytes grey(2 * 2, 128);
+    ASSERT_EQ(png_utils_save_buffer_to_png(Path("mask.png").c_str(), const_cast<unsigned char*>(grey.data()),
+                                           2, 2, BMPColorSpaceGray),
+              1);
+    const std::string src = Path("src.png");
+    const std::string mask = Path("mask.png");
+
+    for (const char* name : {"out.PNG", "out.png"}) {
+        ASSERT_EQ(agg_apply_image_mask(src.c_str(), mask.c_str(), Path(name).c_str(), 92), 1) << name;
+        EXPECT_EQ(PngColorType(ReadAll(Path(name))), 6) << name;
+        LoadedImage img;
+        ASSERT_EQ(agg_load_png_rgba32(Path(name).c_str(), &img.rb, 0), 1);
+        EXPECT_EQ(Px(img.Pixel(1, 1), 4), (Bytes{1, 1, 2, 127}));
+        EXPECT_EQ(Px(img.Pixel(3, 0), 4), (Bytes{3, 0, 3, 0}));
+    }
+    ASSERT_EQ(agg_apply_image_mask(src.c_str(), mask.c_str(), Path("out.jpg").c_str(), 80), 1);
+    EXPECT_EQ(agg_detectFileType(Path("out.jpg").c_str()), agg_file_type_jpeg);
+    ASSERT_EQ(agg_apply_image_mask(src.c_str(), mask.c_str(), Path("out.bmp").c_str(), 80), 1);
+    EXPECT_EQ(agg_detectFileType(Path("out.bmp").c_str()), agg_file_type_bmp);
+
+    EXPECT_EQ(agg_apply_image_mask(src.c_str(), mask.c_str(), Path("out.gif").c_str(), 80), 0);
+    EXPECT_FALSE(Exists(Path("out.gif")));
+    EXPECT_EQ(agg_apply_image_mask(src.c_str(), Path("none.png").c_str(), Path("m.png").c_str(), 80), 0);
+    EXPECT_EQ(agg_apply_image_mask(Path("none.png").c_str(), mask.c_str(), Path("m.png").c_str(), 80), 0);
+    EXPECT_FALSE(Exists(Path("m.png")));
+}
+
+TEST(ImageRectCopyTest, RectangleIsNormalisedAndClipped)
+{
+    Gradient source(100, 50);
+    struct Case {
+        int x1, y1, x2, y2;
+        int flipY;
+        unsigned width, height;  // 0 x 0: the empty record
+        unsigned firstX, firstY;  // source pixel at result (0, 0)
+    } cases[] = {
+        {10, 5, 30, 25, 0, 20, 20, 10, 5},
+        {30, 25, 10, 5, 0, 20, 20, 10, 5},
+        {90, 40, 120, 60, 0, 10, 10, 90, 40},
+        {-10, -10, 10, 10, 0, 10, 10, 0, 0},
+        {10, 5, 30, 25, 1, 20, 20, 10, 24},
+        {120, 0, 130, 10, 0, 0, 0, 0, 0},
+        {100, 0, 110, 10, 0, 0, 0, 0, 0},  // no column left
+        {0, 50, 10, 60, 0, 0, 0, 0, 0},    // no row left
+        {-20, -20, -10, -10, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const agg::rect_i rect(c.x1, c.y1, c.x2, c.y2);
+        agg::rendering_buffer copy = agg_copy_rendering_buffer_rect(source.rb, rect, c.flipY);
+        const std::string what = std::to_string(c.x1) + "," + std::to_string(c.y1) + "," +
+                                 std::to_string(c.x2) + "," + std::to_string(c.y2);
+        EXPECT_EQ(copy.width(), c.width) << what;
+        EXPECT_EQ(copy.height(), c.height) << what;
+        if (c.width == 0) {
+            EXPECT_EQ(copy.buf(), nullptr) << what;
+            continue;
+        }
+        EXPECT_EQ(copy.stride(), static_cast<int>(4 * c.width));
+        EXPECT_EQ(Px(copy.row_ptr(0), 2), (Bytes{static_cast<unsigned char>(c.firstX),
+                                                  static_cast<unsigned char>(c.firstY)}))
+            << what;
+        const unsigned char* last = copy.row_ptr(static_cast<int>(c.height - 1)) + 4 * (c.width - 1);
+        const unsigned lastY = c.flipY ? c.firstY - (c.height - 1) : c.firstY + c.height - 1;
+        EXPECT_EQ(Px(last, 2), (Bytes{static_cast<unsigned char>(c.firstX + c.width - 1),
+                                      static_cast<unsigned char>(lastY)}))
+            << what;
+        free(copy.buf());
+    }
+}
+
+TEST(ImageRectCopyTest, PointerFormReportsEmptyCopiesAsFailure)
+{
+    Gradient source(100, 50);
+    agg::rendering_buffer out;
+    const int zeroWidth[4] = {100, 0, 110, 10};
+    EXPECT_EQ(agg_copy_rendering_buffer_rect(&out, &source.rb, zeroWidth, 0), 0);
+    EXPECT_EQ(out.buf(), nullptr);
+
+    const int rect[4] = {30, 25, 10, 5};
+    ASSERT_EQ(agg_copy_rendering_buffer_rect(&out, &source.rb, rect, 1), 1);
+    EXPECT_EQ(out.width(), 20u);
+    EXPECT_EQ(out.row_ptr(0)[1], 24);
+    free(out.buf());
+
+    // A canvas whose rows run bottom-up in memory is read through its rows.
+    agg::rendering_buffer flipped(source.pixels.data(), 100, 50, -400);
+    const int corner[4] = {0, 0, 1, 1};
+    ASSERT_EQ(agg_copy_rendering_buffer_rect(&out, &flipped, corner, 0), 1);
+    EXPECT_EQ(out.row_ptr(0)[1], 49);
+    free(out.buf());
+}
+
+TEST_F(ImageFileTest, PngSaverLayouts)
+{
+    struct Case {
+        int code;
+        Bytes pixel;
+        Bytes rgb;  // what loads back; empty: refused
+    } cases[] = {
+        {BMPColorSpaceBGR, {1, 2, 3}, {3, 2, 1}},
+        {BMPColorSpaceCMYK, {0, 0, 0, 0}, {255, 255, 255}},
+        {BMPColorSpaceCMYK, {255, 255, 255, 255}, {0, 0, 0}},
+        {BMPColorSpaceCMYK, {0, 0, 0, 255}, {0, 0, 0}},
+        {4, {1, 2, 3, 4}, {}},
+        {9, {1, 2, 3, 4}, {}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Path("p.png");
+        const int ok = png_utils_save_buffer_to_png(path.c_str(), const_cast<unsigned char*>(c.pixel.data()),
+                                                    1, 1, c.code);
+        if (c.rgb.empty()) {
+            EXPECT_EQ(ok, 0) << c.code;
+            EXPECT_TRUE(Exists(path));
+            EXPECT_TRUE(ReadAll(path).empty()) << "an unknown layout leaves an empty file";
+            continue;
+        }
+        ASSERT_EQ(ok, 1) << c.code;
+        LoadedImage img;
+        ASSERT_EQ(agg_load_png_rgb24(path.c_str(), &img.rb, 0), 1);
+        EXPECT_EQ(Px(img.Pixel(0, 0, 3), 3), c.rgb) << c.code;
+    }
+    unsigned char px[4] = {0, 0, 0, 0};
+    EXPECT_EQ(png_utils_save_buffer_to_png(Path("no/dir.png").c_str(), px, 1, 1, 3), 0);
+    EXPECT_EQ(png_utils_save_buffer_to_png(Path("z.png").c_str(), px, 0, 1, 3), 0);
+    EXPECT_EQ(png_utils_save_buffer_to_png(Path("z.png").c_str(), px, -1, 1, 3), 0);
+    // Past the size limit: refused before any pixel is read.
+    EXPECT_EQ(png_utils_save_buffer_to_png(Path("z.png").c_str(), px, 50000, 50000, 3), 0);
+    EXPECT_EQ(png_utils_save_buffer_rgba_to_png(Path("f.png").c_str(), px, 1, 1), 1);
+}
+
+TEST_F(ImageFileTest, JpegSaverConvertsAndRecoversFromLibraryErrors)
+{
+    struct Case {
+        int code;
+        Bytes pixel;
+        Bytes rgb;
+    } cases[] = {
+        {BMPColorSpaceCMYK, {0, 0, 0, 0}, {0, 0, 0}},
+        {BMPColorSpaceCMYK, {255, 255, 255, 255}, {255, 255, 255}},
+        {BMPColorSpaceCMYK, {255, 255, 255, 0}, {0, 0, 0}},
+        {BMPColorSpaceBGR, {30, 90, 200}, {200, 90, 30}},
+        {BMPColorSpaceRGBA, {200, 90, 30, 0}, {200, 90, 30}},
+        {BMPColorSpaceGray, {77}, {77, 77, 77}},
+    };
+    for (const Case& c : cases) {
+        Bytes flat;
+        for (int i = 0; i < 64; ++i) flat.insert(flat.end(), c.pixel.begin(), c.pixel.end());
+        const std::string path = Path("j.jpg");
+        ASSERT_EQ(jpeg_utils_save_buffer_to_jpeg(path.c_str(), flat.data(), 8, 8, 95, c.code), 1) << c.code;
+        LoadedImage img;
+        ASSERT_EQ(agg_load_jpeg_rgb24(path.c_str(), &img.rb, 0), 1);
+        EXPECT_TRUE(Near(img.Pixel(4, 4, 3), c.rgb, 3)) << c.code << " " << int(c.pixel[0]);
+    }
+
+    Bytes row(70000 * 3, 1);
+    // Wider than the library accepts: the library's error is recovered and no
+    // file is left behind.
+    EXPECT_EQ(jpeg_utils_save_buffer_rgb_to_jpeg(Path("wide.jpg").c_str(), row.data(), 70000, 1, 80), 0);
+    EXPECT_FALSE(Exists(Path("wide.jpg")));
+    EXPECT_EQ(jpeg_utils_save_buffer_to_jpeg(Path("zero.jpg").c_str(), row.data(), 0, 1, 80, 2), 0);
+    EXPECT_FALSE(Exists(Path("zero.jpg")));
+    EXPECT_EQ(jpeg_utils_save_buffer_to_jpeg(Path("four.jpg").c_str(), row.data(), 1, 1, 80, 4), 0);
+    EXPECT_TRUE(ReadAll(Path("four.jpg")).empty());
+    EXPECT_EQ(jpeg_utils_save_buffer_to_jpeg(Path("no/dir.jpg").c_str(), row.data(), 1, 1, 80, 2), 0);
+}
+
+TEST(ImagePixelTest, SinglePixelConverters)
+{
+    unsigned char r = 0, g = 0, b = 0;
+    agg_rgba_to_rgb_bg(200, 100, 0, 0, 10, 20, 30, &r, &g, &b);
+    EXPECT_EQ(Bytes({r, g, b}), (Bytes{10, 20, 30}));
+    agg_rgba_to_rgb_bg(200, 100, 0, 255, 10, 20, 30, &r, &g, &b);
+    EXPECT_EQ(Bytes({r, g, b}), (Bytes{200, 100, 0}));
+    agg_rgba_to_rgb(1, 2, 3, 4, &r, &g, &b);
+    EXPECT_EQ(Bytes({r, g, b}), (Bytes{1, 2, 3}));
+
+    struct Cmyk {
+        Bytes in, inverted, ink;
+    } cmyk[] = {
+        {{0, 0, 0, 0}, {0, 0, 0}, {255, 255, 255}},
+        {{255, 255, 255, 255}, {255, 255, 255}, {0, 0, 0}},
+        {{255, 255, 255, 0}, {0, 0, 0}, {0, 0, 0}},
+        {{128, 128, 128, 128}, {64, 64, 64}, {63, 63, 63}},
+    };
+    for (const Cmyk& c : cmyk) {
+        agg_cmyk_to_rgb(c.in[0], c.in[1], c.in[2], c.in[3], &r, &g, &b);
+        EXPECT_EQ(Bytes({r, g, b}), c.inverted) << int(c.in[0]) << "," << int(c.in[3]);
+        _png_utils_cmyk_to_rgb(c.in[0], c.in[1], c.in[2], c.in[3], &r, &g, &b);
+        EXPECT_EQ(Bytes({r, g, b}), c.ink) << int(c.in[0]) << "," << int(c.in[3]);
+    }
+    EXPECT_EQ(agg_rgbToGray(255, 255, 255), 255);
+    EXPECT_EQ(agg_rgbToGray(100, 150, 200), 140);
+}
