@@ -1,5 +1,6 @@
 #include "WzNumber.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -75,7 +76,10 @@ const char* WzNumber::cString() {
     return buffer;
 }
 
-int wz_abs_int(int value) { return abs(value); }
+int wz_abs_int(int value) {
+    // The one int without a positive counterpart gives the largest int.
+    return value == INT_MIN ? INT_MAX : abs(value);
+}
 
 float wz_abs_float(float value) { return fabsf(value); }
 

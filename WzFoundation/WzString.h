@@ -41,8 +41,9 @@ class WzString : public WzObject {
 public:
     // ----- Construction and storage (WzString.cpp) --------------------------
     WzString();
-    // printf-style; a null format gives an empty string.
-    explicit WzString(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // printf-style; a null format gives an empty string.  (No format check
+    // attribute here: WzString("") is the usual way to make an empty string.)
+    explicit WzString(const char* format, ...);
     // The first `count` bytes of `bytes` (verbatim, zero bytes included); a
     // null pointer or count <= 0 gives an empty string.
     WzString(int64_t count, const char* bytes);
@@ -261,7 +262,7 @@ protected:
 };
 
 // Autoreleased strings.
-WzString* _WzString(const char* format, ...) __attribute__((format(printf, 1, 2)));
+WzString* _WzString(const char* format, ...);
 WzString* _WzString(WzString string);
 WzString* _WzString(int value);
 WzString* _WzString(double value);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -304,6 +306,7 @@ TEST(Number, KindsValuesAndText) {
     copied->release();
 
     EXPECT_EQ(4, wz_abs_int(-4));
+    EXPECT_EQ(INT_MAX, wz_abs_int(INT_MIN));
     EXPECT_EQ(1.5f, wz_abs_float(-1.5f));
     EXPECT_EQ(2.5, wz_abs_double(-2.5));
 }

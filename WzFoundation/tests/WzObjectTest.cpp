@@ -60,6 +60,10 @@ const LifecycleCase kLifecycle[] = {
     {"rae", true, 1},
     {"raec", true, 1},    // nothing left in the pool for the cleaning to drop
     {"aec", false, 0},
+    // Autoreleased twice on a single reference (a holder's mistake): the
+    // pool still drops each reference once and never touches a dead object.
+    {"aac", false, 0},
+    {"aae", false, 0},
 };
 
 class LifecycleTest : public PoolTest, public ::testing::WithParamInterface<LifecycleCase> {};
@@ -161,6 +165,23 @@ TEST_F(PoolTest, EndAutoreleaseTakesOutOnlyThatVeryObject) {
     second->release();
     one->release();
     alsoOne->release();
+}
+
+TEST_F(PoolTest, RemovingWithoutTheHandedOverReferenceDropsOnlyThePoolsOwn) {
+    WzGarbager* pool = WzGarbager::SharedGarbager();
+    WzObject* object = WzObject::Init();
+    WzObject* other = WzObject::Init();
+    EXPECT_EQ(-1, pool->indexOfObject(object));
+    object->autorelease();
+    object->autorelease();
+    other->autorelease();
+    EXPECT_EQ(5, object->retainCount() + other->retainCount());
+    EXPECT_EQ(0, pool->indexOfObject(object));
+    EXPECT_EQ(0, pool->removeObject(object, false));
+    EXPECT_EQ(1, object->retainCount());
+    EXPECT_EQ(1, pool->count());
+    EXPECT_EQ(0, pool->indexOfObject(other));
+    object->release();
 }
 
 TEST_F(PoolTest, AutoreleaseOfAnObjectWithoutReferencesIsRefused) {

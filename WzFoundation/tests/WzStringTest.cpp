@@ -75,8 +75,7 @@ TEST_F(StringTest, Construction) {
 }
 
 TEST_F(StringTest, AutoreleasedFactories) {
-    const char* emptyFormat = "";
-    WzString* empty = _WzString(emptyFormat);
+    WzString* empty = _WzString("");
     EXPECT_EQ(0, empty->byteLength());
     EXPECT_EQ(2, empty->retainCount()); // the pool's and the handed-over reference
     EXPECT_EQ("42", bytesOf(_WzString(42)));
