@@ -1,0 +1,97 @@
+#include "WzFileWriter.h"
+
+#include "WzString.h"
+
+#include <cstring>
+
+WzFileWriter::WzFileWriter()
+    : _filePath(nullptr), _level(0), _indentation("\t"), _linebreak("\n"), _handle(nullptr),
+      _error(false) {}
+
+WzFileWriter::~WzFileWriter() { _forgetFile(); }
+
+void WzFileWriter::_forgetFile() {
+    closeFile();
+    _error = false;
+    if (_filePath) _filePath->release();
+    _filePath = nullptr;
+}
+
+void WzFileWriter::_openFile(WzString* path, bool writeBOM) {
+    _forgetFile();
+    if (path) _filePath = path->retain();
+    _handle = path ? wz_fopen_utf8(path->UTF8String(), "wb") : nullptr;
+    if (!_handle) {
+        _error = true;
+        return;
+    }
+    if (writeBOM) _writeBytes("\xEF\xBB\xBF", 3);
+}
+
+void WzFileWriter::_copyInto(WzFileWriter* copy) const {
+    copy->_forgetFile();
+    copy->_filePath = _filePath ? new WzString(_filePath) : nullptr;
+    copy->_level = _level;
+}
+
+bool WzFileWriter::closeFile() {
+    if (_handle) {
+        if (fclose(_handle) != 0) _error = true;
+        _handle = nullptr;
+    }
+    return !_error;
+}
+
+void WzFileWriter::_writeBytes(const char* bytes, size_t count) {
+    if (!_handle || !bytes || count == 0) return;
+    if (fwrite(bytes, 1, count, _handle) != count) _error = true;
+}
+
+void WzFileWriter::_writeByte(char byte) {
+    if (_handle && fputc(static_cast<unsigned char>(byte), _handle) == EOF) _error = true;
+}
+
+bool WzFileWriter::_seekToEnd() { return _handle && fseek(_handle, 0, SEEK_END) == 0; }
+
+void WzFileWriter::write(WzString* text) {
+    if (text) _writeBytes(text->UTF8String(), static_cast<size_t>(text->byteLength()));
+}
+
+void WzFileWriter::write(const char* text) {
+    if (text) _writeBytes(text, strlen(text));
+}
+
+void WzFileWriter::writeNChars(const char* text, int count) {
+    if (text && count > 0) _writeBytes(text, strnlen(text, static_cast<size_t>(count)));
+}
+
+void WzFileWriter::writeLinebreak() { write(_linebreak); }
+
+void WzFileWriter::writeIndentation() {
+    for (int i = 0; i < _level; ++i) write(_indentation);
+}
+
+size_t WzFileWriter::_formatV(char* buffer, size_t limit, const char* format, va_list args) {
+    buffer[0] = '\0';
+    if (!format || limit == 0) return 0;
+    int produced = vsnprintf(buffer, limit, format, args);
+    if (produced < 0) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    size_t length = strnlen(buffer, limit - 1);
+    if (static_cast<size_t>(produced) >= limit && length == limit - 1) {
+        // The output was cut: when the cut fell inside a UTF-8 sequence, drop
+        // the lead byte and the continuation bytes that made it into the buffer.
+        for (size_t back = 1; back <= 5 && back <= length; ++back) {
+            unsigned char byte = static_cast<unsigned char>(buffer[length - back]);
+            if ((byte & 0xC0) == 0x80) continue;
+            if (byte >= 0xC0 && static_cast<size_t>(WzStringUTFLEN(&buffer[length - back])) > back) {
+                length -= back;
+                buffer[length] = '\0';
+            }
+            break;
+        }
+    }
+    return length;
+}

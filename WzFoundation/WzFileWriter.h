@@ -1,0 +1,83 @@
+// Common ground of the text and XML file writers: the file opened by a UTF-8
+// path, the raw output operations and the write-error flag.
+//
+// Every write goes through one stream that remembers whether any write (or
+// the final close) failed, so that a full disk is reported instead of leaving
+// a silently truncated file.  A path that cannot be opened leaves no file:
+// every later write is a no-op and the error flag is set.  After closeFile()
+// every write is a no-op.
+#ifndef WZ_FILE_WRITER_H
+#define WZ_FILE_WRITER_H
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdio>
+
+#include "WzObject.h"
+
+class WzString;
+
+class WzFileWriter : public WzObject {
+public:
+    // Closes the file when it is still open (a failure there has no one to
+    // be reported to) and releases the path.
+    ~WzFileWriter() override;
+
+    // True while the file is open.
+    bool isOk() const { return _handle != nullptr; }
+    // True once opening the path, a write or the close failed.
+    bool hasError() const { return _error; }
+    // Closes the file and forgets it; later writes write nothing.  False when
+    // the error flag is set: something could not be written, or the path
+    // could not be opened.
+    bool closeFile();
+    void synchronizeFile() {}
+    WzString* filePath() const { return _filePath; }
+
+    // Raw output, unchanged.
+    // All bytes of the string; nothing for null.
+    void write(WzString* text);
+    // Up to the zero byte; nothing for null.
+    void write(const char* text);
+    // At most the first `count` bytes, stopping early at a zero byte.
+    void writeNChars(const char* text, int count);
+    void writeLinebreak();
+    // The indentation unit `level` times.
+    void writeIndentation();
+
+protected:
+    WzFileWriter();
+    // Closes an open file, releases the path and clears the error flag.
+    void _forgetFile();
+    // _forgetFile(), then retains `path` and opens it for writing
+    // (truncating it); when it opened and `writeBOM` is set, writes the UTF-8
+    // signature EF BB BF.
+    void _openFile(WzString* path, bool writeBOM);
+    // Gives `copy` a copy of the path and the level, but not the file: only
+    // one writer owns a stream, so the copy's output writes nothing.
+    void _copyInto(WzFileWriter* copy) const;
+
+    void _writeBytes(const char* bytes, size_t count);
+    void _writeByte(char byte);
+    // Moves to the end of the file; false when there is no file or it cannot
+    // be sought.
+    bool _seekToEnd();
+
+    // printf-style formatting into `buffer` with room for at most `limit`
+    // bytes including the terminating zero (`limit` >= 1).  Longer output is
+    // cut at `limit` - 1 bytes, moved back to the start of a UTF-8 character
+    // that the cut would split.  The text ends at its first zero byte (a %c
+    // given 0 ends it).  Returns the byte length of the text.
+    static size_t _formatV(char* buffer, size_t limit, const char* format, va_list args);
+
+    WzString* _filePath;
+    int _level;
+    const char* _indentation;
+    const char* _linebreak;
+
+private:
+    FILE* _handle;
+    bool _error;
+};
+
+#endif

@@ -1,0 +1,572 @@
+#include "WzXMLFileWriter.h"
+
+#include "WzArray.h"
+#include "WzDictionary.h"
+#include "WzNumber.h"
+#include "WzString.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// The namespace names that Namespaces in XML 1.0 reserves for the prefixes
+// "xml" and "xmlns"; both are bound from the start and never declared.
+const char kXMLNamespace[] = "http://www.w3.org/XML/1998/namespace";
+const char kXMLNSNamespace[] = "http://www.w3.org/2000/xmlns/";
+
+// Formatting limits including the terminating zero.
+const size_t kAttributeLimit = 10239;
+const size_t kCharactersLimit = 1023;
+
+const char kReplacementCharacter[] = "\xEF\xBF\xBD";  // U+FFFD
+
+WzString* newText(const char* text) {
+    return new WzString(static_cast<int64_t>(strlen(text)), text);
+}
+
+// Length of the well-formed UTF-8 sequence starting at text[0] (2 to 4
+// bytes; text[0] is 80 or above), or, negated, the length of its longest
+// ill-formed start, which is replaced by one U+FFFD.  At most `available`
+// bytes are read.
+int utf8SequenceAt(const unsigned char* text, size_t available) {
+    unsigned char lead = text[0];
+    int length;
+    unsigned char low = 0x80, high = 0xBF;  // range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;  // no overlong forms
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;   // no overlong forms
+        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+    } else {
+        return -1;  // continuation byte, overlong lead C0/C1, or F5 to FD
+    }
+    for (int i = 1; i < length; ++i) {
+        if (static_cast<size_t>(i) >= available) return -i;
+        unsigned char byte = text[i];
+        bool ok = i == 1 ? (byte >= low && byte <= high) : (byte & 0xC0) == 0x80;
+        if (!ok) return -i;
+    }
+    return length;
+}
+
+uint32_t decodeUTF8(const unsigned char* text, int length) {
+    uint32_t code = text[0] & (0x7F >> length);
+    for (int i = 1; i < length; ++i) code = (code << 6) | (text[i] & 0x3F);
+    return code;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Construction and state
+
+WzXMLFileWriter::WzXMLFileWriter()
+    : _startTagOpen(false), _tagWrittenLast(false),
+      _elementStack(nullptr), _elementNamespaceStack(nullptr), _namespaceURIList(nullptr),
+      _namespaceStack(nullptr), _namespaceDeclaredList(nullptr), _prefixForURI(nullptr),
+      _uriForPrefix(nullptr), _autoEmptyElements(true) {
+    init();
+}
+
+WzXMLFileWriter::WzXMLFileWriter(WzString* path, bool writeBOM) : WzXMLFileWriter() {
+    initWithPath(path, writeBOM);
+}
+
+WzXMLFileWriter::~WzXMLFileWriter() { _releaseState(); }
+
+void WzXMLFileWriter::_releaseState() {
+    WzObject* owned[] = {_elementStack, _elementNamespaceStack, _namespaceURIList,
+                         _namespaceStack, _namespaceDeclaredList, _prefixForURI, _uriForPrefix};
+    for (WzObject* object : owned) {
+        if (object) object->release();
+    }
+    _elementStack = _elementNamespaceStack = _namespaceURIList = nullptr;
+    _namespaceStack = _namespaceDeclaredList = nullptr;
+    _prefixForURI = _uriForPrefix = nullptr;
+}
+
+void WzXMLFileWriter::init() {
+    _forgetFile();
+    _releaseState();
+    _level = 0;
+    _startTagOpen = false;
+    _tagWrittenLast = false;
+    _elementStack = new WzArray();
+    _elementNamespaceStack = new WzArray();
+    _namespaceURIList = new WzArray();
+    _namespaceStack = new WzArray();
+    _namespaceDeclaredList = new WzArray();
+    _prefixForURI = new WzDictionary();
+    _uriForPrefix = new WzDictionary();
+    _indentation = "\t";
+    _linebreak = "\n";
+    _autoEmptyElements = true;
+    _bind("xml", kXMLNamespace);
+    _bind("xmlns", kXMLNSNamespace);
+    _namespaceStack->addObject(2);
+}
+
+void WzXMLFileWriter::initWithPath(WzString* path, bool writeBOM) {
+    init();
+    _openFile(path, writeBOM);
+}
+
+WzObject* WzXMLFileWriter::copy() {
+    WzXMLFileWriter* other = new WzXMLFileWriter();
+    other->_releaseState();
+    _copyInto(other);
+    other->_startTagOpen = _startTagOpen;
+    other->_tagWrittenLast = _tagWrittenLast;
+    other->_autoEmptyElements = _autoEmptyElements;
+    // The elements are never changed in place (a declared flag is replaced,
+    // not set), so the copies may share them.
+    other->_elementStack = new WzArray(_elementStack);
+    other->_elementNamespaceStack = new WzArray(_elementNamespaceStack);
+    other->_namespaceURIList = new WzArray(_namespaceURIList);
+    other->_namespaceStack = new WzArray(_namespaceStack);
+    other->_namespaceDeclaredList = new WzArray(_namespaceDeclaredList);
+    other->_prefixForURI = new WzDictionary(_prefixForURI);
+    other->_uriForPrefix = new WzDictionary(_uriForPrefix);
+    return other;
+}
+
+WzXMLFileWriter* WzXMLFileWriter::retain() {
+    WzObject::retain();
+    return this;
+}
+
+const char* WzXMLFileWriter::idClassName() { return "P15WzXMLFileWriter"; }
+const char* WzXMLFileWriter::className() { return "WzXMLFileWriter"; }
+const char* WzXMLFileWriter::descriptionN(int) { return idClassName(); }
+
+// ---------------------------------------------------------------------------
+// Document
+
+void WzXMLFileWriter::writeStartDocumentWithEncodingAndVersion(const char* encoding,
+                                                               const char* version,
+                                                               const char* standalone) {
+    if (!_seekToEnd()) return;
+    write("<?xml version=\"");
+    write(version ? version : "1.0");
+    write("\"");
+    if (encoding) {
+        write(" encoding=\"");
+        write(encoding);
+        write("\"");
+    }
+    if (standalone) {
+        write(" standalone=\"");
+        write(standalone);
+        write("\"");
+    }
+    write(" ?>");
+}
+
+void WzXMLFileWriter::writeStartDocumentWithEncodingAndVersion(const char* encoding,
+                                                               const char* version) {
+    writeStartDocumentWithEncodingAndVersion(encoding, version, nullptr);
+}
+
+void WzXMLFileWriter::writeStartDocument() {
+    writeStartDocumentWithEncodingAndVersion(nullptr, "1.0", nullptr);
+}
+
+void WzXMLFileWriter::writeStartDocumentWithVersion(const char*) { writeStartDocument(); }
+
+bool WzXMLFileWriter::writeEndDocument() {
+    while (_level > 0 && _elementStack->count > 0) writeEndElement();
+    return closeFile();
+}
+
+// ---------------------------------------------------------------------------
+// Namespaces
+
+void WzXMLFileWriter::_bind(const char* prefix, const char* uri) {
+    if (!uri) return;
+    if (!prefix) prefix = "";
+    WzString* uriText = newText(uri);
+    WzString* prefixText = newText(prefix);
+    _namespaceURIList->addObject(uriText);
+    _namespaceDeclaredList->addObject(false);
+    _prefixForURI->setObjectForKey(prefixText, uriText);
+    _uriForPrefix->setObjectForKey(uriText, prefixText);
+    uriText->release();
+    prefixText->release();
+}
+
+void WzXMLFileWriter::setPrefix(const char* prefix, const char* uri) { _bind(prefix, uri); }
+
+void WzXMLFileWriter::setDefaultNamespace(const char* uri) { _bind("", uri); }
+
+void WzXMLFileWriter::writeNamespace(const char* prefix, const char* uri) {
+    if (_startTagOpen) _bind(prefix, uri);
+}
+
+void WzXMLFileWriter::writeDefaultNamespace(const char* uri) {
+    if (_startTagOpen) _bind("", uri);
+}
+
+WzString* WzXMLFileWriter::getPrefix(const char* uri) {
+    return uri ? static_cast<WzString*>(_prefixForURI->objectForKey(uri)) : nullptr;
+}
+
+WzString* WzXMLFileWriter::getNamespaceURI(const char* prefix) {
+    return prefix ? static_cast<WzString*>(_uriForPrefix->objectForKey(prefix)) : nullptr;
+}
+
+const char* WzXMLFileWriter::_prefixFor(const char* uri) {
+    if (!uri || !*uri) return nullptr;
+    WzString* prefix = getPrefix(uri);
+    if (!prefix || prefix->byteLength() == 0) return nullptr;
+    return prefix->UTF8String();
+}
+
+int WzXMLFileWriter::_topScope() {
+    WzNumber* top = static_cast<WzNumber*>(_namespaceStack->lastObject());
+    return top ? static_cast<int>(top->value) : 0;
+}
+
+void WzXMLFileWriter::pushNamespaceStack() {
+    _namespaceStack->addObject(static_cast<int>(_namespaceURIList->count));
+}
+
+void WzXMLFileWriter::popNamespaceStack() {
+    int64_t scopes = _namespaceStack->count;
+    if (scopes < 2) return;  // the bottom scope holds the preset bindings
+    int top = _topScope();
+    int below = static_cast<int>(static_cast<WzNumber*>(_namespaceStack->objectAtIndex(
+        static_cast<int>(scopes - 2)))->value);
+    int bindings = static_cast<int>(_namespaceURIList->count);
+    for (int i = (top < bindings ? top : bindings) - 1; i >= below; --i) {
+        WzString* uri = static_cast<WzString*>(_namespaceURIList->objectAtIndex(i));
+        WzString* prefix = static_cast<WzString*>(_prefixForURI->objectForKey(uri));
+        if (prefix) _uriForPrefix->removeObjectForKey(prefix);
+        _prefixForURI->removeObjectForKey(uri);
+        _namespaceURIList->removeObjectAtIndex(i);
+        _namespaceDeclaredList->removeObjectAtIndex(i);
+    }
+    _namespaceStack->removeLastObject();
+}
+
+void WzXMLFileWriter::writeNamespaceToStream(const char* prefix, const char* uri) {
+    if (!_startTagOpen || !uri) return;
+    write(" xmlns");
+    if (prefix && *prefix) {
+        write(":");
+        write(prefix);
+    }
+    write("=\"");
+    writeEscape(uri);
+    write("\"");
+}
+
+void WzXMLFileWriter::writeNamespaceAttributes() {
+    if (!_startTagOpen) return;
+    int64_t bindings = _namespaceURIList->count;
+    for (int64_t i = _topScope(); i < bindings; ++i) {
+        WzNumber* declared = static_cast<WzNumber*>(_namespaceDeclaredList->objectAtIndex(
+            static_cast<int>(i)));
+        if (declared && declared->value != 0) continue;
+        WzString* uri = static_cast<WzString*>(_namespaceURIList->objectAtIndex(static_cast<int>(i)));
+        WzString* prefix = static_cast<WzString*>(_prefixForURI->objectForKey(uri));
+        // A prefix bound again later in the same run is declared once, with
+        // the binding in force (two equal xmlns attributes are not XML).
+        bool rebound = false;
+        for (int64_t j = i + 1; j < bindings && !rebound; ++j) {
+            WzString* later = static_cast<WzString*>(_namespaceURIList->objectAtIndex(
+                static_cast<int>(j)));
+            WzString* laterPrefix = static_cast<WzString*>(_prefixForURI->objectForKey(later));
+            rebound = prefix && laterPrefix && prefix->isEqualToString(laterPrefix);
+        }
+        if (!rebound) writeNamespaceToStream(prefix ? prefix->UTF8String() : "", uri->UTF8String());
+        WzNumber* flag = new WzNumber(true);
+        _namespaceDeclaredList->objects[i]->release();
+        _namespaceDeclaredList->objects[i] = flag;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Elements
+
+void WzXMLFileWriter::_closeStartTag() {
+    if (_startTagOpen) {
+        _writeByte('>');
+        _startTagOpen = false;
+    }
+}
+
+void WzXMLFileWriter::_newLine(int depth) {
+    write(_linebreak);
+    for (int i = 0; i < depth; ++i) write(_indentation);
+}
+
+void WzXMLFileWriter::_writeName(const char* uri, const char* name) {
+    const char* prefix = _prefixFor(uri);
+    if (prefix) {
+        write(prefix);
+        _writeByte(':');
+    }
+    write(name);
+}
+
+// Closes an open start tag, then begins a tag on a new line at the current
+// depth: "<", the prefix bound to `uri` and ":", the name.
+void WzXMLFileWriter::_beginTag(const char* uri, const char* name) {
+    _closeStartTag();
+    _newLine(_level);
+    _writeByte('<');
+    _writeName(uri, name);
+}
+
+void WzXMLFileWriter::writeStartElement(const char* name) {
+    writeStartElementWithNamespace(nullptr, name);
+}
+
+void WzXMLFileWriter::writeStartElementWithNamespace(const char* uri, const char* name) {
+    if (!name) return;
+    _beginTag(uri, name);
+    pushElementStack(uri, name);
+    ++_level;
+    _startTagOpen = true;
+    _tagWrittenLast = true;
+    writeNamespaceAttributes();
+    pushNamespaceStack();
+}
+
+void WzXMLFileWriter::writeEmptyElement(const char* name) {
+    writeEmptyElementWithNamespace(nullptr, name);
+}
+
+void WzXMLFileWriter::writeEmptyElementWithNamespace(const char* uri, const char* name) {
+    if (!name) return;
+    _beginTag(uri, name);
+    write("/>");
+    _tagWrittenLast = true;
+}
+
+void WzXMLFileWriter::writeEndElement() {
+    if (_level <= 0 || _elementStack->count == 0) return;
+    if (_startTagOpen && _autoEmptyElements) {
+        write("/>");
+        _startTagOpen = false;
+        popNamespaceStack();
+        popElementStack();
+        _tagWrittenLast = true;
+        --_level;
+        return;
+    }
+    WzString* name = static_cast<WzString*>(_elementStack->lastObject());
+    WzString* uri = static_cast<WzString*>(_elementNamespaceStack->lastObject());
+    // Popping the stacks releases these; keep them until the tag is written.
+    name->retain();
+    uri->retain();
+    writeEndElementWithNamespace(uri->UTF8String(), name->UTF8String());
+    name->release();
+    uri->release();
+}
+
+void WzXMLFileWriter::writeEndElementWithNamespace(const char* uri, const char* name) {
+    if (_level <= 0 || !name) return;
+    --_level;
+    if (_startTagOpen) {
+        _closeStartTag();
+    } else if (_tagWrittenLast) {
+        _newLine(_level);
+    }
+    write("</");
+    _writeName(uri, name);
+    _writeByte('>');
+    popNamespaceStack();
+    popElementStack();
+    _tagWrittenLast = true;
+    _startTagOpen = false;
+}
+
+void WzXMLFileWriter::writeEndElement(const char* name) {
+    writeEndElementWithNamespace(nullptr, name);
+}
+
+void WzXMLFileWriter::writeCloseStartElement() { _closeStartTag(); }
+
+void WzXMLFileWriter::writeCloseElement(bool empty) {
+    write(empty ? "/>" : ">");
+    _startTagOpen = false;
+}
+
+void WzXMLFileWriter::pushElementStack(const char* uri, const char* name) {
+    WzString* nameText = newText(name ? name : "");
+    // An element without namespace records an empty URI, which gives no prefix.
+    WzString* uriText = newText(uri ? uri : "");
+    _elementStack->addObject(nameText);
+    _elementNamespaceStack->addObject(uriText);
+    nameText->release();
+    uriText->release();
+}
+
+void WzXMLFileWriter::popElementStack() {
+    if (_elementStack->count > 0) _elementStack->removeLastObject();
+    if (_elementNamespaceStack->count > 0) _elementNamespaceStack->removeLastObject();
+}
+
+// ---------------------------------------------------------------------------
+// Attributes
+
+void WzXMLFileWriter::_writeAttributeValue(const char* uri, const char* name, const char* value,
+                                           size_t length) {
+    if (!_startTagOpen || !name) return;
+    _writeByte(' ');
+    _writeName(uri, name);
+    write("=\"");
+    if (value) _writeClean(value, length, true);
+    _writeByte('"');
+}
+
+void WzXMLFileWriter::writeAttribute(const char* name, const char* value) {
+    _writeAttributeValue(nullptr, name, value, value ? strlen(value) : 0);
+}
+
+void WzXMLFileWriter::writeAttributeWithNamespace(const char* uri, const char* name,
+                                                  const char* value) {
+    _writeAttributeValue(uri, name, value, value ? strlen(value) : 0);
+}
+
+void WzXMLFileWriter::_writeAttributeFormat(const char* uri, const char* name,
+                                            const char* format, ...) {
+    if (!_startTagOpen) return;
+    char buffer[kAttributeLimit + 1];
+    va_list args;
+    va_start(args, format);
+    size_t length = _formatV(buffer, kAttributeLimit, format, args);
+    va_end(args);
+    _writeAttributeValue(uri, name, buffer, length);
+}
+
+// ---------------------------------------------------------------------------
+// Character data and raw output
+
+void WzXMLFileWriter::writeCharacters(const char* text) {
+    _closeStartTag();
+    if (text) _writeClean(text, strlen(text), true);
+    _tagWrittenLast = false;
+}
+
+void WzXMLFileWriter::writeCharactersFormat(const char* format, ...) {
+    _closeStartTag();
+    char buffer[kCharactersLimit + 1];
+    va_list args;
+    va_start(args, format);
+    size_t length = _formatV(buffer, kCharactersLimit, format, args);
+    va_end(args);
+    _writeClean(buffer, length, true);
+    _tagWrittenLast = false;
+}
+
+void WzXMLFileWriter::writeEscape(const char* text) {
+    if (text) _writeClean(text, strlen(text), true);
+}
+
+void WzXMLFileWriter::writeEscapeCharacters(const char* text, int count) {
+    if (text && count > 0) _writeClean(text, static_cast<size_t>(count), true);
+}
+
+void WzXMLFileWriter::writeComment(const char* text) {
+    _closeStartTag();
+    write("<!--");
+    if (text) _writeClean(text, strlen(text), false);
+    write("-->");
+    _tagWrittenLast = false;
+}
+
+void WzXMLFileWriter::writeCData(const char* text) {
+    _closeStartTag();
+    write("<![CDATA[");
+    // "]]>" would end the section early: split it across two sections.
+    const char* rest = text ? text : "";
+    for (const char* end; (end = strstr(rest, "]]>")) != nullptr; rest = end + 2) {
+        _writeClean(rest, static_cast<size_t>(end - rest) + 2, false);
+        write("]]><![CDATA[");
+    }
+    _writeClean(rest, strlen(rest), false);
+    write("]]>");
+    _tagWrittenLast = false;
+}
+
+void WzXMLFileWriter::writeProcessingInstruction(const char* target, const char* data) {
+    _closeStartTag();
+    write("<?");
+    write(target);
+    _writeByte(' ');
+    if (data) _writeClean(data, strlen(data), false);
+    write("?>");
+    _tagWrittenLast = false;
+}
+
+// Writes `count` bytes of `text`, runs of acceptable bytes in one piece.
+// Escapes the four markup characters when asked; always replaces invalid
+// UTF-8 with U+FFFD and drops what XML 1.0 does not allow in a document.
+void WzXMLFileWriter::_writeClean(const char* text, size_t count, bool escapeMarkup) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+    size_t runStart = 0;
+    size_t i = 0;
+    char joined[5];
+    while (i < count) {
+        unsigned char byte = bytes[i];
+        const char* substitute = nullptr;
+        size_t skip = 1;
+        if (byte < 0x80) {
+            if (escapeMarkup && byte == '"') substitute = "&quot;";
+            else if (escapeMarkup && byte == '&') substitute = "&amp;";
+            else if (escapeMarkup && byte == '<') substitute = "&lt;";
+            else if (escapeMarkup && byte == '>') substitute = "&gt;";
+            else if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') substitute = "";
+        } else if (byte == 0xFE || byte == 0xFF) {
+            substitute = "";
+        } else {
+            int length = utf8SequenceAt(bytes + i, count - i);
+            if (length < 0) {
+                substitute = kReplacementCharacter;
+                skip = static_cast<size_t>(-length);
+            } else {
+                uint32_t code = decodeUTF8(bytes + i, length);
+                skip = static_cast<size_t>(length);
+                if (code == 0xFFFE || code == 0xFFFF) {
+                    substitute = "";
+                } else if (code >= 0xD800 && code <= 0xDFFF) {
+                    // A surrogate pair encoded as two three-byte sequences
+                    // stands for one character: write its proper form.  A
+                    // lone surrogate is dropped.
+                    substitute = "";
+                    if (code <= 0xDBFF && count - i > 3 &&
+                        utf8SequenceAt(bytes + i + 3, count - i - 3) == 3) {
+                        uint32_t low = decodeUTF8(bytes + i + 3, 3);
+                        if (low >= 0xDC00 && low <= 0xDFFF) {
+                            uint32_t full = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                            joined[0] = static_cast<char>(0xF0 | (full >> 18));
+                            joined[1] = static_cast<char>(0x80 | ((full >> 12) & 0x3F));
+                            joined[2] = static_cast<char>(0x80 | ((full >> 6) & 0x3F));
+                            joined[3] = static_cast<char>(0x80 | (full & 0x3F));
+                            joined[4] = '\0';
+                            substitute = joined;
+                            skip = 6;
+                        }
+                    }
+                }
+            }
+        }
+        if (!substitute) {
+            i += skip;
+            continue;
+        }
+        if (i > runStart) _writeBytes(text + runStart, i - runStart);
+        write(substitute);
+        i += skip;
+        runStart = i;
+    }
+    if (i > runStart) _writeBytes(text + runStart, i - runStart);
+}
