@@ -20,9 +20,11 @@ XPDFGfxState::XPDFGfxState(const PDFRectangle* pageBox, int rotate)
     levels_.emplace_back();
 }
 
-XPDFGfxState::XPDFGfxState(const XPDFGfxState& other, bool copyPath)
-    : state_(other.state_->copy(copyPath)), levels_{other.extension()}
+XPDFGfxState::XPDFGfxState(GfxState* state, const XPDFStateExtension& level) : state_(state), levels_{level} {}
+
+std::unique_ptr<XPDFGfxState> XPDFGfxState::copy() const
 {
+    return std::unique_ptr<XPDFGfxState>(new XPDFGfxState(state_->copy(true), extension()));
 }
 
 XPDFGfxState::~XPDFGfxState()

@@ -3,6 +3,7 @@
 
 #include "XPDFStateExtension.h"
 
+#include <memory>
 #include <vector>
 
 class GfxState;
@@ -21,11 +22,11 @@ class XPDFGfxState {
 public:
     // The initial state of a page (or of a pattern or form set up on its own).
     XPDFGfxState(const PDFRectangle* pageBox, int rotate);
-    // A state of its own holding a copy of the other's current level: the
-    // core's state (with its path when `copyPath` is set, as the core copies)
-    // and the side record with deep copies of the saved clip paths.  The copy
-    // has no saved levels.
-    XPDFGfxState(const XPDFGfxState& other, bool copyPath);
+    // A state of its own holding a copy of the current level: the core's
+    // state with a copy of its path (a path shared between two states would
+    // be deleted by both) and the side record with deep copies of the saved
+    // clip paths.  The copy has no saved levels.
+    std::unique_ptr<XPDFGfxState> copy() const;
     // Deletes every level still saved.
     ~XPDFGfxState();
 
@@ -59,6 +60,8 @@ public:
     void countTextShow() { ++extension().textShowCount; }
 
 private:
+    XPDFGfxState(GfxState* state, const XPDFStateExtension& level);
+
     GfxState* state_;
     std::vector<XPDFStateExtension> levels_;
 };

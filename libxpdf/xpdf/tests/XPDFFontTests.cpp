@@ -1,0 +1,331 @@
+#include "XPDFEncodingTables.h"
+#include "XPDFFont.h"
+#include "XPDFFontProgramName.h"
+#include "XPDFFontTable.h"
+#include "XPDFTestSupport.h"
+
+#include <GfxFont.h>
+#include <XRef.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using xpdftest::makePDF;
+using xpdftest::streamBody;
+using xpdftest::TestDocument;
+
+// A one-page document whose objects 4, 5, ... are the given bodies.
+std::string documentWith(const std::vector<std::string>& objects)
+{
+    std::vector<std::string> bodies = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"};
+    bodies.insert(bodies.end(), objects.begin(), objects.end());
+    return makePDF(bodies);
+}
+
+// The font of object `number` as the PDF core makes it, with its record.
+struct LoadedFont {
+    std::shared_ptr<GfxFont> font;
+    std::unique_ptr<XPDFFont> record;
+};
+
+LoadedFont loadFont(const TestDocument& doc, int number)
+{
+    LoadedFont loaded;
+    XRef* xref = doc.xref();
+    if (!xref) return loaded;
+    Ref ref = {number, 0};
+    Object dict = xref->fetch(ref);
+    if (!dict.isDict()) return loaded;
+    loaded.font = GfxFont::makeFont(xref, "F1", ref, dict.getDict());
+    if (loaded.font) loaded.record = std::make_unique<XPDFFont>(loaded.font, xref, dict.getDict());
+    return loaded;
+}
+
+// What a shown code reads as: the core's text passed through the record.
+std::vector<Unicode> textOf(const LoadedFont& f, unsigned char code)
+{
+    char s[1] = {static_cast<char>(code)};
+    CharCode c = 0;
+    const Unicode* u = nullptr;
+    int uLen = 0;
+    double dx, dy, ox, oy;
+    f.font->getNextChar(s, 1, &c, &u, &uLen, &dx, &dy, &ox, &oy);
+    Unicode out[8];
+    int n = f.record->unicodesForCode(c, u, uLen, out, 8);
+    return std::vector<Unicode>(out, out + n);
+}
+
+std::string simpleFont(const std::string& extra)
+{
+    return "<< /Type /Font /Subtype /Type1 " + extra + " >>";
+}
+
+TEST(XPDFFont, BlankWidthFromCode32OrTheFallback)
+{
+    // The core sets or clears the fixed-width flag from the widths, so the
+    // cases set it on the record, as font matching does.
+    struct Case {
+        const char* what;
+        const char* width32;
+        bool fixed;
+        double expected;
+    } cases[] = {
+        {"code 32 without width", "0", false, 0.5},
+        {"fixed-width font without width", "0", true, 1.0},
+        {"a usable width", "250", false, 0.25},
+        {"a width of one em", "1000", false, 1.0},
+        {"a width above one em", "1500", false, 0.5},
+        {"fixed-width font with a width above one em", "1500", true, 1.0},
+    };
+    for (const Case& c : cases) {
+        TestDocument doc(documentWith({simpleFont(std::string("/BaseFont /Plain /FirstChar 32 /LastChar 34 /Widths [") +
+                                                  c.width32 + " 600 700]")}));
+        LoadedFont f = loadFont(doc, 4);
+        ASSERT_TRUE(f.record) << c.what;
+        f.record->setFontFixedWidth(c.fixed);
+        EXPECT_DOUBLE_EQ(f.record->getBlankSpaceWidth(), c.expected) << c.what;
+    }
+
+    TestDocument doc(documentWith({simpleFont("/BaseFont /Plain /FirstChar 32 /LastChar 34 /Widths [0 600 700]")}));
+    LoadedFont f = loadFont(doc, 4);
+    ASSERT_TRUE(f.record);
+    EXPECT_DOUBLE_EQ(f.record->getBlankSpaceWidth(0.000001), 0.5) << "too small to count";
+    EXPECT_DOUBLE_EQ(f.record->getBlankSpaceWidth(0.3), 0.3);
+    EXPECT_DOUBLE_EQ(f.record->getBlankSpaceWidth(0.4), 0.3) << "only ever decreases";
+    EXPECT_DOUBLE_EQ(f.record->getBlankSpaceWidth(), 0.3);
+    EXPECT_DOUBLE_EQ(f.record->getBlankSpaceWidth(-1), 0.3);
+    f.record->setFontFixedWidth(1);
+    EXPECT_DOUBLE_EQ(f.record->getBlankSpaceWidth(), 0.3) << "computed once";
+}
+
+TEST(XPDFFont, CompositeFontTakesTheFallbackBlank)
+{
+    for (int flags : {32, 33}) {
+        TestDocument doc(documentWith(
+            {"<< /Type /Font /Subtype /Type0 /BaseFont /CIDPlain /Encoding /Identity-H /DescendantFonts [5 0 R] >>",
+             "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /CIDPlain /DW 250 /FontDescriptor 6 0 R"
+             " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> >>",
+             "<< /Type /FontDescriptor /FontName /CIDPlain /Flags " + std::to_string(flags) +
+                 " /FontBBox [0 0 1000 1000] /ItalicAngle 0 /Ascent 800 /Descent -200 >>"}));
+        LoadedFont f = loadFont(doc, 4);
+        ASSERT_TRUE(f.record);
+        ASSERT_TRUE(f.record->isCIDFont());
+        EXPECT_DOUBLE_EQ(f.record->getBlankSpaceWidth(), flags == 33 ? 1.0 : 0.5);
+        EXPECT_EQ(f.record->predefinedEncoding(), 0);
+        EXPECT_TRUE(f.record->isUnicodeCompatible()) << "the CMap names a collection";
+    }
+}
+
+TEST(XPDFFont, NamesAndStyleFlags)
+{
+    TestDocument doc(documentWith({simpleFont("/BaseFont /Foo*Bar"), simpleFont("/BaseFont /ABCDEF+Arial,Bold"),
+                                   simpleFont(""),
+                                   simpleFont("/BaseFont /Styled /FontDescriptor 8 0 R"),
+                                   "<< /Type /FontDescriptor /FontName /Styled /Flags 262146"
+                                   " /FontBBox [0 0 1000 1000] /ItalicAngle 0 /Ascent 800 /Descent -200 >>"}));
+    LoadedFont star = loadFont(doc, 4);
+    ASSERT_TRUE(star.record);
+    EXPECT_EQ(star.record->getName(), std::optional<std::string>("Bar"));
+    LoadedFont subset = loadFont(doc, 5);
+    ASSERT_TRUE(subset.record);
+    EXPECT_EQ(subset.record->getName(), std::optional<std::string>("ABCDEF+Arial,Bold")) << "the tag stays";
+    LoadedFont nameless = loadFont(doc, 6);
+    ASSERT_TRUE(nameless.record);
+    EXPECT_FALSE(nameless.record->getName());
+
+    LoadedFont styledFont = loadFont(doc, 7);
+    ASSERT_TRUE(styledFont.record);
+    XPDFFont& styled = *styledFont.record;
+    EXPECT_EQ(styled.flags(), 0x40002);
+    EXPECT_TRUE(styled.isBold());
+    styled.setFontSerif(0);
+    EXPECT_EQ(styled.flags(), 0x40000);
+    styled.setFontAllCap(1);
+    styled.setFontItalic(7);
+    EXPECT_TRUE(styled.isAllCap());
+    EXPECT_EQ(styled.flags(), 0x40440);
+    styled.setFontBold(0);
+    styled.setFontFixedWidth(1);
+    styled.setFontSymbolic(1);
+    EXPECT_EQ(styled.flags(), 0x445);
+
+    styled.setName(std::string("Better"));
+    styled.setNameReplace(std::string("Replacement"));
+    EXPECT_EQ(styled.getName(), std::optional<std::string>("Better"));
+    EXPECT_EQ(styled.getNameReplace(), std::optional<std::string>("Replacement"));
+}
+
+TEST(XPDFFont, ResourceNameIsBoundedAtACharacter)
+{
+    TestDocument doc(documentWith({simpleFont("/BaseFont /Plain")}));
+    LoadedFont f = loadFont(doc, 4);
+    ASSERT_TRUE(f.record);
+    EXPECT_STREQ(f.record->resourceName(), "");
+    f.record->setResourceName("F1");
+    EXPECT_STREQ(f.record->resourceName(), "F1");
+    std::string longName(62, 'R');
+    f.record->setResourceName((longName + "\xE2\x82\xAC").c_str());
+    EXPECT_EQ(std::string(f.record->resourceName()), longName) << "the euro sign would not fit whole";
+    f.record->setResourceName(std::string(500, 'x').c_str());
+    EXPECT_EQ(std::string(f.record->resourceName()).size(), 63u);
+    f.record->setResourceName(nullptr);
+    EXPECT_STREQ(f.record->resourceName(), "");
+}
+
+TEST(XPDFFont, PredefinedEncodingsAndTheirText)
+{
+    TestDocument doc(documentWith({
+        simpleFont("/BaseFont /Doc /Encoding /PDFDocEncoding"),                                    // 4
+        simpleFont("/BaseFont /Cyr /Encoding << /BaseEncoding /WinAnsiEncoding"
+                   " /Differences [65 /B 192 /afii10017 /afii10018] >>"),                           // 5
+        simpleFont("/BaseFont /Mapped /Encoding /WinAnsiEncoding /ToUnicode 7 0 R"),               // 6
+        streamBody("", "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                       "1 begincodespacerange <00> <FF> endcodespacerange\n"
+                       "1 beginbfchar <41> <0058> endbfchar\nendcmap CMapName currentdict /CMap defineresource pop end end"),
+        simpleFont("/BaseFont /ABCDEF+Symbol,Bold /Encoding /WinAnsiEncoding"),                   // 8
+        simpleFont("/BaseFont /Helvetica /Encoding /StandardEncoding"),                            // 9
+        simpleFont("/BaseFont /Mac /Encoding << /BaseEncoding /MacRomanEncoding >>"),              // 10
+        simpleFont("/BaseFont /Dings /Encoding /ZapfDingbats"),                                    // 11
+    }));
+    struct Case {
+        int object;
+        int encoding;
+        bool compatible;
+        unsigned char code;
+        std::vector<Unicode> text;
+    } cases[] = {
+        {4, XPDFEncodingPDFDoc, true, 0x18, {0x02D8}},
+        {4, XPDFEncodingPDFDoc, true, 0xA0, {0x20AC}},
+        {5, XPDFEncodingWinAnsi, true, 0x41, {0x42}},      // the Differences name wins
+        {5, XPDFEncodingWinAnsi, true, 0xC0, {0x0410}},
+        {5, XPDFEncodingWinAnsi, true, 0xC1, {0x0411}},
+        {5, XPDFEncodingWinAnsi, true, 0x43, {0x43}},
+        {5, XPDFEncodingWinAnsi, true, 0x81, {0x2022}},
+        {6, XPDFEncodingWinAnsi, true, 0x41, {0x58}},      // the ToUnicode map wins
+        {6, XPDFEncodingWinAnsi, true, 0x80, {0x20AC}},
+        {8, XPDFEncodingSymbol, false, 0x44, {0x0394}},   // a Symbol alias, whatever the Encoding says
+        {8, XPDFEncodingSymbol, false, 0x6D, {0x03BC}},
+        {9, XPDFEncodingNone, false, 0x27, {0x2019}},     // the core's own values
+        {10, XPDFEncodingMacRoman, true, 0xCA, {0x20}},
+        {11, XPDFEncodingZapfDingbats, false, 0x21, {0x2701}},
+    };
+    for (const Case& c : cases) {
+        LoadedFont f = loadFont(doc, c.object);
+        ASSERT_TRUE(f.record) << c.object;
+        EXPECT_EQ(f.record->predefinedEncoding(), c.encoding) << c.object;
+        EXPECT_EQ(f.record->isUnicodeCompatible(), c.compatible) << c.object;
+        EXPECT_EQ(textOf(f, c.code), c.text) << "object " << c.object << " code " << std::hex << int(c.code);
+    }
+    EXPECT_TRUE(loadFont(doc, 8).record->isSymbolic());
+    EXPECT_FALSE(loadFont(doc, 5).record->isSymbolic());
+
+    LoadedFont f = loadFont(doc, 5);
+    Unicode one[1];
+    const Unicode core[2] = {0x66, 0x69};
+    EXPECT_EQ(f.record->unicodesForCode(0x42, core, 2, one, 1), 1) << "room is respected";
+    EXPECT_EQ(f.record->unicodesForCode(0x42, core, 2, nullptr, 0), 0);
+}
+
+std::string descriptorWithFile(const std::string& fileKey)
+{
+    return "<< /Type /FontDescriptor /FontName /ABCDEF+Wrong /Flags 32 /FontBBox [0 0 1000 1000]"
+           " /ItalicAngle 0 /Ascent 800 /Descent -200 /" + fileKey + " 6 0 R >>";
+}
+
+TEST(XPDFFont, EmbeddedProgramNamesItself)
+{
+    std::string type1 = "%!PS-AdobeFont-1.0: RealName 001.000\n"
+                        "/FontName /RealName def\n/PaintType 0 def\ncurrentfile eexec\n";
+    struct Case {
+        const char* what;
+        const char* subtype;
+        const char* fileKey;
+        std::string program;
+        std::string expected;
+    } cases[] = {
+        {"Type 1 program", "Type1", "FontFile", type1, "RealName"},
+        {"TrueType program that cannot be parsed", "TrueType", "FontFile2", std::string(100, 'x'), "ABCDEF+Wrong"},
+        {"Type 1 program without FontName", "Type1", "FontFile", "%!PS-AdobeFont-1.0\n", "ABCDEF+Wrong"},
+    };
+    for (const Case& c : cases) {
+        TestDocument doc(documentWith({std::string("<< /Type /Font /Subtype /") + c.subtype +
+                                           " /BaseFont /ABCDEF+Wrong /FontDescriptor 5 0 R >>",
+                                       descriptorWithFile(c.fileKey), streamBody("", c.program)}));
+        LoadedFont f = loadFont(doc, 4);
+        ASSERT_TRUE(f.record) << c.what;
+        EXPECT_EQ(f.record->getEmbeddedFontName(), std::optional<std::string>(c.expected)) << c.what;
+    }
+}
+
+TEST(XPDFFont, EmbeddedTrueTypeNameWinsOverTheDescriptor)
+{
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    if (!in) GTEST_SKIP() << "DejaVu Sans is not installed";
+    std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    TestDocument doc(documentWith({"<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+Wrong /FontDescriptor 5 0 R >>",
+                                   descriptorWithFile("FontFile2"), streamBody("", program)}));
+    LoadedFont f = loadFont(doc, 4);
+    ASSERT_TRUE(f.record);
+    EXPECT_EQ(f.record->getEmbeddedFontName(), std::optional<std::string>("DejaVu Sans"));
+    EXPECT_EQ(f.record->getName(), std::optional<std::string>("ABCDEF+Wrong"));
+}
+
+TEST(XPDFFontProgramName, Type1NamesAreReadWithinBounds)
+{
+    struct Case {
+        std::string program;
+        std::optional<std::string> name;
+    } cases[] = {
+        {"/FontName /Abc def", std::string("Abc")},
+        {"/FontName\n\t/Abc-Bold/Next", std::string("Abc-Bold")},
+        {"/FontName (Abc) def /FontName /Later def", std::string("Later")},
+        {"/FontName /", std::nullopt},
+        {"/FontName", std::nullopt},
+        {"/FontName /" + std::string(200, 'a'), std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        auto data = reinterpret_cast<const unsigned char*>(c.program.data());
+        EXPECT_EQ(XPDFFontProgramName::readType1(data, c.program.size()), c.name) << c.program;
+    }
+    // The name at the very end of the data is read without running past it.
+    std::string atEnd = "/FontName /End";
+    std::vector<unsigned char> exact(atEnd.begin(), atEnd.end());
+    EXPECT_EQ(XPDFFontProgramName::readType1(exact.data(), exact.size()), std::optional<std::string>("End"));
+    EXPECT_EQ(XPDFFontProgramName::read(fontType3, exact.data(), exact.size()), std::nullopt);
+    EXPECT_EQ(XPDFFontProgramName::read(fontType1C, exact.data(), exact.size()), std::nullopt);
+}
+
+TEST(XPDFFontTable, OneRecordPerFontObjectHoldingTheFont)
+{
+    TestDocument doc(documentWith({simpleFont("/BaseFont /Plain"), simpleFont("/BaseFont /Other")}));
+    LoadedFont a = loadFont(doc, 4);
+    LoadedFont b = loadFont(doc, 5);
+    ASSERT_TRUE(a.font && b.font);
+    XPDFFontTable table;
+    XPDFFont* recordA = table.recordFor(a.font, doc.xref(), nullptr);
+    ASSERT_NE(recordA, nullptr);
+    EXPECT_EQ(table.recordFor(a.font, doc.xref(), nullptr), recordA);
+    EXPECT_NE(table.recordFor(b.font, doc.xref(), nullptr), recordA);
+    EXPECT_EQ(table.size(), 2u);
+    EXPECT_EQ(table.find(a.font.get()), recordA);
+    EXPECT_EQ(table.recordFor(nullptr, doc.xref(), nullptr), nullptr);
+
+    std::weak_ptr<GfxFont> watch = a.font;
+    a.font.reset();
+    a.record.reset();
+    EXPECT_FALSE(watch.expired()) << "the record keeps its font";
+    EXPECT_EQ(recordA->getName(), std::optional<std::string>("Plain"));
+    table.clear();
+    EXPECT_TRUE(watch.expired());
+}
+
+}  // namespace
