@@ -16,19 +16,9 @@
 
 namespace {
 
-using xpdftest::makePDF;
+using xpdftest::documentWith;
 using xpdftest::streamBody;
 using xpdftest::TestDocument;
-
-// A one-page document whose objects 4, 5, ... are the given bodies.
-std::string documentWith(const std::vector<std::string>& objects)
-{
-    std::vector<std::string> bodies = {"<< /Type /Catalog /Pages 2 0 R >>",
-                                       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                                       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"};
-    bodies.insert(bodies.end(), objects.begin(), objects.end());
-    return makePDF(bodies);
-}
 
 // The font of object `number` as the PDF core makes it, with its record.
 struct LoadedFont {

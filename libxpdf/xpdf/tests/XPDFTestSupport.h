@@ -1,15 +1,15 @@
 #ifndef XPDF_TEST_SUPPORT_H
 #define XPDF_TEST_SUPPORT_H
 
-// Small helpers of the side-record tests: the PDF core's process-wide
-// settings, and hand-written PDFs with a correct cross-reference table.
+// Hand-written PDFs opened by the PDF core for the side-record tests.
 
-#include <Error.h>
-#include <GlobalParams.h>
+#include "PDFTestWriter.h"
+#include "XPDFErrorReporter.h"
+#include "XPDFGlobalSettings.h"
+
 #include <PDFDoc.h>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -17,38 +17,16 @@
 
 namespace xpdftest {
 
-inline void silentErrors(ErrorCategory, Goffset, const char*) {}
-
-// The core needs its settings object to make fonts; the tests keep it quiet.
-inline void ensureCoreSettings()
+// A one-page PDF whose objects 4, 5, ... are the given bodies, so that the
+// bodies can name each other by fixed numbers (objects 1 to 3 are null).
+inline std::string documentWith(const std::vector<std::string>& objects)
 {
-    if (!globalParams) {
-        globalParams = std::make_unique<GlobalParams>();
-        globalParams->setErrQuiet(true);
-        setErrorCallback(silentErrors);
-    }
-}
-
-// A PDF whose objects 1 .. n are the given bodies ("<< ... >>", or a
-// dictionary followed by "stream ... endstream"); object 1 is the catalog.
-inline std::string makePDF(const std::vector<std::string>& bodies)
-{
-    std::string pdf = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < bodies.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + bodies[i] + "\nendobj\n";
-    }
-    size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(bodies.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(bodies.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
+    PDFTestWriter pdf;
+    for (int i = 0; i < 3; ++i) pdf.setObject(pdf.reserveObject(), "null");
+    for (const std::string& body : objects) pdf.addObject(body);
+    PDFTestWriter::Page page;
+    page.mediaBox = "0 0 200 200";
+    return pdf.build(pdf.addPages({page}));
 }
 
 // A stream object body holding `data` unfiltered.
@@ -58,21 +36,20 @@ inline std::string streamBody(const std::string& dictEntries, const std::string&
            "\nendstream";
 }
 
-// A PDF written to a temporary file and opened by the core; the file is
-// removed again when the document goes.
+// A PDF written to a temporary file and opened by the core with default
+// settings; the file is removed again when the document goes.
 class TestDocument {
 public:
-    explicit TestDocument(const std::string& pdf)
+    explicit TestDocument(const std::string& pdf) : settings_(std::string())
     {
-        ensureCoreSettings();
+        XPDFErrorReporter::silenceCore();
         char name[] = "/tmp/wzxpdf-test-XXXXXX";
         int fd = mkstemp(name);
-        if (fd >= 0) {
-            ::close(fd);
-            path_ = name;
-            std::ofstream(path_, std::ios::binary).write(pdf.data(), static_cast<std::streamsize>(pdf.size()));
-            doc_ = std::make_unique<PDFDoc>(std::make_unique<GooString>(path_));
-        }
+        if (fd < 0) return;
+        path_ = name;
+        bool written = ::write(fd, pdf.data(), pdf.size()) == static_cast<ssize_t>(pdf.size());
+        ::close(fd);
+        if (written) doc_ = std::make_unique<PDFDoc>(std::make_unique<GooString>(path_));
     }
     ~TestDocument()
     {
@@ -81,9 +58,10 @@ public:
     }
 
     PDFDoc* doc() const { return doc_.get(); }
-    XRef* xref() const { return doc_ ? doc_->getXRef() : nullptr; }
+    XRef* xref() const { return doc_ && doc_->isOk() ? doc_->getXRef() : nullptr; }
 
 private:
+    XPDFGlobalSettings settings_;
     std::string path_;
     std::unique_ptr<PDFDoc> doc_;
 };
