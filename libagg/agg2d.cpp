@@ -2,6 +2,7 @@
 // settings, the current transformation and the basic path operations.
 #include "agg2d.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -24,20 +25,6 @@ namespace
         }
     };
 
-    // Renderer boxes are whole pixels; values past the int range would make
-    // the truncation undefined.
-    int truncatedPixel(double v)
-    {
-        const double limit = double(std::numeric_limits<int>::max() / 2);
-        if (!(v == v))
-            return 0;
-        if (v > limit)
-            v = limit;
-        if (v < -limit)
-            v = -limit;
-        return int(v);
-    }
-
     // The rasterizer works in 1/256 pixel units inside an int.
     double rasterizerCoordinate(double v)
     {
@@ -46,6 +33,16 @@ namespace
             return 0.0;
         return v > limit ? limit : (v < -limit ? -limit : v);
     }
+}
+
+// Device pixels are ints; values past the int range would make the
+// truncation undefined, so they are limited first.
+int Agg2D::truncatePixel(double v)
+{
+    const double limit = double(std::numeric_limits<int>::max() / 2);
+    if (std::isnan(v))
+        return 0;
+    return int(std::max(-limit, std::min(limit, v)));
 }
 
 Agg2D::Image::Image(unsigned char* buf, unsigned width, unsigned height, int stride)
@@ -154,8 +151,8 @@ Agg2D::Agg2D()
       m_clipRasterizer(),
       m_clipRegion(new ScanlineStorage),
       m_hasClipRegion(false),
-      m_fontEngine(32),
-      m_fontCacheManager(m_fontEngine, 32),
+      m_fontEngine(new FontEngine),
+      m_fontCacheManager(new FontCacheManager(*m_fontEngine, 32)),
       m_fontLoaded(false)
 {
     m_pixFormatComp.comp_op(BlendSrcOver);
@@ -188,7 +185,7 @@ void Agg2D::attach(unsigned char* buf, unsigned width, unsigned height, int stri
     setClipBox(0, 0, width, height);
     setLineCap(CapRound);
     setLineJoin(JoinRound);
-    m_fontEngine.flip_y(false);
+    m_fontEngine->flip_y(false);
     setImageFilter(Bilinear);
     m_imageResample = NoResample;
     m_masterAlpha = 1.0;
@@ -239,10 +236,10 @@ void Agg2D::clearClipBox(unsigned r, unsigned g, unsigned b, unsigned a)
 void Agg2D::setClipBox(double x1, double y1, double x2, double y2)
 {
     m_clipBox = RectD(x1, y1, x2, y2);
-    int rx1 = truncatedPixel(x1);
-    int ry1 = truncatedPixel(y1);
-    int rx2 = truncatedPixel(x2);
-    int ry2 = truncatedPixel(y2);
+    int rx1 = truncatePixel(x1);
+    int ry1 = truncatePixel(y1);
+    int rx2 = truncatePixel(x2);
+    int ry2 = truncatePixel(y2);
     m_renBase.clip_box(rx1, ry1, rx2, ry2);
     m_renBaseComp.clip_box(rx1, ry1, rx2, ry2);
     m_renBasePre.clip_box(rx1, ry1, rx2, ry2);
@@ -259,7 +256,7 @@ Agg2D::RectD Agg2D::clipBox() const
 bool Agg2D::inBox(double x, double y) const
 {
     m_transform.transform(&x, &y);
-    return m_renBase.inbox(truncatedPixel(x), truncatedPixel(y));
+    return m_renBase.inbox(truncatePixel(x), truncatePixel(y));
 }
 
 void Agg2D::setBlendMode(BlendMode m)

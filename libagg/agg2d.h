@@ -4,7 +4,10 @@
 #ifndef WZ_AGG2D_H
 #define WZ_AGG2D_H
 
+#include <cstdint>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "agg_basics.h"
 #include "agg_color_rgba.h"
@@ -52,6 +55,12 @@ namespace agg
         double m_factor;
     };
 }
+
+// Converts UTF-8 text into a new array of UTF-16 units ending with a zero
+// unit (released by the caller with free).  Returns the number of units,
+// -1 for no text, -2 when memory runs out.  Decoding stops, keeping what was
+// decoded, at an invalid lead byte or a character cut short by the end.
+int agg_utf8_to_utf16(const char* utf8, uint16_t** out);
 
 class Agg2D
 {
@@ -436,16 +445,37 @@ public:
 private:
     friend struct Agg2DRenderer;
 
+    // The gradient state of the fill or of the stroke paint.
+    struct GradientPaint
+    {
+        GradientArray& table;
+        agg::trans_affine& matrix;
+        double& d1;
+        double& d2;
+        int& flag;
+        Color& color;
+    };
+    GradientPaint gradientPaint(bool fill);
+    void setLinearGradient(bool fill, double x1, double y1, double x2, double y2, Color c1,
+                           Color c2, double profile);
+    void placeRadialGradient(bool fill, double x, double y, double r);
+    void setRadialGradient(bool fill, double x, double y, double r);
+
     void refreshApproximationScale();
-    void buildGradientTable(GradientArray& table, Color c1, Color c2, double profile,
-                            int factor);
+    static void buildGradientTable(GradientArray& table, Color c1, Color c2, double profile,
+                                   int factor);
+    static void buildThreeColourTable(GradientArray& table, Color c1, Color c2, Color c3);
+    agg::trans_affine linearGradientMatrix(double x1, double y1, double x2, double y2) const;
+    agg::trans_affine radialGradientMatrix(double x, double y) const;
+    static int truncatePixel(double v);
+    double userMeasure(double dots) const;
+    void syncGlyphCache();
+    double byteTextMeasure(const char* text, bool boxes);
     void sweepThroughClipRegion(ScanlineStorage& storage);
     void addRectPath(double x1, double y1, double x2, double y2);
     void addParallelogramPath(const double* parl);
-    void setImageTransfer(Image& img, const RectI* rect, double dstX, double dstY,
-                          unsigned alpha, bool copy);
-    bool hasCurrentPoint(double* x, double* y) const;
-    void addBlendedFigure(agg::path_storage& figure);
+    void transferImage(Image& img, const RectI* rect, double dstX, double dstY,
+                       unsigned alpha, bool copy);
 
     agg::rendering_buffer m_rbuf;
     PixFormat m_pixFormat;
@@ -529,8 +559,9 @@ private:
     std::unique_ptr<ScanlineStorage> m_clipRegion;
     bool m_hasClipRegion;
 
-    FontEngine m_fontEngine;
-    FontCacheManager m_fontCacheManager;
+    std::unique_ptr<FontEngine> m_fontEngine;
+    std::unique_ptr<FontCacheManager> m_fontCacheManager;
+    std::set<std::string> m_fontSignatures;
     bool m_fontLoaded;
 };
 

@@ -1,6 +1,9 @@
 // Colours and gradients of the fill and stroke paints.
 #include "agg2d.h"
 
+#include <algorithm>
+#include <cmath>
+
 void Agg2D::setFillColor(Color c)
 {
     m_fillColor = c;
@@ -31,4 +34,196 @@ void Agg2D::setStrokeColor(unsigned r, unsigned g, unsigned b, unsigned a)
 void Agg2D::setStrokeColorTransparent()
 {
     setStrokeColor(Color(0, 0, 0, 0));
+}
+
+namespace
+{
+    // The colour of a paint that carries a gradient: opaque, so that drawing
+    // never skips the paint as transparent.
+    const Agg2D::Color kGradientPaintColor(0, 0, 0, 255);
+}
+
+void Agg2D::buildGradientTable(GradientArray& table, Color c1, Color c2, double profile,
+                               int factor)
+{
+    // Profiles beyond -1..1 would move the transition outside the table.
+    if (std::isnan(profile))
+        profile = 1.0;
+    profile = std::max(-1.0, std::min(1.0, profile));
+    const int k = int(profile * factor);
+    const int start = 128 - k;
+    int end = 128 + k;
+    if (end <= start)
+        end = start + 1;
+    const LinearColor first(c1), last(c2);
+    for (int i = 0; i < 256; ++i)
+    {
+        if (i < start)
+            table[unsigned(i)] = first;
+        else if (i < end)
+            table[unsigned(i)] = LinearColor(c1.gradient(c2, double(i - start) / (end - start)));
+        else
+            table[unsigned(i)] = last;
+    }
+}
+
+void Agg2D::buildThreeColourTable(GradientArray& table, Color c1, Color c2, Color c3)
+{
+    for (unsigned i = 0; i < 128; ++i)
+    {
+        table[i] = LinearColor(c1.gradient(c2, i / 127.0));
+        table[i + 128] = LinearColor(c2.gradient(c3, i / 127.0));
+    }
+}
+
+agg::trans_affine Agg2D::linearGradientMatrix(double x1, double y1, double x2, double y2) const
+{
+    agg::trans_affine m;
+    m *= agg::trans_affine_rotation(std::atan2(y2 - y1, x2 - x1));
+    m *= agg::trans_affine_translation(x1, y1);
+    m *= m_transform;
+    m.invert();
+    return m;
+}
+
+agg::trans_affine Agg2D::radialGradientMatrix(double x, double y) const
+{
+    worldToScreen(x, y);
+    agg::trans_affine m = agg::trans_affine_translation(x, y);
+    m.invert();
+    return m;
+}
+
+Agg2D::GradientPaint Agg2D::gradientPaint(bool fill)
+{
+    if (fill)
+        return GradientPaint{m_fillGradient,   m_fillGradientMatrix, m_fillGradientD1,
+                             m_fillGradientD2, m_fillGradientFlag,   m_fillColor};
+    return GradientPaint{m_strokeGradient,   m_strokeGradientMatrix, m_strokeGradientD1,
+                         m_strokeGradientD2, m_strokeGradientFlag,   m_strokeColor};
+}
+
+void Agg2D::setLinearGradient(bool fill, double x1, double y1, double x2, double y2, Color c1,
+                              Color c2, double profile)
+{
+    GradientPaint paint = gradientPaint(fill);
+    buildGradientTable(paint.table, c1, c2, profile, fill ? 127 : 128);
+    paint.matrix = linearGradientMatrix(x1, y1, x2, y2);
+    paint.d1 = 0.0;
+    paint.d2 = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
+    paint.flag = 1;
+    paint.color = kGradientPaintColor;
+}
+
+void Agg2D::placeRadialGradient(bool fill, double x, double y, double r)
+{
+    GradientPaint paint = gradientPaint(fill);
+    paint.d2 = worldToScreen(r);
+    paint.d1 = 0.0;
+    paint.matrix = radialGradientMatrix(x, y);
+}
+
+void Agg2D::setRadialGradient(bool fill, double x, double y, double r)
+{
+    placeRadialGradient(fill, x, y, r);
+    GradientPaint paint = gradientPaint(fill);
+    paint.flag = 2;
+    paint.color = kGradientPaintColor;
+}
+
+void Agg2D::setFillColorLinearGradient(double x1, double y1, double x2, double y2, Color c1,
+                                       Color c2, double profile)
+{
+    setLinearGradient(true, x1, y1, x2, y2, c1, c2, profile);
+}
+
+void Agg2D::setStrokeColorLinearGradient(double x1, double y1, double x2, double y2, Color c1,
+                                         Color c2, double profile)
+{
+    setLinearGradient(false, x1, y1, x2, y2, c1, c2, profile);
+}
+
+void Agg2D::setFillColorRadialGradient(double x, double y, double r, Color c1, Color c2,
+                                       double profile)
+{
+    buildGradientTable(m_fillGradient, c1, c2, profile, 127);
+    setRadialGradient(true, x, y, r);
+}
+
+void Agg2D::setStrokeColorRadialGradient(double x, double y, double r, Color c1, Color c2,
+                                         double profile)
+{
+    buildGradientTable(m_strokeGradient, c1, c2, profile, 128);
+    setRadialGradient(false, x, y, r);
+}
+
+void Agg2D::setFillColorRadialGradient(double x, double y, double r, Color c1, Color c2,
+                                       Color c3)
+{
+    buildThreeColourTable(m_fillGradient, c1, c2, c3);
+    setRadialGradient(true, x, y, r);
+}
+
+void Agg2D::setStrokeColorRadialGradient(double x, double y, double r, Color c1, Color c2,
+                                         Color c3)
+{
+    buildThreeColourTable(m_strokeGradient, c1, c2, c3);
+    setRadialGradient(false, x, y, r);
+}
+
+void Agg2D::setFillColorRadialGradient(double x, double y, double r)
+{
+    placeRadialGradient(true, x, y, r);
+    m_fillGradientFlag = 2;
+}
+
+void Agg2D::setStrokeColorRadialGradient(double x, double y, double r)
+{
+    // Unlike the fill form this keeps the stroke's gradient kind.
+    placeRadialGradient(false, x, y, r);
+}
+double Agg2D::distance(PointD a, PointD b)
+{
+    return std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
+}
+
+double Agg2D::angleBetweenVectors(PointD u, PointD v)
+{
+    const double lengths = std::sqrt(u.x * u.x + u.y * u.y) * std::sqrt(v.x * v.x + v.y * v.y);
+    const double c = (u.x * v.x + u.y * v.y) / lengths;
+    // Rounding can push the cosine of parallel vectors just past 1.
+    return std::acos(std::max(-1.0, std::min(1.0, c)));
+}
+
+void Agg2D::calculateRotatedRectangle(PointD p1, PointD p2, double halfWidth, PointD* corners)
+{
+    const double len = distance(p1, p2);
+    double nx = 0.0, ny = 0.0;
+    if (len > 0.0)
+    {
+        nx = -(p2.y - p1.y) / len;
+        ny = (p2.x - p1.x) / len;
+    }
+    corners[0] = PointD(p1.x - halfWidth * nx, p1.y - halfWidth * ny);
+    corners[1] = PointD(p1.x + halfWidth * nx, p1.y + halfWidth * ny);
+    corners[2] = PointD(p2.x + halfWidth * nx, p2.y + halfWidth * ny);
+    corners[3] = PointD(p2.x - halfWidth * nx, p2.y - halfWidth * ny);
+}
+
+void Agg2D::drawGradient(PointD p1, PointD p2, GradientDrawingOptions /*options*/,
+                         DrawPathFlag flag, bool evenOdd)
+{
+    m_path.remove_all();
+    // An axis without length has no direction to spread the band along.
+    if (!(distance(p1, p2) > 0.0))
+        return;
+    PointD corners[4];
+    calculateRotatedRectangle(p1, p2, 10240.0, corners);
+    agg::path_storage band;
+    band.move_to(corners[0].x, corners[0].y);
+    for (int i = 1; i < 4; ++i)
+        band.line_to(corners[i].x, corners[i].y);
+    band.close_polygon();
+    addPath(band);
+    drawPath(flag, evenOdd);
 }

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <limits>
 
 Agg2DFontFiles::~Agg2DFontFiles()
@@ -40,23 +39,35 @@ bool Agg2DFontFiles::fileBytes(const char* path, const char** data, size_t* size
     return true;
 }
 
-Agg2DFontEngine::Agg2DFontEngine(unsigned maxFaces) : agg::font_engine_freetype_int32(maxFaces)
+Agg2DFontEngine::Agg2DFontEngine() : agg::font_engine_freetype_int32(kMaxFaces)
 {
+}
+
+std::string Agg2DFontEngine::faceKey(const char* path, int faceIndex)
+{
+    return std::string(path) + "?index=" + std::to_string(faceIndex);
+}
+
+bool Agg2DFontEngine::isFullFor(const char* path, int faceIndex) const
+{
+    return path != nullptr && m_openKeys.size() >= kMaxFaces &&
+           m_openKeys.count(faceKey(path, faceIndex)) == 0;
 }
 
 bool Agg2DFontEngine::loadFace(const char* path, int faceIndex,
                                agg::glyph_rendering glyphRendering)
 {
-    if (path == nullptr || faceIndex < 0)
+    if (path == nullptr || faceIndex < 0 || isFullFor(path, faceIndex))
         return false;
     const char* data = nullptr;
     size_t size = 0;
     if (!fileBytes(path, &data, &size))
         return false;
-    std::string key(path);
-    key += "?index=";
-    key += std::to_string(faceIndex);
-    return load_font(key.c_str(), unsigned(faceIndex), glyphRendering, data, long(size));
+    const std::string key = faceKey(path, faceIndex);
+    if (!load_font(key.c_str(), unsigned(faceIndex), glyphRendering, data, long(size)))
+        return false;
+    m_openKeys.insert(key);
+    return true;
 }
 
 bool Agg2DFontEngine::prepare_glyph(unsigned glyphCode)

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <map>
+#include <set>
 #include <string>
 
 #include "agg_font_cache_manager.h"
@@ -40,15 +41,29 @@ private:
 class Agg2DFontEngine : private Agg2DFontFiles, public agg::font_engine_freetype_int32
 {
 public:
-    explicit Agg2DFontEngine(unsigned maxFaces = 32);
+    Agg2DFontEngine();
+
+    // Faces the engine keeps open at most.
+    static const unsigned kMaxFaces = 32;
 
     // Makes face faceIndex of the file current; false when the file cannot be
     // read, is not a font, or has no such face.
     bool loadFace(const char* path, int faceIndex, agg::glyph_rendering glyphRendering);
 
+    // True when loading the face would need a further open face while the
+    // engine already holds kMaxFaces.  AGG's engine makes room by moving its
+    // face list over itself with an overlapping memcpy, which is undefined,
+    // so the owner replaces a full engine instead of letting it make room.
+    bool isFullFor(const char* path, int faceIndex) const;
+
     // Hides the engine's form so that the glyph cache manager, which calls it
     // through its template parameter, never caches an unmapped character.
     bool prepare_glyph(unsigned glyphCode);
+
+private:
+    static std::string faceKey(const char* path, int faceIndex);
+
+    std::set<std::string> m_openKeys;
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include "agg2d.h"
 
 #include <cmath>
+#include <algorithm>
 
 #include "agg2d_renderer.h"
 
@@ -168,6 +169,51 @@ void Agg2D::drawImagePath(const Image& img, RectD r)
 
 void Agg2D::copyImage(Image& img, double dstX, double dstY)
 {
+    transferImage(img, nullptr, dstX, dstY, 255, true);
+}
+
+void Agg2D::transferImage(Image& img, const RectI* rect, double dstX, double dstY,
+                          unsigned alpha, bool copy)
+{
     worldToScreen(dstX, dstY);
-    m_renBase.copy_from(img.renBuf, nullptr, int(dstX), int(dstY));
+    const int x = truncatePixel(dstX), y = truncatePixel(dstY);
+    // AGG's renderer takes the rectangle with its right and bottom edges
+    // included and offsets it by (dx, dy); coordinates are kept well inside
+    // the int range so that neither step can overflow.
+    const int limit = 1 << 28;
+    RectI src(0, 0, img.width() - 1, img.height() - 1);
+    if (rect)
+        src = RectI(std::clamp(rect->x1, -limit, limit), std::clamp(rect->y1, -limit, limit),
+                    std::clamp(rect->x2, -limit, limit), std::clamp(rect->y2, -limit, limit));
+    const int dx = x - src.x1, dy = y - src.y1;
+    if (copy)
+    {
+        m_renBase.copy_from(img.renBuf, &src, dx, dy);
+        return;
+    }
+    PixFormatPre source(img.renBuf);
+    const agg::int8u cover = agg::int8u(alpha > 255 ? 255 : alpha);
+    if (m_blendMode == BlendAlpha)
+        m_renBasePre.blend_from(source, &src, dx, dy, cover);
+    else
+        m_renBaseCompPre.blend_from(source, &src, dx, dy, cover);
+}
+
+void Agg2D::copyImage(Image& img, int imgX1, int imgY1, int imgX2, int imgY2, double dstX,
+                      double dstY)
+{
+    const RectI rect(imgX1, imgY1, imgX2, imgY2);
+    transferImage(img, &rect, dstX, dstY, 255, true);
+}
+
+void Agg2D::setBlendImage(Image& img, int imgX1, int imgY1, int imgX2, int imgY2, double dstX,
+                          double dstY, unsigned alpha)
+{
+    const RectI rect(imgX1, imgY1, imgX2, imgY2);
+    transferImage(img, &rect, dstX, dstY, alpha, false);
+}
+
+void Agg2D::setBlendImage(Image& img, double dstX, double dstY, unsigned alpha)
+{
+    transferImage(img, nullptr, dstX, dstY, alpha, false);
 }

@@ -67,6 +67,15 @@ struct Agg2DRenderer
         }
     }
 
+    // Paints the coverage of a grey glyph's scanlines with the fill paint;
+    // the clip box limits it, the clip region does not apply.
+    template<class BaseRenderer, class SolidRenderer, class Adaptor, class ScanlineT>
+    static void renderText(Agg2D& gr, BaseRenderer& renBase, SolidRenderer& renSolid,
+                           Adaptor& adaptor, ScanlineT& sl)
+    {
+        renderPath(gr, renBase, renSolid, adaptor, sl, true);
+    }
+
     // Renders a scan-line source with image spans chosen by the canvas's
     // image filter and resampling settings.
     template<class BaseRenderer, class InterpolatorT, class Source, class ScanlineT>

@@ -1,0 +1,257 @@
+// Fonts and text width: faces keyed by file and index, unmapped characters,
+// and the UTF-8 to UTF-16 conversion behind textWidth.
+#include <gtest/gtest.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "agg2d.h"
+
+namespace
+{
+    const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const char* kZenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+
+    // Width of ASCII text at 12 points straight from FreeType, hinted at
+    // 1440 dpi, with kerning: the engine's dots.
+    double freetypeDots(const char* file, const char* text)
+    {
+        FT_Library lib;
+        FT_Face face;
+        if (FT_Init_FreeType(&lib) != 0)
+            return -1;
+        double dots = -1;
+        if (FT_New_Face(lib, file, 0, &face) == 0)
+        {
+            FT_Set_Char_Size(face, 0, 12 * 64, 1440, 1440);
+            dots = 0;
+            FT_UInt prev = 0;
+            for (const char* p = text; *p; ++p)
+            {
+                FT_UInt index = FT_Get_Char_Index(face, FT_ULong(*p));
+                if (prev && FT_HAS_KERNING(face))
+                {
+                    FT_Vector k;
+                    FT_Get_Kerning(face, prev, index, FT_KERNING_DEFAULT, &k);
+                    dots += k.x / 64.0;
+                }
+                FT_Load_Glyph(face, index, FT_LOAD_DEFAULT);
+                dots += face->glyph->advance.x / 64.0;
+                prev = index;
+            }
+            FT_Done_Face(face);
+        }
+        FT_Done_FreeType(lib);
+        return dots;
+    }
+
+    std::vector<unsigned> utf16(const char* text, int* count)
+    {
+        uint16_t* units = nullptr;
+        *count = agg_utf8_to_utf16(text, &units);
+        std::vector<unsigned> out;
+        if (units)
+        {
+            for (int i = 0; i <= *count; ++i)
+                out.push_back(units[i]);
+            std::free(units);
+        }
+        return out;
+    }
+}
+
+TEST(Agg2DText, Utf8ToUtf16)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        int count;
+        std::vector<unsigned> units;  // with the terminating zero
+    };
+    const Case cases[] = {
+        {"ascii", "abc", 3, {0x61, 0x62, 0x63, 0}},
+        {"two and three bytes", "\xC3\xA9\xE4\xB8\xAD", 2, {0xE9, 0x4E2D, 0}},
+        {"surrogate pair", "\xF0\x9F\x98\x80", 2, {0xD83D, 0xDE00, 0}},
+        {"byte 0xFF ends", "ab\xFF" "cd", 2, {0x61, 0x62, 0}},
+        {"stray continuation ends", "a\x80" "b", 1, {0x61, 0}},
+        {"cut short by the end", "a\xE4\xB8", 1, {0x61, 0}},
+        {"empty", "", 0, {0}},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        int count = 0;
+        std::vector<unsigned> units = utf16(k.text.c_str(), &count);
+        EXPECT_EQ(count, k.count);
+        EXPECT_EQ(units, k.units);
+    }
+
+    uint16_t* none = reinterpret_cast<uint16_t*>(1);
+    EXPECT_EQ(agg_utf8_to_utf16(nullptr, &none), -1);
+    EXPECT_EQ(none, nullptr);
+}
+
+TEST(Agg2DText, Utf8ToUtf16GrowsWithoutLoss)
+{
+    std::string ascii(64, 'x');
+    int count = 0;
+    std::vector<unsigned> units = utf16(ascii.c_str(), &count);
+    EXPECT_EQ(count, 64);
+    EXPECT_EQ(units[63], unsigned('x'));
+    EXPECT_EQ(units[64], 0u);
+
+    std::string wide;
+    for (int i = 0; i < 40; ++i)
+        wide += "\xF0\x9F\x98\x80";
+    units = utf16(wide.c_str(), &count);
+    ASSERT_EQ(count, 80);
+    for (int i = 0; i < 80; i += 2)
+    {
+        EXPECT_EQ(units[size_t(i)], 0xD83Du);
+        EXPECT_EQ(units[size_t(i) + 1], 0xDE00u);
+    }
+}
+
+TEST(Agg2DText, WidthIsEngineAdvanceOverTwenty)
+{
+    Agg2D g;
+    ASSERT_TRUE(g.setFont(kDejaVu, 12, false, false, 0, Agg2D::RasterFontCache, 0));
+    EXPECT_EQ(g.fontHeight(), 12.0);
+    const double expected = freetypeDots(kDejaVu, "Hello") / 20.0;
+    EXPECT_GT(expected, 10.0);
+    // The screen-to-world measure of the identity is 1 to seven places.
+    EXPECT_NEAR(g.textWidth("Hello"), expected, 1e-5);
+    EXPECT_NEAR(g.textWidth_old("Hello"), expected, 1e-5);
+    EXPECT_GT(g.textBBbox("Hello"), 0.0);
+
+    EXPECT_EQ(g.textWidth(""), 0.0);
+    EXPECT_EQ(g.textWidth(nullptr), 0.0);
+    EXPECT_EQ(g.textWidth("Hello\xE4\xB8\xAD"), 0.0) << "an unmapped character";
+    EXPECT_EQ(g.textWidth("\xE4\xB8\xAD" "Hello"), 0.0);
+    EXPECT_EQ(g.textWidth("A\xF0\x9F\x98\x80"), 0.0) << "text beyond the BMP";
+    EXPECT_NEAR(g.textWidth("He\xFFllo"), freetypeDots(kDejaVu, "He") / 20.0, 1e-5);
+    EXPECT_NEAR(g.textWidth("Hello"), expected, 1e-5) << "a failed lookup leaves no trace";
+
+    // Under a uniform scale of 2 the engine height doubles and the width is
+    // mapped back.
+    Agg2D scaled;
+    scaled.scaleTransformCTM(2, 2);
+    ASSERT_TRUE(scaled.setFont(kDejaVu, 12, false, false, 0, Agg2D::RasterFontCache, 0));
+    EXPECT_NEAR(scaled.textWidth("Hello"), expected, 0.3);
+}
+
+TEST(Agg2DText, FacesOfOneFileAreKeptApart)
+{
+    Agg2D g;
+    std::vector<double> widths;
+    for (int face = 0; face < 3; ++face)
+    {
+        ASSERT_TRUE(g.setFont(kZenHei, 12, false, false, face, Agg2D::RasterFontCache, 0))
+            << face;
+        widths.push_back(g.textWidth("Hello, iiii WWWW"));
+        EXPECT_GT(widths.back(), 0.0);
+    }
+    EXPECT_TRUE(widths[0] != widths[1] || widths[1] != widths[2])
+        << "all faces measured alike: glyphs of one face served for another";
+    // Back to face 0: its own glyphs again.
+    ASSERT_TRUE(g.setFont(kZenHei, 12, false, false, 0, Agg2D::RasterFontCache, 0));
+    EXPECT_EQ(g.textWidth("Hello, iiii WWWW"), widths[0]);
+}
+
+TEST(Agg2DText, MissingFaceOrFileFails)
+{
+    Agg2D g;
+    ASSERT_TRUE(g.setFont(kDejaVu, 12, false, false, 0, Agg2D::RasterFontCache, 0));
+    const struct
+    {
+        const char* file;
+        int face;
+    } failures[] = {
+        {kZenHei, 3}, {kDejaVu, 1}, {kDejaVu, -1}, {"/nonexistent/font.ttf", 0},
+        {"/etc/hostname", 0}, {nullptr, 0},
+    };
+    for (const auto& f : failures)
+    {
+        EXPECT_FALSE(g.setFont(f.file, 10, false, false, f.face, Agg2D::RasterFontCache, 0.5))
+            << (f.file ? f.file : "null") << " " << f.face;
+        EXPECT_EQ(g.textWidth("Hello"), 0.0);
+        EXPECT_EQ(g.fontHeight(), 10.0) << "stored before loading";
+    }
+    EXPECT_TRUE(g.setFont(kDejaVu, 12, false, false, 0, Agg2D::RasterFontCache, 0));
+    EXPECT_GT(g.textWidth("Hello"), 0.0);
+}
+
+TEST(Agg2DText, FacesBeyondThirtyTwoAreReopened)
+{
+    // 33 paths to one font are 33 keys; the first is closed to make room for
+    // the last and opened again when asked for.
+    char dir[] = "/tmp/agg2d_fontsXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::vector<std::string> links;
+    for (int i = 0; i < 33; ++i)
+    {
+        links.push_back(std::string(dir) + "/f" + std::to_string(i) + ".ttf");
+        ASSERT_EQ(symlink(kDejaVu, links.back().c_str()), 0);
+    }
+    {
+        Agg2D g;
+        double first = 0;
+        for (const std::string& link : links)
+        {
+            ASSERT_TRUE(g.setFont(link.c_str(), 12, false, false, 0, Agg2D::RasterFontCache, 0));
+            double w = g.textWidth("Hello");
+            if (first == 0)
+                first = w;
+            EXPECT_EQ(w, first);
+        }
+        EXPECT_FALSE(g.setFont(links[0].c_str(), 12, false, false, 4, Agg2D::RasterFontCache, 0));
+        ASSERT_TRUE(g.setFont(links[0].c_str(), 12, false, false, 0, Agg2D::RasterFontCache, 0));
+        EXPECT_EQ(g.textWidth("Hello"), first);
+    }
+    for (const std::string& link : links)
+        unlink(link.c_str());
+    rmdir(dir);
+}
+
+TEST(Agg2DText, ManySizesOfOneFace)
+{
+    // Each size is a font setting of its own in the glyph cache.
+    Agg2D g;
+    double previous = 0;
+    for (int size = 1; size <= 40; ++size)
+    {
+        ASSERT_TRUE(g.setFont(kDejaVu, size, false, false, 0, Agg2D::RasterFontCache, 0));
+        double w = g.textWidth("Hello");
+        EXPECT_GT(w, previous) << size;
+        previous = w;
+    }
+    ASSERT_TRUE(g.setFont(kDejaVu, 12, false, false, 0, Agg2D::RasterFontCache, 0));
+    EXPECT_NEAR(g.textWidth("Hello"), freetypeDots(kDejaVu, "Hello") / 20.0, 1e-5);
+}
+
+TEST(Agg2DText, DrawTextPaintsRasterAndOutlineGlyphs)
+{
+    for (Agg2D::FontCacheType type : {Agg2D::RasterFontCache, Agg2D::VectorFontCache})
+    {
+        std::vector<uint8_t> buf(200 * 60 * 4, 0);
+        Agg2D g;
+        g.attach(buf.data(), 200, 60, 200 * 4);
+        g.clearAll(0, 0, 0, 0);
+        const double height = type == Agg2D::VectorFontCache ? 1.0 : 20.0;
+        ASSERT_TRUE(g.setFont(kDejaVu, height, false, false, 0, type, 0));
+        g.setFillColor(255, 255, 255, 255);
+        g.setStrokeColorTransparent();
+        g.drawText(10, 40, "Hi\xFF", false, 0, 0);
+        size_t painted = 0;
+        for (size_t i = 3; i < buf.size(); i += 4)
+            painted += buf[i] != 0;
+        EXPECT_GT(painted, 20u) << type;
+    }
+}
