@@ -8,13 +8,45 @@
 #include <Dict.h>
 #include <GfxFont.h>
 #include <Object.h>
+#include <Stream.h>
+#include <XRef.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
 // Below this a width counts as not set.
 const double kUnsetWidth = 1e-5;
+
+// Font programs are read for their names only; one larger than this is
+// damage (or a decompression bomb), and its name is not worth the memory.
+const size_t kMaxFontProgram = 64u << 20;
+
+// The decoded data of an embedded font program, none when it is not a
+// stream or is larger than kMaxFontProgram.
+std::optional<std::vector<unsigned char>> readProgram(XRef* xref, Ref ref)
+{
+    Object object = xref->fetch(ref);
+    if (!object.isStream()) return std::nullopt;
+    Stream* stream = object.getStream();
+    stream->reset();
+    std::vector<unsigned char> data;
+    unsigned char chunk[16384];
+    bool tooLarge = false;
+    for (;;) {
+        int n = stream->doGetChars(static_cast<int>(sizeof chunk), chunk);
+        if (n <= 0) break;
+        if (data.size() + static_cast<size_t>(n) > kMaxFontProgram) {
+            tooLarge = true;
+            break;
+        }
+        data.insert(data.end(), chunk, chunk + n);
+    }
+    stream->close();
+    if (tooLarge) return std::nullopt;
+    return data;
+}
 
 // Base encodings named by a font's Encoding (or BaseEncoding) entry that
 // give the font a predefined Unicode table.
@@ -127,7 +159,7 @@ void XPDFFont::readEmbeddedName(XRef* xref)
 {
     Ref embedded;
     if (!xref || !font_->getEmbeddedFontID(&embedded)) return;
-    std::optional<std::vector<unsigned char>> program = font_->readEmbFontFile(xref);
+    std::optional<std::vector<unsigned char>> program = readProgram(xref, embedded);
     if (!program || program->empty()) return;
     std::optional<std::string> name = XPDFFontProgramName::read(font_->getType(), program->data(), program->size());
     if (name) embeddedFontName_ = std::move(name);
