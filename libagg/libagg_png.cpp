@@ -198,7 +198,7 @@ int ReadRowBlocks(PngReadJob& job)
         return 0;
     }
     for (; job.rowsMade < job.height; ++job.rowsMade) {
-        job.rows[job.rowsMade] = static_cast<png_bytep>(malloc(job.rowBytes));
+        job.rows[job.rowsMade] = agg_new_white_pixels(job.rowBytes, 1, 1);
         if (job.rows[job.rowsMade] == nullptr) {
             return 0;
         }

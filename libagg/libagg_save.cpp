@@ -12,18 +12,27 @@
 
 namespace {
 
+// Bytes between two rows, whichever way the rows run.
+size_t RowSpan(const agg::rendering_buffer& buffer)
+{
+    const long long stride = buffer.stride();
+    return static_cast<size_t>(stride < 0 ? -stride : stride);
+}
+
 // A buffer the savers can take: pixels, a size that fits their int
 // parameters.  The layout is RGBA when the stride read as unsigned holds at
-// least 4 bytes per pixel, else RGB.
+// least 4 bytes per pixel, else RGB.  The savers read height packed rows of
+// that many bytes per pixel from the start of the memory, so rows shorter
+// than that (a grey buffer, say) are refused rather than read past.
 bool SavableLayout(const agg::rendering_buffer* buffer, int& code)
 {
     if (buffer == nullptr || buffer->buf() == nullptr || buffer->width() == 0 ||
         buffer->height() == 0 || buffer->width() > INT_MAX || buffer->height() > INT_MAX) {
         return false;
     }
-    code = static_cast<unsigned>(buffer->stride()) / buffer->width() >= 4 ? BMPColorSpaceRGBA
-                                                                           : BMPColorSpaceRGB;
-    return true;
+    const bool rgba = static_cast<unsigned>(buffer->stride()) / buffer->width() >= 4;
+    code = rgba ? BMPColorSpaceRGBA : BMPColorSpaceRGB;
+    return RowSpan(*buffer) >= static_cast<size_t>(buffer->width()) * (rgba ? 4 : 3);
 }
 
 int LoadSource(int type, const char* path, agg::rendering_buffer* out)
@@ -121,11 +130,16 @@ int agg_apply_image_mask_buffer_rgba32(const agg::rendering_buffer* source,
                                        const agg::rendering_buffer* mask,
                                        agg::rendering_buffer* output)
 {
-    if (source == nullptr || output == nullptr || source->buf() == nullptr ||
-        output->buf() == nullptr) {
+    // All three hold four-byte pixels; a buffer with narrower rows is not
+    // read or written (a mask of that kind counts as absent).
+    auto fourBytePixels = [](const agg::rendering_buffer* b) {
+        return b != nullptr && b->buf() != nullptr &&
+               RowSpan(*b) >= static_cast<size_t>(b->width()) * 4;
+    };
+    if (!fourBytePixels(source) || !fourBytePixels(output)) {
         return 1;
     }
-    const bool haveMask = mask != nullptr && mask->buf() != nullptr;
+    const bool haveMask = fourBytePixels(mask);
     for (unsigned y = 0; y < source->height(); ++y) {
         const unsigned char* s = source->row_ptr(static_cast<int>(y));
         for (unsigned x = 0; x < source->width(); ++x, s += 4) {
@@ -157,7 +171,9 @@ agg::rendering_buffer agg_copy_rendering_buffer_rect(const agg::rendering_buffer
     const long long maxY = std::max(rect.y1, rect.y2);
     const long long sourceWidth = source.width();
     const long long sourceHeight = source.height();
-    if (source.buf() == nullptr || minX > sourceWidth || minY > sourceHeight) {
+    // Four-byte pixels only: narrower rows would be read past their end.
+    if (source.buf() == nullptr || RowSpan(source) < static_cast<size_t>(sourceWidth) * 4 ||
+        minX > sourceWidth || minY > sourceHeight) {
         return result;
     }
     const long long x0 = std::max(minX, 0LL);

@@ -83,8 +83,9 @@ TEST_F(ImageFileTest, PngOddLayoutsAreWidenedNotOverrun)
     WritePng(Path("rgb16.png"), 1, 1, 16, PNG_COLOR_TYPE_RGB, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}, 6);
     // 2-bit palette of two colours.
     WritePng(Path("pal.png"), 2, 1, 2, PNG_COLOR_TYPE_PALETTE, {0x10}, 1, {200, 0, 0, 0, 0, 90});
-    // 8-bit grey of value 128.
+    // 8-bit grey of value 128, and grey with alpha.
     WritePng(Path("g8.png"), 1, 1, 8, PNG_COLOR_TYPE_GRAY, {128}, 1);
+    WritePng(Path("ga.png"), 2, 1, 8, PNG_COLOR_TYPE_GRAY_ALPHA, {60, 10, 90, 0}, 4);
 
     struct Case {
         const char* file;
@@ -103,6 +104,8 @@ TEST_F(ImageFileTest, PngOddLayoutsAreWidenedNotOverrun)
         {"pal.png", 3, 0, {200, 0, 0}},  // the three-byte loader expands them
         {"pal.png", 3, 1, {0, 0, 90}},
         {"g8.png", 4, 0, {128, 128, 128, 255}},
+        {"ga.png", 4, 1, {90, 90, 90, 255}},  // the alpha sample is not used
+        {"ga.png", 3, 0, {60, 60, 60}},
     };
     for (const Case& c : cases) {
         LoadedImage img;

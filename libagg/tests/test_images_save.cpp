@@ -67,6 +67,14 @@ TEST_F(ImageFileTest, SaveRenderingBufferLayoutFollowsStride)
         EXPECT_EQ(agg_save_bmp(Path("e.bmp").c_str(), &empty), 0);
     }
     EXPECT_EQ(agg_save_png(Path("n.png").c_str(), nullptr), 0);
+
+    // One byte per pixel is neither layout: refused, not read three times over.
+    Bytes grey(4 * 4, 9);
+    agg::rendering_buffer narrow(grey.data(), 4, 4, 4);
+    EXPECT_EQ(agg_save_png(Path("g.png").c_str(), &narrow), 0);
+    EXPECT_EQ(agg_save_bmp(Path("g.bmp").c_str(), &narrow), 0);
+    agg::rendering_buffer upward(grey.data() + 12, 2, 4, -4);  // |stride| below 4 x width
+    EXPECT_EQ(agg_save_jpeg(Path("g.jpg").c_str(), &upward, 80), 0);
 }
 
 TEST_F(ImageFileTest, SaveBmpAndJpegFromRenderingBuffer)
@@ -220,6 +228,12 @@ TEST(ImageRectCopyTest, PointerFormReportsEmptyCopiesAsFailure)
     EXPECT_EQ(out.width(), 20u);
     EXPECT_EQ(out.row_ptr(0)[1], 24);
     free(out.buf());
+
+    // Rows of three-byte pixels are not copied as four-byte ones.
+    Bytes rgb(10 * 10 * 3, 1);
+    agg::rendering_buffer three(rgb.data(), 10, 10, 30);
+    const int all[4] = {0, 0, 10, 10};
+    EXPECT_EQ(agg_copy_rendering_buffer_rect(&out, &three, all, 0), 0);
 
     // A canvas whose rows run bottom-up in memory is read through its rows.
     agg::rendering_buffer flipped(source.pixels.data(), 100, 50, -400);
