@@ -130,6 +130,7 @@ TEST(XPDFFont, NamesAndStyleFlags)
     LoadedFont nameless = loadFont(doc, 6);
     ASSERT_TRUE(nameless.record);
     EXPECT_FALSE(nameless.record->getName());
+    EXPECT_EQ(nameless.record->flags(), XPDFFontSerif) << "serif alone without a descriptor";
 
     LoadedFont styledFont = loadFont(doc, 7);
     ASSERT_TRUE(styledFont.record);
@@ -184,6 +185,8 @@ TEST(XPDFFont, PredefinedEncodingsAndTheirText)
         simpleFont("/BaseFont /Helvetica /Encoding /StandardEncoding"),                            // 9
         simpleFont("/BaseFont /Mac /Encoding << /BaseEncoding /MacRomanEncoding >>"),              // 10
         simpleFont("/BaseFont /Dings /Encoding /ZapfDingbats"),                                    // 11
+        simpleFont("/BaseFont /Odd /Encoding << /BaseEncoding /WinAnsiEncoding"
+                   " /Differences [-5 /a /b 300 /c 255 /afii10017 /d (x) 7.5] >>"),                 // 12
     }));
     struct Case {
         int object;
@@ -206,6 +209,9 @@ TEST(XPDFFont, PredefinedEncodingsAndTheirText)
         {9, XPDFEncodingNone, false, 0x27, {0x2019}},     // the core's own values
         {10, XPDFEncodingMacRoman, true, 0xCA, {0x20}},
         {11, XPDFEncodingZapfDingbats, false, 0x21, {0x2701}},
+        {12, XPDFEncodingWinAnsi, true, 0xFF, {0x0410}},  // Differences out of range are skipped
+        {12, XPDFEncodingWinAnsi, true, 0x00, {}},
+        {12, XPDFEncodingWinAnsi, true, 0xFE, {0x00FE}},
     };
     for (const Case& c : cases) {
         LoadedFont f = loadFont(doc, c.object);
