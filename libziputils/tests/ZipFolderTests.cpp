@@ -162,6 +162,30 @@ TEST_F(ZipFolderTest, FailureDuringWalkRemovesPartialArchive)
   EXPECT_FALSE(exists("out.docx"));
 }
 
+// A file that passes the status check but cannot be read makes the writer
+// refuse it after the entry was opened: reported by the file level and by
+// the walk, and the unfinished archive is dropped.
+TEST_F(ZipFolderTest, FileRefusedByWriterIsReportedTwiceAndLeavesNoArchive)
+{
+  // Process memory at address 0 reads as an I/O error, though the file is
+  // regular and opens for reading.
+  struct stat status;
+  if (stat("/proc/self/mem", &status) != 0 || !S_ISREG(status.st_mode))
+    GTEST_SKIP() << "no /proc/self/mem";
+  makeFolder("work");
+  makeFile("work/a.txt", "a");
+  ASSERT_EQ(symlink("/proc/self/mem", path("work/mem").c_str()), 0);
+  makeFile("out.docx", "old archive");
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(wz_zip_folder(path("work").c_str(), path("out.docx").c_str()), WZ_ZIP_FAILURE);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Error add File to Zip: mem\n"
+            "Error add File to Zip: mem\n"
+            "Error add Folder to Zip: " + path("work/") + "\n");
+  EXPECT_FALSE(exists("out.docx"));
+}
+
 TEST_F(ZipFolderTest, UncreatableArchiveIsReported)
 {
   makeFolder("work");
