@@ -6,7 +6,9 @@
 // the dictionaries of the system are small.
 //
 // Keys and values are retained.  Keys compare by identity or equal text.
-// Reads tolerate a null dictionary and give null, false or an empty array.
+// Reads answer a null dictionary with null, false or an empty array, but only
+// as a safety net: the sanitized test build reports any member call on null,
+// so callers check a dictionary that may be missing before reading it.
 #ifndef WZ_DICTIONARY_H
 #define WZ_DICTIONARY_H
 

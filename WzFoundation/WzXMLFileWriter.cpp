@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -59,6 +60,72 @@ uint32_t decodeUTF8(const unsigned char* text, int length) {
     uint32_t code = text[0] & (0x7F >> length);
     for (int i = 1; i < length; ++i) code = (code << 6) | (text[i] & 0x3F);
     return code;
+}
+
+// Hands `count` bytes of `text` to `sink(bytes, length)`, runs of acceptable
+// bytes in one piece.  Escapes the four markup characters when asked; always
+// replaces invalid UTF-8 with U+FFFD and drops what XML 1.0 does not allow in
+// a document.
+template <typename Sink>
+void cleanText(const char* text, size_t count, bool escapeMarkup, Sink&& sink) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+    size_t runStart = 0;
+    size_t i = 0;
+    char joined[5];
+    while (i < count) {
+        unsigned char byte = bytes[i];
+        const char* substitute = nullptr;
+        size_t skip = 1;
+        if (byte < 0x80) {
+            if (escapeMarkup && byte == '"') substitute = "&quot;";
+            else if (escapeMarkup && byte == '&') substitute = "&amp;";
+            else if (escapeMarkup && byte == '<') substitute = "&lt;";
+            else if (escapeMarkup && byte == '>') substitute = "&gt;";
+            else if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') substitute = "";
+        } else if (byte == 0xFE || byte == 0xFF) {
+            substitute = "";
+        } else {
+            int length = utf8SequenceAt(bytes + i, count - i);
+            if (length < 0) {
+                substitute = kReplacementCharacter;
+                skip = static_cast<size_t>(-length);
+            } else {
+                uint32_t code = decodeUTF8(bytes + i, length);
+                skip = static_cast<size_t>(length);
+                if (code == 0xFFFE || code == 0xFFFF) {
+                    substitute = "";
+                } else if (code >= 0xD800 && code <= 0xDFFF) {
+                    // A surrogate pair encoded as two three-byte sequences
+                    // stands for one character: write its proper form.  A
+                    // lone surrogate is dropped.
+                    substitute = "";
+                    if (code <= 0xDBFF && count - i > 3 &&
+                        utf8SequenceAt(bytes + i + 3, count - i - 3) == 3) {
+                        uint32_t low = decodeUTF8(bytes + i + 3, 3);
+                        if (low >= 0xDC00 && low <= 0xDFFF) {
+                            uint32_t full = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                            joined[0] = static_cast<char>(0xF0 | (full >> 18));
+                            joined[1] = static_cast<char>(0x80 | ((full >> 12) & 0x3F));
+                            joined[2] = static_cast<char>(0x80 | ((full >> 6) & 0x3F));
+                            joined[3] = static_cast<char>(0x80 | (full & 0x3F));
+                            joined[4] = '\0';
+                            substitute = joined;
+                            skip = 6;
+                        }
+                    }
+                }
+            }
+        }
+        if (!substitute) {
+            i += skip;
+            continue;
+        }
+        if (i > runStart) sink(text + runStart, i - runStart);
+        sink(substitute, strlen(substitute));
+        i += skip;
+        runStart = i;
+    }
+    if (i > runStart) sink(text + runStart, i - runStart);
 }
 
 }  // namespace
@@ -485,14 +552,20 @@ void WzXMLFileWriter::writeComment(const char* text) {
 
 void WzXMLFileWriter::writeCData(const char* text) {
     _closeStartTag();
+    // Cleaned first, since dropping a byte can join "]]" and ">"; then a
+    // "]]>", which would end the section early, is split across two sections.
+    std::string clean;
+    if (text) {
+        cleanText(text, strlen(text), false,
+                  [&clean](const char* bytes, size_t length) { clean.append(bytes, length); });
+    }
     write("<![CDATA[");
-    // "]]>" would end the section early: split it across two sections.
-    const char* rest = text ? text : "";
-    for (const char* end; (end = strstr(rest, "]]>")) != nullptr; rest = end + 2) {
-        _writeClean(rest, static_cast<size_t>(end - rest) + 2, false);
+    size_t start = 0;
+    for (size_t end; (end = clean.find("]]>", start)) != std::string::npos; start = end + 2) {
+        _writeBytes(clean.data() + start, end + 2 - start);
         write("]]><![CDATA[");
     }
-    _writeClean(rest, strlen(rest), false);
+    _writeBytes(clean.data() + start, clean.size() - start);
     write("]]>");
     _tagWrittenLast = false;
 }
@@ -507,66 +580,7 @@ void WzXMLFileWriter::writeProcessingInstruction(const char* target, const char*
     _tagWrittenLast = false;
 }
 
-// Writes `count` bytes of `text`, runs of acceptable bytes in one piece.
-// Escapes the four markup characters when asked; always replaces invalid
-// UTF-8 with U+FFFD and drops what XML 1.0 does not allow in a document.
 void WzXMLFileWriter::_writeClean(const char* text, size_t count, bool escapeMarkup) {
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
-    size_t runStart = 0;
-    size_t i = 0;
-    char joined[5];
-    while (i < count) {
-        unsigned char byte = bytes[i];
-        const char* substitute = nullptr;
-        size_t skip = 1;
-        if (byte < 0x80) {
-            if (escapeMarkup && byte == '"') substitute = "&quot;";
-            else if (escapeMarkup && byte == '&') substitute = "&amp;";
-            else if (escapeMarkup && byte == '<') substitute = "&lt;";
-            else if (escapeMarkup && byte == '>') substitute = "&gt;";
-            else if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') substitute = "";
-        } else if (byte == 0xFE || byte == 0xFF) {
-            substitute = "";
-        } else {
-            int length = utf8SequenceAt(bytes + i, count - i);
-            if (length < 0) {
-                substitute = kReplacementCharacter;
-                skip = static_cast<size_t>(-length);
-            } else {
-                uint32_t code = decodeUTF8(bytes + i, length);
-                skip = static_cast<size_t>(length);
-                if (code == 0xFFFE || code == 0xFFFF) {
-                    substitute = "";
-                } else if (code >= 0xD800 && code <= 0xDFFF) {
-                    // A surrogate pair encoded as two three-byte sequences
-                    // stands for one character: write its proper form.  A
-                    // lone surrogate is dropped.
-                    substitute = "";
-                    if (code <= 0xDBFF && count - i > 3 &&
-                        utf8SequenceAt(bytes + i + 3, count - i - 3) == 3) {
-                        uint32_t low = decodeUTF8(bytes + i + 3, 3);
-                        if (low >= 0xDC00 && low <= 0xDFFF) {
-                            uint32_t full = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-                            joined[0] = static_cast<char>(0xF0 | (full >> 18));
-                            joined[1] = static_cast<char>(0x80 | ((full >> 12) & 0x3F));
-                            joined[2] = static_cast<char>(0x80 | ((full >> 6) & 0x3F));
-                            joined[3] = static_cast<char>(0x80 | (full & 0x3F));
-                            joined[4] = '\0';
-                            substitute = joined;
-                            skip = 6;
-                        }
-                    }
-                }
-            }
-        }
-        if (!substitute) {
-            i += skip;
-            continue;
-        }
-        if (i > runStart) _writeBytes(text + runStart, i - runStart);
-        write(substitute);
-        i += skip;
-        runStart = i;
-    }
-    if (i > runStart) _writeBytes(text + runStart, i - runStart);
+    cleanText(text, count, escapeMarkup,
+              [this](const char* bytes, size_t length) { _writeBytes(bytes, length); });
 }

@@ -124,6 +124,13 @@ TEST_F(XMLFileWriter, ElementLayout) {
              x->writeEndElement();
          },
          "\n<r><!--note--><![CDATA[a]]]]><![CDATA[>b<]]><?pi data?></r>"},
+        {"a \"]]>\" that appears once a dropped byte is gone is split too",
+         [](WzXMLFileWriter* x) {
+             x->writeStartElement("r");
+             x->writeCData("a]]\x01>b]\xFE]>");
+             x->writeEndElement();
+         },
+         "\n<r><![CDATA[a]]]]><![CDATA[>b]]]]><![CDATA[>]]></r>"},
         {"attributes need an open start tag; close writes even without one",
          [](WzXMLFileWriter* x) {
              x->writeAttribute("lost", "1");
