@@ -51,6 +51,24 @@ int removeEntry(const char* path, const struct stat*, int, struct FTW*)
   return 0;
 }
 
+// The package checker: where the build says, else in shared/tools beside
+// the source tree or beside one of its parent folders (checkouts made as
+// worktrees sit deeper than the main one).
+std::string packageChecker()
+{
+  if (access(WZ_DOCX_VALIDATE, X_OK) == 0)
+    return WZ_DOCX_VALIDATE;
+  std::string folder = WZ_PROJECT_SOURCE_DIR;
+  while (!folder.empty()) {
+    std::string candidate = folder + "/shared/tools/docx-validate";
+    if (access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+    size_t slash = folder.find_last_of('/');
+    folder = slash == std::string::npos ? std::string() : folder.substr(0, slash);
+  }
+  return std::string();
+}
+
 class ZipFolderTest : public ::testing::Test {
 protected:
   void SetUp() override
@@ -109,6 +127,39 @@ TEST_F(ZipFolderTest, PacksRegularFilesUnderRelativeNames)
     ASSERT_TRUE(readArchive(path("out.docx"), entries));
     EXPECT_EQ(entries, expected);
   }
+}
+
+// The archive is read back by an independent reader: the package checker
+// accepts a minimal word-processing package packed from its work folder.
+TEST_F(ZipFolderTest, PackedWorkFolderIsAValidPackage)
+{
+  makeFolder("work");
+  makeFolder("work/_rels");
+  makeFolder("work/word");
+  const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+  makeFile("work/[Content_Types].xml",
+           declaration +
+               "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+               "<Default Extension=\"rels\" "
+               "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+               "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+               "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
+               "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>");
+  makeFile("work/_rels/.rels",
+           declaration +
+               "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+               "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+               "2006/relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>");
+  makeFile("work/word/document.xml",
+           declaration +
+               "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+               "<w:body><w:p><w:r><w:t>Hello</w:t></w:r></w:p></w:body></w:document>");
+  ASSERT_EQ(wz_zip_folder(path("work").c_str(), path("out.docx").c_str()), WZ_ZIP_SUCCESS);
+  std::string checker = packageChecker();
+  if (checker.empty())
+    GTEST_SKIP() << "package checker not found";
+  std::string command = checker + " '" + path("out.docx") + "' >&2";
+  EXPECT_EQ(system(command.c_str()), 0);
 }
 
 TEST_F(ZipFolderTest, EmptyFolderGivesValidEmptyArchive)
