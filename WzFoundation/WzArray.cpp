@@ -240,11 +240,16 @@ void WzArray::_removeSlot(int64_t index) {
 }
 
 int WzArray::removeObject(WzObject* object) {
-    if (!object)
+    if (!object || count == 0)
         return 0;
+    // Held for the whole search: the array may hold the last references of
+    // `object` (array->removeObject(array->lastObject())), and each later
+    // search still reads it.
+    object->retain();
     for (int64_t index = indexOfObject(object); index >= 0 && count > 0;
          index = indexOfObject(object))
         _removeSlot(index);
+    object->release();
     return 0;
 }
 

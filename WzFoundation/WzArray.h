@@ -16,6 +16,10 @@ public:
     explicit WzArray(int capacity);
     // A shallow copy of `other` (each element retained once more).
     explicit WzArray(const WzArray* other);
+    // Arrays are shared by reference, never copied by value (a copy of the
+    // storage pointer would release every element twice).
+    WzArray(const WzArray&) = delete;
+    WzArray& operator=(const WzArray&) = delete;
     ~WzArray() override;
 
     // A new array with the non-null objects among a, b, c (owned by the caller).
@@ -60,6 +64,7 @@ public:
 
     // Removing: each removed element is released once.
     // Removes every element indexOfObject() finds for `object`; returns 0.
+    // `object` may be held only by this array.
     int removeObject(WzObject* object);
     // 1 when removed, else 0.
     int removeObjectAtIndex(long index);

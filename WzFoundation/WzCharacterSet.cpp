@@ -1,5 +1,6 @@
 #include "WzCharacterSet.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "WzString.h"
@@ -157,9 +158,23 @@ void WzCharacterSet::removeCharactersInString(const WzString* text) {
     if (text) removeCharactersInChars(text->UTF8String());
 }
 
+namespace {
+
+// The byte values v with location <= v < range.length that a list can hold
+// (1 to 255), as [*first, *end); values outside never touch the list, so a
+// huge range costs no more than a small one.
+void byteValuesInRange(_WzRange range, int* first, int* end) {
+    *first = (int)std::max<int64_t>(range.location, 1);
+    *end = (int)std::min<int64_t>(range.length, 256);
+    if (range.location > 255) *first = 256;
+}
+
+}  // namespace
+
 void WzCharacterSet::addCharactersInRange(_WzRange range) {
-    for (int64_t v = range.location; v < range.length; v++) {
-        if (v < 1 || v > 255) continue;  // only non-zero byte values exist in a list
+    int first, end;
+    byteValuesInRange(range, &first, &end);
+    for (int v = first; v < end; v++) {
         char text[2] = {(char)v, 0};
         addCharactersInChars(text);
     }
@@ -167,9 +182,9 @@ void WzCharacterSet::addCharactersInRange(_WzRange range) {
 
 void WzCharacterSet::removeCharactersInRange(_WzRange range) {
     unsigned char remove[256] = {0};
-    for (int64_t v = range.location; v < range.length; v++) {
-        if (v >= 1 && v <= 255) remove[v] = 1;
-    }
+    int first, end;
+    byteValuesInRange(range, &first, &end);
+    for (int v = first; v < end; v++) remove[v] = 1;
     removeBytes(remove);
 }
 

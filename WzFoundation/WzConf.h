@@ -93,6 +93,13 @@ char* wz_trim_all(char* text);
 // replacement would not fit.  True when anything was replaced.
 bool wz_replace_substring(char* buffer, size_t capacity, const char* pattern,
                           const char* replacement, bool ignoreCase);
+// The same on a character array, whose size is the capacity.  (A plain
+// pointer must go through the form above: its room is not known here.)
+template <size_t N>
+inline bool wz_replace_substring(char (&buffer)[N], const char* pattern, const char* replacement,
+                                 bool ignoreCase) {
+    return wz_replace_substring(buffer, N, pattern, replacement, ignoreCase);
+}
 // Deletes the occurrences of `pattern`; after each deletion the search goes
 // on one byte after its position.  True when anything was deleted.
 bool wz_remove_substring(char* text, const char* pattern, bool ignoreCase);

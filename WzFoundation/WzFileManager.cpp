@@ -143,6 +143,8 @@ bool WzMakeSureFolderPathExists(const WzString* path) {
     return WzFileManagerCreateDirectory(bytes(path), 0777);
 }
 
+bool WzMakeSureFolderPathExists(WzString path) { return WzMakeSureFolderPathExists(&path); }
+
 bool wz_copy_dynamic(const char* from, const char* to) {
     if (!from || !to) return false;
     FILE* in = wz_fopen_utf8(from, "rb");

@@ -26,6 +26,7 @@ bool WzFileManagerCreateDirectoryIfNeed(const char* path);
 bool WzFileManagerCreateDirectoryIfNeedW(const wchar_t* path);
 bool WzFileManagerCreateDirectoryIfNeedS(const WzString* path);
 bool WzMakeSureFolderPathExists(const WzString* path);
+bool WzMakeSureFolderPathExists(WzString path);
 
 // Copies a file byte for byte (destination created or truncated).
 bool WzFileManagerCopyItem(const char* from, const char* to);

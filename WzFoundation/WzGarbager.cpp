@@ -1,5 +1,8 @@
 #include "WzGarbager.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 #include "WzArray.h"
 
 WzGarbager* WzGarbager::_gb_garbager = nullptr;
@@ -25,13 +28,17 @@ void WzGarbager::addObject(WzObject* object) {
         _array->addObject(object);
 }
 
-void WzGarbager::releaseEntry(WzObject* object, bool releaseHandedOver) {
-    // The handed-over reference is given up only while something besides the
-    // pool still holds the object, so a holder that released in spite of
-    // autorelease() never causes a release of a destroyed object.
-    if (releaseHandedOver && object->retainCount() > 1)
+void WzGarbager::releaseEntries(WzObject* object, int64_t entries, bool releaseHandedOver) {
+    // One reference per entry is the pool's own.  A handed-over reference is
+    // given up only while it is still counted beyond those, so a holder that
+    // released in spite of autorelease() never causes a release of a
+    // destroyed object, however often the object was autoreleased.
+    int64_t total = entries;
+    if (releaseHandedOver)
+        total += std::min<int64_t>(entries, std::max<int64_t>(0, object->retainCount() - entries));
+    total = std::min<int64_t>(total, object->retainCount());
+    for (int64_t i = 0; i < total; ++i)
         object->release();
-    object->release(); // the pool's own reference
 }
 
 int WzGarbager::removeObject(WzObject* object, bool releaseHandedOver) {
@@ -51,8 +58,7 @@ int WzGarbager::removeObject(WzObject* object, bool releaseHandedOver) {
     if (found == 0)
         return 0;
     _array->_truncateWithoutRelease(kept);
-    for (int64_t i = 0; i < found; ++i)
-        releaseEntry(object, releaseHandedOver);
+    releaseEntries(object, found, releaseHandedOver);
     return 0;
 }
 
@@ -69,10 +75,20 @@ bool WzGarbager::removeAllObjects() {
     // that run below land in the next cleaning, not in this one.
     WzArray* entries = _array;
     _array = new WzArray();
+    // All entries of one object are given up together, at its first entry:
+    // the count then tells how many handed-over references are left.
+    std::unordered_map<WzObject*, int64_t> pooled;
+    pooled.reserve((size_t)entries->count);
+    for (int64_t i = 0; i < entries->count; ++i)
+        ++pooled[entries->objects[i]];
     for (int64_t i = 0; i < entries->count; ++i) {
-        WzObject* object = (*entries)[(int)i];
-        (*entries)[(int)i] = nullptr;
-        releaseEntry(object, true);
+        // Only the pointer value is read here: a later entry of an object
+        // already given up may name a destroyed object.
+        auto found = pooled.find(entries->objects[i]);
+        int64_t count = found->second;
+        found->second = 0;
+        if (count > 0)
+            releaseEntries(found->first, count, true);
     }
     entries->_truncateWithoutRelease(0);
     entries->release();

@@ -39,8 +39,9 @@ private:
     WzGarbager(const WzGarbager&) = delete;
     WzGarbager& operator=(const WzGarbager&) = delete;
 
-    // Gives up the references of one pooled entry.
-    static void releaseEntry(WzObject* object, bool releaseHandedOver);
+    // Gives up the references of `entries` pool entries of one object: the
+    // pool's own, and (when asked) as many handed-over ones as are left.
+    static void releaseEntries(WzObject* object, int64_t entries, bool releaseHandedOver);
 
     WzArray* _array;
 };

@@ -34,6 +34,13 @@ const WzStringEncoding WzStringEncodingUTF16 = 10;
 const WzStringEncoding WzStringEncodingUTF16LE = 0x94000100u;
 const WzStringEncoding WzStringEncodingUTF16BE = 0x90000100u;
 
+// Options of WzString::rangeOfCharacterFromSet: bit 1 compares without regard
+// to ASCII case; exactly WzBackwardsSearch searches from the end.  Other bits
+// are not looked at.
+typedef int WzStringCompareOptions;
+const WzStringCompareOptions WzCaseInsensitiveSearch = 1;
+const WzStringCompareOptions WzBackwardsSearch = 4;
+
 // Formatted construction is cut at this size, terminating zero included.
 const int WzStringFormatLimit = 102399;
 
@@ -153,9 +160,11 @@ public:
     // on characters and reports a character index.
     _WzRange rangeOfChars(const char* text, int64_t start = 0) const;
     _WzRange rangeOfString(const WzString* other, int64_t start = 0) const;
-    // Options: 1 ignores case, exactly 4 searches backwards.  {index, 1} or
-    // {-1, 1} when nothing is found.
-    _WzRange rangeOfCharacterFromSet(const WzCharacterSet* set, int options = 0, int64_t start = 0) const;
+    // The first character at or after character index `start` that is in the
+    // set (the last one for WzBackwardsSearch): {index, 1}, or {-1, 1} when
+    // nothing is found.
+    _WzRange rangeOfCharacterFromSet(const WzCharacterSet* set, WzStringCompareOptions options = 0,
+                                     int64_t start = 0) const;
     int64_t findChar(char byte) const;
     int64_t Find(char byte) const;
     int64_t ReverseFind(char byte) const;

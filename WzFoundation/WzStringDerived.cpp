@@ -135,7 +135,8 @@ WzString* WzString::substringToIndex(int64_t count) const {
 // ----- Substrings by byte ---------------------------------------------------
 
 WzString* WzString::subString(int64_t start, int64_t count) const {
-    if (start < 0 || count < -1 || start > kSubstringLimit || (count > 0 && start + count > kSubstringLimit) ||
+    // (count > limit - start: start + count could overflow for a huge count.)
+    if (start < 0 || count < -1 || start > kSubstringLimit || (count > 0 && count > kSubstringLimit - start) ||
         !_data || start >= _length) {
         return bytesString("", 0);
     }

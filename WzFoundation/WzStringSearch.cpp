@@ -57,7 +57,8 @@ _WzRange WzString::rangeOfString(const WzString* other, int64_t start) const {
     return rangeOfChars(other->_data, start);
 }
 
-_WzRange WzString::rangeOfCharacterFromSet(const WzCharacterSet* set, int options, int64_t start) const {
+_WzRange WzString::rangeOfCharacterFromSet(const WzCharacterSet* set, WzStringCompareOptions options,
+                                           int64_t start) const {
     const _WzRange notFound = WzMakeRange(-1, 1);
     if (!set) return notFound;
     const char* list = set->characters();
@@ -65,9 +66,12 @@ _WzRange WzString::rangeOfCharacterFromSet(const WzCharacterSet* set, int option
     if (wanted.empty() || !_data) return notFound;
     std::vector<Character> text = characters(_data, _length);
     int64_t count = (int64_t)text.size();
+    bool backwards = options == WzBackwardsSearch;
+    // Backwards, every index at or after a negative start qualifies.
+    if (backwards && start < 0) start = 0;
     if (start < 0 || start >= count) return notFound;
 
-    bool ignoreCase = options != 4 && (options & 1);
+    bool ignoreCase = !backwards && (options & WzCaseInsensitiveSearch);
     auto matches = [&](const Character& c) {
         for (const Character& w : wanted) {
             if (w.size != c.size) continue;
@@ -77,7 +81,7 @@ _WzRange WzString::rangeOfCharacterFromSet(const WzCharacterSet* set, int option
         }
         return false;
     };
-    if (options == 4) {
+    if (backwards) {
         for (int64_t i = count - 1; i >= start; i--) {
             if (matches(text[(size_t)i])) return WzMakeRange(i, 1);
         }

@@ -120,6 +120,13 @@ TEST_F(ArrayTest, RemoveObjectTakesIdenticalThenEqualElements) {
     s->release();
     t->release();
     array->release();
+
+    // The element handed back may be held by the array alone: the search
+    // after the first removal must not read a destroyed object.
+    array = arrayOfTexts({"x", "y", "x"});
+    array->removeObject(array->lastObject());
+    EXPECT_EQ(std::vector<std::string>({"y"}), textsOf(array));
+    array->release();
 }
 
 TEST_F(ArrayTest, AddingTextsAndNumbers) {

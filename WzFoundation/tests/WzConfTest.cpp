@@ -235,6 +235,12 @@ TEST(CString, ReplaceSubstring) {
         EXPECT_STREQ(row.expected, buffer) << row.text << " " << row.capacity;
         free(buffer);
     }
+    // On a character array the array's size is the capacity.
+    char name[8] = "aXb";
+    EXPECT_FALSE(wz_replace_substring(name, "X", "YYYYYY", false));
+    EXPECT_TRUE(wz_replace_substring(name, "X", "YYYYY", false));
+    EXPECT_STREQ("aYYYYYb", name);
+
     char empty[4] = "";
     EXPECT_FALSE(wz_replace_substring(empty, sizeof empty, "a", "b", false));
     EXPECT_FALSE(wz_replace_substring(nullptr, 4, "a", "b", false));

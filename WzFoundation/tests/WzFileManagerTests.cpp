@@ -79,6 +79,8 @@ TEST_F(FileManager, CreateCopyMoveDelete) {
     EXPECT_TRUE(exists(path("a/b/c")));
     EXPECT_TRUE(WzFileManagerCreateDirectoryS(S(path("x//y/z/"))));
     EXPECT_TRUE(exists(path("x/y/z")));
+    EXPECT_TRUE(WzMakeSureFolderPathExists(WzString("%s", path("v/w").c_str())));
+    EXPECT_TRUE(exists(path("v/w")));
 
     // A regular file in the way is a failure, not a folder.
     writeFile(path("plain"), "p");

@@ -64,6 +64,11 @@ const LifecycleCase kLifecycle[] = {
     // pool still drops each reference once and never touches a dead object.
     {"aac", false, 0},
     {"aae", false, 0},
+    // Autoreleased twice and then released by its holder as well: only the
+    // references still counted are dropped, never one of a dead object.
+    {"raRac", false, 0},
+    {"aaRc", false, 0},
+    {"aaRe", false, 0},
 };
 
 class LifecycleTest : public PoolTest, public ::testing::WithParamInterface<LifecycleCase> {};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "WzArray.h"
@@ -39,6 +40,7 @@ TEST_F(StringDerived, ByteSubstringsAreClamped) {
     EXPECT_EQ(T(S("abc")->subString(1, 100)), "bc");
     EXPECT_EQ(T(S("abc")->subString(5, -1)), "");
     EXPECT_EQ(T(S("abc")->subString(-1, 1)), "");
+    EXPECT_EQ(T(S("abc")->subString(1, INT64_MAX)), "");  // past the limit, without overflow
     EXPECT_EQ(T(S("abc")->Mid(1)), "bc");
     EXPECT_EQ(T(S("abc")->Mid(7)), "");
     EXPECT_EQ(T(S("abc")->Mid(-3, 2)), "ab");

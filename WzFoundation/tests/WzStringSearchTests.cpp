@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "WzCharacterSet.h"
 #include "WzGarbager.h"
 #include "WzString.h"
@@ -38,6 +40,11 @@ TEST_F(StringSearch, RangeOfCharacterFromSet) {
     struct Case { const char* text; int options; int64_t start; int64_t location; } cases[] = {
         {"abc ", 4, 0, 3}, {"ab c", 4, 0, 2}, {"abc", 4, 0, -1}, {"a b ", 4, 0, 3},
         {" abc", 0, 0, 0}, {" abc", 0, 1, -1}, {" abc", 0, -1, -1}, {" abc", 0, 4, -1},
+        // Backwards: the last match at or after the start; a negative start
+        // leaves every index in play.
+        {"ab c", 4, -1, 2}, {"ab c", 4, 3, -1}, {" ab", 4, 0, 0}, {"a b", 4, 3, -1},
+        // Any other option value searches forwards.
+        {"a b ", 5, 0, 1}, {"a b ", 6, 0, 1},
     };
     for (const Case& c : cases) {
         _WzRange r = S(c.text)->rangeOfCharacterFromSet(space, c.options, c.start);
@@ -106,6 +113,15 @@ TEST(CharacterSet, ListOperations) {
     WzCharacterSet none;
     none.addCharactersInRange(WzMakeRange(58, 48));
     EXPECT_STREQ(none.characters(), "");
+    // Ranges far beyond the byte values cost no more than 255 steps.
+    WzCharacterSet bytes;
+    bytes.addCharactersInRange(WzMakeRange(-5, INT64_MAX));
+    EXPECT_EQ(bytes.count(), 255);
+    bytes.removeCharactersInRange(WzMakeRange(INT64_MIN, 'a'));
+    EXPECT_EQ(bytes.count(), 255 - 'a' + 1);
+    EXPECT_EQ(bytes.characters()[0], 'a');
+    bytes.removeCharactersInRange(WzMakeRange(INT64_MAX - 1, INT64_MAX));
+    EXPECT_EQ(bytes.count(), 255 - 'a' + 1);
 
     WzCharacterSet full;
     for (int i = 0; i < WzCharacterSet::kCapacity; i++) full.appendSeparatorChar('x');
