@@ -13,6 +13,16 @@ set(WZ_SANITIZER_ENV
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
   "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp")
 
+# The package checker lives in the shared folder beside the checkout (for a
+# worktree, beside the folder that holds the worktrees).
+set(WZ_DOCX_VALIDATE_PATH "${CMAKE_SOURCE_DIR}/../shared/tools/docx-validate")
+foreach(candidate "${CMAKE_SOURCE_DIR}/../shared" "${CMAKE_SOURCE_DIR}/../../shared")
+  if(EXISTS "${candidate}/tools/docx-validate")
+    get_filename_component(WZ_DOCX_VALIDATE_PATH "${candidate}/tools/docx-validate" ABSOLUTE)
+    break()
+  endif()
+endforeach()
+
 # wz_library(NAME folder sources...): a static library whose public include
 # folder is the folder itself.  Sources are globbed by the caller.
 function(wz_library name)
@@ -40,7 +50,7 @@ function(wz_tests name)
   target_compile_definitions(${name} PRIVATE
     WZ_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests"
     WZ_PROJECT_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    WZ_DOCX_VALIDATE="${CMAKE_SOURCE_DIR}/../shared/tools/docx-validate")
+    WZ_DOCX_VALIDATE="${WZ_DOCX_VALIDATE_PATH}")
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60

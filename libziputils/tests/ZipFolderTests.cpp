@@ -51,24 +51,6 @@ int removeEntry(const char* path, const struct stat*, int, struct FTW*)
   return 0;
 }
 
-// The package checker: where the build says, else in shared/tools beside
-// the source tree or beside one of its parent folders (checkouts made as
-// worktrees sit deeper than the main one).
-std::string packageChecker()
-{
-  if (access(WZ_DOCX_VALIDATE, X_OK) == 0)
-    return WZ_DOCX_VALIDATE;
-  std::string folder = WZ_PROJECT_SOURCE_DIR;
-  while (!folder.empty()) {
-    std::string candidate = folder + "/shared/tools/docx-validate";
-    if (access(candidate.c_str(), X_OK) == 0)
-      return candidate;
-    size_t slash = folder.find_last_of('/');
-    folder = slash == std::string::npos ? std::string() : folder.substr(0, slash);
-  }
-  return std::string();
-}
-
 class ZipFolderTest : public ::testing::Test {
 protected:
   void SetUp() override
@@ -155,10 +137,8 @@ TEST_F(ZipFolderTest, PackedWorkFolderIsAValidPackage)
                "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
                "<w:body><w:p><w:r><w:t>Hello</w:t></w:r></w:p></w:body></w:document>");
   ASSERT_EQ(wz_zip_folder(path("work").c_str(), path("out.docx").c_str()), WZ_ZIP_SUCCESS);
-  std::string checker = packageChecker();
-  if (checker.empty())
-    GTEST_SKIP() << "package checker not found";
-  std::string command = checker + " '" + path("out.docx") + "' >&2";
+  ASSERT_EQ(access(WZ_DOCX_VALIDATE, X_OK), 0) << "package checker missing: " << WZ_DOCX_VALIDATE;
+  std::string command = std::string(WZ_DOCX_VALIDATE) + " '" + path("out.docx") + "' >&2";
   EXPECT_EQ(system(command.c_str()), 0);
 }
 
