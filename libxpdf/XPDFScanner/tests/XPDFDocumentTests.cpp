@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "GlobalParams.h"
 #include "Page.h"
@@ -200,4 +201,95 @@ TEST(XPDFDocument, ClosingOneDocumentKeepsTheOthersSettings)
     EXPECT_EQ(page->getMediaWidth(), 200);
     second.reset();
     EXPECT_EQ(globalParams.get(), nullptr);
+}
+
+namespace {
+
+// A valid one-page file to damage; `catalogExtra` and `pagesBody` replace
+// parts of it when given.
+std::string damageable(const std::string &catalogExtra = std::string(), const std::string &pagesBody = std::string())
+{
+    PDFTestWriter pdf;
+    const int pages = pdf.reserveObject();
+    const int content = pdf.addStream("", "0 0 m 100 50 l S");
+    const int page = pdf.addObject("<< /Type /Page /Parent " + PDFTestWriter::ref(pages) + " /MediaBox [0 0 200 100] /Contents " + PDFTestWriter::ref(content) + " >>");
+    pdf.setObject(pages, pagesBody.empty() ? "<< /Type /Pages /Kids [" + PDFTestWriter::ref(page) + "] /Count 1 >>" : pagesBody);
+    const int root = pdf.addObject("<< /Type /Catalog /Pages " + PDFTestWriter::ref(pages) + " " + catalogExtra + " >>");
+    return pdf.build(root);
+}
+
+std::string replaced(std::string text, const std::string &from, const std::string &to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// Every offset of the cross-reference table pointing into the header.
+std::string brokenOffsets(std::string text)
+{
+    const size_t table = text.find("xref\n");
+    for (size_t at = text.find(" 00000 n", table); at != std::string::npos; at = text.find(" 00000 n", at + 1)) {
+        text.replace(at - 10, 10, "0000000003");
+    }
+    return text;
+}
+
+} // namespace
+
+// Damaged files are repaired or refused; either way nothing crashes, nothing
+// is printed, and every page the handle offers can be fetched.
+TEST(XPDFDocument, DamagedFilesNeverCrash)
+{
+    const std::string valid = damageable();
+    struct Case {
+        std::string what;
+        std::string data;
+        int opens; // 1 opens, 0 refused, -1 either
+    };
+    std::vector<Case> cases = {
+        { "cross-reference offsets all wrong", brokenOffsets(valid), 1 },
+        { "startxref past the end", replaced(valid, "startxref\n", "startxref\n99999999"), 1 },
+        { "no cross-reference table or trailer", valid.substr(0, valid.find("xref\n")), -1 },
+        { "page tree whose Kids hold the tree itself", damageable("", "<< /Type /Pages /Kids [1 0 R 1 0 R] /Count 2 >>"), -1 },
+        { "absurd page count", replaced(valid, "/Count 1", "/Count 2147483647"), -1 },
+        { "negative page count", replaced(valid, "/Count 1", "/Count -7"), -1 },
+        { "arrays nested 100000 deep", damageable("/Deep " + std::string(100000, '[')), -1 },
+        { "dictionaries nested 20000 deep", damageable("/Deep " + [] {
+              std::string s;
+              for (int i = 0; i < 20000; ++i) s += "<< /A ";
+              return s;
+          }()), -1 },
+        { "MediaBox of strings and an absurd rotation", replaced(valid, "/MediaBox [0 0 200 100]", "/MediaBox [(a) /b 1e308 -1e308] /Rotate 45"), -1 },
+        { "standard handler without its keys", replaced(valid, "trailer\n<<", "trailer\n<< /Encrypt << /Filter /Standard /V 99 /R 99 >>"), -1 },
+        { "cross-reference stream with absurd widths", "%PDF-1.5\n1 0 obj\n<< /Type /XRef /Size 3 /W [100 100 100] /Root 2 0 R /Length 3 >>\nstream\nabc\nendstream\nendobj\nstartxref\n9\n%%EOF\n", -1 },
+        { "only a header", "%PDF-1.7\n", 0 },
+    };
+    for (size_t cut : { size_t(20), valid.size() / 4, valid.size() / 2, valid.size() * 3 / 4, valid.size() - 8 }) {
+        cases.push_back({ "truncated at " + std::to_string(cut), valid.substr(0, cut), -1 });
+    }
+
+    const std::string path = tempPath("damaged.pdf");
+    testing::internal::CaptureStderr();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.data;
+        std::unique_ptr<XPDFDocument> document = openDocument(path, nullptr, nullptr);
+        if (c.opens >= 0) {
+            EXPECT_EQ(document->isOpenSuccess(), c.opens == 1);
+        }
+        const int count = document->pageCount();
+        EXPECT_GE(count, 0);
+        for (int number : { 1, 2, count - 1, count, count + 1 }) {
+            if (Page *page = document->getPage(number)) {
+                page->getMediaBox();
+                page->getCropBox();
+                page->getRotate();
+            }
+        }
+        EXPECT_EQ(document->getPage(count + 1), nullptr);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    std::remove(path.c_str());
 }

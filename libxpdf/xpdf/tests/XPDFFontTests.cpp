@@ -300,6 +300,71 @@ TEST(XPDFFontProgramName, Type1NamesAreReadWithinBounds)
     EXPECT_EQ(XPDFFontProgramName::read(fontType1C, exact.data(), exact.size()), std::nullopt);
 }
 
+// Font dictionaries and programs a damaged or hostile file may hold: the
+// record is made (or the core refuses the font) and every code can be read.
+TEST(XPDFFont, AbsurdFontDataNeverCrashes)
+{
+    std::string truncatedTrueType;
+    {
+        std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+        std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        truncatedTrueType = program.substr(0, program.size() / 3);
+    }
+    std::string sfntWithWildDirectory = std::string("\0\1\0\0\xFF\xFF", 6) + std::string(58, '\xEE');
+    const std::string descriptor = "<< /Type /FontDescriptor /FontName /F /Flags 4 /FontBBox [0 0 1000 1000]"
+                                   " /ItalicAngle 0 /Ascent 800 /Descent -200 /";
+    struct Case {
+        const char* what;
+        std::vector<std::string> objects;  // object 4 is the font
+    } cases[] = {
+        {"widths far outside the code range",
+         {simpleFont("/BaseFont /W /FirstChar -100 /LastChar 1000000 /Widths [1e308 -5 (x) /n 99999999999]")}},
+        {"last code before the first", {simpleFont("/BaseFont /W /FirstChar 200 /LastChar 10 /Widths [500]")}},
+        {"Widths and Encoding of the wrong types", {simpleFont("/BaseFont /W /Widths 7 /Encoding [1 2] /FirstChar (a)")}},
+        {"Differences of the wrong type", {simpleFont("/Encoding << /BaseEncoding /Nope /Differences 5 >>")}},
+        {"Differences codes at the integer limits",
+         {simpleFont("/Encoding << /Differences [2147483647 /a /b -2147483648 /c /d] >>")}},
+        {"a base font name of 100000 bytes with a star at the end",
+         {simpleFont("/BaseFont /" + std::string(100000, 'N') + "*")}},
+        {"descriptor that is not a dictionary", {simpleFont("/BaseFont /D /FontDescriptor 5 0 R"), "[1 2 3]"}},
+        {"font file that is the font dictionary itself",
+         {"<< /Type /Font /Subtype /TrueType /BaseFont /S /FontDescriptor 5 0 R >>", descriptor + "FontFile2 4 0 R >>"}},
+        {"font file whose Length runs past the file",
+         {"<< /Type /Font /Subtype /TrueType /BaseFont /L /FontDescriptor 5 0 R >>", descriptor + "FontFile2 6 0 R >>",
+          "<< /Length 999999999 >>\nstream\n\0\1\0\0\nendstream"}},
+        {"compressed font file that is not compressed data",
+         {"<< /Type /Font /Subtype /Type1C /BaseFont /C /FontDescriptor 5 0 R >>", descriptor + "FontFile3 6 0 R >>",
+          streamBody("/Filter /FlateDecode /Subtype /Type1C", std::string(300, '\x9C'))}},
+        {"TrueType program cut to a third",
+         {"<< /Type /Font /Subtype /TrueType /BaseFont /T /FontDescriptor 5 0 R >>", descriptor + "FontFile2 6 0 R >>",
+          streamBody("", truncatedTrueType)}},
+        {"sfnt directory claiming 65535 tables",
+         {"<< /Type /Font /Subtype /TrueType /BaseFont /T /FontDescriptor 5 0 R >>", descriptor + "FontFile2 6 0 R >>",
+          streamBody("", sfntWithWildDirectory)}},
+        {"composite font whose descendant is itself",
+         {"<< /Type /Font /Subtype /Type0 /BaseFont /Loop /Encoding /Identity-H /DescendantFonts [4 0 R] >>"}},
+        {"composite font with an unknown CMap and no descendant",
+         {"<< /Type /Font /Subtype /Type0 /BaseFont /Lost /Encoding /No-Such-CMap >>"}},
+        {"Type 3 font with a singular matrix and no glyphs",
+         {"<< /Type /Font /Subtype /Type3 /FontMatrix [0 0 0 0 0 0] /FontBBox [0 0 0 0] /CharProcs 9 /Encoding 3"
+          " /FirstChar 0 /LastChar 255 /Widths [] >>"}},
+    };
+    for (const Case& c : cases) {
+        TestDocument doc(documentWith(c.objects));
+        LoadedFont f = loadFont(doc, 4);
+        if (!f.record) continue;  // refused by the core: nothing to read
+        double blank = f.record->getBlankSpaceWidth();
+        EXPECT_GE(blank, 1e-5) << c.what;
+        EXPECT_LE(blank, 1.0) << c.what;
+        f.record->isUnicodeCompatible();
+        for (int code = 0; code < 256; ++code) {
+            std::vector<Unicode> text = textOf(f, static_cast<unsigned char>(code));
+            EXPECT_LE(text.size(), 8u) << c.what;
+        }
+        if (f.record->getName()) EXPECT_LE(f.record->getName()->size(), 100000u) << c.what;
+    }
+}
+
 TEST(XPDFFontTable, OneRecordPerFontObjectHoldingTheFont)
 {
     TestDocument doc(documentWith({simpleFont("/BaseFont /Plain"), simpleFont("/BaseFont /Other")}));
