@@ -71,25 +71,10 @@ int encodingNumber(const Object& name)
 const char* const kSymbolAliases[] = {"Symbol",   "Symbol,Bold",   "Symbol,BoldItalic",   "Symbol,Italic",
                                       "SymbolMT", "SymbolMT,Bold", "SymbolMT,BoldItalic", "SymbolMT,Italic"};
 
-// The name looked up among the standard-14 aliases: blanks removed, then
-// the text after a first '+' (subset tag) and after a first '*'.
-std::string base14LookupName(const std::string& name)
-{
-    std::string key;
-    key.reserve(name.size());
-    for (char c : name)
-        if (c != ' ') key.push_back(c);
-    size_t plus = key.find('+');
-    if (plus != std::string::npos) key.erase(0, plus + 1);
-    size_t star = key.find('*');
-    if (star != std::string::npos) key.erase(0, star + 1);
-    return key;
-}
-
 int symbolicBase14Encoding(const std::optional<std::string>& name)
 {
     if (!name) return XPDFEncodingNone;
-    std::string key = base14LookupName(*name);
+    std::string key = XPDFFont::base14LookupName(*name);
     for (const char* alias : kSymbolAliases)
         if (key == alias) return XPDFEncodingSymbol;
     if (key == "ZapfDingbats") return XPDFEncodingZapfDingbats;
@@ -101,7 +86,11 @@ int symbolicBase14Encoding(const std::optional<std::string>& name)
 XPDFFont::XPDFFont(std::shared_ptr<GfxFont> font, XRef* xref, Dict* fontDict) : font_(std::move(font))
 {
     if (!font_) return;
-    name_ = font_->getName();
+    Object baseFont = fontDict ? fontDict->lookup("BaseFont") : Object();
+    if (baseFont.isName())
+        name_ = std::string(baseFont.getName());
+    else
+        name_ = font_->getName();
     if (name_) {
         size_t star = name_->find('*');
         if (star != std::string::npos) name_->erase(0, star + 1);
@@ -114,6 +103,19 @@ XPDFFont::XPDFFont(std::shared_ptr<GfxFont> font, XRef* xref, Dict* fontDict) : 
 }
 
 XPDFFont::~XPDFFont() = default;
+
+std::string XPDFFont::base14LookupName(const std::string& name)
+{
+    std::string key;
+    key.reserve(name.size());
+    for (char c : name)
+        if (c != ' ') key.push_back(c);
+    size_t plus = key.find('+');
+    if (plus != std::string::npos) key.erase(0, plus + 1);
+    size_t star = key.find('*');
+    if (star != std::string::npos) key.erase(0, star + 1);
+    return key;
+}
 
 bool XPDFFont::isCIDFont() const
 {
@@ -148,7 +150,7 @@ void XPDFFont::readEncoding(Dict* fontDict)
             }
         }
     }
-    int symbolic = symbolicBase14Encoding(font_->getName());
+    int symbolic = symbolicBase14Encoding(name_);
     if (symbolic != XPDFEncodingNone) {
         predefinedEncoding_ = symbolic;
         flags_ |= XPDFFontSymbolic;

@@ -41,6 +41,11 @@ public:
     XPDFFont(std::shared_ptr<GfxFont> font, XRef* xref, Dict* fontDict);
     ~XPDFFont();
 
+    // The name a font is looked up under among the standard-14 fonts and
+    // their aliases: `name` with every blank removed, then without the text
+    // up to a first '+' (a subset tag) and up to a first '*'.
+    static std::string base14LookupName(const std::string& name);
+
     XPDFFont(const XPDFFont&) = delete;
     XPDFFont& operator=(const XPDFFont&) = delete;
 
@@ -53,8 +58,9 @@ public:
     const char* resourceName() const { return resourceName_; }
     void setResourceName(const char* name);
 
-    // The font's name: the BaseFont, with everything up to and including a
-    // first '*' removed; font matching may replace it.  None when the font
+    // The font's name: the BaseFont of the font dictionary (the core's name
+    // without one), with everything up to and including a first '*' removed;
+    // a subset tag stays.  Font matching may replace it.  None when the font
     // has no name.
     const std::optional<std::string>& getName() const { return name_; }
     void setName(std::optional<std::string> name) { name_ = std::move(name); }

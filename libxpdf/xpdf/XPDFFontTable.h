@@ -9,6 +9,7 @@
 class Dict;
 class GfxFont;
 class XRef;
+struct Ref;
 
 // The font records of a scan, keyed by the PDF core's font object.  Each
 // record holds its font, so a key never outlives the font it names and an
@@ -19,6 +20,14 @@ public:
     // (later calls return it unchanged and ignore `xref` and `fontDict`).
     // Null for a null font.
     XPDFFont* recordFor(const std::shared_ptr<GfxFont>& font, XRef* xref, Dict* fontDict);
+    // Makes the PDF core's font of a font dictionary (`tag` names it in the
+    // core, `id` is the dictionary's reference) and its record.  The core is
+    // given the BaseFont as the standard-14 lookup reads it (subset tag and
+    // the text up to a '*' removed), so a non-embedded "ABCDEF+Arial,Bold"
+    // gets the Helvetica-Bold metrics and "Foo*Symbol" is the Symbol font;
+    // the record keeps the name with its tag (XPDFFont::getName).  Null when
+    // the core refuses the font.
+    XPDFFont* loadFont(XRef* xref, const char* tag, Ref id, Dict* fontDict);
     // The record of a font, null when it has none.
     XPDFFont* find(const GfxFont* font) const;
 

@@ -4,6 +4,7 @@
 #include "XPDFFontTable.h"
 #include "XPDFTestSupport.h"
 
+#include <Dict.h>
 #include <GfxFont.h>
 #include <XRef.h>
 #include <gtest/gtest.h>
@@ -363,6 +364,41 @@ TEST(XPDFFont, AbsurdFontDataNeverCrashes)
         }
         if (f.record->getName()) EXPECT_LE(f.record->getName()->size(), 100000u) << c.what;
     }
+}
+
+// Non-embedded fonts without widths take the metrics of the standard-14
+// font their name stands for, subset tag and '*' prefix notwithstanding.
+TEST(XPDFFontTable, LoadedFontsFindTheirStandardFont)
+{
+    struct Case {
+        const char* baseFont;
+        const char* recordName;
+        double widthOfA;  // code 'a' in text space
+        bool symbolic;
+    } cases[] = {
+        {"Arial,Bold", "Arial,Bold", 0.556, false},            // Helvetica-Bold
+        {"ABCDEF+Arial,Bold", "ABCDEF+Arial,Bold", 0.556, false},
+        {"Foo*Arial,Bold", "Arial,Bold", 0.556, false},
+        {"ABCDEF+Symbol", "ABCDEF+Symbol", 0.631, true},       // alpha of Symbol
+        {"Times-Roman", "Times-Roman", 0.444, false},
+    };
+    for (const Case& c : cases) {
+        TestDocument doc(documentWith({simpleFont(std::string("/BaseFont /") + c.baseFont)}));
+        Ref ref = {4, 0};
+        Object dict = doc.xref()->fetch(ref);
+        ASSERT_TRUE(dict.isDict());
+        XPDFFontTable table;
+        XPDFFont* record = table.loadFont(doc.xref(), "F1", ref, dict.getDict());
+        ASSERT_NE(record, nullptr) << c.baseFont;
+        EXPECT_EQ(record->getName(), std::optional<std::string>(c.recordName)) << c.baseFont;
+        EXPECT_NEAR(static_cast<Gfx8BitFont*>(record->font())->getWidth('a'), c.widthOfA, 1e-9) << c.baseFont;
+        EXPECT_EQ(record->isSymbolic(), c.symbolic) << c.baseFont;
+        EXPECT_EQ(table.find(record->font()), record);
+        Object stillThere = dict.dictLookup("BaseFont");
+        EXPECT_TRUE(stillThere.isName(c.baseFont)) << "the document's dictionary is left as it was";
+    }
+    XPDFFontTable table;
+    EXPECT_EQ(table.loadFont(nullptr, "F1", Ref{4, 0}, nullptr), nullptr);
 }
 
 TEST(XPDFFontTable, OneRecordPerFontObjectHoldingTheFont)
