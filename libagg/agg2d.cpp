@@ -25,13 +25,16 @@ namespace
         }
     };
 
-    // The rasterizer works in 1/256 pixel units inside an int.
+    // The rasterizer works in 1/256 pixel units inside an int: a box value
+    // is limited to that range and rounded, half away from zero, to the
+    // nearest 1/256 of a pixel.
     double rasterizerCoordinate(double v)
     {
         const double limit = double(std::numeric_limits<int>::max() / 512);
-        if (!(v == v))
+        if (std::isnan(v))
             return 0.0;
-        return v > limit ? limit : (v < -limit ? -limit : v);
+        v = std::max(-limit, std::min(limit, v));
+        return agg::iround(v * 256.0) / 256.0;
     }
 }
 
@@ -164,6 +167,9 @@ Agg2D::Agg2D()
     m_convStroke.line_join(agg::line_join_e(m_lineJoin));
     m_convDashStroke.line_join(agg::line_join_e(m_lineJoin));
     m_rasterizer.filling_rule(agg::fill_non_zero);
+    // Nothing can be drawn before a buffer is attached; the box keeps the
+    // rasterizer's integers in range meanwhile.
+    m_rasterizer.clip_box(0, 0, 0, 0);
 }
 
 Agg2D::~Agg2D() = default;

@@ -107,7 +107,11 @@ public:
     typedef agg::conv_stroke<ConvDash> ConvDashStroke;
     typedef agg::conv_transform<ConvDashStroke> DashStrokeTransform;
 
-    typedef agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_int> RasterizerScanline;
+    // Shapes are clipped in double precision before they are turned into
+    // the rasterizer's 24.8 fixed-point integers, so that coordinates far
+    // outside the int range (sloppy "whole page" clip paths under a large
+    // scale) keep their geometry instead of wrapping around.
+    typedef agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl> RasterizerScanline;
     typedef agg::scanline_u8 Scanline;
     typedef agg::scanline_storage_aa<agg::int8u> ScanlineStorage;
 

@@ -104,6 +104,14 @@ void Agg2D::clip(FillRule rule)
 
     m_clipRasterizer.reset();
     m_clipRasterizer.filling_rule(rule == FillEvenOdd ? agg::fill_even_odd : agg::fill_non_zero);
+    // The shape is kept beyond the buffer on every side, within a box that
+    // AGG's scanlines can hold: their x and span lengths are 16-bit, and a
+    // clip path drawn around a page far larger than the buffer would wrap
+    // around and leave a wrong region.
+    const double width = m_rbuf.width(), height = m_rbuf.height();
+    const double marginX = std::max(0.0, std::min(16000.0, (32000.0 - width) / 2.0));
+    const double marginY = std::min(double(1 << 22), std::max(65536.0, 2.0 * height));
+    m_clipRasterizer.clip_box(-marginX, -marginY, width + marginX, height + marginY);
     m_clipRasterizer.add_path(m_pathTransform);
 
     std::unique_ptr<ScanlineStorage> region(new ScanlineStorage);

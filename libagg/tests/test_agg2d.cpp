@@ -459,3 +459,32 @@ TEST(Agg2DImage, CopyImageAtMappedPoint)
     EXPECT_EQ(c.painted(), (std::array<int, 4>{4, 5, 6, 6}));
     EXPECT_EQ(c.at(4, 5), (Px{1, 2, 3, 4}));
 }
+
+TEST(Agg2DClip, CoordinatesFarBeyondTheIntRangeKeepTheirGeometry)
+{
+    // "Whole page" clips far wider than the buffer: wider than AGG's 16-bit
+    // scanlines hold, and beyond the rasterizer's int range.
+    for (double reach : {20000.0, 40000.0, 1e9})
+    {
+        SCOPED_TRACE(reach);
+        Canvas c(40, 40);
+        c.clipRect(-reach, -reach, reach, reach);
+        c.g.clip(Agg2D::FillNonZero);
+        c.g.setFillColor(0, 0, 255, 255);
+        c.fillRect(10, 10, 1e12, 1e12);
+        EXPECT_EQ(c.painted(), (std::array<int, 4>{10, 10, 39, 39}));
+        EXPECT_EQ(c.at(39, 39), (Px{0, 0, 255, 255}));
+        Agg2D::RectD bb = c.g.clipBoundingBox();
+        EXPECT_EQ(bb.x2, 40.0);
+    }
+
+    // A thin sliver whose far end lies beyond the int range still has its slope.
+    Canvas s(40, 40);
+    s.g.setFillColor(255, 255, 255, 255);
+    s.g.moveTo(0, 0);
+    s.g.lineTo(4e9, 4e9);
+    s.g.lineTo(0, 4e9);
+    s.g.drawPath(Agg2D::FillOnly, false);
+    EXPECT_EQ(s.at(5, 30), (Px{255, 255, 255, 255}));
+    EXPECT_EQ(s.at(30, 5), (Px{0, 0, 0, 0}));
+}
