@@ -192,13 +192,8 @@ WzString* WzString::InitWithFile(const WzString* path, const char* mode) {
     if (!file)
         return nullptr;
     WzString* string = new WzString();
-    long size = -1;
-    if (fseek(file, 0, SEEK_END) == 0) {
-        size = ftell(file);
-        fseek(file, 0, SEEK_SET);
-    }
-    if (size > 0)
-        string->_resizeData(size);
+    // Read to the end rather than trusting the size that seeking reports: a
+    // folder opens and "seeks" to 2^63 - 1 bytes on common file systems.
     char chunk[65536];
     size_t got;
     while ((got = fread(chunk, 1, sizeof chunk, file)) > 0)

@@ -163,6 +163,14 @@ TEST_F(PoolTest, EndAutoreleaseTakesOutOnlyThatVeryObject) {
     EXPECT_EQ(1, one->retainCount());
     EXPECT_EQ(3, alsoOne->retainCount());
 
+    // An object that is not in the pool keeps its reference, even while
+    // other objects are pooled.
+    WzObject* never = WzObject::Init();
+    EXPECT_TRUE(never->endAutorelease());
+    EXPECT_EQ(1, never->retainCount());
+    EXPECT_EQ(2, WzGarbager::SharedGarbager()->count());
+    never->release();
+
     WzGarbager::SharedGarbager()->clean();
     EXPECT_EQ(1, second->retainCount());
     EXPECT_EQ(1, alsoOne->retainCount());

@@ -344,6 +344,26 @@ TEST_F(StringTest, ReadingAndWritingFiles) {
     EXPECT_EQ(0, read->byteLength());
     read->release();
 
+    // Several read chunks come back whole.
+    std::string big(200001, 'b');
+    big[150000] = 'c';
+    WzString bigString((int64_t)big.size(), big.data());
+    EXPECT_TRUE(bigString.writeToFile(&pathString, true, false));
+    read = WzString::InitWithFile(&pathString, "rb");
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ(big.size(), (size_t)read->byteLength());
+    EXPECT_TRUE(big == bytesOf(read));
+    read->release();
+
+    // A folder opens but holds no bytes; its seek size (2^63 - 1 on common
+    // file systems) must not be taken as a length.
+    WzString folder("%s", _folder.c_str());
+    read = WzString::InitWithFile(&folder, "r");
+    if (read) {
+        EXPECT_EQ(0, read->byteLength());
+        read->release();
+    }
+
     WzString missing("%s", tempPath("missing.txt").c_str());
     EXPECT_EQ(nullptr, WzString::InitWithFile(&missing, "r"));
     WzString badFolder("/nonexistent-folder/file.txt");
