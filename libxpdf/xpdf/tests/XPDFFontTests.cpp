@@ -362,7 +362,9 @@ TEST(XPDFFont, AbsurdFontDataNeverCrashes)
             std::vector<Unicode> text = textOf(f, static_cast<unsigned char>(code));
             EXPECT_LE(text.size(), 8u) << c.what;
         }
-        if (f.record->getName()) EXPECT_LE(f.record->getName()->size(), 100000u) << c.what;
+        if (f.record->getName()) {
+            EXPECT_LE(f.record->getName()->size(), 100000u) << c.what;
+        }
     }
 }
 
