@@ -210,3 +210,34 @@ TEST(Agg2DImageTransfer, BlendAndCopyRectangles)
     outside.g.setBlendImage(img.img, -100, -100, 255);
     EXPECT_EQ(outside.painted(), (std::array<int, 4>{0, 0, -1, -1}));
 }
+
+TEST(Agg2DPath, ClippedImageUnderFlippedTransform)
+{
+    // The order of calls that renders a clipped picture: attach, clear,
+    // concatenate a y-up transform, add and clip each clip path, read the
+    // clip bounding box, then draw the image resampled.
+    Canvas c(100, 100);
+    c.g.clearAll(0, 0, 0, 0);
+    agg::trans_affine yUp(1, 0, 0, -1, 0, 100);
+    c.g.concatTransformCTM(yUp);
+    for (double inset : {10.0, 0.0})
+    {
+        agg::path_storage clipPath;
+        clipPath.move_to(10 + inset, 10);
+        clipPath.line_to(50, 10);
+        clipPath.line_to(50, 50);
+        clipPath.line_to(10 + inset, 50);
+        clipPath.close_polygon();
+        c.g.resetPath();
+        c.g.addPath(clipPath);
+        c.g.clip(Agg2D::FillNonZero);
+    }
+    Agg2D::RectD bb = c.g.clipBoundingBox();
+    EXPECT_EQ((std::array<double, 4>{bb.x1, bb.y1, bb.x2, bb.y2}),
+              (std::array<double, 4>{20, 50, 50, 90}));
+    c.g.setImageResample(Agg2D::ResampleAlways);
+    SolidImage img(3, 3, {255, 255, 255, 255});
+    c.g.drawImage(img.img, Agg2D::RectD(0, 0, 100, 100));
+    EXPECT_EQ(c.painted(), (std::array<int, 4>{20, 50, 49, 89}));
+    EXPECT_EQ(c.at(35, 70), (Px{255, 255, 255, 255}));
+}
