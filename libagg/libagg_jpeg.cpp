@@ -93,7 +93,9 @@ int Decode(JpegReadJob& job)
     }
     while (job.cinfo.output_scanline < job.height) {
         JSAMPROW row = job.decoded + job.cinfo.output_scanline * rowBytes;
-        jpeg_read_scanlines(&job.cinfo, &row, 1);
+        if (jpeg_read_scanlines(&job.cinfo, &row, 1) != 1) {
+            return 0;  // a source that suspends would loop here for ever
+        }
     }
     job.layout = LayoutOf(job.cinfo);
     jpeg_finish_decompress(&job.cinfo);

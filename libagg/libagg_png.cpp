@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "bmp/Bmp.h"
 #include "libagg.h"
 #include "libagg_pixels.h"
@@ -101,6 +103,21 @@ void RequestTransforms(png_structp png, int colorType, int bitDepth, PngRequest 
     png_set_interlace_handling(png);
 }
 
+// Whether the file can hold the stored rows the header announces.  Deflate
+// expands at most 1032-fold, so a short file that announces a large image
+// is damaged; it is refused before its rows are allocated.  The bound is
+// loose (half the stored rows, generous headroom), so no sound file fails it.
+bool FileCanHoldRows(FILE* file, png_uint_32 height, size_t storedRowBytes)
+{
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return true;  // size unknown: the decoder finds out
+    }
+    const unsigned long long rows = static_cast<unsigned long long>(height) * storedRowBytes / 2;
+    const unsigned long long most = static_cast<unsigned long long>(info.st_size) * 1032 + 65536;
+    return rows <= most;
+}
+
 // Reads the header, requests the transformations and checks the decoded
 // layout: 8 bits per sample, rows that hold every sample, and a size within
 // the library's limit.  0 on any failure (library errors included).
@@ -111,6 +128,10 @@ int ReadHeader(PngReadJob& job, PngRequest request)
     }
     png_init_io(job.png, job.file);
     png_read_info(job.png, job.info);
+    if (!FileCanHoldRows(job.file, png_get_image_height(job.png, job.info),
+                         png_get_rowbytes(job.png, job.info))) {
+        return 0;
+    }
     RequestTransforms(job.png, png_get_color_type(job.png, job.info),
                       png_get_bit_depth(job.png, job.info), request);
     png_read_update_info(job.png, job.info);

@@ -54,7 +54,7 @@ protected:
     // (R, G, B) for colour type 3.
     static void WritePng(const std::string& path, unsigned width, unsigned height, int bitDepth,
                          int colorType, const Bytes& rows, size_t rowBytes,
-                         const Bytes& palette = Bytes())
+                         const Bytes& palette = Bytes(), bool interlaced = false)
     {
         FILE* file = fopen(path.c_str(), "wb");
         ASSERT_NE(file, nullptr);
@@ -66,15 +66,18 @@ protected:
         }
         if (setjmp(png_jmpbuf(png)) == 0) {
             png_init_io(png, file);
-            png_set_IHDR(png, info, width, height, bitDepth, colorType, PNG_INTERLACE_NONE,
+            png_set_IHDR(png, info, width, height, bitDepth, colorType,
+                         interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                          PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
             if (!entries.empty()) {
                 png_set_PLTE(png, info, entries.data(), static_cast<int>(entries.size()));
             }
             png_write_info(png, info);
+            std::vector<png_bytep> table;
             for (unsigned y = 0; y < height; ++y) {
-                png_write_row(png, rows.data() + y * rowBytes);
+                table.push_back(const_cast<png_bytep>(rows.data() + y * rowBytes));
             }
+            png_write_image(png, table.data());
             png_write_end(png, nullptr);
         } else {
             ADD_FAILURE() << "libpng refused the fixture";
@@ -84,10 +87,10 @@ protected:
     }
 
     // Writes a JPEG straight through libjpeg (grey, RGB or CMYK input, the
-    // last with or without the Adobe marker).
+    // last with or without the Adobe marker; baseline or progressive).
     static void WriteJpeg(const std::string& path, unsigned width, unsigned height,
                           int components, J_COLOR_SPACE space, const Bytes& pixels,
-                          bool adobeMarker = true)
+                          bool adobeMarker = true, bool progressive = false)
     {
         FILE* file = fopen(path.c_str(), "wb");
         ASSERT_NE(file, nullptr);
@@ -103,6 +106,9 @@ protected:
         jpeg_set_defaults(&cinfo);
         jpeg_set_quality(&cinfo, 100, TRUE);
         cinfo.write_Adobe_marker = adobeMarker ? TRUE : FALSE;
+        if (progressive) {
+            jpeg_simple_progression(&cinfo);
+        }
         jpeg_start_compress(&cinfo, TRUE);
         while (cinfo.next_scanline < height) {
             JSAMPROW row = const_cast<JSAMPROW>(pixels.data() + cinfo.next_scanline * width * components);
