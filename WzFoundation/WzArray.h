@@ -1,6 +1,9 @@
 // Ordered, growable list of WzObject pointers holding one reference to every
 // element it stores (an object stored twice is retained twice).  Null is
-// never stored.  Reads tolerate a null array and out-of-range indexes.
+// never stored.  Reads tolerate out-of-range indexes, and answer null for a
+// null array too; but a member call through a null pointer is still undefined
+// behaviour, which the sanitizer build of the tests stops at once, so callers
+// test an array pointer that may be null before reading through it.
 #ifndef WZ_ARRAY_H
 #define WZ_ARRAY_H
 
