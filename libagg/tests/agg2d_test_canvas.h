@@ -22,6 +22,19 @@ namespace agg2d_test
         g.lineTo(x1, y2);
     }
 
+    // A closed rectangle as an AGG path, the form in which clip paths are
+    // handed to the canvas.
+    inline agg::path_storage rectPath(double x1, double y1, double x2, double y2)
+    {
+        agg::path_storage p;
+        p.move_to(x1, y1);
+        p.line_to(x2, y1);
+        p.line_to(x2, y2);
+        p.line_to(x1, y2);
+        p.close_polygon();
+        return p;
+    }
+
     // A canvas over its own buffer of w x h RGBA pixels, cleared to
     // transparent black.
     struct Canvas

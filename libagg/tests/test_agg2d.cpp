@@ -488,3 +488,312 @@ TEST(Agg2DClip, CoordinatesFarBeyondTheIntRangeKeepTheirGeometry)
     EXPECT_EQ(s.at(5, 30), (Px{255, 255, 255, 255}));
     EXPECT_EQ(s.at(30, 5), (Px{0, 0, 0, 0}));
 }
+
+TEST(Agg2DState, ClipBoxEdgesAreSubpixelAndCoverageFollowsGamma)
+{
+    // The renderers clip to whole pixels (column 10 included), the
+    // rasterizer to 1/256 pixel: column 10 is half covered, and that
+    // coverage goes through the gamma table of master alpha and gamma.
+    struct Case
+    {
+        const char* name;
+        double x1, x2;
+        double gamma, alpha;
+        int half;  // alpha of column 10
+        int full;  // alpha of column 5
+    };
+    const Case cases[] = {
+        {"identity", 0, 10.5, 1, 1, 128, 255},
+        {"ordered", 10.5, 0, 1, 1, 128, 255},
+        {"gamma 2", 0, 10.5, 2, 1, 64, 255},
+        {"master alpha 0.25", 0, 10.5, 1, 0.25, 32, 64},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        Canvas c(20, 4);
+        c.g.setClipBox(k.x1, 0, k.x2, 4);
+        c.g.setAntiAliasGamma(k.gamma);
+        c.g.setMasterAlpha(k.alpha);
+        c.g.setFillColor(255, 255, 255, 255);
+        c.fillRect(-5, -5, 25, 25);
+        EXPECT_EQ(c.at(5, 2)[3], k.full);
+        EXPECT_EQ(c.at(10, 2)[3], k.half);
+        EXPECT_EQ(c.at(11, 2)[3], 0);
+    }
+}
+
+TEST(Agg2DState, AttachKeepsPathDashesGradientsAndFont)
+{
+    Canvas c(60, 10);
+    Agg2D& g = c.g;
+    ASSERT_TRUE(g.setFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 12, false, false,
+                          0, Agg2D::RasterFontCache, 0));
+    const double width = g.textWidth("Hello");
+    g.setLineDash(10, 10);
+    g.setFillColorRadialGradient(0, 0, 100, Agg2D::Color(255, 0, 0, 255),
+                                 Agg2D::Color(0, 0, 255, 255), 1.0);
+    g.setLineCap(Agg2D::CapButt);
+    g.moveTo(0, 5);
+    g.lineTo(60, 5);
+
+    g.attach(c.buf.data(), 60, 10, 240);
+    EXPECT_EQ(g.textWidth("Hello"), width);
+    EXPECT_EQ(g.fillColor().r, 255) << "the fill is solid white again";
+    EXPECT_EQ(g.lineCap(), Agg2D::CapRound);
+    EXPECT_EQ(g.copyPath().total_vertices(), 2u);
+
+    // The kept path, stroked with the kept dashes.
+    g.setLineCap(Agg2D::CapButt);
+    g.setLineWidth(2);
+    g.drawPath(Agg2D::StrokeOnly, false);
+    EXPECT_EQ(c.at(5, 5)[3], 255);
+    EXPECT_EQ(c.at(15, 5)[3], 0);
+    EXPECT_EQ(c.at(25, 5)[3], 255);
+
+    // The radius form makes the fill radial again with the kept table: red
+    // at the centre.
+    g.setFillColorRadialGradient(30, 5, 50);
+    g.addRectangle(0, 0, 60, 10);
+    g.drawPath(Agg2D::FillOnly, false);
+    EXPECT_GT(c.at(30, 5)[0], 240);
+    EXPECT_LT(c.at(30, 5)[2], 15);
+}
+
+TEST(Agg2DTransform, CurvesFlattenedForTheDeviceScale)
+{
+    // A circle of radius 0.095 shown 1000 times larger: flattened for the
+    // user size it would be a polygon of a few points, about 1% short of
+    // the circle's area.
+    struct Case
+    {
+        const char* name;
+        void (*apply)(Agg2D&);
+    };
+    const Case cases[] = {
+        {"scale", [](Agg2D& g) { g.scaleTransformCTM(1000, 1000); }},
+        {"concatenate", [](Agg2D& g) { g.concatTransformCTM(agg::trans_affine_scaling(1000)); }},
+        {"set", [](Agg2D& g) {
+             Agg2D::Matrix m;
+             m.sx = m.sy = 1000;
+             g.setTransformCTM(m);
+         }},
+        {"viewport", [](Agg2D& g) {
+             g.setViewport(0, 0, 0.2, 0.2, 0, 0, 200, 200, Agg2D::Anisotropic);
+         }},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        Canvas c(200, 200);
+        c.g.addEllipse(0.1, 0.1, 0.095, 0.095);
+        k.apply(c.g);
+        c.g.setFillColor(255, 255, 255, 255);
+        c.g.drawPath(Agg2D::FillOnly, false);
+        double area = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x)
+                area += c.at(x, y)[3] / 255.0;
+        EXPECT_NEAR(area / (agg::pi * 95 * 95), 1.0, 0.002);
+    }
+}
+
+TEST(Agg2DDraw, DashedStrokes)
+{
+    Canvas c(60, 10);
+    c.g.setLineCap(Agg2D::CapButt);
+    c.g.setLineWidth(2);
+    c.g.addLineDash(2, 2);
+    c.g.setLineDash(10, 10);  // replaces the 2-2 pattern
+    c.g.moveTo(0, 5);
+    c.g.lineTo(60, 5);
+    c.g.drawPath(Agg2D::StrokeOnly, false);
+    EXPECT_EQ(c.at(3, 5)[3], 255);
+    EXPECT_EQ(c.at(15, 5)[3], 0);
+    EXPECT_EQ(c.at(25, 5)[3], 255);
+    EXPECT_EQ(c.at(25, 7)[3], 0);
+
+    c.g.removeAllLineDashes();
+    c.g.moveTo(0, 5);
+    c.g.lineTo(60, 5);
+    c.g.drawPath(Agg2D::StrokeOnly, false);
+    EXPECT_EQ(c.at(15, 5)[3], 255);
+}
+
+TEST(Agg2DDraw, DirectRenderingIgnoresClipRegion)
+{
+    SolidImage img(2, 2, {0, 0, 255, 255});
+    for (bool direct : {false, true})
+    {
+        SCOPED_TRACE(direct);
+        Canvas c(40, 40);
+        c.clipRect(10, 10, 20, 20);
+        c.g.clip(Agg2D::FillNonZero);
+        addRect(c.g, 0, 0, 40, 40);
+        const double parl[6] = {0, 0, 40, 0, 40, 40};
+        c.g.renderImage(img.img, 0, 0, 2, 2, parl, direct);
+        EXPECT_EQ(c.painted(), direct ? (std::array<int, 4>{0, 0, 39, 39})
+                                      : (std::array<int, 4>{10, 10, 19, 19}));
+
+        // drawPath leaves its shape in the main rasterizer; rendering it
+        // again directly reaches past the region.
+        Canvas p(40, 40);
+        p.clipRect(10, 10, 20, 20);
+        p.g.clip(Agg2D::FillNonZero);
+        p.g.setFillColor(255, 0, 0, 255);
+        p.fillRect(0, 0, 40, 40);
+        p.g.renderPath(true, direct);
+        EXPECT_EQ(p.painted(), direct ? (std::array<int, 4>{0, 0, 39, 39})
+                                      : (std::array<int, 4>{10, 10, 19, 19}));
+    }
+}
+
+TEST(Agg2DImage, GeneratorFollowsFilterAndResampling)
+{
+    // A one-pixel checkerboard shows the generator: sampling keeps it sharp
+    // (pixels near black and white), resampling averages it towards grey.
+    // Under resample 1 a 100-pixel image is resampled only when shown
+    // smaller than 100 / 1.125 = 88.9 pixels.
+    const int n = 100;
+    std::vector<uint8_t> px(size_t(n) * n * 4, 255);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            if ((x + y) & 1)
+                std::fill_n(&px[(size_t(y) * n + x) * 4], 3, uint8_t(0));
+    Agg2D::Image img(px.data(), n, n, n * 4);
+
+    struct Case
+    {
+        Agg2D::ImageFilter filter;
+        Agg2D::ImageResample resample;
+        double size;
+        bool sharp;
+    };
+    const Case cases[] = {
+        {Agg2D::Bilinear, Agg2D::ResampleOnZoomOut, 90, true},   // scale 1.11
+        {Agg2D::Bilinear, Agg2D::ResampleOnZoomOut, 88, false},  // scale 1.136
+        {Agg2D::Bilinear, Agg2D::NoResample, 88, true},
+        {Agg2D::Bilinear, Agg2D::ResampleAlways, 90, false},
+        {Agg2D::Hanning, Agg2D::ResampleOnZoomOut, 90, true},
+        {Agg2D::NoFilter, Agg2D::ResampleAlways, 88, true},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "filter " << k.filter << " resample " << k.resample
+                                        << " size " << k.size);
+        Canvas c(100, 100);
+        c.g.setImageFilter(k.filter);
+        c.g.setImageResample(k.resample);
+        c.g.drawImage(img, 0, 0, k.size, k.size);
+        int lo = 255, hi = 0;
+        for (int y = 5; y < 80; ++y)
+            for (int x = 5; x < 80; ++x)
+            {
+                lo = std::min(lo, c.at(x, y)[0]);
+                hi = std::max(hi, c.at(x, y)[0]);
+            }
+        if (k.sharp)
+            EXPECT_GT(hi - lo, 180);
+        else
+            EXPECT_LT(hi - lo, 130);
+        if (k.filter == Agg2D::NoFilter)
+        {
+            EXPECT_EQ(lo, 0);
+            EXPECT_EQ(hi, 255);
+        }
+    }
+}
+
+TEST(Agg2DClip, PartialCoveragesMultiply)
+{
+    // Column 10 is half inside each clip (coverage 128): the region keeps
+    // 128 * 128 >> 8 = 64 there; a fill of full coverage through it keeps
+    // the region's 64 (AGG passes a run of full coverage straight through).
+    // Full coverages stay full.
+    Canvas c(20, 4);
+    for (int i = 0; i < 2; ++i)
+    {
+        c.clipRect(10.5, -1, 30, 5);
+        c.g.clip(Agg2D::FillNonZero);
+    }
+    c.g.setFillColor(255, 255, 255, 255);
+    c.fillRect(0, 0, 20, 4);
+    EXPECT_EQ(c.at(10, 2), (Px{64, 64, 64, 64}));
+    EXPECT_EQ(c.at(11, 2), (Px{255, 255, 255, 255}));
+    EXPECT_EQ(c.at(9, 2), (Px{0, 0, 0, 0}));
+}
+
+TEST(Agg2DClip, BooleanScanlineOperations)
+{
+    // A = x 0..20, B = x 10..30, both rows 0..10; areas in pixels.
+    auto shape = [](Agg2D::RasterizerScanline& ras, double x1, double x2) {
+        agg::path_storage p = rectPath(x1, 0, x2, 10);
+        ras.reset();
+        ras.add_path(p);
+    };
+    struct Extent
+    {
+        int minX, maxX, area;
+        bool operator==(const Extent& o) const
+        {
+            return minX == o.minX && maxX == o.maxX && area == o.area;
+        }
+    };
+    auto extent = [](Agg2D::ScanlineStorage& s) {
+        Extent e{0, -1, 0};
+        agg::scanline_u8 sl;
+        if (!s.rewind_scanlines())
+            return e;
+        sl.reset(s.min_x(), s.max_x());
+        double covered = 0;
+        while (s.sweep_scanline(sl))
+        {
+            auto span = sl.begin();
+            for (unsigned n = sl.num_spans(); n; --n, ++span)
+                for (int i = 0; i < span->len; ++i)
+                    covered += span->covers[i] / 255.0;
+        }
+        e = Extent{s.min_x(), s.max_x(), int(covered + 0.5)};
+        return e;
+    };
+    struct Case
+    {
+        int op, kind;
+        Extent expect;
+    };
+    const Extent untouched{50, 59, 100};  // what out held before
+    const Case cases[] = {
+        {Agg2D::SBoolAnd, 0, {10, 19, 100}},     {Agg2D::SBoolAnd, 1, {10, 19, 100}},
+        {Agg2D::SBoolXor, 0, {0, 29, 200}},      {Agg2D::SBoolAMinusB, 0, {0, 9, 100}},
+        {Agg2D::SBoolBMinusA, 1, {20, 29, 100}}, {Agg2D::SBoolOr, 0, untouched},
+        {-1, 0, untouched},                      {Agg2D::SBoolAnd, 2, untouched},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "op " << k.op << " kind " << k.kind);
+        Agg2D::RasterizerScanline a, b, c;
+        Agg2D::ScanlineStorage storedA, out, out2;
+        shape(c, 50, 60);
+        Agg2D::BooleanScanlineStroage(c, out, 0);
+        shape(c, 50, 60);
+        Agg2D::BooleanScanlineStroage(c, out2, 0);
+        ASSERT_EQ(extent(out), untouched);
+
+        shape(a, 0, 20);
+        shape(b, 10, 30);
+        Agg2D::BooleanCombineRasterizer(a, b, out, Agg2D::SBoolType(k.op), k.kind);
+        EXPECT_EQ(extent(out), k.expect) << "rasterizer and rasterizer";
+
+        shape(a, 0, 20);
+        shape(b, 10, 30);
+        Agg2D::BooleanScanlineStroage(a, storedA, 0);
+        Agg2D::BooleanCombineScanlineStroage(storedA, b, out2, Agg2D::SBoolType(k.op), k.kind);
+        EXPECT_EQ(extent(out2), k.expect) << "storage and rasterizer";
+    }
+
+    Agg2D::RasterizerScanline r;
+    Agg2D::ScanlineStorage s;
+    shape(r, 0, 20);
+    Agg2D::BooleanScanlineStroage(r, s, 5);  // an unknown kind sweeps nothing
+    EXPECT_FALSE(s.rewind_scanlines());
+}

@@ -188,3 +188,53 @@ TEST(Agg2DGradient, ThreeColourRadialTable)
     EXPECT_EQ(mid[0], linear(126));
     EXPECT_EQ(mid[1], linear(129));
 }
+
+TEST(Agg2DGradient, AxialShadingInsideClipOnBottomUpBuffer)
+{
+    // How a clipped axial shading is drawn: a bottom-up buffer, a scaling
+    // transform, a clip path added from an AGG path, then a vertical
+    // red-to-blue gradient along user y 0..100 painted as a band.
+    const int w = 50, h = 50;
+    std::vector<uint8_t> buf(size_t(w) * h * 4, 7);
+    Agg2D g;
+    g.attachBuffer(buf.data(), w, h, -w * 4);
+    g.clearAll(0, 0, 0, 0);
+    g.concatTransformCTM(agg::trans_affine_scaling(0.5));
+    agg::path_storage clipPath = rectPath(20, 20, 80, 80);
+    g.resetPath();
+    g.addPath(clipPath);
+    g.clip(Agg2D::FillRule(0));
+    Agg2D::RectD bb = g.clipBoundingBox();
+    EXPECT_EQ((std::array<double, 4>{bb.x1, bb.y1, bb.x2, bb.y2}),
+              (std::array<double, 4>{10, 10, 40, 40}));
+
+    g.setFillColor(0, 255, 0, 100);
+    g.setStrokeColor(255, 0, 0, 100);
+    g.setFillColorLinearGradient(0, 0, 0, 100, Agg2D::Color(255, 0, 0, 255),
+                                 Agg2D::Color(0, 0, 255, 255), 1);
+    g.drawGradient(Agg2D::PointD(0, 0), Agg2D::PointD(0, 100), Agg2D::GradientDrawingOptions(0),
+                   Agg2D::DrawPathFlag(0), false);
+
+    // Canvas row y is memory row h - 1 - y.
+    auto at = [&](int x, int y) {
+        const uint8_t* p = &buf[(size_t(h - 1 - y) * w + x) * 4];
+        return Px{p[0], p[1], p[2], p[3]};
+    };
+    int x1 = w, y1 = h, x2 = -1, y2 = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (at(x, y)[3] != 0)
+            {
+                x1 = std::min(x1, x);
+                y1 = std::min(y1, y);
+                x2 = std::max(x2, x);
+                y2 = std::max(y2, y);
+            }
+    EXPECT_EQ((std::array<int, 4>{x1, y1, x2, y2}), (std::array<int, 4>{10, 10, 39, 39}));
+    // Canvas row 10 is user y 20, a fifth of the way: still mostly red;
+    // row 39 is user y 79: mostly blue.
+    EXPECT_GT(at(20, 10)[0], at(20, 10)[2]);
+    EXPECT_LT(at(20, 39)[0], at(20, 39)[2]);
+    EXPECT_EQ(at(20, 10)[3], 255);
+    EXPECT_EQ(at(10, 25), at(39, 25)) << "constant along x";
+}

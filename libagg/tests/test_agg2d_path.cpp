@@ -174,12 +174,7 @@ TEST(Agg2DPath, AddPathCopiesCommandsVerbatim)
 TEST(Agg2DPath, ClipThroughAddedPath)
 {
     // The way clip paths reach the canvas: reset, add, clip.
-    agg::path_storage clipPath;
-    clipPath.move_to(10, 10);
-    clipPath.line_to(30, 10);
-    clipPath.line_to(30, 30);
-    clipPath.line_to(10, 30);
-    clipPath.close_polygon();
+    agg::path_storage clipPath = rectPath(10, 10, 30, 30);
     Canvas c(50, 50);
     c.g.resetPath();
     c.g.addPath(clipPath);
@@ -240,4 +235,33 @@ TEST(Agg2DPath, ClippedImageUnderFlippedTransform)
     c.g.drawImage(img.img, Agg2D::RectD(0, 0, 100, 100));
     EXPECT_EQ(c.painted(), (std::array<int, 4>{20, 50, 49, 89}));
     EXPECT_EQ(c.at(35, 70), (Px{255, 255, 255, 255}));
+}
+
+TEST(Agg2DPath, RoundedRectBottomRadiiGoToSmallerY)
+{
+    // Radius 1 at the two corners of smaller y, 30 at the two of larger y,
+    // whichever way round the corners are given.
+    struct Case
+    {
+        const char* name;
+        void (*add)(Agg2D&);
+    };
+    const Case cases[] = {
+        {"corners", [](Agg2D& g) { g.addRoundedRect(10, 10, 90, 90, 1, 1, 30, 30); }},
+        {"corners swapped", [](Agg2D& g) { g.addRoundedRect(90, 90, 10, 10, 1, 1, 30, 30); }},
+        {"width and height", [](Agg2D& g) { g.addRoundedRectWH(10, 10, 80, 80, 1, 1, 30, 30); }},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        Canvas c(100, 100);
+        c.g.setFillColor(255, 255, 255, 255);
+        k.add(c.g);
+        c.g.drawPath(Agg2D::FillOnly, false);
+        EXPECT_EQ(c.at(11, 11)[3], 255);
+        EXPECT_EQ(c.at(88, 11)[3], 255);
+        EXPECT_EQ(c.at(11, 88)[3], 0);
+        EXPECT_EQ(c.at(88, 88)[3], 0);
+        EXPECT_EQ(c.at(50, 88)[3], 255);
+    }
 }
