@@ -20,7 +20,7 @@ namespace
 
     // Width of ASCII text at 12 points straight from FreeType, hinted at
     // 1440 dpi, with kerning: the engine's dots.
-    double freetypeDots(const char* file, const char* text)
+    double freetypeDots(const char* file, const char* text, FT_Int32 loadFlags = FT_LOAD_DEFAULT)
     {
         FT_Library lib;
         FT_Face face;
@@ -41,7 +41,7 @@ namespace
                     FT_Get_Kerning(face, prev, index, FT_KERNING_DEFAULT, &k);
                     dots += k.x / 64.0;
                 }
-                FT_Load_Glyph(face, index, FT_LOAD_DEFAULT);
+                FT_Load_Glyph(face, index, loadFlags);
                 dots += face->glyph->advance.x / 64.0;
                 prev = index;
             }
@@ -254,4 +254,27 @@ TEST(Agg2DText, DrawTextPaintsRasterAndOutlineGlyphs)
             painted += buf[i] != 0;
         EXPECT_GT(painted, 20u) << type;
     }
+}
+
+TEST(Agg2DText, HintsWaitForSetFontAndVectorHeightsIgnoreTheMatrix)
+{
+    Agg2D g;
+    ASSERT_TRUE(g.setFont(kDejaVu, 12, false, false, 0, Agg2D::RasterFontCache, 0));
+    const double hinted = g.textWidth("Hello");
+    const double unhinted = freetypeDots(kDejaVu, "Hello", FT_LOAD_NO_HINTING) / 20.0;
+    ASSERT_NE(hinted, unhinted);
+    g.textHints(false);
+    EXPECT_FALSE(g.textHints());
+    EXPECT_EQ(g.textWidth("Hello"), hinted) << "hints change at the next setFont";
+    ASSERT_TRUE(g.setFont(kDejaVu, 12, false, false, 0, Agg2D::RasterFontCache, 0));
+    EXPECT_NEAR(g.textWidth("Hello"), unhinted, 1e-5);
+
+    // Outline glyphs take the height in user units and report the width
+    // unmapped, whatever the matrix.
+    Agg2D plain, scaled;
+    scaled.scaleTransformCTM(2, 2);
+    ASSERT_TRUE(plain.setFont(kDejaVu, 12, false, false, 0, Agg2D::VectorFontCache, 0));
+    ASSERT_TRUE(scaled.setFont(kDejaVu, 12, false, false, 0, Agg2D::VectorFontCache, 0));
+    EXPECT_GT(plain.textWidth("Hello"), 10.0);
+    EXPECT_EQ(scaled.textWidth("Hello"), plain.textWidth("Hello"));
 }
