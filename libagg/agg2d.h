@@ -29,6 +29,8 @@
 #include "agg_span_interpolator_linear.h"
 #include "agg_trans_affine.h"
 
+#include "agg2d_curve.h"
+#include "agg2d_device_transform.h"
 #include "agg2d_font_engine.h"
 
 namespace agg
@@ -99,13 +101,18 @@ public:
         RadialGradientSpan;
 
     typedef agg::path_base<agg::vertex_block_storage<double, 8u, 256u> > PathStorage;
-    typedef agg::conv_curve<PathStorage> ConvCurve;
-    typedef agg::conv_transform<ConvCurve> PathTransform;
+    // Curves are flattened by AGG's subdividers with a bounded amount of
+    // work (Agg2DCurve).
+    typedef agg::conv_curve<PathStorage, Agg2DCurve<agg::curve3>, Agg2DCurve<agg::curve4> >
+        ConvCurve;
+    // Paths reach the rasterizers through the CTM with their coordinates
+    // kept clippable (Agg2DDeviceTransform).
+    typedef agg::conv_transform<ConvCurve, Agg2DDeviceTransform> PathTransform;
     typedef agg::conv_stroke<ConvCurve> ConvStroke;
-    typedef agg::conv_transform<ConvStroke> StrokeTransform;
+    typedef agg::conv_transform<ConvStroke, Agg2DDeviceTransform> StrokeTransform;
     typedef agg::conv_dash<ConvCurve> ConvDash;
     typedef agg::conv_stroke<ConvDash> ConvDashStroke;
-    typedef agg::conv_transform<ConvDashStroke> DashStrokeTransform;
+    typedef agg::conv_transform<ConvDashStroke, Agg2DDeviceTransform> DashStrokeTransform;
 
     // Shapes are clipped in double precision before they are turned into
     // the rasterizer's 24.8 fixed-point integers, so that coordinates far
@@ -547,6 +554,7 @@ private:
     bool m_evenOddFlag;
 
     agg::trans_affine m_transform;
+    Agg2DDeviceTransform m_deviceTransform;
 
     PathStorage m_path;
     ConvCurve m_convCurve;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "agg2d_test_canvas.h"
@@ -796,4 +797,108 @@ TEST(Agg2DClip, BooleanScanlineOperations)
     shape(r, 0, 20);
     Agg2D::BooleanScanlineStroage(r, s, 5);  // an unknown kind sweeps nothing
     EXPECT_FALSE(s.rewind_scanlines());
+}
+
+TEST(Agg2DDraw, AbsurdCoordinatesAndMatricesStayBounded)
+{
+    // Paths and matrices from damaged documents: curves billions of pixels
+    // across or with points that are not numbers must neither stall the
+    // flattening nor reach the rasterizer's integer arithmetic.
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        const char* name;
+        void (*build)(Agg2D&, double);
+        double value;
+        std::array<int, 4> painted;
+        int probeX, probeY;  // a pixel that must be painted, or -1
+    };
+    const Case cases[] = {
+        // A circle of radius 1e30 pixels around the buffer covers it.
+        {"circle under a huge scale",
+         [](Agg2D& g, double v) {
+             g.scaleTransformCTM(v, v);
+             g.addEllipse(0, 0, 1, 1);
+         },
+         1e30, {0, 0, 49, 49}, 25, 25},
+        {"circle under an infinite scale",
+         [](Agg2D& g, double v) {
+             g.scaleTransformCTM(v, v);
+             g.addEllipse(0, 0, 1, 1);
+         },
+         inf, {0, 0, -1, -1}, -1, -1},
+        {"matrix of NaN",
+         [](Agg2D& g, double v) {
+             g.concatTransformCTM(agg::trans_affine(v, 0, 0, v, v, v));
+             g.addEllipse(10, 10, 5, 5);
+         },
+         nan, {0, 0, -1, -1}, -1, -1},
+        // A curve with a point that is not a number is its chord: the
+        // triangle (10, 10), (40, 10), (10, 40).
+        {"curve through NaN",
+         [](Agg2D& g, double v) {
+             g.moveTo(10, 10);
+             g.cubicCurveTo(v, 0, 40, v, 40, 10);
+             g.lineTo(10, 40);
+         },
+         nan, {10, 10, 39, 39}, 15, 15},
+        {"quadratic curve through infinity",
+         [](Agg2D& g, double v) {
+             g.moveTo(10, 10);
+             g.quadricCurveTo(v, v, 40, 10);
+             g.lineTo(10, 40);
+         },
+         inf, {10, 10, 39, 39}, 15, 15},
+        // A band reaching to infinity on the right covers every row it spans.
+        {"lines to infinity",
+         [](Agg2D& g, double v) {
+             g.moveTo(0, 0);
+             g.lineTo(v, 0);
+             g.lineTo(v, 50);
+             g.lineTo(0, 50);
+         },
+         inf, {0, 0, 49, 49}, 49, 49},
+        {"lines through NaN",
+         [](Agg2D& g, double v) {
+             g.moveTo(0, 0);
+             g.lineTo(v, 20);
+             g.lineTo(50, 50);
+         },
+         nan, {0, 0, 49, 49}, -1, -1},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        for (bool throughClip : {false, true})
+        {
+            Canvas c(50, 50);
+            c.g.setFillColor(255, 255, 255, 255);
+            k.build(c.g, k.value);
+            if (throughClip)
+            {
+                c.g.clip(Agg2D::FillNonZero);
+                Agg2D::RectD bb = c.g.clipBoundingBox();
+                EXPECT_FALSE(std::isnan(bb.x1) || std::isnan(bb.y1) || std::isnan(bb.x2) ||
+                             std::isnan(bb.y2));
+                c.g.resetTransformCTM();
+                c.fillRect(0, 0, 50, 50);
+            }
+            else
+            {
+                c.g.drawPath(Agg2D::FillOnly, false);
+            }
+            std::array<int, 4> box = c.painted();
+            if (k.probeX >= 0)
+            {
+                EXPECT_EQ(box, k.painted) << "through the clip region: " << throughClip;
+                EXPECT_EQ(c.at(k.probeX, k.probeY), (Px{255, 255, 255, 255}));
+            }
+            else
+            {
+                // Wrong geometry, but within the expected bounds.
+                EXPECT_GE(box[0], k.painted[0]);
+                EXPECT_LE(box[2], k.painted[2]);
+            }
+        }
+    }
 }
