@@ -805,6 +805,10 @@ TEST(Agg2DDraw, AbsurdCoordinatesAndMatricesStayBounded)
     // across or with points that are not numbers must neither stall the
     // flattening nor reach the rasterizer's integer arithmetic.
     const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    auto unitCircleScaledBy = [](Agg2D& g, double v) {
+        g.scaleTransformCTM(v, v);
+        g.addEllipse(0, 0, 1, 1);
+    };
     struct Case
     {
         const char* name;
@@ -816,16 +820,10 @@ TEST(Agg2DDraw, AbsurdCoordinatesAndMatricesStayBounded)
     const Case cases[] = {
         // A circle of radius 1e30 pixels around the buffer covers it.
         {"circle under a huge scale",
-         [](Agg2D& g, double v) {
-             g.scaleTransformCTM(v, v);
-             g.addEllipse(0, 0, 1, 1);
-         },
+         unitCircleScaledBy,
          1e30, {0, 0, 49, 49}, 25, 25},
         {"circle under an infinite scale",
-         [](Agg2D& g, double v) {
-             g.scaleTransformCTM(v, v);
-             g.addEllipse(0, 0, 1, 1);
-         },
+         unitCircleScaledBy,
          inf, {0, 0, -1, -1}, -1, -1},
         {"matrix of NaN",
          [](Agg2D& g, double v) {
