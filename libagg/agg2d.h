@@ -46,11 +46,14 @@ namespace agg
         void factor(double k) { m_factor = k; }
         double factor() const { return m_factor; }
 
+        // The result is limited to +-(2^23 - 1): AGG's span multiplies it by
+        // the 256 table entries in an int.
         int calculate(int x, int y, int d2) const
         {
-            if (m_factor >= 0.0)
-                return iround(m_factor * x + (1.0 - m_factor) * y);
-            return iround((1.0 + m_factor) * y - m_factor * (d2 - x));
+            const double limit = double((1 << 23) - 1);
+            const double d = m_factor >= 0.0 ? m_factor * x + (1.0 - m_factor) * y
+                                             : (1.0 + m_factor) * y - m_factor * (double(d2) - x);
+            return iround(d < -limit ? -limit : (d > limit ? limit : d));
         }
 
     private:

@@ -41,6 +41,18 @@ namespace
     // The colour of a paint that carries a gradient: opaque, so that drawing
     // never skips the paint as transparent.
     const Agg2D::Color kGradientPaintColor(0, 0, 0, 255);
+
+    // AGG's span interpolator holds gradient coordinates in 1/256 of a unit
+    // and its gradient span multiplies distances in 1/16 of a unit by 256,
+    // both in an int: a linear axis longer than this is measured in coarser
+    // units so that every pixel along it stays within that range.
+    const double kMaxGradientAxis = 65536.0;
+
+    bool isFinite(const agg::trans_affine& m)
+    {
+        return std::isfinite(m.sx) && std::isfinite(m.shy) && std::isfinite(m.shx) &&
+               std::isfinite(m.sy) && std::isfinite(m.tx) && std::isfinite(m.ty);
+    }
 }
 
 void Agg2D::buildGradientTable(GradientArray& table, Color c1, Color c2, double profile,
@@ -111,6 +123,18 @@ void Agg2D::setLinearGradient(bool fill, double x1, double y1, double x2, double
     paint.matrix = linearGradientMatrix(x1, y1, x2, y2);
     paint.d1 = 0.0;
     paint.d2 = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
+    if (paint.d2 > kMaxGradientAxis)
+    {
+        paint.matrix *= agg::trans_affine_scaling(kMaxGradientAxis / paint.d2);
+        paint.d2 = kMaxGradientAxis;
+    }
+    // A matrix that cannot be inverted, or an axis that is not a number,
+    // maps every pixel to the start of the axis.
+    if (!isFinite(paint.matrix) || !std::isfinite(paint.d2))
+    {
+        paint.matrix = agg::trans_affine(0, 0, 0, 0, 0, 0);
+        paint.d2 = 0.0;
+    }
     paint.flag = 1;
     paint.color = kGradientPaintColor;
 }

@@ -238,3 +238,37 @@ TEST(Agg2DGradient, AxialShadingInsideClipOnBottomUpBuffer)
     EXPECT_EQ(at(20, 10)[3], 255);
     EXPECT_EQ(at(10, 25), at(39, 25)) << "constant along x";
 }
+
+TEST(Agg2DGradient, LongAxesInSmallUnitsKeepTheirRamp)
+{
+    // A shading in a coordinate system of tiny units along x: an axis of
+    // 1e5 or 1e7 units shown 100 pixels long paints the same ramp as an
+    // axis of 100 units under the identity (apart from rounding).
+    Canvas plain(100, 4);
+    plain.g.setFillColorLinearGradient(0, 0, 100, 0, kBlack, kWhite, 1.0);
+    plain.g.drawGradient(Agg2D::PointD(0, 0), Agg2D::PointD(100, 0),
+                         Agg2D::GradientDrawDefault, Agg2D::FillOnly, false);
+    for (double units : {1e3, 1e5})
+    {
+        SCOPED_TRACE(units);
+        Canvas c(100, 4);
+        c.g.scaleTransformCTM(1.0 / units, 1.0);
+        const double end = 100 * units;
+        c.g.setFillColorLinearGradient(0, 0, end, 0, kBlack, kWhite, 1.0);
+        c.g.drawGradient(Agg2D::PointD(0, 0), Agg2D::PointD(end, 0), Agg2D::GradientDrawDefault,
+                         Agg2D::FillOnly, false);
+        for (int x = 0; x < 100; x += 9)
+            EXPECT_NEAR(c.at(x, 2)[0], plain.at(x, 2)[0], 2) << x;
+        EXPECT_GE(c.at(99, 2)[0], 253);
+        EXPECT_EQ(c.at(99, 2)[3], 255);
+    }
+
+    // Under a matrix that cannot be inverted every pixel takes the start.
+    Canvas s(20, 4);
+    s.g.scaleTransformCTM(0, 0);
+    s.g.setFillColorLinearGradient(0, 0, 10, 0, Agg2D::Color(255, 0, 0, 255), kWhite, 1.0);
+    s.g.resetTransformCTM();
+    s.g.addRectangle(0, 0, 20, 4);
+    s.g.drawPath(Agg2D::FillOnly, false);
+    EXPECT_EQ(s.at(15, 2), (Px{255, 0, 0, 255}));
+}
