@@ -476,6 +476,7 @@ private:
     void setRadialGradient(bool fill, double x, double y, double r);
 
     void refreshApproximationScale();
+    double bufferReachFromAxis(PointD p1, PointD p2) const;
     static void buildGradientTable(GradientArray& table, Color c1, Color c2, double profile,
                                    int factor);
     static void buildThreeColourTable(GradientArray& table, Color c1, Color c2, Color c3);

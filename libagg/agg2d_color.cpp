@@ -234,6 +234,29 @@ void Agg2D::calculateRotatedRectangle(PointD p1, PointD p2, double halfWidth, Po
     corners[3] = PointD(p2.x - halfWidth * nx, p2.y - halfWidth * ny);
 }
 
+double Agg2D::bufferReachFromAxis(PointD p1, PointD p2) const
+{
+    agg::trans_affine inverse = m_transform;
+    inverse.invert();
+    if (!isFinite(inverse))
+        return 0.0;
+    const double len = distance(p1, p2);
+    const double w = m_rbuf.width(), h = m_rbuf.height();
+    const double corners[4][2] = {{0, 0}, {w, 0}, {0, h}, {w, h}};
+    double reach = 0.0;
+    for (const auto& corner : corners)
+    {
+        double x = corner[0], y = corner[1];
+        inverse.transform(&x, &y);
+        // Distance of the corner from the axis line, in user units.
+        const double d =
+            std::fabs((p2.x - p1.x) * (y - p1.y) - (p2.y - p1.y) * (x - p1.x)) / len;
+        if (d > reach)
+            reach = d;
+    }
+    return reach + 1.0;
+}
+
 void Agg2D::drawGradient(PointD p1, PointD p2, GradientDrawingOptions /*options*/,
                          DrawPathFlag flag, bool evenOdd)
 {
@@ -241,8 +264,12 @@ void Agg2D::drawGradient(PointD p1, PointD p2, GradientDrawingOptions /*options*
     // An axis without length has no direction to spread the band along.
     if (!(distance(p1, p2) > 0.0))
         return;
+    // The band reaches 10240 units to either side of the axis, and at least
+    // across the whole buffer: in a coordinate system of small units 10240
+    // units can be narrower than the picture.
+    const double halfWidth = std::max(10240.0, bufferReachFromAxis(p1, p2));
     PointD corners[4];
-    calculateRotatedRectangle(p1, p2, 10240.0, corners);
+    calculateRotatedRectangle(p1, p2, halfWidth, corners);
     agg::path_storage band;
     band.move_to(corners[0].x, corners[0].y);
     for (int i = 1; i < 4; ++i)

@@ -272,3 +272,18 @@ TEST(Agg2DGradient, LongAxesInSmallUnitsKeepTheirRamp)
     s.g.drawPath(Agg2D::FillOnly, false);
     EXPECT_EQ(s.at(15, 2), (Px{255, 0, 0, 255}));
 }
+
+TEST(Agg2DGradient, BandReachesAcrossBufferInSmallUnits)
+{
+    // Along x a user unit is a thousandth of a pixel: 10240 units either
+    // side of a vertical axis are only about 10 pixels, yet the band covers
+    // the whole width, as it does in ordinary units.
+    Canvas c(200, 200);
+    c.g.scaleTransformCTM(0.001, 1);
+    c.g.setFillColorLinearGradient(0, 0, 0, 100, Agg2D::Color(255, 0, 0, 255),
+                                   Agg2D::Color(0, 0, 255, 255), 1.0);
+    c.g.drawGradient(Agg2D::PointD(100000, 0), Agg2D::PointD(100000, 100),
+                     Agg2D::GradientDrawDefault, Agg2D::FillOnly, false);
+    EXPECT_EQ(c.painted(), (std::array<int, 4>{0, 0, 199, 99}));
+    EXPECT_EQ(c.at(0, 50), c.at(199, 50));
+}
