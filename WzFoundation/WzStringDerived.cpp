@@ -55,23 +55,13 @@ std::string slashed(const char* text, int64_t length) {
 
 bool isTrimmed(char c) { return c == ' ' || c == '\r' || c == '\n'; }
 
-// Decodes one UTF-8 sequence of 1 to 4 bytes; false for a bad lead or
-// continuation byte.
+// Decodes one UTF-8 sequence of 1 to 4 bytes of zero-terminated text; false
+// for a bad lead or continuation byte.
 bool decodeUTF8(const unsigned char* p, const unsigned char* end, uint32_t* code, int* size) {
-    unsigned char b = *p;
-    int n;
-    uint32_t value;
-    if (b < 0x80) { n = 1; value = b; }
-    else if ((b & 0xE0) == 0xC0) { n = 2; value = b & 0x1F; }
-    else if ((b & 0xF0) == 0xE0) { n = 3; value = b & 0x0F; }
-    else if ((b & 0xF8) == 0xF0) { n = 4; value = b & 0x07; }
-    else return false;
-    if (end - p < n) return false;
-    for (int i = 1; i < n; i++) {
-        if ((p[i] & 0xC0) != 0x80) return false;
-        value = (value << 6) | (p[i] & 0x3F);
-    }
-    *code = value;
+    uint64_t value;
+    int n = wz_enc_utf8_to_unicode_one(p, &value);
+    if (n < 1 || n > 4 || end - p < n) return false;
+    *code = (uint32_t)value;
     *size = n;
     return true;
 }
