@@ -185,6 +185,16 @@ WzString* WzString::InitWithFormat(const char* format, ...) {
     return string;
 }
 
+WzString* WzString::InitWithChars(const char* text) {
+    return new WzString(text ? (int64_t)strlen(text) : 0, text);
+}
+
+WzString* WzString::withChars(const char* text) {
+    WzString* string = InitWithChars(text);
+    string->autorelease();
+    return string;
+}
+
 WzString* WzString::InitWithFile(const WzString* path, const char* mode) {
     if (!path || !path->_data)
         return nullptr;

@@ -6,8 +6,8 @@
 // Ownership: constructors, copy(), InitWithFormat and InitWithFile give the
 // caller one reference; _WzString(...) and the stringBy... operations return
 // autoreleased strings.  A string built from data (a path, a name) must be
-// made with a "%s" format or the byte-count constructor: a format argument is
-// always formatted.
+// made with withChars/InitWithChars (or the byte-count constructor): a format
+// argument is always formatted.
 //
 // The operations are spread over several sources by area; this header
 // declares them all, grouped the same way.
@@ -68,6 +68,12 @@ public:
     // Reads the whole file (mode "r" when null or empty) into a new string
     // owned by the caller; null when the file cannot be opened.
     static WzString* InitWithFile(const WzString* path, const char* mode);
+    // Plain text (never read as a format): a new string owned by the caller
+    // holding the bytes of `text` up to its zero byte; null gives "".
+    static WzString* InitWithChars(const char* text);
+    // The same, autoreleased: the safe way to make a string from data (a
+    // path, a name, text from a PDF).
+    static WzString* withChars(const char* text);
 
     WzString* copy() override;
     WzString* retain() override;
