@@ -1,0 +1,52 @@
+#ifndef XPDF_SCANNER_BASE_H
+#define XPDF_SCANNER_BASE_H
+
+// The interpreter's view of its page scanner.  The scanner's library sits
+// above the interpreter's, so the interpreter knows the scanner only through
+// this interface: the page scanner derives from it, and tests derive a
+// recording scanner.  The interpreter calls nothing else of the scanner.
+//
+// The states and fonts handed over are the interpreter's side records; they
+// (and any shading) are valid only during the call.  Keys are resource names
+// taken from the PDF: the scanner copies what it keeps with bounds and never
+// writes through them.
+
+class GfxShading;
+class Object;
+class Stream;
+class XPDFFont;
+class XPDFGfxState;
+
+class XPDFScannerBase {
+public:
+    virtual ~XPDFScannerBase() = default;
+
+    // Asked before every content object: true stops the page (and every
+    // nested content stream) at once.  What was reported stays reported.
+    virtual bool abortCheckCbk() = 0;
+
+    // Tf: a font was selected at `size` (the operand as a float).
+    virtual void xpdf_callBack_didScanFont(XPDFGfxState *state, XPDFFont *font, float size) = 0;
+    // One shown glyph: its Unicode values from the font (the buffer is the
+    // interpreter's own and may be changed in place) and its advance per unit
+    // of font size, in text space.
+    virtual void xpdf_callBack_didScanText(XPDFGfxState *state, unsigned int *unicodes, int count, double dx, double dy) = 0;
+    // The current path was painted.
+    virtual void xpdf_callBack_didScanPath(XPDFGfxState *state, bool stroke, bool fill, bool eoFill) = 0;
+    // The current path was painted with a pattern colour space.
+    virtual void xpdf_callBack_didScanPathPattern(XPDFGfxState *state, bool stroke, bool fill, bool eoFill, const char *key) = 0;
+    // A shading fills the current clip; `key` is its resource name ("" for
+    // the shading of a shading pattern).
+    virtual void xpdf_callBack_didScanShadingFill(XPDFGfxState *state, GfxShading *shading, const char *key) = 0;
+    // An image was drawn: `reference` is null for an inline image,
+    // `inlineImg` 1 for an inline image and 0 for an image XObject, `key`
+    // the image's name key.
+    virtual void xpdf_callBack_didScanXObjectImage(XPDFGfxState *state, Object *reference, Stream *stream, int inlineImg, const char *key) = 0;
+
+protected:
+    XPDFScannerBase() = default;
+    XPDFScannerBase(const XPDFScannerBase&) = default;
+    XPDFScannerBase& operator=(const XPDFScannerBase&) = default;
+};
+
+#endif
