@@ -1,5 +1,7 @@
 #include "WzConf.h"
 
+#include "WzUTF8.h"
+
 #include <cctype>
 #include <clocale>
 #include <cstdlib>
@@ -34,7 +36,7 @@ void WzLogClose() {
 
 namespace {
 
-bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool isContinuation(unsigned char byte) { return WzUTF8::isContinuation(byte); }
 
 } // namespace
 
@@ -156,26 +158,16 @@ wchar_t* wz_wchar_from_utf8(const char* text) {
     const unsigned char* p = (const unsigned char*)text;
     size_t out = 0;
     while (*p) {
-        unsigned char lead = *p;
-        int size;
-        uint32_t value;
-        if (lead < 0x80) { size = 1; value = lead; }
-        else if ((lead & 0xE0) == 0xC0) { size = 2; value = lead & 0x1F; }
-        else if ((lead & 0xF0) == 0xE0) { size = 3; value = lead & 0x0F; }
-        else if ((lead & 0xF8) == 0xF0) { size = 4; value = lead & 0x07; }
-        else { free(result); return nullptr; }
-        for (int i = 1; i < size; ++i) {
-            if (!isContinuation(p[i])) { // also stops at the terminator
-                free(result);
-                return nullptr;
-            }
-            value = (value << 6) | (p[i] & 0x3F);
+        // Sequences of one to four bytes by the six-byte decoder's bit layout;
+        // five- and six-byte forms, bad lead and missing continuation bytes
+        // make the whole conversion fail.
+        uint64_t value;
+        int size = wz_enc_utf8_to_unicode_one(p, &value);
+        if (size < 1 || size > 4 || (size == 4 && (value < 0x10000 || value > 0x10FFFF))) {
+            free(result);
+            return nullptr;
         }
         if (size == 4) {
-            if (value < 0x10000 || value > 0x10FFFF) {
-                free(result);
-                return nullptr;
-            }
             value -= 0x10000;
             result[out++] = (wchar_t)(0xD800 + (value >> 10));
             result[out++] = (wchar_t)(0xDC00 + (value & 0x3FF));
@@ -204,33 +196,11 @@ wchar_t* wz_wchar_from_utf8_Windows(const char*) { return nullptr; }
 
 namespace {
 
-// Length of the well-formed sequence at `p` (at most `avail` bytes), or 0
-// when no well-formed sequence starts there.  Decodes into *value.
-int decodeStrict(const unsigned char* p, int64_t avail, uint32_t* value) {
-    unsigned char lead = p[0];
-    int size;
-    uint32_t v;
-    if (lead < 0x80) { *value = lead; return 1; }
-    if (lead >= 0xC2 && lead <= 0xDF) { size = 2; v = lead & 0x1F; }
-    else if (lead >= 0xE0 && lead <= 0xEF) { size = 3; v = lead & 0x0F; }
-    else if (lead >= 0xF0 && lead <= 0xF4) { size = 4; v = lead & 0x07; }
-    else return 0;
-    if (avail < size)
-        return 0;
-    for (int i = 1; i < size; ++i) {
-        if (!isContinuation(p[i]))
-            return 0;
-        v = (v << 6) | (p[i] & 0x3F);
-    }
-    static const uint32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (v < kMinimum[size] || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
-        return 0;
-    *value = v;
-    return size;
-}
-
-// Bytes taken by one malformed character at `p`: the byte itself plus the
-// continuation bytes that follow it, no more than its lead byte announces.
+// Bytes counted as one character where no well-formed character starts at
+// `p`: the byte itself plus the continuation bytes that follow it, no more
+// than the lead-byte table (WzStringUTFLEN) announces.  This is the counting
+// rule of the character count and of the UTF-16 conversion, not U+FFFD's
+// maximal-subpart rule of the XML writer.
 int malformedSpan(const unsigned char* p, int64_t avail) {
     int announced = WzStringUTFLEN((const char*)p);
     int span = 1;
@@ -251,8 +221,8 @@ int64_t wz_utf8_length(const char* text, int64_t byteLength) {
     int64_t i = 0;
     while (i < byteLength && p[i]) {
         uint32_t value;
-        int size = decodeStrict(p + i, byteLength - i, &value);
-        i += size ? size : malformedSpan(p + i, byteLength - i);
+        int size = WzUTF8::decode(p + i, (size_t)(byteLength - i), &value);
+        i += size > 0 ? size : malformedSpan(p + i, byteLength - i);
         ++count;
     }
     return count;
@@ -275,8 +245,8 @@ size_t wz_utf8_to_utf16(const char* text, int64_t byteLength, bool bigEndian,
     int64_t i = 0;
     while (i < byteLength) {
         uint32_t value;
-        int size = decodeStrict(p + i, byteLength - i, &value);
-        if (size == 0) {
+        int size = WzUTF8::decode(p + i, (size_t)(byteLength - i), &value);
+        if (size <= 0) {
             value = 0xFFFD;
             size = malformedSpan(p + i, byteLength - i);
         }

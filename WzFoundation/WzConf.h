@@ -20,7 +20,9 @@ void _WzLog(const char* format, ...);
 void WzLogClose();
 
 // ---------------------------------------------------------------------------
-// UTF-8 inspection and conversion.
+// UTF-8 inspection and conversion.  The routines below keep the lead-byte
+// tables and counting rules they are documented with; the system's strict
+// rule for reading, checking, cutting and writing characters is WzUTF8.
 
 // Length of the UTF-8 sequence announced by the byte at `p` (lead-byte table:
 // C0-DF 2, E0-EF 3, F0-F7 4, F8-FB 5, FC-FD 6, every other byte 1, so a stray

@@ -1,6 +1,7 @@
 #include "WzFileWriter.h"
 
 #include "WzString.h"
+#include "WzUTF8.h"
 
 #include <cstring>
 
@@ -81,17 +82,10 @@ size_t WzFileWriter::_formatV(char* buffer, size_t limit, const char* format, va
     }
     size_t length = strnlen(buffer, limit - 1);
     if (static_cast<size_t>(produced) >= limit && length == limit - 1) {
-        // The output was cut: when the cut fell inside a UTF-8 sequence, drop
-        // the lead byte and the continuation bytes that made it into the buffer.
-        for (size_t back = 1; back <= 5 && back <= length; ++back) {
-            unsigned char byte = static_cast<unsigned char>(buffer[length - back]);
-            if ((byte & 0xC0) == 0x80) continue;
-            if (byte >= 0xC0 && static_cast<size_t>(WzStringUTFLEN(&buffer[length - back])) > back) {
-                length -= back;
-                buffer[length] = '\0';
-            }
-            break;
-        }
+        // The output was cut: when the cut fell inside a character, drop the
+        // part of it that made it into the buffer.
+        length = WzUTF8::cutLength(buffer, length);
+        buffer[length] = '\0';
     }
     return length;
 }

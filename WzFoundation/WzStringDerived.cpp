@@ -11,6 +11,7 @@
 #include "WzGeometry.h"
 #include "WzString.h"
 #include "WzTransform.h"
+#include "WzUTF8.h"
 
 namespace {
 
@@ -55,21 +56,13 @@ std::string slashed(const char* text, int64_t length) {
 
 bool isTrimmed(char c) { return c == ' ' || c == '\r' || c == '\n'; }
 
-// Decodes one UTF-8 sequence of 1 to 4 bytes of zero-terminated text; false
-// for a bad lead or continuation byte.
+// Decodes one character of text ending at `end`; false where none is
+// well-formed.
 bool decodeUTF8(const unsigned char* p, const unsigned char* end, uint32_t* code, int* size) {
-    uint64_t value;
-    int n = wz_enc_utf8_to_unicode_one(p, &value);
-    if (n < 1 || n > 4 || end - p < n) return false;
-    *code = (uint32_t)value;
+    int n = WzUTF8::decode(p, (size_t)(end - p), code);
+    if (n < 1) return false;
     *size = n;
     return true;
-}
-
-void encodeUTF8(uint32_t code, std::string& out) {
-    unsigned char buffer[8];
-    int n = wz_enc_unicode_to_utf8_one(code, buffer, (int)sizeof(buffer));
-    if (n > 0) out.append((const char*)buffer, (size_t)n);
 }
 
 // Title case for the letters we know a case for (ASCII and Latin-1); other
@@ -337,7 +330,7 @@ WzString* WzString::capitalizedString() const {
         int size;
         if (!decodeUTF8(p, end, &code, &size)) return nullptr;
         bool word = isWordCharacter(code);
-        encodeUTF8(word ? (inWord ? toLower(code) : toUpper(code)) : code, out);
+        WzUTF8::append(out, word ? (inWord ? toLower(code) : toUpper(code)) : code);
         inWord = word;
         p += size;
     }

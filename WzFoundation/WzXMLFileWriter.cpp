@@ -4,6 +4,7 @@
 #include "WzDictionary.h"
 #include "WzNumber.h"
 #include "WzString.h"
+#include "WzUTF8.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -27,41 +28,6 @@ WzString* newText(const char* text) {
     return new WzString(static_cast<int64_t>(strlen(text)), text);
 }
 
-// Length of the well-formed UTF-8 sequence starting at text[0] (2 to 4
-// bytes; text[0] is 80 or above), or, negated, the length of its longest
-// ill-formed start, which is replaced by one U+FFFD.  At most `available`
-// bytes are read.
-int utf8SequenceAt(const unsigned char* text, size_t available) {
-    unsigned char lead = text[0];
-    int length;
-    unsigned char low = 0x80, high = 0xBF;  // range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;  // no overlong forms
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;   // no overlong forms
-        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-    } else {
-        return -1;  // continuation byte, overlong lead C0/C1, or F5 to FD
-    }
-    for (int i = 1; i < length; ++i) {
-        if (static_cast<size_t>(i) >= available) return -i;
-        unsigned char byte = text[i];
-        bool ok = i == 1 ? (byte >= low && byte <= high) : (byte & 0xC0) == 0x80;
-        if (!ok) return -i;
-    }
-    return length;
-}
-
-uint32_t decodeUTF8(const unsigned char* text, int length) {
-    uint32_t code = text[0] & (0x7F >> length);
-    for (int i = 1; i < length; ++i) code = (code << 6) | (text[i] & 0x3F);
-    return code;
-}
-
 // Hands `count` bytes of `text` to `sink(bytes, length)`, runs of acceptable
 // bytes in one piece.  Escapes the four markup characters when asked; always
 // replaces invalid UTF-8 with U+FFFD and drops what XML 1.0 does not allow in
@@ -71,7 +37,7 @@ void cleanText(const char* text, size_t count, bool escapeMarkup, Sink&& sink) {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
     size_t runStart = 0;
     size_t i = 0;
-    char joined[5];
+    unsigned char joined[5];
     while (i < count) {
         unsigned char byte = bytes[i];
         const char* substitute = nullptr;
@@ -85,35 +51,28 @@ void cleanText(const char* text, size_t count, bool escapeMarkup, Sink&& sink) {
         } else if (byte == 0xFE || byte == 0xFF) {
             substitute = "";
         } else {
-            int length = utf8SequenceAt(bytes + i, count - i);
-            if (length < 0) {
+            uint32_t code = 0;
+            int length = WzUTF8::decode(bytes + i, count - i, &code);
+            if (length > 0) {
+                skip = static_cast<size_t>(length);
+                if (code == 0xFFFE || code == 0xFFFF) substitute = "";
+            } else if (WzUTF8::decodeSurrogate(bytes + i, count - i, &code)) {
+                // A surrogate pair encoded as two three-byte sequences stands
+                // for one character: write its proper form.  A lone surrogate
+                // is dropped.
+                substitute = "";
+                skip = 3;
+                uint32_t low = 0;
+                if (code <= 0xDBFF && WzUTF8::decodeSurrogate(bytes + i + 3, count - i - 3, &low) &&
+                    low >= 0xDC00) {
+                    int n = WzUTF8::encode(0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00), joined);
+                    joined[n] = '\0';
+                    substitute = reinterpret_cast<const char*>(joined);
+                    skip = 6;
+                }
+            } else {
                 substitute = kReplacementCharacter;
                 skip = static_cast<size_t>(-length);
-            } else {
-                uint32_t code = decodeUTF8(bytes + i, length);
-                skip = static_cast<size_t>(length);
-                if (code == 0xFFFE || code == 0xFFFF) {
-                    substitute = "";
-                } else if (code >= 0xD800 && code <= 0xDFFF) {
-                    // A surrogate pair encoded as two three-byte sequences
-                    // stands for one character: write its proper form.  A
-                    // lone surrogate is dropped.
-                    substitute = "";
-                    if (code <= 0xDBFF && count - i > 3 &&
-                        utf8SequenceAt(bytes + i + 3, count - i - 3) == 3) {
-                        uint32_t low = decodeUTF8(bytes + i + 3, 3);
-                        if (low >= 0xDC00 && low <= 0xDFFF) {
-                            uint32_t full = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-                            joined[0] = static_cast<char>(0xF0 | (full >> 18));
-                            joined[1] = static_cast<char>(0x80 | ((full >> 12) & 0x3F));
-                            joined[2] = static_cast<char>(0x80 | ((full >> 6) & 0x3F));
-                            joined[3] = static_cast<char>(0x80 | (full & 0x3F));
-                            joined[4] = '\0';
-                            substitute = joined;
-                            skip = 6;
-                        }
-                    }
-                }
             }
         }
         if (!substitute) {

@@ -3,6 +3,8 @@
 #include "binary/PlistBinaryHelper.h"
 #include "data/PlistError.h"
 
+#include "WzUTF8.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -77,25 +79,6 @@ private:
   PlistHelperData& state_;
   int index_;
 };
-
-void appendUTF8(std::string& out, uint32_t code)
-{
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
 
 // Content of a data or string object: count units of unitSize bytes after
 // the count header.
@@ -255,13 +238,13 @@ string_type PlistBinaryReader::parseBinaryUnicode(PlistHelperData& state, int po
     if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < bytes.size()) {
       uint32_t low = (bytes[i + 2] << 8) | bytes[i + 3];
       if (low >= 0xDC00 && low < 0xE000) {
-        appendUTF8(text, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+        WzUTF8::append(text, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
         i += 2;
         continue;
       }
     }
     // An unpaired surrogate stands for no character.
-    appendUTF8(text, unit >= 0xD800 && unit < 0xE000 ? 0xFFFD : unit);
+    WzUTF8::append(text, unit >= 0xD800 && unit < 0xE000 ? 0xFFFD : unit);
   }
   return text;
 }

@@ -6,8 +6,8 @@
 #include "goo/GooString.h"
 
 #include "WzColor.h"
-#include "WzConf.h"
 #include "WzString.h"
+#include "WzUTF8.h"
 
 namespace {
 
@@ -35,7 +35,5 @@ WzString *WzStringFromGString(const GooString *string)
         return nullptr;
     }
     const char *bytes = string->c_str();
-    WzString *result = WzStringIsUTF8Chars(bytes) ? new WzString(static_cast<int64_t>(strlen(bytes)), bytes) : new WzString();
-    result->autorelease();
-    return result;
+    return WzUTF8::isValid(bytes, strlen(bytes)) ? WzString::withChars(bytes) : WzString::withChars("");
 }

@@ -2,31 +2,9 @@
 
 #include <vector>
 
-namespace {
+#include "WzUTF8.h"
 
-int putCodePoint(unsigned long cp, unsigned char* out)
-{
-    if (cp <= 0x7F) {
-        out[0] = static_cast<unsigned char>(cp);
-        return 1;
-    }
-    if (cp <= 0x7FF) {
-        out[0] = static_cast<unsigned char>(0xC0 | (cp >> 6));
-        out[1] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-        return 2;
-    }
-    if (cp <= 0xFFFF) {
-        out[0] = static_cast<unsigned char>(0xE0 | (cp >> 12));
-        out[1] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
-        out[2] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-        return 3;
-    }
-    out[0] = static_cast<unsigned char>(0xF0 | (cp >> 18));
-    out[1] = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
-    out[2] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
-    out[3] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-    return 4;
-}
+namespace {
 
 bool isHigh(unsigned short u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool isLow(unsigned short u) { return u >= 0xDC00 && u <= 0xDFFF; }
@@ -45,7 +23,7 @@ int XPDFUTF16::toUTF8(const unsigned short* units, int count, unsigned char* out
             cp = 0x10000 + ((cp - 0xD800) << 10) + (units[i + 1] - 0xDC00u);
             ++i;
         }
-        written += putCodePoint(cp, out + written);
+        written += WzUTF8::encode(static_cast<uint32_t>(cp), out + written);
     }
     out[written] = 0;
     return written;

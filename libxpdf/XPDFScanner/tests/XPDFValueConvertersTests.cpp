@@ -50,6 +50,8 @@ TEST(XPDFValueConverters, StringsKeepValidUTF8Only)
         { "Gr\xC3\xBC\xC3\x9F" "e %s %d", "Gr\xC3\xBC\xC3\x9F" "e %s %d" }, // copied, never formatted
         { "Latin1 \xE9t\xE9", "" },                                          // not UTF-8: empty, not null
         { "cut \xE2\x82", "" },
+        { "overlong \xC0\xAF", "" },                                       // the strict rule of every reader
+        { "surrogate \xED\xA0\x80", "" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.expected);
