@@ -13,8 +13,10 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <vector>
 
 #include <agg_basics.h>
+#include <agg_path_storage.h>
 #include <agg_rendering_buffer.h>
 #include <jpeglib.h>
 #include <png.h>
@@ -163,5 +165,23 @@ void agg_rgba_to_rgb(unsigned char r, unsigned char g, unsigned char b, unsigned
 // Inverted CMYK (as _jpeg_utils_cmyk_to_rgb).
 void agg_cmyk_to_rgb(unsigned char c, unsigned char m, unsigned char y, unsigned char k,
                      unsigned char* outR, unsigned char* outG, unsigned char* outB);
+
+// ---- Path storages.  A quadratic curve is walked as its stored pair of
+// curve vertices (control point, end point), a cubic curve as its stored three;
+// a group cut short by another command, a stop or the end adds nothing and the
+// walk goes on with the vertex that cut it.  An end of polygon becomes the
+// vertex (0, 0) with command 0x4F, and only after a vertex command.
+
+// Box of the move-to, line-to and curve points read from the path's current
+// iterator position (not rewound) up to a stop or the end; the empty box is
+// {1e300, 1e300, -1e300, -1e300}.
+agg::rect_d agg_path_storage_bounds(agg::path_storage& path);
+// Appends the source's vertices (rewound first) to the target after what it
+// holds; commands 5 to 14 print a warning on standard error and are dropped.
+void agg_copy_path_storage(agg::path_storage& source, agg::path_storage& target);
+// A new path of the sources' vertices in order; commands 5 to 14 are dropped
+// silently.
+agg::path_storage agg_merge_path_storages(std::vector<agg::path_storage>& paths);
+agg::path_storage agg_merge_path_storages(agg::path_storage* paths, int count);
 
 #endif

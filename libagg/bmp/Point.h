@@ -20,6 +20,14 @@ struct TagPoint {
     bool operator!=(const TagPoint& other) const { return !(*this == other); }
 };
 
+// A colour of the bitmap tools in the byte order of a 24-bit BMP pixel:
+// blue is byte 0, green byte 1, red byte 2.
+struct TagRGB {
+    uint8_t blue = 0;
+    uint8_t green = 0;
+    uint8_t red = 0;
+};
+
 // Euclidean distance of two points; the coordinates are widened to double
 // before they are subtracted, so (0, 5) to (3, 0) does not wrap around.
 double PointCalcDist(const TagPoint& a, const TagPoint& b);
