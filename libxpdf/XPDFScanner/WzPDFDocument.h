@@ -3,7 +3,8 @@
 
 // The light document handle with which the command line tests a PDF before
 // converting it: open, is it encrypted, how many pages. Needs no PDF-core
-// types; opens an XPDFDocument with poppler's default settings.
+// types; opens an XPDFDocument with an empty settings path (the settings
+// in force when another document is open, else poppler's defaults).
 
 #include <memory>
 

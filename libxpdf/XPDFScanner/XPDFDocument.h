@@ -4,13 +4,15 @@
 // The handle of one open PDF: poppler's document (PDFDoc) together with the
 // PDF core settings it was opened with.
 //
-// Opening installs fresh process-wide settings read from the settings file
-// (XPDFGlobalSettings; an empty path gives poppler's defaults) and opens the
+// Opening joins the process-wide settings shared by all open documents
+// (XPDFGlobalSettings: read from the settings file when no document is open;
+// an empty path gives poppler's defaults) and opens the
 // file with the two passwords. A password given as the user password is also
 // tried as "no user password" when it is refused, so a wrong password still
 // opens a file that has only an owner password (anyone may open such a file).
 // poppler's diagnostics are silent. Closing deletes the document first and
-// then its settings. Used by one thread at a time.
+// then leaves the shared settings. One handle is used by one thread at a
+// time; handles on different threads may open and close independently.
 
 #include <memory>
 #include <string>

@@ -1,87 +1,88 @@
 #include "XPDFGlobalSettings.h"
 
-#include <algorithm>
 #include <memory>
-#include <vector>
+#include <mutex>
 
 #include "GlobalParams.h"
 
 #include "XPDFErrorReporter.h"
 
+struct XPDFGlobalSettings::Shared {
+    explicit Shared(const std::string &path)
+        : settings(XPDFSettings::fromFile(path)), params(settings.makeGlobalParams().release())
+    {
+    }
+    ~Shared() { delete params; }
+
+    XPDFSettings settings;
+    GlobalParams *params; // owned; poppler's globalParams while installed
+};
+
 namespace {
 
-// Every live settings object, oldest first; the last is the one installed.
-std::vector<XPDFGlobalSettings *> &liveSettings()
-{
-    static std::vector<XPDFGlobalSettings *> live;
-    return live;
-}
-
-// Settings that someone else had installed before our first open; given
-// back to poppler when our last settings object goes.
-GlobalParams *gForeignParams = nullptr;
-
-bool isOurs(const GlobalParams *params)
-{
-    for (const XPDFGlobalSettings *settings : liveSettings()) {
-        if (settings->params() == params) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Puts `params` into poppler's globalParams without letting the unique_ptr
-// delete what it held: ours are owned by their XPDFGlobalSettings, and a
-// foreign one is kept aside.
-void install(GlobalParams *params)
-{
-    GlobalParams *previous = globalParams.release();
-    if (previous && !isOurs(previous)) {
-        delete gForeignParams; // cannot normally happen: only one foreign slot
-        gForeignParams = previous;
-    }
-    globalParams.reset(params);
-}
+std::mutex gMutex;
+XPDFGlobalSettings::Shared *gShared = nullptr; // guarded by gMutex
+int gUsers = 0;                                // guarded by gMutex
+// Settings someone else had installed before our first user; given back to
+// poppler when our last user goes.
+GlobalParams *gForeignParams = nullptr; // guarded by gMutex
 
 } // namespace
 
 XPDFGlobalSettings::XPDFGlobalSettings(const std::string &settingsPath)
-    : settings_(XPDFSettings::fromFile(settingsPath)), params_(settings_.makeGlobalParams().release())
 {
     XPDFErrorReporter::silenceCore();
-    install(params_);
-    liveSettings().push_back(this);
+    std::lock_guard<std::mutex> lock(gMutex);
+    if (!gShared) {
+        gShared = new Shared(settingsPath);
+        gForeignParams = globalParams.release();
+        globalParams.reset(gShared->params);
+    }
+    ++gUsers;
+    shared_ = gShared;
 }
 
 XPDFGlobalSettings::~XPDFGlobalSettings()
 {
-    std::vector<XPDFGlobalSettings *> &live = liveSettings();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
-    if (globalParams.get() == params_) {
-        globalParams.release();
-        if (!live.empty()) {
-            globalParams.reset(live.back()->params_);
-        } else if (gForeignParams) {
-            globalParams.reset(gForeignParams);
-            gForeignParams = nullptr;
-        }
+    std::lock_guard<std::mutex> lock(gMutex);
+    if (--gUsers > 0) {
+        return;
     }
-    delete params_;
+    if (globalParams.get() == gShared->params) {
+        globalParams.release();
+    }
+    if (gForeignParams) {
+        // Not ours: whatever someone installed over our settings meanwhile
+        // stays theirs; only an empty slot gets the foreign settings back.
+        if (!globalParams) {
+            globalParams.reset(gForeignParams);
+        } else {
+            delete gForeignParams;
+        }
+        gForeignParams = nullptr;
+    }
+    delete gShared;
+    gShared = nullptr;
+}
+
+const XPDFSettings &XPDFGlobalSettings::settings() const
+{
+    return shared_->settings;
+}
+
+GlobalParams *XPDFGlobalSettings::params() const
+{
+    return shared_->params;
 }
 
 const XPDFSettings *XPDFGlobalSettings::current()
 {
-    const std::vector<XPDFGlobalSettings *> &live = liveSettings();
-    for (auto it = live.rbegin(); it != live.rend(); ++it) {
-        if ((*it)->params_ == globalParams.get()) {
-            return &(*it)->settings_;
-        }
-    }
-    return nullptr;
+    std::lock_guard<std::mutex> lock(gMutex);
+    return gShared ? &gShared->settings : nullptr;
 }
 
 int XPDFGlobalSettings::liveCount()
 {
-    return static_cast<int>(liveSettings().size());
+    std::lock_guard<std::mutex> lock(gMutex);
+    return gUsers;
 }

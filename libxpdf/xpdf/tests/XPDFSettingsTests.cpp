@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GlobalParams.h"
@@ -150,35 +152,65 @@ TEST(XPDFSettings, MakeGlobalParamsCarriesTheSettings)
     EXPECT_TRUE(params->getErrQuiet()); // the core stays silent whatever the file says
 }
 
-TEST(XPDFGlobalSettings, OverlappingOpensNeverFreeSettingsInUse)
+TEST(XPDFGlobalSettings, OverlappingOpensShareOneSettingsObject)
 {
     ASSERT_EQ(globalParams.get(), nullptr);
     TempFolder folder;
     const std::string pathA = folder.write("a", "textEncoding Latin1\n");
     const std::string pathB = folder.write("b", "textEncoding UTF-8\n");
 
-    // Closed in the order of opening.
+    // A later open shares what is in force and never swaps it; closed in
+    // the order of opening.
     auto a = std::make_unique<XPDFGlobalSettings>(pathA);
-    EXPECT_EQ(globalParams.get(), a->params());
+    GlobalParams *installed = globalParams.get();
+    EXPECT_EQ(installed, a->params());
     auto b = std::make_unique<XPDFGlobalSettings>(pathB);
-    EXPECT_EQ(globalParams.get(), b->params());
-    EXPECT_EQ(XPDFGlobalSettings::current()->textEncoding(), "UTF-8");
+    EXPECT_EQ(globalParams.get(), installed);
+    EXPECT_EQ(b->params(), installed);
+    EXPECT_EQ(&b->settings(), &a->settings());
+    EXPECT_EQ(XPDFGlobalSettings::current()->textEncoding(), "Latin1");
+    EXPECT_EQ(XPDFGlobalSettings::liveCount(), 2);
     a.reset();
-    EXPECT_EQ(globalParams.get(), b->params());
-    EXPECT_EQ(globalParams->getTextEncodingName(), "UTF-8");
+    EXPECT_EQ(globalParams.get(), installed);
+    EXPECT_EQ(globalParams->getTextEncodingName(), "Latin1");
     b.reset();
     EXPECT_EQ(globalParams.get(), nullptr);
     EXPECT_EQ(XPDFGlobalSettings::current(), nullptr);
 
-    // Closed in reverse order: the older document's settings come back.
-    a = std::make_unique<XPDFGlobalSettings>(pathA);
+    // Closed in reverse order; a fresh first open reads its own file.
     b = std::make_unique<XPDFGlobalSettings>(pathB);
-    b.reset();
-    EXPECT_EQ(globalParams.get(), a->params());
-    EXPECT_EQ(globalParams->getTextEncodingName(), "Latin1");
+    a = std::make_unique<XPDFGlobalSettings>(pathA);
+    EXPECT_EQ(globalParams->getTextEncodingName(), "UTF-8");
     a.reset();
+    EXPECT_EQ(globalParams.get(), b->params());
+    b.reset();
     EXPECT_EQ(globalParams.get(), nullptr);
     EXPECT_EQ(XPDFGlobalSettings::liveCount(), 0);
+}
+
+TEST(XPDFGlobalSettings, UsersOnManyThreadsKeepOneInstalledObject)
+{
+    ASSERT_EQ(globalParams.get(), nullptr);
+    XPDFGlobalSettings held("");
+    GlobalParams *installed = globalParams.get();
+    std::vector<std::thread> threads;
+    std::atomic<bool> swapped(false);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&swapped, installed] {
+            for (int i = 0; i < 200; ++i) {
+                XPDFGlobalSettings user("");
+                if (user.params() != installed || XPDFGlobalSettings::current() != &user.settings()) {
+                    swapped = true;
+                }
+            }
+        });
+    }
+    for (std::thread &thread : threads) {
+        thread.join();
+    }
+    EXPECT_FALSE(swapped);
+    EXPECT_EQ(globalParams.get(), installed);
+    EXPECT_EQ(XPDFGlobalSettings::liveCount(), 1);
 }
 
 TEST(XPDFGlobalSettings, SettingsFoundInstalledAreGivenBack)
