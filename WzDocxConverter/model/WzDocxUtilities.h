@@ -16,6 +16,83 @@
 
 #include "WzDocxPropertyRecords.h"
 
+class WzArray;
+class WzColor;
+class WzXMLFileWriter;
+
+// ---------------------------------------------------------------------------
+// Value names.  Each gives a constant text, or the table's default for a
+// value outside the table (negative values included); null is "no text".
+
+// 0 "left" ... 4 "distribute"; null outside.
+const char* TextAlignString(int value);
+// 0 "nil", 1 "auto", 2 "dxa", 3 "pct"; default "auto".
+const char* TableWidthTypeString(int value);
+// 0 "nil", 1 "continue", 2 "restart", 3 "end"; default "continue".
+const char* TableMergeTypeString(int value);
+// 0 "auto", 1 "atLeast", 2 "exact"; default "auto".
+const char* TableHeightTypeString(int value);
+// 0 "top", 1 "center", 2 "bottom"; default "top".
+const char* TableVerticalAlignmentTypeString(int value);
+// 0 "left", 1 "right", 2 "center"; default "left".
+const char* TableTextAlignmentTypeString(int value);
+// 0 "fixed", 1 "autofit"; default "fixed".
+const char* TableLayoutTypeString(int value);
+// 0 "none", 1 "margin", 2 "page", 3 "text"; default "none".
+const char* TableAnchorTypeString(int value);
+// 0 "nil" ... 10 "solid"; default "start".
+const char* TableShadingTypeString(int value);
+// 0 "none" ... 26 "thinThickThinSmallGap"; default "none".
+const char* TableBorderTypeString(int value);
+// Lines drawn by a border style: 0 for none and nil, 1 for styles 2 to 14,
+// 2 for 15 to 22, 3 from 23 on; 0 for negative values.
+int TableBorderLineCount(int style);
+// VML dash-style names for version 2006, DrawingML preset names for any
+// other version; null outside 0..11.
+const char* LineDashTypeString(int type, int wordVersion);
+// "true" or "false".
+const char* BOOLValueTypeString(bool flag);
+
+// Classifies a PDF dash array (WzNumber elements, same units as the line
+// width `w`) into a WzDocx_LineDashType; -1 for a null or empty array.
+// Values that are not finite numbers (or elements that are not numbers)
+// are clamped: NaN counts as 0, infinities as the largest float.
+int LineDashTypeForDashPattern(WzArray* dashes, float w);
+// LineDashTypeString of the classified type; null for -1.
+const char* LineDashTypeStringForDashPattern(WzArray* dashes, float w, int wordVersion);
+
+// Drawn thickness of a border in points: the width rounded to a quarter
+// point times the style's line count.
+float DisplayBoarderSize(WzDocx_Border border);
+
+// ---------------------------------------------------------------------------
+// Equality tests used by layout and table recognition.
+
+// Each component within 2.
+bool IsEqualColor(WzDocx_Color a, WzDocx_Color b);
+bool IsEqualColorValue(WzDocx_Color color, int red, int green, int blue, int alpha);
+bool WzColorEqual(WzDocx_Color color, int red, int green, int blue, int alpha);
+// Font name, size within 1 point, exact colours, highlight, bold, italic,
+// underline, strike-through and script; spacing and scale are not compared.
+bool IsEqualRPr(WzDocx_RPr a, WzDocx_RPr b);
+// Resolved font name and size within 1 point.
+bool IsEqualRPr_InParagraph(WzDocx_RPr a, WzDocx_RPr b);
+// Font name, size within 1 point, exact scale and spacing.
+bool IsEqualRPrFont(WzDocx_RPr a, WzDocx_RPr b);
+// Indents (not the right one) and spacings within 0.1 point, line rule and
+// alignment.
+bool IsEqualPPr(WzDocx_PPr a, WzDocx_PPr b);
+// Style, exact width and space, colour within 2, shadow.
+bool IsEqualBorder(WzDocx_Border a, WzDocx_Border b);
+// IsEqualBorder of top, left, bottom and right.
+bool IsEqualBorders(WzDocx_Borders a, WzDocx_Borders b);
+// Style, fill and pattern colour within 2; the opacity value is not compared.
+bool IsEqualShading(WzDocx_Shading a, WzDocx_Shading b);
+// The six thick-thin and thin-thick styles 17 to 22.
+bool IsEqualThickThinBorderStyle(WzDocx_Border_Style style);
+// The three thin-thick-thin styles 24 to 26.
+bool IsEqualThinThickThinBorderStyle(WzDocx_Border_Style style);
+
 class WzDocxUtilities {
 public:
     // Default records: callers take one and overwrite what they know.
@@ -36,6 +113,23 @@ public:
     static WzDocx_TblGrid defaultTblGridProperty();
     static WzDocx_TrPr defaultTrProperty();
     static WzDocx_TcPr defaultTcProperty();
+
+    // The components of a colour object times 255, cut toward zero and kept
+    // within 0..255 (NaN gives 0); null gives opaque black.
+    static WzDocx_Color WzDocxColorFromWzColor(WzColor* color);
+    // Highlight name of a colour whose red, green and blue lie within 2 of
+    // one of the sixteen highlight colours and whose alpha lies within 2 of
+    // 255; null otherwise.
+    static const char* NameFromColorValue(WzDocx_Color color);
+
+    // w:u names: 1 "single", 2 "double", 4 "dotted", 6 "dash"; 0 and
+    // negative values null (no underline); any other value "single", so an
+    // underlined run stays underlined with a name Word knows.
+    static const char* _underlineValue(int value);
+    // w:vertAlign names: 1 "superscript", 2 "subscript"; null otherwise.
+    static const char* _scriptValue(int value);
+    // w:type names: 1 "continuous" ... 5 "oddPage"; null otherwise.
+    static const char* _sectTypeValue(int value);
 };
 
 #endif
