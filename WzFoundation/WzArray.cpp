@@ -191,7 +191,7 @@ void addOwned(WzArray* array, WzObject* object) {
 void WzArray::addObject(const char* text) {
     if (!text || !*text)
         return;
-    addOwned(this, new WzString((int64_t)strlen(text), text));
+    addOwned(this, WzString::InitWithChars(text));
 }
 
 void WzArray::addObject(int value) { addOwned(this, new WzNumber(value)); }

@@ -91,7 +91,7 @@ void WzDictionary::setObjectForKey(WzObject* value, WzString* key) {
 
 void WzDictionary::setObjectForKey(WzObject* value, const char* key) {
     if (!key) return;
-    WzString* keyText = new WzString(static_cast<int64_t>(strlen(key)), key);
+    WzString* keyText = WzString::InitWithChars(key);
     setObjectForKey(value, keyText);
     keyText->release();
 }
@@ -102,7 +102,7 @@ void WzDictionary::setObjectForKey(const char* value, const char* key) {
         removeObjectForKey(key);
         return;
     }
-    WzString* valueText = new WzString(static_cast<int64_t>(strlen(value)), value);
+    WzString* valueText = WzString::InitWithChars(value);
     setObjectForKey(valueText, key);
     valueText->release();
 }
@@ -115,7 +115,7 @@ void WzDictionary::_add(WzString* key, WzObject* value) {
 
 void WzDictionary::add(const char* key, WzObject* value) {
     if (!key || !value) return;
-    WzString* keyText = new WzString(static_cast<int64_t>(strlen(key)), key);
+    WzString* keyText = WzString::InitWithChars(key);
     _append(keyText, value);
     keyText->release();
 }
@@ -166,7 +166,7 @@ void WzDictionary::removeObjectForKey(WzString* key) {
 
 void WzDictionary::removeObjectForKey(const char* key) {
     if (!_entries || !key) return;
-    WzString* keyText = new WzString(static_cast<int64_t>(strlen(key)), key);
+    WzString* keyText = WzString::InitWithChars(key);
     removeObjectForKey(keyText);
     keyText->release();
 }

@@ -257,7 +257,7 @@ WzArray* WzFileManagerContentsOfDirectory(const char* path) {
     struct dirent* entry;
     while ((entry = readdir(folder)) != nullptr) {
         if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
-        WzString* name = new WzString((int64_t)strlen(entry->d_name), entry->d_name);
+        WzString* name = WzString::InitWithChars(entry->d_name);
         names->addObject(name);
         name->release();
     }

@@ -31,7 +31,7 @@ WzString* WzSystemResourceRootFolder(unsigned int) {
     char buffer[4096];
     memset(buffer, 0, sizeof(buffer));
     WzSystemGetAppExePath(buffer, (int)sizeof(buffer));
-    return new WzString((int64_t)strlen(buffer), buffer);
+    return WzString::InitWithChars(buffer);
 }
 
 WzString* WzSystemResourceForPath(WzString* relativePath, unsigned int codePage) {

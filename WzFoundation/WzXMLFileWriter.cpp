@@ -24,10 +24,6 @@ const size_t kCharactersLimit = 1023;
 
 const char kReplacementCharacter[] = "\xEF\xBF\xBD";  // U+FFFD
 
-WzString* newText(const char* text) {
-    return new WzString(static_cast<int64_t>(strlen(text)), text);
-}
-
 // Hands `count` bytes of `text` to `sink(bytes, length)`, runs of acceptable
 // bytes in one piece.  Escapes the four markup characters when asked; always
 // replaces invalid UTF-8 with U+FFFD and drops what XML 1.0 does not allow in
@@ -216,8 +212,8 @@ bool WzXMLFileWriter::writeEndDocument() {
 void WzXMLFileWriter::_bind(const char* prefix, const char* uri) {
     if (!uri) return;
     if (!prefix) prefix = "";
-    WzString* uriText = newText(uri);
-    WzString* prefixText = newText(prefix);
+    WzString* uriText = WzString::InitWithChars(uri);
+    WzString* prefixText = WzString::InitWithChars(prefix);
     _namespaceURIList->addObject(uriText);
     _namespaceDeclaredList->addObject(false);
     _prefixForURI->setObjectForKey(prefixText, uriText);
@@ -426,9 +422,9 @@ void WzXMLFileWriter::writeCloseElement(bool empty) {
 }
 
 void WzXMLFileWriter::pushElementStack(const char* uri, const char* name) {
-    WzString* nameText = newText(name ? name : "");
+    WzString* nameText = WzString::InitWithChars(name);
     // An element without namespace records an empty URI, which gives no prefix.
-    WzString* uriText = newText(uri ? uri : "");
+    WzString* uriText = WzString::InitWithChars(uri);
     _elementStack->addObject(nameText);
     _elementNamespaceStack->addObject(uriText);
     nameText->release();

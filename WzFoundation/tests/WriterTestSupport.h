@@ -9,32 +9,29 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "TestTempDir.h"
 #include "WzGarbager.h"
 #include "WzString.h"
 
 namespace wztest {
 
-// Files made by the running test, removed when it ends.
-inline std::vector<std::string>& outputFiles() {
-    static std::vector<std::string> files;
-    return files;
+// The running test's temporary folder, made on first use and removed when
+// the test ends.
+inline std::unique_ptr<TestTempDir>& testFolder() {
+    static std::unique_ptr<TestTempDir> folder;
+    return folder;
 }
 
-// A path in the temporary folder, unique to the running test and process.
-inline std::string outputPath(const std::string& suffix) {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : name) {
-        if (c == '/') c = '_';
-    }
-    std::string path = ::testing::TempDir() + "wz-" + std::to_string(getpid()) + "-" + name + "-" +
-                       suffix;
-    outputFiles().push_back(path);
-    return path;
+// A path in the running test's temporary folder.
+inline std::string outputPath(const std::string& name) {
+    std::unique_ptr<TestTempDir>& folder = testFolder();
+    if (!folder) folder = std::make_unique<TestTempDir>("wz-writer-test");
+    return folder->file(name);
 }
 
 inline std::string readFile(const std::string& path) {
@@ -55,8 +52,7 @@ class PoolCleaner : public ::testing::Test {
 protected:
     void TearDown() override {
         WzGarbager::SharedGarbager()->clean();
-        for (const std::string& path : outputFiles()) std::remove(path.c_str());
-        outputFiles().clear();
+        testFolder().reset();
     }
 };
 

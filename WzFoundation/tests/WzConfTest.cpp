@@ -5,6 +5,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "TestTempDir.h"
 #include "WzConf.h"
 
 namespace {
@@ -287,10 +288,10 @@ TEST(CString, RandomNames) {
 }
 
 TEST(Files, WrappersPassPathsThrough) {
-    char path[] = "/tmp/wzconf-test-XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    TestTempDir folder("wzconf-test");
+    ASSERT_TRUE(folder.ok());
+    const std::string file1 = folder.file("file");
+    const char* path = file1.c_str();
     FILE* file = wz_fopen_utf8(path, "wb");
     ASSERT_NE(nullptr, file);
     fputs("12345", file);

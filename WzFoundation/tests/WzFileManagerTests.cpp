@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "TestTempDir.h"
 #include "WzArray.h"
 #include "WzFileManager.h"
 #include "WzGarbager.h"
@@ -19,15 +20,10 @@ namespace {
 class FileManager : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/wzfmXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
+        ASSERT_TRUE(folder.ok());
+        root = folder.path();
     }
-    void TearDown() override {
-        std::string command = "rm -rf '" + root + "'";
-        (void)system(command.c_str());
-        WzGarbager::SharedGarbager()->clean();
-    }
+    void TearDown() override { WzGarbager::SharedGarbager()->clean(); }
     std::string path(const std::string& relative) const { return root + "/" + relative; }
     static void writeFile(const std::string& file, const std::string& content) {
         FILE* f = fopen(file.c_str(), "wb");
@@ -50,6 +46,7 @@ protected:
         return lstat(p.c_str(), &status) == 0;
     }
     static WzString* S(const std::string& text) { return _WzString("%s", text.c_str()); }
+    TestTempDir folder{"wzfm"};
     std::string root;
 };
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "WzGarbager.h"
+#include "TestTempDir.h"
 #include "WzString.h"
 
 namespace {
@@ -14,26 +15,10 @@ class StringTest : public ::testing::Test {
 protected:
     void TearDown() override { WzGarbager::SharedGarbager()->clean(); }
 
-    // A path in a fresh temporary folder, removed afterwards.
-    std::string tempPath(const char* name) {
-        if (_folder.empty()) {
-            char pattern[] = "/tmp/wzstring-test-XXXXXX";
-            _folder = mkdtemp(pattern);
-        }
-        std::string path = _folder + "/" + name;
-        _files.push_back(path);
-        return path;
-    }
+    // A path in the test's temporary folder, removed afterwards.
+    std::string tempPath(const char* name) { return _folder.file(name); }
 
-    ~StringTest() override {
-        for (const std::string& file : _files)
-            unlink(file.c_str());
-        if (!_folder.empty())
-            rmdir(_folder.c_str());
-    }
-
-    std::string _folder;
-    std::vector<std::string> _files;
+    TestTempDir _folder{"wzstring-test"};
 };
 
 std::string bytesOf(const WzString* string) {
@@ -83,6 +68,27 @@ TEST_F(StringTest, AutoreleasedFactories) {
     WzString local("copy me");
     EXPECT_EQ("copy me", bytesOf(_WzString(local)));
     EXPECT_EQ(4, WzGarbager::SharedGarbager()->count());
+}
+
+TEST_F(StringTest, PlainTextFactoriesNeverFormat) {
+    const char* text = "100% %s %d %n";
+    WzString* owned = WzString::InitWithChars(text);
+    EXPECT_EQ(text, bytesOf(owned));
+    EXPECT_EQ(1, owned->retainCount());
+    EXPECT_EQ(0, WzGarbager::SharedGarbager()->count());
+    owned->release();
+
+    WzString* pooled = WzString::withChars(text);
+    EXPECT_EQ(text, bytesOf(pooled));
+    EXPECT_EQ(2, pooled->retainCount()); // the pool's and the handed-over reference
+    EXPECT_EQ(1, WzGarbager::SharedGarbager()->count());
+
+    WzString* fromNull = WzString::withChars(nullptr);
+    EXPECT_EQ(0, fromNull->byteLength());
+    EXPECT_STREQ("", fromNull->UTF8String());
+    WzString* ownedFromNull = WzString::InitWithChars(nullptr);
+    EXPECT_EQ(0, ownedFromNull->byteLength());
+    ownedFromNull->release();
 }
 
 TEST_F(StringTest, FormattingIsCutAtTheLimit) {
@@ -357,7 +363,7 @@ TEST_F(StringTest, ReadingAndWritingFiles) {
 
     // A folder opens but holds no bytes; its seek size (2^63 - 1 on common
     // file systems) must not be taken as a length.
-    WzString folder("%s", _folder.c_str());
+    WzString folder("%s", _folder.path().c_str());
     read = WzString::InitWithFile(&folder, "r");
     if (read) {
         EXPECT_EQ(0, read->byteLength());

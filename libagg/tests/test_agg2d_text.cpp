@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "TestTempDir.h"
 #include "agg2d.h"
 
 namespace
@@ -192,12 +193,12 @@ TEST(Agg2DText, FacesBeyondThirtyTwoAreReopened)
 {
     // 33 paths to one font are 33 keys; the first is closed to make room for
     // the last and opened again when asked for.
-    char dir[] = "/tmp/agg2d_fontsXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
+    TestTempDir dir("agg2d_fonts");
+    ASSERT_TRUE(dir.ok());
     std::vector<std::string> links;
     for (int i = 0; i < 33; ++i)
     {
-        links.push_back(std::string(dir) + "/f" + std::to_string(i) + ".ttf");
+        links.push_back(dir.file("f" + std::to_string(i) + ".ttf"));
         ASSERT_EQ(symlink(kDejaVu, links.back().c_str()), 0);
     }
     {
@@ -215,9 +216,6 @@ TEST(Agg2DText, FacesBeyondThirtyTwoAreReopened)
         ASSERT_TRUE(g.setFont(links[0].c_str(), 12, false, false, 0, Agg2D::RasterFontCache, 0));
         EXPECT_EQ(g.textWidth("Hello"), first);
     }
-    for (const std::string& link : links)
-        unlink(link.c_str());
-    rmdir(dir);
 }
 
 TEST(Agg2DText, ManySizesOfOneFace)

@@ -17,6 +17,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "TestTempDir.h"
 #include "libagg.h"
 
 typedef std::vector<unsigned char> Bytes;
@@ -24,15 +25,9 @@ typedef std::vector<unsigned char> Bytes;
 // A test with its own scratch folder, removed afterwards.
 class ImageFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/wzagg_images_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void SetUp() override { ASSERT_TRUE(dir_.ok()); }
 
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    std::string Path(const std::string& name) const { return dir_.file(name); }
 
     static Bytes ReadAll(const std::string& path)
     {
@@ -47,7 +42,7 @@ protected:
     }
     static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
-    std::string dir_;
+    TestTempDir dir_{"wzagg_images"};
 
     // Writes a PNG straight through libpng: rows of `rowBytes` bytes each in
     // the stored form of the colour type and bit depth; `palette` entries

@@ -2,6 +2,7 @@
 #include "base64/Base64Helper.h"
 
 #include "PlistTestSupport.h"
+#include "TestTempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -129,13 +130,9 @@ class PlistFileTest : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    char pattern[] = "/tmp/wz_plist_test_XXXXXX";
-    int fd = mkstemp(pattern);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    path = pattern;
+    path = folder.write("list.plist", "");
+    ASSERT_FALSE(path.empty());
   }
-  void TearDown() override { remove(path.c_str()); }
   void write(const std::string& text)
   {
     FILE* file = fopen(path.c_str(), "wb");
@@ -143,6 +140,7 @@ protected:
     fwrite(text.data(), 1, text.size(), file);
     fclose(file);
   }
+  TestTempDir folder{"wz_plist_test"};
   std::string path;
 };
 

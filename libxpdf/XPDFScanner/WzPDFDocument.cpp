@@ -9,23 +9,13 @@ struct WzPDFDocument::Holder {
     std::unique_ptr<XPDFDocument> document;
 };
 
-namespace {
-
-// A new string holding `text` verbatim (never read as a format).
-WzString *newPlainString(const char *text)
-{
-    return text ? new WzString(static_cast<int64_t>(strlen(text)), text) : new WzString();
-}
-
-} // namespace
-
 WzPDFDocument::WzPDFDocument(const char *pdfPath, const char *ownerPassword, const char *userPassword)
     : holder_(std::make_unique<Holder>())
 {
-    WzString *path = newPlainString(pdfPath);
+    WzString *path = WzString::InitWithChars(pdfPath);
     WzString *settings = new WzString();
-    WzString *owner = newPlainString(ownerPassword);
-    WzString *user = newPlainString(userPassword);
+    WzString *owner = WzString::InitWithChars(ownerPassword);
+    WzString *user = WzString::InitWithChars(userPassword);
     holder_->document = std::make_unique<XPDFDocument>(path, settings, owner, user);
     path->release();
     settings->release();

@@ -2,11 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ftw.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "TestTempDir.h"
 #include "libziputils.h"
 
 #ifndef WZ_DOCX_VALIDATE
@@ -16,28 +15,6 @@
 namespace {
 
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
-
-bool writeFile(const std::string& path, const std::string& content) {
-    FILE* file = fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    bool ok = fwrite(content.data(), 1, content.size(), file) == content.size();
-    return fclose(file) == 0 && ok;
-}
-
-int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
-    remove(path);
-    return 0;
-}
-
-std::string temporaryFolder() {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base ? base : "/tmp") +
-                          "/wz_docx_fragment_XXXXXX";
-    if (mkdtemp(&pattern[0]) == nullptr)
-        return std::string();
-    return pattern;
-}
 
 }  // namespace
 
@@ -66,31 +43,28 @@ std::string DocxFragmentCheck::paragraphWithRun(const std::string& pPr, const st
 }
 
 bool DocxFragmentCheck::writePackage(const std::string& body, const std::string& docxPath) {
-    std::string work = temporaryFolder();
-    if (work.empty())
-        return false;
-    bool ok =
-        mkdir((work + "/_rels").c_str(), 0755) == 0 && mkdir((work + "/word").c_str(), 0755) == 0 &&
-        writeFile(work + "/[Content_Types].xml",
-                  std::string(kDeclaration) +
-                      "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                      "<Default Extension=\"rels\" "
-                      "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                      "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                      "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
-                      "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
-                      "</Types>") &&
-        writeFile(work + "/_rels/.rels",
-                  std::string(kDeclaration) +
-                      "<Relationships "
-                      "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                      "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
-                      "officeDocument/2006/relationships/officeDocument\" "
-                      "Target=\"word/document.xml\"/></Relationships>") &&
-        writeFile(work + "/word/document.xml", documentXML(body)) &&
-        wz_zip_folder(work.c_str(), docxPath.c_str()) == WZ_ZIP_SUCCESS;
-    nftw(work.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
-    return ok;
+    TestTempDir work("wz_docx_fragment");
+    return work.ok() &&
+           !work.write("[Content_Types].xml",
+                       std::string(kDeclaration) +
+                           "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                           "<Default Extension=\"rels\" "
+                           "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                           "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                           "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
+                           "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+                           "</Types>")
+                .empty() &&
+           !work.write("_rels/.rels",
+                       std::string(kDeclaration) +
+                           "<Relationships "
+                           "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                           "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
+                           "officeDocument/2006/relationships/officeDocument\" "
+                           "Target=\"word/document.xml\"/></Relationships>")
+                .empty() &&
+           !work.write("word/document.xml", documentXML(body)).empty() &&
+           wz_zip_folder(work.path().c_str(), docxPath.c_str()) == WZ_ZIP_SUCCESS;
 }
 
 bool DocxFragmentCheck::validatePackage(const std::string& docxPath, std::string* report) {
@@ -120,20 +94,17 @@ bool DocxFragmentCheck::validatePackage(const std::string& docxPath, std::string
 }
 
 bool DocxFragmentCheck::validateBody(const std::string& body, std::string* report) {
-    std::string folder = temporaryFolder();
-    if (folder.empty()) {
+    TestTempDir folder("wz_docx_fragment");
+    if (!folder.ok()) {
         if (report != nullptr)
             *report = "cannot make a temporary folder";
         return false;
     }
-    std::string docx = folder + "/fragment.docx";
-    bool ok = false;
+    std::string docx = folder.file("fragment.docx");
     if (!writePackage(body, docx)) {
         if (report != nullptr)
             *report = "cannot write the package";
-    } else {
-        ok = validatePackage(docx, report);
+        return false;
     }
-    nftw(folder.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
-    return ok;
+    return validatePackage(docx, report);
 }

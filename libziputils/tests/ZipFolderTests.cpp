@@ -1,3 +1,4 @@
+#include "TestTempDir.h"
 #include "libziputils.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ftw.h>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -45,21 +45,13 @@ bool readArchive(const std::string& path, Entries& entries, std::vector<std::str
   return ok;
 }
 
-int removeEntry(const char* path, const struct stat*, int, struct FTW*)
-{
-  remove(path);
-  return 0;
-}
-
 class ZipFolderTest : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    char pattern[] = "/tmp/wz_zip_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root = pattern;
+    ASSERT_TRUE(folder.ok());
+    root = folder.path();
   }
-  void TearDown() override { nftw(root.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); }
 
   std::string path(const std::string& relative) const { return root + "/" + relative; }
   void makeFolder(const std::string& relative) { ASSERT_EQ(mkdir(path(relative).c_str(), 0755), 0); }
@@ -89,6 +81,7 @@ protected:
     ASSERT_EQ(mkfifo(path("work/pipe").c_str(), 0644), 0);
   }
 
+  TestTempDir folder{"wz_zip_test"};
   std::string root;
 };
 

@@ -15,6 +15,7 @@
 #include "goo/GooString.h"
 
 #include "PDFTestWriter.h"
+#include "TestTempDir.h"
 #include "WzPDFDocument.h"
 #include "WzString.h"
 #include "XPDFDocument.h"
@@ -30,7 +31,7 @@ const std::string kSettings = std::string(WZ_RESOURCES_DIR) + "/WzPDFParser.bund
 
 // A string owned by the test, released at the end of the scope.
 struct Text {
-    explicit Text(const char *text) : string(text ? new WzString(static_cast<int64_t>(strlen(text)), text) : nullptr) { }
+    explicit Text(const char *text) : string(text ? WzString::InitWithChars(text) : nullptr) { }
     ~Text()
     {
         if (string) {
@@ -49,9 +50,11 @@ std::unique_ptr<XPDFDocument> openDocument(const std::string &path, const char *
     return std::make_unique<XPDFDocument>(pdf.string, settingsPath.string, ownerText.string, userText.string);
 }
 
+// A path in the test program's temporary folder, removed when it ends.
 std::string tempPath(const std::string &name)
 {
-    return (fs::temp_directory_path() / ("xpdfdocument-" + std::to_string(getpid()) + "-" + name)).string();
+    static const TestTempDir folder("xpdfdocument");
+    return folder.file(name);
 }
 
 } // namespace

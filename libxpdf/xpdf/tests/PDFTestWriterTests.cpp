@@ -12,6 +12,7 @@
 #include "goo/GooString.h"
 
 #include "PDFTestWriter.h"
+#include "TestTempDir.h"
 #include "XPDFErrorReporter.h"
 
 namespace {
@@ -30,7 +31,8 @@ OpenResult openWithPoppler(const PDFTestWriter &pdf, int root)
     if (!globalParams) {
         globalParams = std::make_unique<GlobalParams>();
     }
-    const std::string path = (std::filesystem::temp_directory_path() / ("pdftestwriter-" + std::to_string(::getpid()) + ".pdf")).string();
+    const TestTempDir folder("pdftestwriter");
+    const std::string path = folder.file("test.pdf");
     EXPECT_TRUE(pdf.writeFile(path, root));
     OpenResult result;
     {
@@ -43,7 +45,6 @@ OpenResult openWithPoppler(const PDFTestWriter &pdf, int root)
             result.rotate = page->getRotate();
         }
     }
-    std::remove(path.c_str());
     globalParams.reset();
     return result;
 }

@@ -10,6 +10,7 @@
 
 #include "GlobalParams.h"
 
+#include "TestTempDir.h"
 #include "XPDFErrorReporter.h"
 #include "XPDFGlobalSettings.h"
 #include "XPDFSettings.h"
@@ -17,27 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "xpdfsettings-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~TempFolder() { fs::remove_all(path_); }
-    const std::string &path() const { return path_; }
-    std::string write(const std::string &name, const std::string &text) const
-    {
-        const std::string file = path_ + "/" + name;
-        fs::create_directories(fs::path(file).parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-        return file;
-    }
-
-private:
-    std::string path_;
-};
 
 // Collects what XPDFErrorReporter reports while it lives.
 class ReportCapture {
@@ -111,7 +91,7 @@ TEST(XPDFSettings, FontFilePathsResolveAgainstTheFileFolder)
 
 TEST(XPDFSettings, IncludeReadsRelativeFilesAndStopsLoops)
 {
-    TempFolder folder;
+    TestTempDir folder("xpdfsettings");
     folder.write("sub/more", "printCommands yes\ninclude ../loop\n");
     folder.write("loop", "include loop\n");
     const std::string main = folder.write("cmapfile", "textEncoding Latin1\ninclude sub/more\ninclude missing\n");
@@ -126,11 +106,11 @@ TEST(XPDFSettings, IncludeReadsRelativeFilesAndStopsLoops)
 
 TEST(XPDFSettings, DataFolderIsTheSettingsFolderWhenItHoldsPopplerData)
 {
-    TempFolder bare;
+    TestTempDir bare("xpdfsettings");
     const XPDFSettings none = XPDFSettings::fromFile(bare.write("cmapfile", ""));
     EXPECT_EQ(none.dataFolder(), "");
 
-    TempFolder tree;
+    TestTempDir tree("xpdfsettings");
     fs::create_directories(tree.path() + "/cMap");
     const XPDFSettings withTree = XPDFSettings::fromFile(tree.write("cmapfile", "# empty\n"));
     EXPECT_EQ(withTree.dataFolder(), tree.path());
@@ -155,7 +135,7 @@ TEST(XPDFSettings, MakeGlobalParamsCarriesTheSettings)
 TEST(XPDFGlobalSettings, OverlappingOpensShareOneSettingsObject)
 {
     ASSERT_EQ(globalParams.get(), nullptr);
-    TempFolder folder;
+    TestTempDir folder("xpdfsettings");
     const std::string pathA = folder.write("a", "textEncoding Latin1\n");
     const std::string pathB = folder.write("b", "textEncoding UTF-8\n");
 

@@ -4,6 +4,7 @@
 // Hand-written PDFs opened by the PDF core for the side-record tests.
 
 #include "PDFTestWriter.h"
+#include "TestTempDir.h"
 #include "XPDFErrorReporter.h"
 #include "XPDFGlobalSettings.h"
 
@@ -43,18 +44,8 @@ public:
     explicit TestDocument(const std::string& pdf) : settings_(std::string())
     {
         XPDFErrorReporter::silenceCore();
-        char name[] = "/tmp/wzxpdf-test-XXXXXX";
-        int fd = mkstemp(name);
-        if (fd < 0) return;
-        path_ = name;
-        bool written = ::write(fd, pdf.data(), pdf.size()) == static_cast<ssize_t>(pdf.size());
-        ::close(fd);
-        if (written) doc_ = std::make_unique<PDFDoc>(std::make_unique<GooString>(path_));
-    }
-    ~TestDocument()
-    {
-        doc_.reset();
-        if (!path_.empty()) std::remove(path_.c_str());
+        const std::string path = folder_.write("test.pdf", pdf);
+        if (!path.empty()) doc_ = std::make_unique<PDFDoc>(std::make_unique<GooString>(path));
     }
 
     PDFDoc* doc() const { return doc_.get(); }
@@ -62,7 +53,7 @@ public:
 
 private:
     XPDFGlobalSettings settings_;
-    std::string path_;
+    TestTempDir folder_{"wzxpdf-test"};  // made before and removed after the document
     std::unique_ptr<PDFDoc> doc_;
 };
 
