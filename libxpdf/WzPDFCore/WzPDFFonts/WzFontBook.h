@@ -1,0 +1,27 @@
+// The two font tables built into the program, both XML property lists: the
+// font catalogue (family -> PostScript name of a face -> "Full name",
+// "Word name", "PostScript name", "face" and metrics) and the replacement
+// table (replacement font -> array of the names it stands in for).  Their
+// texts are compiled in from data/ (see tools/gen-fontbook.py).
+#ifndef WZ_FONT_BOOK_H
+#define WZ_FONT_BOOK_H
+
+#include <cstddef>
+
+#include "PlistReader.h"
+
+// The table texts, zero-terminated; the lengths do not count the zero.
+extern const char WzResourceFontBookPlist[];
+extern const size_t WzResourceFontBookPlistLength;
+extern const char WzResourceFontBookReplacePlist[];
+extern const size_t WzResourceFontBookReplacePlistLength;
+
+// The process-wide maps of the catalogue and the replacement table, parsed
+// from the built-in text whenever the map is empty.  A text that cannot be
+// parsed, or whose root is not a dictionary, leaves the map empty (the
+// lookups then find nothing).  Keys are ordered byte by byte.  Not locked:
+// the converting thread alone uses them.
+Plist::dictionary_type& _GetFontBookPlist();
+Plist::dictionary_type& _GetFontBookPlist_Replace();
+
+#endif

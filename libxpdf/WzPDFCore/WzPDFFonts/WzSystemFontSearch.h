@@ -1,0 +1,61 @@
+// The search of installed fonts by a font name taken from a PDF.  fontconfig
+// lists the installed faces once per process; a name is then compared with
+// their full names ("family style") in five ever looser steps, and the last
+// 50 answers are cached.
+#ifndef WZ_SYSTEM_FONT_SEARCH_H
+#define WZ_SYSTEM_FONT_SEARCH_H
+
+#include <vector>
+
+// One installed face.
+struct WzSystemFontRecord {
+    char family[128];
+    char style[128];
+    char fullName[128];  // family, a blank, style
+    char file[1024];
+    int faceIndex;
+};
+
+class WzSystemFontSearch {
+public:
+    static constexpr int kCacheSlots = 50;
+
+    // Fills a record; false when a field does not fit (such a face is left
+    // out of the list: a cut path names another file, a cut name another
+    // font) or an argument is null.
+    static bool makeRecord(const char* family, const char* style, const char* file, int faceIndex,
+                           WzSystemFontRecord* out);
+
+    // The installed faces, listed through fontconfig at the first call that
+    // finds the list empty (in fontconfig's order; faces whose family, style,
+    // file or index cannot be read are skipped).
+    static const std::vector<WzSystemFontRecord>& installedFonts();
+
+    // Makes `fonts` the installed-font list in place of fontconfig's (tests
+    // use it: the machine's fonts are not under their control) and empties
+    // the cache.  resetInstalledFonts() forgets the list and the cache; the
+    // next search lists the installed fonts through fontconfig again.
+    static void setInstalledFonts(const std::vector<WzSystemFontRecord>& fonts);
+    static void resetInstalledFonts();
+
+    // How many cache slots a search looks at (also the slot written next).
+    static int cachedSlotCount();
+};
+
+// Searches the installed fonts for `name` (`style` takes no part).  On
+// success copies the face's family and full name (buffers of at least 128
+// bytes) and file (at least 1024 bytes) into the outputs that are not null,
+// stores its face index and returns true; otherwise returns false and leaves
+// the outputs alone.  A null name or one of fewer than 2 bytes gives false
+// and is not cached; a name longer than 127 bytes is searched (and cached)
+// cut to 127 bytes at a character boundary.  A name that the trimming of
+// style words leaves without text finds nothing in the loose steps.
+bool findFontMatchName(const char* name, const char* style, bool isFullMatch, char* outFamily,
+                       char* outFullName, char* outFile, int* outFaceIndex);
+
+// Normalises a name in place for the loose comparisons: "_", "-", ",", "+"
+// and "@" become blanks, then style words (" Bold", " Regular", " MT",
+// "粗体", ...) are removed without regard to ASCII case.  Null is ignored.
+void TrimFontNameStyle(char* name);
+
+#endif
