@@ -194,8 +194,8 @@ TEST_F(ZipFolderTest, FileRefusedByWriterIsReportedTwiceAndLeavesNoArchive)
   // Process memory at address 0 reads as an I/O error, though the file is
   // regular and opens for reading.
   struct stat status;
-  if (stat("/proc/self/mem", &status) != 0 || !S_ISREG(status.st_mode))
-    GTEST_SKIP() << "no /proc/self/mem";
+  ASSERT_EQ(stat("/proc/self/mem", &status), 0) << "/proc is not mounted";
+  ASSERT_TRUE(S_ISREG(status.st_mode));
   makeFolder("work");
   makeFile("work/a.txt", "a");
   ASSERT_EQ(symlink("/proc/self/mem", path("work/mem").c_str()), 0);

@@ -242,35 +242,45 @@ std::string brokenOffsets(std::string text)
 } // namespace
 
 // Damaged files are repaired or refused; either way nothing crashes, nothing
-// is printed, and every page the handle offers can be fetched.
+// is printed, and every page the handle offers can be fetched.  The outcomes
+// are those of the PDF core's 22.x reader and repair.
 TEST(XPDFDocument, DamagedFilesNeverCrash)
 {
     const std::string valid = damageable();
+    const int either = -1;
     struct Case {
         std::string what;
         std::string data;
-        int opens; // 1 opens, 0 refused, -1 either
+        int opens; // 1 opens, 0 refused, either
+        int pages; // the page count offered, or either
     };
     std::vector<Case> cases = {
-        { "cross-reference offsets all wrong", brokenOffsets(valid), 1 },
-        { "startxref past the end", replaced(valid, "startxref\n", "startxref\n99999999"), 1 },
-        { "no cross-reference table or trailer", valid.substr(0, valid.find("xref\n")), -1 },
-        { "page tree whose Kids hold the tree itself", damageable("", "<< /Type /Pages /Kids [1 0 R 1 0 R] /Count 2 >>"), -1 },
-        { "absurd page count", replaced(valid, "/Count 1", "/Count 2147483647"), -1 },
-        { "negative page count", replaced(valid, "/Count 1", "/Count -7"), -1 },
-        { "arrays nested 100000 deep", damageable("/Deep " + std::string(100000, '[')), -1 },
+        { "cross-reference offsets all wrong", brokenOffsets(valid), 1, 1 },
+        { "startxref past the end", replaced(valid, "startxref\n", "startxref\n99999999"), 1, 1 },
+        { "no cross-reference table or trailer", valid.substr(0, valid.find("xref\n")), 0, 0 },
+        // The count is the tree's own; neither entry is a page.
+        { "page tree whose Kids hold the tree itself", damageable("", "<< /Type /Pages /Kids [1 0 R 1 0 R] /Count 2 >>"), 1, 2 },
+        { "absurd page count", replaced(valid, "/Count 1", "/Count 2147483647"), 1, 0 },
+        { "negative page count", replaced(valid, "/Count 1", "/Count -7"), 1, 0 },
+        { "arrays nested 100000 deep", damageable("/Deep " + std::string(100000, '[')), 1, 1 },
         { "dictionaries nested 20000 deep", damageable("/Deep " + [] {
               std::string s;
               for (int i = 0; i < 20000; ++i) s += "<< /A ";
               return s;
-          }()), -1 },
-        { "MediaBox of strings and an absurd rotation", replaced(valid, "/MediaBox [0 0 200 100]", "/MediaBox [(a) /b 1e308 -1e308] /Rotate 45"), -1 },
-        { "standard handler without its keys", replaced(valid, "trailer\n<<", "trailer\n<< /Encrypt << /Filter /Standard /V 99 /R 99 >>"), -1 },
-        { "cross-reference stream with absurd widths", "%PDF-1.5\n1 0 obj\n<< /Type /XRef /Size 3 /W [100 100 100] /Root 2 0 R /Length 3 >>\nstream\nabc\nendstream\nendobj\nstartxref\n9\n%%EOF\n", -1 },
-        { "only a header", "%PDF-1.7\n", 0 },
+          }()), 1, 1 },
+        { "MediaBox of strings and an absurd rotation", replaced(valid, "/MediaBox [0 0 200 100]", "/MediaBox [(a) /b 1e308 -1e308] /Rotate 45"), 1, 1 },
+        { "standard handler without its keys", replaced(valid, "trailer\n<<", "trailer\n<< /Encrypt << /Filter /Standard /V 99 /R 99 >>"), 1, 1 },
+        { "cross-reference stream with absurd widths", "%PDF-1.5\n1 0 obj\n<< /Type /XRef /Size 3 /W [100 100 100] /Root 2 0 R /Length 3 >>\nstream\nabc\nendstream\nendobj\nstartxref\n9\n%%EOF\n", 0, 0 },
+        { "only a header", "%PDF-1.7\n", 0, 0 },
+        { "truncated inside the first object", valid.substr(0, 20), 0, 0 },
+        { "last digit of the startxref offset and the end marker cut off", valid.substr(0, valid.size() - 8), 1, 1 },
     };
-    for (size_t cut : { size_t(20), valid.size() / 4, valid.size() / 2, valid.size() * 3 / 4, valid.size() - 8 }) {
-        cases.push_back({ "truncated at " + std::to_string(cut), valid.substr(0, cut), -1 });
+    // Whether the repair finds a catalog and a page tree in what is left of
+    // a file cut in the middle depends on which objects the cut takes and on
+    // the repair's heuristics: either outcome is right, as long as a refused
+    // file offers no page and a repaired one no more than the file held.
+    for (size_t cut : { valid.size() / 4, valid.size() / 2, valid.size() * 3 / 4 }) {
+        cases.push_back({ "truncated at " + std::to_string(cut), valid.substr(0, cut), either, either });
     }
 
     const std::string path = tempPath("damaged.pdf");
@@ -279,11 +289,15 @@ TEST(XPDFDocument, DamagedFilesNeverCrash)
         SCOPED_TRACE(c.what);
         std::ofstream(path, std::ios::binary | std::ios::trunc) << c.data;
         std::unique_ptr<XPDFDocument> document = openDocument(path, nullptr, nullptr);
-        if (c.opens >= 0) {
+        if (c.opens != either) {
             EXPECT_EQ(document->isOpenSuccess(), c.opens == 1);
         }
         const int count = document->pageCount();
-        EXPECT_GE(count, 0);
+        if (c.pages != either) {
+            EXPECT_EQ(count, c.pages);
+        } else {
+            EXPECT_EQ(count, document->isOpenSuccess() ? 1 : 0);
+        }
         for (int number : { 1, 2, count - 1, count, count + 1 }) {
             if (Page *page = document->getPage(number)) {
                 page->getMediaBox();

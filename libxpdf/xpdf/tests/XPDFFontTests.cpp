@@ -265,7 +265,7 @@ TEST(XPDFFont, EmbeddedProgramNamesItself)
 TEST(XPDFFont, EmbeddedTrueTypeNameWinsOverTheDescriptor)
 {
     std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-    if (!in) GTEST_SKIP() << "DejaVu Sans is not installed";
+    ASSERT_TRUE(in) << "DejaVu Sans is missing (scripts/setup installs fonts-dejavu-core)";
     std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     TestDocument doc(documentWith({"<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+Wrong /FontDescriptor 5 0 R >>",
                                    descriptorWithFile("FontFile2"), streamBody("", program)}));

@@ -1,11 +1,13 @@
 // Damaged image files: valid PNG, JPEG, BMP and TIFF files are cut short and
 // mutated (a fixed seed, a bounded count) and every reader of their kind is
-// run on them.  A reader either refuses the file or hands over a whole
-// buffer of the size it reports; AddressSanitizer watches every byte of it.
+// run on them.  A reader either refuses the file (result 0, nothing handed
+// over) or hands over a whole buffer of the size it reports: the block is
+// measured, and AddressSanitizer watches every byte of it.
 
-#include "test_images_support.h"
+#include "ImageTestSupport.h"
 
 #include <cstdint>
+#include <malloc.h>
 #include <random>
 
 #include <tiffio.h>
@@ -69,11 +71,12 @@ size_t PngEndOffset(const Bytes& b)
     return at;
 }
 
-// Reads n bytes, so that AddressSanitizer sees a block shorter than its
-// reported size.
+// Reads n bytes of a C-heap block, so that AddressSanitizer sees a block
+// shorter than its reported size; the block's own size is checked too.
 volatile unsigned g_sink;
 void Touch(const unsigned char* p, size_t n)
 {
+    EXPECT_GE(malloc_usable_size(const_cast<unsigned char*>(p)), n) << "block smaller than announced";
     unsigned sum = 0;
     for (size_t i = 0; i < n; ++i) sum += p[i];
     g_sink = sum;
@@ -86,9 +89,8 @@ void CheckAndFree(agg::rendering_buffer& rb, unsigned bpp, const std::string& wh
     EXPECT_GT(rb.width(), 0u) << what;
     EXPECT_GT(rb.height(), 0u) << what;
     EXPECT_EQ(rb.stride(), static_cast<int>(rb.width() * bpp)) << what;
-    for (unsigned y = 0; y < rb.height(); ++y) {
-        Touch(rb.row_ptr(static_cast<int>(y)), size_t(rb.width()) * bpp);
-    }
+    // One block holds every row.
+    Touch(rb.buf(), size_t(rb.width()) * rb.height() * bpp);
     free(rb.buf());
 }
 
@@ -185,10 +187,12 @@ protected:
         for (const Way& way : ways) {
             unsigned char marker = 0;
             agg::rendering_buffer rb(&marker, 1, 1, 1);
-            if (way.load(path.c_str(), &rb, flip) == 1) {
+            const int result = way.load(path.c_str(), &rb, flip);
+            if (result == 1) {
                 accepted = true;
                 CheckAndFree(rb, way.bpp, what);
             } else {
+                EXPECT_EQ(result, 0) << what;
                 EXPECT_EQ(rb.buf(), &marker) << what;
             }
         }
@@ -200,25 +204,44 @@ protected:
             png_infop info = nullptr;
             int width = 0;
             int height = 0;
-            if (read_png_file(path.c_str(), rows, png, info, width, height) == 1) {
+            const int result = read_png_file(path.c_str(), rows, png, info, width, height);
+            if (result == 1) {
                 accepted = true;
+                EXPECT_NE(rows, nullptr) << what;
+                EXPECT_GT(width, 0) << what;
+                EXPECT_GT(height, 0) << what;
+                EXPECT_GE(malloc_usable_size(rows), size_t(height) * sizeof *rows) << what;
                 for (int y = 0; y < height; ++y) {
                     Touch(rows[y], 4 * size_t(width));
                     free(rows[y]);
                 }
                 free(rows);
                 png_destroy_read_struct(&png, &info, nullptr);
+            } else {
+                EXPECT_EQ(result, 0) << what;
+                EXPECT_EQ(rows, nullptr) << what;
+                EXPECT_EQ(png, nullptr) << what;
             }
             break;
         }
-        case Kind::jpeg:
-            accepted = read_JPEG_file(path.c_str(), 0, 0, nullptr) == 1 || accepted;
+        case Kind::jpeg: {
+            const int result = read_JPEG_file(path.c_str(), 0, 0, nullptr);
+            EXPECT_TRUE(result == 0 || result == 1) << what << ": " << result;
+            accepted = result == 1 || accepted;
             break;
+        }
         case Kind::bmp: {
             CBmp bmp;
             if (bmp.LoadFileData(bytes.data(), bytes.size())) {
                 accepted = true;
-                Touch(bmp.Pixels(), static_cast<size_t>(bmp.RowBytes()) * bmp.Height());
+                EXPECT_GT(bmp.Width(), 0u) << what;
+                EXPECT_GT(bmp.Height(), 0u) << what;
+                EXPECT_EQ(static_cast<size_t>(bmp.RowBytes()), CBmp::RowBytesForWidth(bmp.Width())) << what;
+                EXPECT_NE(bmp.Pixels(), nullptr) << what;
+                if (bmp.Pixels() != nullptr)
+                    Touch(bmp.Pixels(), static_cast<size_t>(bmp.RowBytes()) * bmp.Height());
+            } else {
+                EXPECT_EQ(bmp.Pixels(), nullptr) << what << ": a refused file leaves the bitmap empty";
             }
             break;
         }
@@ -228,6 +251,8 @@ protected:
             unsigned char* rgb = read_tiff(path.c_str(), &width, &height);
             if (rgb != nullptr) {
                 accepted = true;
+                EXPECT_GT(width, 0u) << what;
+                EXPECT_GT(height, 0u) << what;
                 Touch(rgb, size_t(width) * height * 3);
                 free(rgb);
             }

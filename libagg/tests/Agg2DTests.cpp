@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "agg2d_test_canvas.h"
+#include "Agg2DTestCanvas.h"
 
 using namespace agg2d_test;
 

@@ -1,5 +1,5 @@
-#ifndef WZ_LIBAGG_TESTS_TEST_IMAGES_SUPPORT_H
-#define WZ_LIBAGG_TESTS_TEST_IMAGES_SUPPORT_H
+#ifndef WZ_IMAGE_TEST_SUPPORT_H
+#define WZ_IMAGE_TEST_SUPPORT_H
 
 // Helpers of the image-file tests: a scratch folder per test and writers of
 // small PNG and JPEG files in layouts the library itself does not write.

@@ -1,4 +1,4 @@
-#include "test_images_support.h"
+#include "ImageTestSupport.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // three-colour gradients, probed on canvases where pixel x shows entry x.
 #include <gtest/gtest.h>
 
-#include "agg2d_test_canvas.h"
+#include "Agg2DTestCanvas.h"
 
 using namespace agg2d_test;
 

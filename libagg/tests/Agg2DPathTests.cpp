@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "agg2d_test_canvas.h"
+#include "Agg2DTestCanvas.h"
 
 using namespace agg2d_test;
 
