@@ -8,6 +8,23 @@
 
 #include <cstdint>
 
+// Values of the options of the two image and text apps.
+enum WzPDFOptions_PageOrientation {
+    WzPDFOptions_PageOrientation_Auto = 0,
+    WzPDFOptions_PageOrientation_Portrait = 1,
+    WzPDFOptions_PageOrientation_Landscape = 2,
+};
+
+enum WzPDFOptions_ScaleMethod {
+    WzPDFOptions_ScaleMethod_Fit = 0,
+    WzPDFOptions_ScaleMethod_FitWidth = 1,
+    WzPDFOptions_ScaleMethod_FitHeight = 2,
+    WzPDFOptions_ScaleMethod_Reduce = 3,
+    WzPDFOptions_ScaleMethod_ReduceWidth = 4,
+    WzPDFOptions_ScaleMethod_ReduceHeight = 5,
+    WzPDFOptions_ScaleMethod_None = 6,
+};
+
 // Read by page layout.
 struct WzPDFOptions_Docx {
     bool removeBlankSpaceRuns = true;      // blank-space runs leave text lines

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "PDFTestWriter.h"
+#include "WzDocxManager.h"
+#include "WzDocxPDFExporter.h"
+#include "WzPDF2AllConverter.h"
+#include "WzPDF2AllConverterDelegate.h"
+#include "WzPDF2AllConverterImpl.h"
+#include "WzPDFOptions.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Recorder : public WzPDF2AllConverterDelegate {
+public:
+    void WzPDF2AllConverterDelegate_didStartConversion(WzPDF2AllConverter *sender, bool, const char *) override
+    {
+        senders.push_back(sender);
+        events.push_back("start");
+        if (onStart) onStart();
+    }
+    void WzPDF2AllConverterDelegate_didEndConversion(WzPDF2AllConverter *sender, bool success, const char *message) override
+    {
+        senders.push_back(sender);
+        events.push_back(std::string("end ") + (success ? "ok" : "failed") + " '" + message + "'");
+    }
+    void WzPDF2AllConverterDelegate_didEndPageIndex(WzPDF2AllConverter *sender, int index, int count, bool success, const char *) override
+    {
+        senders.push_back(sender);
+        events.push_back("page " + std::to_string(index) + "/" + std::to_string(count) + (success ? " ok" : " failed"));
+    }
+    void WzPDF2AllConverterDelegate_willSaveDoc(WzPDF2AllConverter *sender) override
+    {
+        senders.push_back(sender);
+        events.push_back("save");
+    }
+    void WzPDF2AllConverterDelegate_catchException(WzPDF2AllConverter *, void *) override { events.push_back("exception"); }
+
+    std::vector<std::string> events;
+    std::vector<WzPDF2AllConverter *> senders;
+    std::function<void()> onStart;
+};
+
+using Events = std::vector<std::string>;
+
+class WzPDF2AllConverterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char name[] = "/tmp/wzfacade-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        folder_ = name;
+        PDFTestWriter pdf;
+        pdf.writeFile(pdfPath(), pdf.addPages(std::vector<PDFTestWriter::Page>(3)));
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string pdfPath() const { return folder_ + "/three.pdf"; }
+    std::string path(const std::string &name) const { return folder_ + "/" + name; }
+
+    bool convert(WzPDF2AllConverter &facade, const char *format, const std::string &output, bool background = false)
+    {
+        const int pages[] = {1, 2, 3};
+        return facade.convertPDFItem(pdfPath().c_str(), "", pages, 3, format, output.c_str(), WzPDFOptionsNewForFormat(format, 144, false), background);
+    }
+
+    static void expectValidPackage(const std::string &file)
+    {
+        ASSERT_EQ(access(WZ_DOCX_VALIDATE, X_OK), 0) << "package checker missing: " << WZ_DOCX_VALIDATE;
+        const std::string command = std::string(WZ_DOCX_VALIDATE) + " '" + file + "' >&2";
+        EXPECT_EQ(system(command.c_str()), 0);
+    }
+
+    std::string folder_;
+};
+
+TEST_F(WzPDF2AllConverterTest, DocxAndTxtGetTheExporterAndForwardEveryEventWithTheFacadeAsSender)
+{
+    Recorder recorder;
+    WzPDF2AllConverter facade(&recorder);
+    ASSERT_TRUE(convert(facade, "docx", path("three.docx")));
+    EXPECT_EQ(recorder.events, (Events{"start", "page 1/3 ok", "page 2/3 ok", "page 3/3 ok", "save", "end ok ''"}));
+    for (WzPDF2AllConverter *sender : recorder.senders) EXPECT_EQ(sender, &facade);
+    ASSERT_NE(dynamic_cast<WzDocxPDFExporter *>(facade.impl()->exporter), nullptr);
+    EXPECT_EQ(WzDocxManager::SharedInstance()->options, facade.impl()->options);
+    expectValidPackage(path("three.docx"));
+    EXPECT_FALSE(fs::exists(path(".three.docx")));
+
+    // "txt" gets the same exporter; the output path alone makes it a text file.
+    recorder.events.clear();
+    WzPDFOptions *firstOptions = facade.impl()->options;
+    ASSERT_TRUE(convert(facade, "txt", path("three.txt")));
+    EXPECT_NE(facade.impl()->options, firstOptions);
+    EXPECT_EQ(recorder.events.back(), "end ok ''");
+    std::ifstream text(path("three.txt"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(text), {}), "\xEF\xBB\xBF");
+}
+
+TEST_F(WzPDF2AllConverterTest, FormatsWithoutAnExporterEndSilently)
+{
+    Recorder recorder;
+    WzPDF2AllConverter facade(&recorder);
+    for (const char *format : {"pptx", "xlsx", "png", "DOCX", "TXT"}) {
+        EXPECT_TRUE(convert(facade, format, path(std::string("out.") + format)));
+        EXPECT_EQ(facade.impl()->exporter, nullptr);
+    }
+    EXPECT_TRUE(recorder.events.empty());
+    EXPECT_FALSE(fs::exists(path("out.pptx")));
+    EXPECT_TRUE(facade.cancelConversion());
+    EXPECT_TRUE(facade.convertText2Word("in.txt", "out.docx", false, 595, 842, 36, false, "Arial", 12, 1, false));
+    EXPECT_TRUE(facade.convertDozedo2ZEZ(nullptr, 0, "out.pdf", false, 8.27, 11.69, 0, WzPDFOptions_PageOrientation_Auto,
+                                         WzPDFOptions_ScaleMethod_Fit, false, false, "", "", "", "", "", false));
+}
+
+TEST_F(WzPDF2AllConverterTest, OutputThatCannotBeWrittenFailsTheConversion)
+{
+    Recorder recorder;
+    WzPDF2AllConverter facade(&recorder);
+    // Below a regular file nothing can be created.
+    for (const std::string &output : {path("three.pdf/out.docx"), path("three.pdf/out.txt"), folder_ + "/"}) {
+        recorder.events.clear();
+        EXPECT_TRUE(convert(facade, "docx", output));
+        EXPECT_EQ(recorder.events.back(), "end failed 'Can't write the output file.'") << output;
+    }
+    EXPECT_TRUE(fs::exists(pdfPath())); // an output naming the folder deleted nothing
+}
+
+TEST_F(WzPDF2AllConverterTest, ABareOutputNameIsWrittenInTheCurrentFolder)
+{
+    EXPECT_EQ(WzDocxPDFExporter::WorkFolderForOutputPath("out.docx"), ".out.docx");
+    EXPECT_EQ(WzDocxPDFExporter::WorkFolderForOutputPath("/d/out.docx"), "/d/.out.docx");
+    EXPECT_EQ(WzDocxPDFExporter::WorkFolderForOutputPath("/out.docx"), "/.out.docx");
+    EXPECT_EQ(WzDocxPDFExporter::WorkFolderForOutputPath("/d/"), "");
+    EXPECT_EQ(WzDocxPDFExporter::WorkFolderForOutputPath("/d/.."), "");
+    EXPECT_EQ(WzDocxPDFExporter::WorkFolderForOutputPath(""), "");
+
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder_);
+    Recorder recorder;
+    {
+        WzPDF2AllConverter facade(&recorder);
+        EXPECT_TRUE(convert(facade, "docx", "bare.docx"));
+    }
+    fs::current_path(previous);
+    EXPECT_EQ(recorder.events.back(), "end ok ''");
+    expectValidPackage(path("bare.docx"));
+    EXPECT_FALSE(fs::exists(path(".bare.docx")));
+}
+
+TEST_F(WzPDF2AllConverterTest, ARequestWhileABackgroundConversionRunsIsRefused)
+{
+    Recorder recorder;
+    std::promise<void> started;
+    std::promise<void> goOn;
+    std::shared_future<void> goOnFuture = goOn.get_future().share();
+    recorder.onStart = [&started, goOnFuture] {
+        started.set_value();
+        goOnFuture.wait();
+    };
+    WzPDF2AllConverter facade(&recorder);
+    ASSERT_TRUE(convert(facade, "docx", path("first.docx"), true));
+    started.get_future().wait();
+    WzPDFExporter *inUse = facade.impl()->exporter;
+    EXPECT_FALSE(convert(facade, "txt", path("second.txt")));
+    EXPECT_EQ(facade.impl()->exporter, inUse);
+    goOn.set_value();
+    // The facade's destructor waits for the end.
+}
+
+TEST_F(WzPDF2AllConverterTest, TheDefaultDelegateComplainsOncePerEvent)
+{
+    WzPDF2AllConverterDelegate silent;
+    testing::internal::CaptureStderr();
+    {
+        WzPDF2AllConverter facade(&silent);
+        convert(facade, "docx", path("default.docx"));
+    }
+    // start, three pages, save, end
+    std::string expected;
+    for (int i = 0; i < 6; ++i) expected += "No inherited method yet";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
+}
+
+} // namespace
