@@ -1,0 +1,148 @@
+#include "WzGarbager.h"
+#include "WzSystemFontSearch.h"
+#include "XPDFFont.h"
+#include "XPDFFontMatching.h"
+#include "XPDFTestSupport.h"
+
+#include <Dict.h>
+#include <GfxFont.h>
+#include <XRef.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using xpdftest::documentWith;
+using xpdftest::TestDocument;
+
+WzSystemFontRecord face(const char* family, const char* style)
+{
+    WzSystemFontRecord r;
+    EXPECT_TRUE(WzSystemFontSearch::makeRecord(family, style, "/f.ttf", 0, &r));
+    return r;
+}
+
+// The font dictionary `dict` (object 4) of a small document, made by the PDF
+// core, with its record.
+class MatchedFont {
+public:
+    explicit MatchedFont(const std::string& dict) : doc_(documentWith({dict}))
+    {
+        XRef* xref = doc_.xref();
+        if (!xref)
+            return;
+        Ref ref = {4, 0};
+        Object object = xref->fetch(ref);
+        if (!object.isDict())
+            return;
+        std::shared_ptr<GfxFont> font = GfxFont::makeFont(xref, "F1", ref, object.getDict());
+        if (font)
+            record_ = std::make_unique<XPDFFont>(font, xref, object.getDict());
+    }
+    XPDFFont* operator->() const { return record_.get(); }
+    XPDFFont* get() const { return record_.get(); }
+
+private:
+    TestDocument doc_;
+    std::unique_ptr<XPDFFont> record_;
+};
+
+// A TrueType font dictionary with a descriptor and no font program.
+std::string describedFont(const char* baseFont, const char* fontName, int flags)
+{
+    return std::string("<< /Type /Font /Subtype /TrueType /BaseFont /") + baseFont +
+           " /FontDescriptor << /Type /FontDescriptor /FontName /" + fontName +
+           " /Flags " + std::to_string(flags) +
+           " /FontBBox [0 0 1000 1000] /ItalicAngle 0 /Ascent 800 /Descent -200"
+           " /CapHeight 700 /StemV 80 >> >>";
+}
+
+std::string text(const std::optional<std::string>& name)
+{
+    return name ? *name : "<none>";
+}
+
+class FontMatchingTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        WzSystemFontSearch::resetInstalledFonts();
+        WzGarbager::SharedGarbager()->clean();
+    }
+};
+
+TEST_F(FontMatchingTest, SubsetNameFindsTheCatalogueFaceAndItsStyle)
+{
+    WzSystemFontSearch::setInstalledFonts({});
+    MatchedFont font("<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+Arial-BoldMT >>");
+    ASSERT_NE(font.get(), nullptr);
+    XPDFFontMatching::settleFont(font.get());
+    EXPECT_EQ(text(font->getName()), "Arial Bold");
+    EXPECT_EQ(text(font->getNameReplace()), "Arial Bold");
+    EXPECT_TRUE(font->isBold());
+
+    // A later selection of the same font runs no lookup: flags cleared in
+    // between stay cleared.
+    font->setFlags(0);
+    XPDFFontMatching::settleFont(font.get());
+    EXPECT_EQ(font->flags(), 0);
+    EXPECT_EQ(text(font->getName()), "Arial Bold");
+}
+
+TEST_F(FontMatchingTest, FontWithoutNameIsCalledUnknown)
+{
+    WzSystemFontSearch::setInstalledFonts({face("Arial", "Regular")});
+    MatchedFont font("<< /Type /Font /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] "
+                     "/FontBBox [0 0 1000 1000] /CharProcs << >> /Encoding << /Differences [] >> "
+                     "/FirstChar 0 /LastChar 0 /Widths [0] >>");
+    ASSERT_NE(font.get(), nullptr);
+    ASSERT_FALSE(font->getName().has_value());
+    font->setFlags(0);  // plain style (the core takes a font without descriptor as serif)
+    XPDFFontMatching::settleFont(font.get());
+    EXPECT_EQ(text(font->getName()), "unknow font");
+    EXPECT_EQ(text(font->getNameReplace()), "Arial");  // the stock font for a plain style
+}
+
+TEST_F(FontMatchingTest, EmbeddedNameIsTheNameAtEverySelection)
+{
+    WzSystemFontSearch::setInstalledFonts({face("Arial", "Regular"), face("Courier", "Regular")});
+    MatchedFont font(describedFont("Other", "CourierNewPSMT", 32));
+    ASSERT_NE(font.get(), nullptr);
+    ASSERT_EQ(text(font->getEmbeddedFontName()), "CourierNewPSMT");
+    XPDFFontMatching::settleFont(font.get());
+    EXPECT_EQ(text(font->getName()), "Courier New");             // the catalogue's name
+    EXPECT_EQ(text(font->getNameReplace()), "Courier Regular");  // the installed Courier
+    XPDFFontMatching::settleFont(font.get());
+    EXPECT_EQ(text(font->getName()), "CourierNewPSMT");
+    EXPECT_EQ(text(font->getNameReplace()), "Courier Regular");
+}
+
+TEST_F(FontMatchingTest, OneByteEmbeddedNameLeavesTheNameButIsTheCandidate)
+{
+    WzSystemFontSearch::setInstalledFonts({face("Arial", "Regular"), face("Arial", "Bold")});
+    MatchedFont font(describedFont("Arial-BoldMT", "X", 32));
+    ASSERT_NE(font.get(), nullptr);
+    XPDFFontMatching::settleFont(font.get());
+    EXPECT_EQ(text(font->getName()), "Arial-BoldMT");
+    // "X" finds nothing by name: the plain style's stock font.
+    EXPECT_EQ(text(font->getNameReplace()), "Arial");
+    EXPECT_FALSE(font->isBold());
+}
+
+TEST_F(FontMatchingTest, CascadeClearsSerifAndKeepsOtherBits)
+{
+    WzSystemFontSearch::setInstalledFonts({});
+    MatchedFont font(describedFont("MySans-Heavy", "MySans-Heavy", 262146));
+    ASSERT_NE(font.get(), nullptr);
+    ASSERT_EQ(font->flags(), 0x40002);
+    XPDFFontMatching::settleFont(font.get());
+    EXPECT_EQ(font->flags(), 0x40000);
+    EXPECT_FALSE(font->getNameReplace().has_value());  // nothing installed: matched again later
+    font->setFlags(0x40002);
+    XPDFFontMatching::settleFont(font.get());
+    EXPECT_EQ(font->flags(), 0x40000);
+}
+
+}  // namespace
