@@ -1,0 +1,474 @@
+#include "XPDFGfx.h"
+
+#include "XPDFErrorReporter.h"
+#include "XPDFGfxResources.h"
+#include "XPDFGlobalSettings.h"
+#include "XPDFScannerBase.h"
+
+#include <Dict.h>
+#include <Gfx.h>
+#include <GfxState.h>
+#include <OptionalContent.h>
+#include <PDFDoc.h>
+#include <Page.h>
+#include <Parser.h>
+#include <XRef.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr double kMatrixLimit = 1e10;
+
+double clampMatrixElement(double v)
+{
+    if (v > kMatrixLimit) return kMatrixLimit;
+    if (v < -kMatrixLimit) return -kMatrixLimit;
+    return v;  // a NaN stays; the core's own arithmetic takes it as it does
+}
+
+}  // namespace
+
+// The operator table, sorted by byte order of the names for the binary
+// search.  Operand kinds past the count are unused.
+#define K(k) XPDFGfx::ArgKind::k
+#define N1 {K(Num)}
+#define N2 {K(Num), K(Num)}
+#define N3 {K(Num), K(Num), K(Num)}
+#define N4 {K(Num), K(Num), K(Num), K(Num)}
+#define N6 {K(Num), K(Num), K(Num), K(Num), K(Num), K(Num)}
+#define SCN33                                                                                                         \
+    {K(SCN), K(SCN), K(SCN), K(SCN), K(SCN), K(SCN), K(SCN), K(SCN), K(SCN), K(SCN), K(SCN),                      \
+     K(SCN), K(SCN), K(SCN), K(SCN), K(SCN), K(SCN), K(SCN), K(SCN), K(SCN), K(SCN), K(SCN),                      \
+     K(SCN), K(SCN), K(SCN), K(SCN), K(SCN), K(SCN), K(SCN), K(SCN), K(SCN), K(SCN), K(SCN)}
+const XPDFGfx::OperatorEntry XPDFGfx::opTab_[XPDFGfx::kOperatorCount] = {
+    {"\"", 3, {K(Num), K(Num), K(String)}, &XPDFGfx::opMoveSetShowText},
+    {"'", 1, {K(String)}, &XPDFGfx::opMoveShowText},
+    {"B", 0, {}, &XPDFGfx::opFillStroke},
+    {"B*", 0, {}, &XPDFGfx::opEOFillStroke},
+    {"BDC", 2, {K(Name), K(Props)}, &XPDFGfx::opBeginMarkedContent},
+    {"BI", 0, {}, &XPDFGfx::opBeginImage},
+    {"BMC", 1, {K(Name)}, &XPDFGfx::opBeginMarkedContent},
+    {"BT", 0, {}, &XPDFGfx::opBeginText},
+    {"BX", 0, {}, &XPDFGfx::opBeginIgnoreUndef},
+    {"CS", 1, {K(Name)}, &XPDFGfx::opSetStrokeColorSpace},
+    {"DP", 2, {K(Name), K(Props)}, &XPDFGfx::opMarkPoint},
+    {"Do", 1, {K(Name)}, &XPDFGfx::opXObject},
+    {"EI", 0, {}, &XPDFGfx::opEndImage},
+    {"EMC", 0, {}, &XPDFGfx::opEndMarkedContent},
+    {"ET", 0, {}, &XPDFGfx::opEndText},
+    {"EX", 0, {}, &XPDFGfx::opEndIgnoreUndef},
+    {"F", 0, {}, &XPDFGfx::opFill},
+    {"G", 1, N1, &XPDFGfx::opSetStrokeGray},
+    {"ID", 0, {}, &XPDFGfx::opImageData},
+    {"J", 1, {K(Int)}, &XPDFGfx::opSetLineCap},
+    {"K", 4, N4, &XPDFGfx::opSetStrokeCMYKColor},
+    {"M", 1, N1, &XPDFGfx::opSetMiterLimit},
+    {"MP", 1, {K(Name)}, &XPDFGfx::opMarkPoint},
+    {"Q", 0, {}, &XPDFGfx::opRestore},
+    {"RG", 3, N3, &XPDFGfx::opSetStrokeRGBColor},
+    {"S", 0, {}, &XPDFGfx::opStroke},
+    {"SC", -4, N4, &XPDFGfx::opSetStrokeColor},
+    {"SCN", -33, SCN33, &XPDFGfx::opSetStrokeColorN},
+    {"T*", 0, {}, &XPDFGfx::opTextNextLine},
+    {"TD", 2, N2, &XPDFGfx::opTextMoveSet},
+    {"TJ", 1, {K(Array)}, &XPDFGfx::opShowSpaceText},
+    {"TL", 1, N1, &XPDFGfx::opSetTextLeading},
+    {"Tc", 1, N1, &XPDFGfx::opSetCharSpacing},
+    {"Td", 2, N2, &XPDFGfx::opTextMove},
+    {"Tf", 2, {K(Name), K(Num)}, &XPDFGfx::opSetFont},
+    {"Tj", 1, {K(String)}, &XPDFGfx::opShowText},
+    {"Tm", 6, N6, &XPDFGfx::opSetTextMatrix},
+    {"Tr", 1, {K(Int)}, &XPDFGfx::opSetTextRender},
+    {"Ts", 1, N1, &XPDFGfx::opSetTextRise},
+    {"Tw", 1, N1, &XPDFGfx::opSetWordSpacing},
+    {"Tz", 1, N1, &XPDFGfx::opSetHorizScaling},
+    {"W", 0, {}, &XPDFGfx::opClip},
+    {"W*", 0, {}, &XPDFGfx::opEOClip},
+    {"b", 0, {}, &XPDFGfx::opCloseFillStroke},
+    {"b*", 0, {}, &XPDFGfx::opCloseEOFillStroke},
+    {"c", 6, N6, &XPDFGfx::opCurveTo},
+    {"cm", 6, N6, &XPDFGfx::opConcat},
+    {"cs", 1, {K(Name)}, &XPDFGfx::opSetFillColorSpace},
+    {"d", 2, {K(Array), K(Num)}, &XPDFGfx::opSetDash},
+    {"d0", 2, N2, &XPDFGfx::opSetCharWidth},
+    {"d1", 6, N6, &XPDFGfx::opSetCacheDevice},
+    {"f", 0, {}, &XPDFGfx::opFill},
+    {"f*", 0, {}, &XPDFGfx::opEOFill},
+    {"g", 1, N1, &XPDFGfx::opSetFillGray},
+    {"gs", 1, {K(Name)}, &XPDFGfx::opSetExtGState},
+    {"h", 0, {}, &XPDFGfx::opClosePath},
+    {"i", 1, N1, &XPDFGfx::opSetFlat},
+    {"j", 1, {K(Int)}, &XPDFGfx::opSetLineJoin},
+    {"k", 4, N4, &XPDFGfx::opSetFillCMYKColor},
+    {"l", 2, N2, &XPDFGfx::opLineTo},
+    {"m", 2, N2, &XPDFGfx::opMoveTo},
+    {"n", 0, {}, &XPDFGfx::opEndPath},
+    {"q", 0, {}, &XPDFGfx::opSave},
+    {"re", 4, N4, &XPDFGfx::opRectangle},
+    {"rg", 3, N3, &XPDFGfx::opSetFillRGBColor},
+    {"ri", 1, {K(Name)}, &XPDFGfx::opSetRenderingIntent},
+    {"s", 0, {}, &XPDFGfx::opCloseStroke},
+    {"sc", -4, N4, &XPDFGfx::opSetFillColor},
+    {"scn", -33, SCN33, &XPDFGfx::opSetFillColorN},
+    {"sh", 1, {K(Name)}, &XPDFGfx::opShFill},
+    {"v", 4, N4, &XPDFGfx::opCurveTo1},
+    {"w", 1, N1, &XPDFGfx::opSetLineWidth},
+    {"y", 4, N4, &XPDFGfx::opCurveTo2},
+};
+#undef SCN33
+#undef N6
+#undef N4
+#undef N3
+#undef N2
+#undef N1
+#undef K
+
+XPDFGfx::XPDFGfx(PDFDoc* doc, int pageNum, Dict* resDict, const PDFRectangle* box, const PDFRectangle* cropBox,
+                 int rotate, XPDFScannerBase* scanner)
+    : doc_(doc), xref_(doc ? doc->getXRef() : nullptr), pageNum_(pageNum), scanner_(scanner)
+{
+    res_ = new XPDFGfxResources(xref_, resDict, nullptr);
+    state_ = std::make_unique<XPDFGfxState>(box, rotate);
+    std::copy(state_->state()->getCTM(), state_->state()->getCTM() + 6, baseMatrix_);
+    if (cropBox) {
+        GfxState* s = state_->state();
+        s->moveTo(cropBox->x1, cropBox->y1);
+        s->lineTo(cropBox->x2, cropBox->y1);
+        s->lineTo(cropBox->x2, cropBox->y2);
+        s->lineTo(cropBox->x1, cropBox->y2);
+        s->closePath();
+        s->clip();
+        s->clearPath();
+    }
+}
+
+XPDFGfx::~XPDFGfx()
+{
+    // The state's levels go with it; the chain is deleted innermost first.
+    state_.reset();
+    while (res_) popResources();
+}
+
+// ---------------------------------------------------------------------------
+// Operator table
+
+const XPDFGfx::OperatorEntry* XPDFGfx::findOperator(const char* name)
+{
+    int lo = 0, hi = kOperatorCount - 1;
+    while (lo <= hi) {
+        const int mid = lo + (hi - lo) / 2;
+        const int cmp = std::strcmp(opTab_[mid].name, name);
+        if (cmp == 0) return &opTab_[mid];
+        if (cmp < 0) {
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return nullptr;
+}
+
+bool XPDFGfx::isOperator(const char* name)
+{
+    return name && findOperator(name) != nullptr;
+}
+
+const char* XPDFGfx::operatorName(int index)
+{
+    return index >= 0 && index < kOperatorCount ? opTab_[index].name : nullptr;
+}
+
+bool XPDFGfx::checkArg(const Object& arg, ArgKind kind)
+{
+    switch (kind) {
+    case ArgKind::Int: return arg.isInt();
+    case ArgKind::Num: return arg.isNum();
+    case ArgKind::String: return arg.isString();
+    case ArgKind::Name: return arg.isName();
+    case ArgKind::Array: return arg.isArray();
+    case ArgKind::Props: return arg.isDict() || arg.isName();
+    case ArgKind::SCN: return arg.isNum() || arg.isName();
+    case ArgKind::None: return false;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Running content
+
+void XPDFGfx::display(Object* contents, bool /*topLevel*/)
+{
+    if (!contents) return;
+    if (contents->isArray()) {
+        for (int i = 0; i < contents->arrayGetLength(); ++i) {
+            Object element = contents->arrayGet(i);
+            if (!element.isStream()) {
+                XPDFErrorReporter::report(errSyntaxError, -1, "Weird page contents");
+                return;
+            }
+        }
+    } else if (!contents->isStream()) {
+        XPDFErrorReporter::report(errSyntaxError, -1, "Weird page contents");
+        return;
+    }
+    Parser* enclosing = parser_;
+    Parser parser(xref_, contents, false);
+    parser_ = &parser;
+    go();
+    parser_ = enclosing;
+}
+
+Goffset XPDFGfx::position() const
+{
+    return parser_ ? parser_->getPos() : -1;
+}
+
+bool XPDFGfx::abortRequested()
+{
+    return scanner_ && scanner_->abortCheckCbk();
+}
+
+bool XPDFGfx::printCommands()
+{
+    auto settings = XPDFGlobalSettings::current();
+    return settings && settings->printCommands();
+}
+
+void XPDFGfx::printArgs(const char* prefix, Object args[], int numArgs)
+{
+    std::fputs(prefix, stdout);
+    for (int i = 0; i < numArgs; ++i) {
+        std::fputc(' ', stdout);
+        args[i].print(stdout);
+    }
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void XPDFGfx::go()
+{
+    if (!parser_) return;
+    const bool print = printCommands();
+    Object args[kMaxArgs];
+    int numArgs = 0;
+    updateLevel_ = 1;
+    lastAbortCheck_ = 0;
+
+    Object obj = parser_->getObj();
+    while (!obj.isEOF()) {
+        if (abortRequested()) break;
+        if (obj.isCmd()) {
+            if (print) {
+                std::fputs(obj.getCmd(), stdout);
+                printArgs("", args, numArgs);
+            }
+            execOp(&obj, args, numArgs);
+            for (int i = 0; i < numArgs; ++i) args[i] = Object();
+            numArgs = 0;
+            if (++updateLevel_ >= 20000) {
+                updateLevel_ = 0;
+                lastAbortCheck_ = 0;
+            }
+            if (updateLevel_ - lastAbortCheck_ > 10) {
+                if (abortRequested()) break;
+                lastAbortCheck_ = updateLevel_;
+            }
+        } else if (numArgs < kMaxArgs) {
+            args[numArgs++] = std::move(obj);
+        } else {
+            XPDFErrorReporter::report(errSyntaxError, position(), "Too many args in content stream");
+            if (print) {
+                std::fputs("throwing away arg: ", stdout);
+                obj.print(stdout);
+                std::fputc('\n', stdout);
+                std::fflush(stdout);
+            }
+        }
+        obj = parser_->getObj();
+    }
+
+    if (numArgs > 0) {
+        XPDFErrorReporter::report(errSyntaxError, position(), "Leftover args in content stream");
+        if (print) {
+            std::printf("%d leftovers:", numArgs);
+            printArgs("", args, numArgs);
+        }
+    }
+}
+
+void XPDFGfx::execOp(Object* cmd, Object args[], int numArgs)
+{
+    const char* name = cmd->getCmd();
+    const OperatorEntry* op = findOperator(name);
+    if (!op) {
+        if (ignoreUndef_ == 0) XPDFErrorReporter::report(errSyntaxError, position(), "Unknown operator '{0:s}'", name);
+        return;
+    }
+    Object* argPtr = args;
+    if (op->numArgs >= 0) {
+        if (numArgs < op->numArgs) {
+            XPDFErrorReporter::report(errSyntaxError, position(), "Too few ({0:d}) args to '{1:s}' operator", numArgs,
+                                      name);
+            return;
+        }
+        if (numArgs > op->numArgs) {
+            argPtr += numArgs - op->numArgs;
+            numArgs = op->numArgs;
+        }
+    } else if (numArgs > -op->numArgs) {
+        XPDFErrorReporter::report(errSyntaxError, position(), "Too many ({0:d}) args to '{1:s}' operator", numArgs,
+                                  name);
+        return;
+    }
+    for (int i = 0; i < numArgs; ++i) {
+        if (!checkArg(argPtr[i], op->kinds[i])) {
+            XPDFErrorReporter::report(errSyntaxError, position(), "Arg #{0:d} to '{1:s}' operator is wrong type ({2:s})",
+                                      i, name, argPtr[i].getTypeName());
+            return;
+        }
+    }
+    (this->*op->handler)(argPtr, numArgs);
+}
+
+// ---------------------------------------------------------------------------
+// State and resource stacks
+
+void XPDFGfx::saveState()
+{
+    state_->save();
+}
+
+void XPDFGfx::restoreState()
+{
+    state_->restore();
+}
+
+std::unique_ptr<XPDFGfxState> XPDFGfx::saveStateStack()
+{
+    std::unique_ptr<XPDFGfxState> saved = std::move(state_);
+    state_ = saved->copy();
+    return saved;
+}
+
+void XPDFGfx::restoreStateStack(std::unique_ptr<XPDFGfxState> saved)
+{
+    if (saved) state_ = std::move(saved);
+}
+
+void XPDFGfx::pushResources(Dict* resDict)
+{
+    res_ = new XPDFGfxResources(xref_, resDict, res_);
+}
+
+void XPDFGfx::popResources()
+{
+    if (!res_) return;
+    XPDFGfxResources* outer = res_->next();
+    delete res_;
+    res_ = outer;
+}
+
+XPDFFont* XPDFGfx::lookupFont(const char* name)
+{
+    XPDFFont* font = res_ ? res_->lookupFont(name, fonts_, fontsByRef_) : nullptr;
+    if (!font) XPDFErrorReporter::report(errSyntaxError, position(), "Unknown font tag '{0:s}'", name);
+    return font;
+}
+
+void XPDFGfx::setCTMClamped(const double m[6])
+{
+    state_->state()->setCTM(clampMatrixElement(m[0]), clampMatrixElement(m[1]), clampMatrixElement(m[2]),
+                            clampMatrixElement(m[3]), clampMatrixElement(m[4]), clampMatrixElement(m[5]));
+}
+
+void XPDFGfx::concatTextMat(double a, double b, double c, double d, double e, double f)
+{
+    GfxState* s = state_->state();
+    const double* t = s->getTextMat();
+    const double m[6] = {a * t[0] + b * t[2], a * t[1] + b * t[3],     c * t[0] + d * t[2],
+                         c * t[1] + d * t[3], e * t[0] + f * t[2] + t[4], e * t[1] + f * t[3] + t[5]};
+    s->setTextMat(clampMatrixElement(m[0]), clampMatrixElement(m[1]), clampMatrixElement(m[2]),
+                  clampMatrixElement(m[3]), clampMatrixElement(m[4]), clampMatrixElement(m[5]));
+}
+
+// ---------------------------------------------------------------------------
+// Marked content and optional content
+
+void XPDFGfx::opBeginMarkedContent(Object args[], int numArgs)
+{
+    if (printCommands()) printArgs(numArgs == 2 ? "  marked content:" : "  marked content tag:", args, numArgs);
+
+    MarkedContentKind kind = MarkedContentOther;
+    bool classified = false;
+    if (numArgs == 2 && std::strcmp(args[0].getName(), "OC") == 0 && args[1].isName()) {
+        Object props = res_ ? res_->core()->lookupMarkedContentNF(args[1].getName()) : Object();
+        if (!props.isNull()) {
+            OCGs* ocgs = doc_ ? doc_->getOptContentConfig() : nullptr;
+            if (ocgs) ocState_ = ocgs->optContentIsVisible(&props);
+            kind = MarkedContentOC;
+            classified = true;
+        } else {
+            XPDFErrorReporter::report(errSyntaxError, position(), "Properties '{0:s}' is unknown", args[1].getName());
+        }
+    }
+    if (!classified && numArgs == 2 && std::strcmp(args[0].getName(), "Span") == 0 && args[1].isDict()) {
+        Object actualText = args[1].dictLookup("ActualText");
+        if (actualText.isString()) {
+            kind = MarkedContentActualText;
+            if (state_->state()->getFont()) doShowText(actualText.getString());
+        }
+    }
+    markedContent_.push_back({kind, ocState_});
+}
+
+void XPDFGfx::opEndMarkedContent(Object /*args*/[], int /*numArgs*/)
+{
+    if (markedContent_.empty()) {
+        XPDFErrorReporter::report(errSyntaxWarning, position(), "Mismatched EMC operator");
+        return;
+    }
+    const MarkedContentKind kind = markedContent_.back().kind;
+    markedContent_.pop_back();
+    if (kind == MarkedContentOC) ocState_ = markedContent_.empty() ? true : markedContent_.back().ocState;
+}
+
+void XPDFGfx::opMarkPoint(Object args[], int numArgs)
+{
+    if (printCommands()) printArgs("  mark point:", args, numArgs);
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+void XPDFGfx::sendCallback_didScanFont(XPDFFont* font, float size)
+{
+    if (scanner_) scanner_->xpdf_callBack_didScanFont(state_.get(), font, size);
+}
+
+void XPDFGfx::sendCallback_didScanText(unsigned int* unicodes, int count, double dx, double dy)
+{
+    if (scanner_) scanner_->xpdf_callBack_didScanText(state_.get(), unicodes, count, dx, dy);
+}
+
+void XPDFGfx::sendCallback_didScanPath(bool stroke, bool fill, bool eoFill)
+{
+    if (scanner_) scanner_->xpdf_callBack_didScanPath(state_.get(), stroke, fill, eoFill);
+}
+
+void XPDFGfx::sendCallback_didScanPathPattern(bool stroke, bool fill, bool eoFill, const char* key)
+{
+    if (scanner_) scanner_->xpdf_callBack_didScanPathPattern(state_.get(), stroke, fill, eoFill, key);
+}
+
+void XPDFGfx::sendCallback_didScanShadingFill(GfxShading* shading, const char* key)
+{
+    if (scanner_) scanner_->xpdf_callBack_didScanShadingFill(state_.get(), shading, key);
+}
+
+void XPDFGfx::sendCallback_didScanXObjectImage(Object* reference, Stream* stream, int inlineImg, const char* key)
+{
+    if (scanner_) scanner_->xpdf_callBack_didScanXObjectImage(state_.get(), reference, stream, inlineImg, key);
+}

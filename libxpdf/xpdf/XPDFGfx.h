@@ -1,0 +1,260 @@
+#ifndef XPDF_GFX_H
+#define XPDF_GFX_H
+
+#include "XPDFFontTable.h"
+#include "XPDFGfxState.h"
+
+#include <Object.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class GfxPattern;
+class GfxShading;
+class GooString;
+class PDFDoc;
+class PDFRectangle;
+class Parser;
+class XPDFGfxResources;
+class XPDFScannerBase;
+class XRef;
+
+// The content-stream interpreter of one page.  It renders nothing: it runs
+// the page's operators against its graphics state (XPDFGfxState) and reports
+// what the page draws to its scanner, through XPDFScannerBase only.  Problems
+// in the content go to XPDFErrorReporter and the walk goes on with the next
+// operator; only the scanner's abort check, asked before every content
+// object, ends a page early.
+//
+// Use: make one per page, then saveState(), display(contents), restoreState()
+// and delete it.  The interpreter's source is split by responsibility:
+// XPDFGfx.cpp (object loop, dispatch, state and resource stacks, marked
+// content, events), XPDFGfxStateOperators.cpp and XPDFGfxColor.cpp (state,
+// text-state and colour operators), XPDFGfxPath.cpp (paths, clipping,
+// shadings, patterns), XPDFGfxText.cpp (text showing), XPDFGfxXObject.cpp
+// (Do, inline images) and XPDFGfxExtGState.cpp (gs).
+class XPDFGfx {
+public:
+    // Most operands an operator can take; more before one operator are
+    // dropped as they come.
+    static constexpr int kMaxArgs = 33;
+    static constexpr int kOperatorCount = 73;
+    // Forms (and other nested content) deeper than this are not run, which
+    // also ends forms that draw themselves.
+    static constexpr int kMaxFormDepth = 100;
+    // Longest dash array taken from d; longer ones are refused.
+    static constexpr int kMaxDashLength = 1024;
+
+    // The interpreter of page `pageNum` of `doc` with the page's resource
+    // dictionary (may be null), its box, the crop box when cropping (else
+    // null; it becomes the initial clip), the rotation in degrees and the
+    // scanner that receives the events (null: events are dropped and the page
+    // is never aborted).
+    XPDFGfx(PDFDoc* doc, int pageNum, Dict* resDict, const PDFRectangle* box, const PDFRectangle* cropBox, int rotate,
+            XPDFScannerBase* scanner);
+    ~XPDFGfx();
+
+    XPDFGfx(const XPDFGfx&) = delete;
+    XPDFGfx& operator=(const XPDFGfx&) = delete;
+
+    // Runs a content stream, or an array of streams read as one sequence.
+    // `topLevel` is true for the page's own content.
+    void display(Object* contents, bool topLevel = true);
+
+    // q and Q.
+    void saveState();
+    void restoreState();
+    // The stronger save around forms, patterns and shading fills: the state
+    // in force is set aside and a copy of it becomes current; restoring drops
+    // the copy with every level pushed on it since, so an unbalanced q inside
+    // cannot leak out.
+    std::unique_ptr<XPDFGfxState> saveStateStack();
+    void restoreStateStack(std::unique_ptr<XPDFGfxState> saved);
+
+    // A form's resources, innermost first, for the time of its content.
+    void pushResources(Dict* resDict);
+    void popResources();
+
+    XPDFGfxState* state() const { return state_.get(); }
+    XPDFGfxResources* resources() const { return res_; }
+    XPDFFontTable& fontTable() { return fonts_; }
+    PDFDoc* doc() const { return doc_; }
+    XRef* xref() const { return xref_; }
+    int pageNum() const { return pageNum_; }
+    // Whether optional content lets drawing be reported.
+    bool contentVisible() const { return ocState_; }
+    int formDepth() const { return formDepth_; }
+    const double* baseMatrix() const { return baseMatrix_; }
+    // The parser of the stream being run (null between streams); a form
+    // sets its own and puts the enclosing one back.
+    Parser* parser() const { return parser_; }
+    void setParser(Parser* parser) { parser_ = parser; }
+
+    // Whether `name` is a known operator (the table is searched as the
+    // dispatch does).
+    static bool isOperator(const char* name);
+    // The table in order, for checks of its order and size.
+    static const char* operatorName(int index);
+
+private:
+    enum class ArgKind : uint8_t { Int, Num, String, Name, Array, Props, SCN, None };
+    using Handler = void (XPDFGfx::*)(Object args[], int numArgs);
+    struct OperatorEntry {
+        char name[4];
+        int numArgs;  // n >= 0: exactly n used; -n: at most n allowed
+        ArgKind kinds[kMaxArgs];
+        Handler handler;
+    };
+    static const OperatorEntry opTab_[kOperatorCount];
+    static const OperatorEntry* findOperator(const char* name);
+    static bool checkArg(const Object& arg, ArgKind kind);
+
+    enum MarkedContentKind { MarkedContentOC = 0, MarkedContentActualText = 1, MarkedContentOther = 2 };
+    struct MarkedContent {
+        MarkedContentKind kind;
+        bool ocState;
+    };
+
+    // core
+    void go();
+    void execOp(Object* cmd, Object args[], int numArgs);
+    bool abortRequested();
+    Goffset position() const;
+    static bool printCommands();
+    static void printArgs(const char* prefix, Object args[], int numArgs);
+
+    // events
+    void sendCallback_didScanFont(XPDFFont* font, float size);
+    void sendCallback_didScanText(unsigned int* unicodes, int count, double dx, double dy);
+    void sendCallback_didScanPath(bool stroke, bool fill, bool eoFill);
+    void sendCallback_didScanPathPattern(bool stroke, bool fill, bool eoFill, const char* key);
+    void sendCallback_didScanShadingFill(GfxShading* shading, const char* key);
+    void sendCallback_didScanXObjectImage(Object* reference, Stream* stream, int inlineImg, const char* key);
+
+    // helpers
+    void setCTMClamped(const double m[6]);
+    void concatTextMat(double a, double b, double c, double d, double e, double f);
+    XPDFFont* lookupFont(const char* name);
+
+    // graphics state (XPDFGfxStateOperators.cpp)
+    void opSave(Object args[], int numArgs);
+    void opRestore(Object args[], int numArgs);
+    void opConcat(Object args[], int numArgs);
+    void opSetDash(Object args[], int numArgs);
+    void opSetFlat(Object args[], int numArgs);
+    void opSetLineJoin(Object args[], int numArgs);
+    void opSetLineCap(Object args[], int numArgs);
+    void opSetMiterLimit(Object args[], int numArgs);
+    void opSetLineWidth(Object args[], int numArgs);
+    void opSetRenderingIntent(Object args[], int numArgs);
+    void opBeginIgnoreUndef(Object args[], int numArgs);
+    void opEndIgnoreUndef(Object args[], int numArgs);
+    // text state and positioning (XPDFGfxStateOperators.cpp)
+    void opBeginText(Object args[], int numArgs);
+    void opEndText(Object args[], int numArgs);
+    void opSetCharSpacing(Object args[], int numArgs);
+    void opSetFont(Object args[], int numArgs);
+    void opSetTextLeading(Object args[], int numArgs);
+    void opSetTextRender(Object args[], int numArgs);
+    void opSetTextRise(Object args[], int numArgs);
+    void opSetWordSpacing(Object args[], int numArgs);
+    void opSetHorizScaling(Object args[], int numArgs);
+    void opTextMove(Object args[], int numArgs);
+    void opTextMoveSet(Object args[], int numArgs);
+    void opSetTextMatrix(Object args[], int numArgs);
+    void opTextNextLine(Object args[], int numArgs);
+    void opSetCharWidth(Object args[], int numArgs);
+    void opSetCacheDevice(Object args[], int numArgs);
+    // colour (XPDFGfxColor.cpp)
+    void opSetFillGray(Object args[], int numArgs);
+    void opSetStrokeGray(Object args[], int numArgs);
+    void opSetFillCMYKColor(Object args[], int numArgs);
+    void opSetStrokeCMYKColor(Object args[], int numArgs);
+    void opSetFillRGBColor(Object args[], int numArgs);
+    void opSetStrokeRGBColor(Object args[], int numArgs);
+    void opSetFillColorSpace(Object args[], int numArgs);
+    void opSetStrokeColorSpace(Object args[], int numArgs);
+    void opSetFillColor(Object args[], int numArgs);
+    void opSetStrokeColor(Object args[], int numArgs);
+    void opSetFillColorN(Object args[], int numArgs);
+    void opSetStrokeColorN(Object args[], int numArgs);
+    void setColorSpace(Object args[], bool stroke);
+    void setColor(Object args[], int numArgs, bool stroke);
+    void setComponents(Object args[], int numArgs, bool stroke, const char* countMessage);
+    void setColorN(Object args[], int numArgs, bool stroke);
+
+    // paths (XPDFGfxPath.cpp)
+    void opMoveTo(Object args[], int numArgs);
+    void opLineTo(Object args[], int numArgs);
+    void opCurveTo(Object args[], int numArgs);
+    void opCurveTo1(Object args[], int numArgs);
+    void opCurveTo2(Object args[], int numArgs);
+    void opRectangle(Object args[], int numArgs);
+    void opClosePath(Object args[], int numArgs);
+    void opEndPath(Object args[], int numArgs);
+    void opStroke(Object args[], int numArgs);
+    void opCloseStroke(Object args[], int numArgs);
+    void opFill(Object args[], int numArgs);
+    void opEOFill(Object args[], int numArgs);
+    void opFillStroke(Object args[], int numArgs);
+    void opCloseFillStroke(Object args[], int numArgs);
+    void opEOFillStroke(Object args[], int numArgs);
+    void opCloseEOFillStroke(Object args[], int numArgs);
+    void opClip(Object args[], int numArgs);
+    void opEOClip(Object args[], int numArgs);
+    void opShFill(Object args[], int numArgs);
+    void paintPath(bool stroke, bool fill, bool eoFill, bool closeFirst);
+    void doDrawPath(bool stroke, bool fill, bool eoFill, const char* key);
+    void doEndPath();
+    void doPatternText();
+    void doTilingPatternFill(GfxPattern* pattern, bool stroke, bool eoFill, bool text);
+    void doShadingPatternFill(GfxPattern* pattern, bool stroke, bool eoFill, bool text);
+    void clipToShadingBBoxAndSpace(GfxShading* shading);
+
+    // text showing (XPDFGfxText.cpp)
+    void opShowText(Object args[], int numArgs);
+    void opShowSpaceText(Object args[], int numArgs);
+    void opMoveShowText(Object args[], int numArgs);
+    void opMoveSetShowText(Object args[], int numArgs);
+    void doShowText(const GooString* s);
+
+    // marked content (XPDFGfx.cpp)
+    void opBeginMarkedContent(Object args[], int numArgs);
+    void opEndMarkedContent(Object args[], int numArgs);
+    void opMarkPoint(Object args[], int numArgs);
+
+    // XObjects and inline images (XPDFGfxXObject.cpp)
+    void opXObject(Object args[], int numArgs);
+    void opBeginImage(Object args[], int numArgs);
+    void opImageData(Object args[], int numArgs);
+    void opEndImage(Object args[], int numArgs);
+    Stream* buildImageStream();
+    size_t inlineImageDataSize(Dict* dict);
+    static constexpr int kMaxInlineImageKeys = 256;
+
+    // extended graphics state (XPDFGfxExtGState.cpp)
+    void opSetExtGState(Object args[], int numArgs);
+
+    PDFDoc* doc_;
+    XRef* xref_;
+    int pageNum_;
+    XPDFScannerBase* scanner_;
+    XPDFGfxResources* res_ = nullptr;  // owned chain, innermost first
+    XPDFFontTable fonts_;
+    std::map<std::pair<int, int>, XPDFFont*> fontsByRef_;
+    std::unique_ptr<XPDFGfxState> state_;
+    XPDFClipType clip_ = XPDFClipNone;
+    int ignoreUndef_ = 0;
+    double baseMatrix_[6];
+    int formDepth_ = 0;
+    bool ocState_ = true;
+    std::vector<MarkedContent> markedContent_;
+    Parser* parser_ = nullptr;
+    int updateLevel_ = 0;
+    int lastAbortCheck_ = 0;
+};
+
+#endif

@@ -1,0 +1,275 @@
+// Path construction, painting and clipping, shading fills and pattern fills.
+// Nothing is rasterised: a painted path becomes a path event and/or a
+// pattern event, a shading fill one shading event, and the scanner reads the
+// rest from the state it is handed.
+#include "XPDFGfx.h"
+
+#include "XPDFBoundedCopy.h"
+#include "XPDFErrorReporter.h"
+#include "XPDFGfxResources.h"
+#include "XPDFPatternAccess.h"
+
+#include <GfxState.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Key of the pattern event.
+const char kPatternKey[] = "Pattern";
+
+bool isPatternSpace(const GfxColorSpace* space)
+{
+    return space && space->getMode() == csPattern;
+}
+
+}  // namespace
+
+void XPDFGfx::opMoveTo(Object args[], int /*numArgs*/)
+{
+    state_->state()->moveTo(args[0].getNum(), args[1].getNum());
+}
+
+void XPDFGfx::opLineTo(Object args[], int /*numArgs*/)
+{
+    GfxState* s = state_->state();
+    if (!s->isCurPt()) {
+        XPDFErrorReporter::report(errSyntaxError, position(), "No current point in lineto");
+        return;
+    }
+    s->lineTo(args[0].getNum(), args[1].getNum());
+}
+
+void XPDFGfx::opCurveTo(Object args[], int /*numArgs*/)
+{
+    GfxState* s = state_->state();
+    if (!s->isCurPt()) {
+        XPDFErrorReporter::report(errSyntaxError, position(), "No current point in curveto");
+        return;
+    }
+    s->curveTo(args[0].getNum(), args[1].getNum(), args[2].getNum(), args[3].getNum(), args[4].getNum(),
+               args[5].getNum());
+}
+
+void XPDFGfx::opCurveTo1(Object args[], int /*numArgs*/)
+{
+    GfxState* s = state_->state();
+    if (!s->isCurPt()) {
+        XPDFErrorReporter::report(errSyntaxError, position(), "No current point in curveto1");
+        return;
+    }
+    s->curveTo(s->getCurX(), s->getCurY(), args[0].getNum(), args[1].getNum(), args[2].getNum(), args[3].getNum());
+}
+
+void XPDFGfx::opCurveTo2(Object args[], int /*numArgs*/)
+{
+    GfxState* s = state_->state();
+    if (!s->isCurPt()) {
+        XPDFErrorReporter::report(errSyntaxError, position(), "No current point in curveto2");
+        return;
+    }
+    const double x3 = args[2].getNum(), y3 = args[3].getNum();
+    s->curveTo(args[0].getNum(), args[1].getNum(), x3, y3, x3, y3);
+}
+
+void XPDFGfx::opRectangle(Object args[], int /*numArgs*/)
+{
+    GfxState* s = state_->state();
+    const double x = args[0].getNum(), y = args[1].getNum(), w = args[2].getNum(), h = args[3].getNum();
+    s->moveTo(x, y);
+    s->lineTo(x + w, y);
+    s->lineTo(x + w, y + h);
+    s->lineTo(x, y + h);
+    s->closePath();
+}
+
+void XPDFGfx::opClosePath(Object /*args*/[], int /*numArgs*/)
+{
+    GfxState* s = state_->state();
+    if (!s->isCurPt()) {
+        XPDFErrorReporter::report(errSyntaxError, position(), "No current point in closepath");
+        return;
+    }
+    s->closePath();
+}
+
+void XPDFGfx::opClip(Object /*args*/[], int /*numArgs*/)
+{
+    clip_ = XPDFClipNonZero;
+}
+
+void XPDFGfx::opEOClip(Object /*args*/[], int /*numArgs*/)
+{
+    clip_ = XPDFClipEvenOdd;
+}
+
+void XPDFGfx::opEndPath(Object /*args*/[], int /*numArgs*/)
+{
+    // Only n keeps the path as a clip path, with whatever clip is pending
+    // (none without W or W*), even when the path is empty.
+    state_->saveClipPath(clip_);
+    doEndPath();
+}
+
+void XPDFGfx::doEndPath()
+{
+    GfxState* s = state_->state();
+    if (s->isCurPt() && clip_ != XPDFClipNone) s->clip();
+    clip_ = XPDFClipNone;
+    s->clearPath();
+}
+
+void XPDFGfx::paintPath(bool stroke, bool fill, bool eoFill, bool closeFirst)
+{
+    GfxState* s = state_->state();
+    // Without a current point nothing happens, and a pending clip stays.
+    if (!s->isCurPt()) return;
+    if (s->isPath()) {
+        if (closeFirst) s->closePath();
+        if (ocState_) doDrawPath(stroke, fill, eoFill, kPatternKey);
+    }
+    doEndPath();
+}
+
+void XPDFGfx::opStroke(Object /*args*/[], int /*numArgs*/)
+{
+    paintPath(true, false, false, false);
+}
+
+void XPDFGfx::opCloseStroke(Object /*args*/[], int /*numArgs*/)
+{
+    paintPath(true, false, false, true);
+}
+
+void XPDFGfx::opFill(Object /*args*/[], int /*numArgs*/)
+{
+    paintPath(false, true, false, false);
+}
+
+void XPDFGfx::opEOFill(Object /*args*/[], int /*numArgs*/)
+{
+    paintPath(false, true, true, false);
+}
+
+void XPDFGfx::opFillStroke(Object /*args*/[], int /*numArgs*/)
+{
+    paintPath(true, true, false, false);
+}
+
+void XPDFGfx::opEOFillStroke(Object /*args*/[], int /*numArgs*/)
+{
+    paintPath(true, true, true, false);
+}
+
+void XPDFGfx::opCloseFillStroke(Object /*args*/[], int /*numArgs*/)
+{
+    paintPath(true, true, false, true);
+}
+
+void XPDFGfx::opCloseEOFillStroke(Object /*args*/[], int /*numArgs*/)
+{
+    paintPath(true, true, true, true);
+}
+
+void XPDFGfx::doDrawPath(bool stroke, bool fill, bool eoFill, const char* key)
+{
+    GfxState* s = state_->state();
+    const bool patternStroke = stroke && isPatternSpace(s->getStrokeColorSpace());
+    const bool patternFill = fill && isPatternSpace(s->getFillColorSpace());
+    const bool plainStroke = stroke && !patternStroke;
+    const bool plainFill = fill && !patternFill;
+
+    if (plainStroke || plainFill) sendCallback_didScanPath(plainStroke, plainFill, eoFill);
+
+    // A fill with a shading pattern (the usual gradient fill) is the
+    // pattern's shading clipped to the path: it goes the way of sh, so that
+    // it is not lost as a pattern event nothing can draw.
+    GfxPattern* fillPattern = s->getFillPattern();
+    const bool shadingFill = patternFill && XPDFPatternType(fillPattern) == 2;
+    const bool patternEventFill = patternFill && !shadingFill;
+    if (patternStroke || patternEventFill) sendCallback_didScanPathPattern(patternStroke, patternEventFill, eoFill, key);
+    if (shadingFill) doShadingPatternFill(fillPattern, false, eoFill, false);
+}
+
+void XPDFGfx::clipToShadingBBoxAndSpace(GfxShading* shading)
+{
+    GfxState* s = state_->state();
+    if (shading->getHasBBox()) {
+        double xMin, yMin, xMax, yMax;
+        shading->getBBox(&xMin, &yMin, &xMax, &yMax);
+        s->moveTo(xMin, yMin);
+        s->lineTo(xMax, yMin);
+        s->lineTo(xMax, yMax);
+        s->lineTo(xMin, yMax);
+        s->closePath();
+        s->clip();
+        s->clearPath();
+    }
+    s->setFillColorSpace(shading->getColorSpace()->copy());
+}
+
+void XPDFGfx::opShFill(Object args[], int /*numArgs*/)
+{
+    if (!ocState_) return;
+    const char* name = args[0].getName();
+    if (!res_->hasEntry("Shading", name)) {
+        XPDFErrorReporter::report(errSyntaxError, position(), "Unknown shading '{0:s}'", name);
+        return;
+    }
+    std::unique_ptr<GfxShading> shading(res_->lookupShading(name, state_->state()));
+    if (!shading) return;
+
+    char key[64];
+    XPDFCopyBounded(key, sizeof key, name, std::strlen(name));
+    std::unique_ptr<XPDFGfxState> saved = saveStateStack();
+    clipToShadingBBoxAndSpace(shading.get());
+    sendCallback_didScanShadingFill(shading.get(), key);
+    restoreStateStack(std::move(saved));
+}
+
+void XPDFGfx::doPatternText()
+{
+    GfxPattern* pattern = state_->state()->getFillPattern();
+    if (!pattern) return;
+    switch (XPDFPatternType(pattern)) {
+    case 1: doTilingPatternFill(pattern, false, false, true); break;
+    case 2: doShadingPatternFill(pattern, false, false, true); break;
+    default:
+        XPDFErrorReporter::report(errSyntaxError, position(), "Unknown pattern type ({0:d}) in fill", XPDFPatternType(pattern));
+        break;
+    }
+}
+
+// A tiling pattern's cells are never run: the scanner reads the pattern from
+// the state of the pattern event.
+void XPDFGfx::doTilingPatternFill(GfxPattern* /*pattern*/, bool /*stroke*/, bool /*eoFill*/, bool /*text*/) {}
+
+void XPDFGfx::doShadingPatternFill(GfxPattern* pattern, bool stroke, bool /*eoFill*/, bool text)
+{
+    GfxShading* shading = XPDFPatternShading(pattern);
+    const double* p = XPDFPatternMatrix(pattern);
+    if (!shading || !p) return;
+    std::unique_ptr<XPDFGfxState> saved = saveStateStack();
+    GfxState* s = state_->state();
+    if (stroke) {
+        s->clipToStrokePath();
+    } else if (!text) {
+        s->clip();
+    }
+    s->clearPath();
+
+    // The pattern is placed in the space of the page (or form) it belongs to:
+    // matrix := pattern matrix × base matrix.
+    const double* b = baseMatrix_;
+    const double m[6] = {p[0] * b[0] + p[1] * b[2],        p[0] * b[1] + p[1] * b[3],
+                         p[2] * b[0] + p[3] * b[2],        p[2] * b[1] + p[3] * b[3],
+                         p[4] * b[0] + p[5] * b[2] + b[4], p[4] * b[1] + p[5] * b[3] + b[5]};
+    setCTMClamped(m);
+
+    clipToShadingBBoxAndSpace(shading);
+    if (shading->getHasBackground()) s->setFillColor(shading->getBackground());
+    // A pattern's shading is never looked up by name.
+    sendCallback_didScanShadingFill(shading, "");
+    restoreStateStack(std::move(saved));
+}

@@ -1,0 +1,214 @@
+#ifndef XPDF_GFX_TEST_SUPPORT_H
+#define XPDF_GFX_TEST_SUPPORT_H
+
+// Runs one-page content streams through the interpreter with a scanner that
+// records every event, and captures the interpreter's messages.
+
+#include "XPDFErrorReporter.h"
+#include "XPDFFont.h"
+#include "XPDFGfx.h"
+#include "XPDFGfxState.h"
+#include "XPDFScannerBase.h"
+#include "XPDFTestSupport.h"
+
+#include <GfxFont.h>
+#include <GfxState.h>
+#include <Page.h>
+#include <PDFDoc.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace xpdftest {
+
+struct ScanEvent {
+    std::string kind;  // "font", "text", "path", "pattern", "shading", "image"
+    bool stroke = false, fill = false, eoFill = false;
+    std::string key;
+    XPDFFont* font = nullptr;
+    std::string fontName;
+    float size = 0;
+    std::vector<unsigned int> text;
+    double dx = 0, dy = 0;
+    double lineX = 0, lineY = 0;
+    int render = 0;
+    double clip[4] = {0, 0, 0, 0};
+    int fillSpaceMode = -1;
+    int inlineImg = -1;
+};
+
+class RecordingScanner : public XPDFScannerBase {
+public:
+    std::vector<ScanEvent> events;
+    bool abort = false;
+    int abortChecks = 0;
+    int abortAfterChecks = -1;  // abort from this check on (counted from 0)
+
+    bool abortCheckCbk() override
+    {
+        const int n = abortChecks++;
+        return abort || (abortAfterChecks >= 0 && n >= abortAfterChecks);
+    }
+    void xpdf_callBack_didScanFont(XPDFGfxState* state, XPDFFont* font, float size) override
+    {
+        ScanEvent e = snapshot("font", state);
+        e.font = font;
+        e.fontName = font && font->getName() ? *font->getName() : std::string();
+        e.size = size;
+        events.push_back(e);
+    }
+    void xpdf_callBack_didScanText(XPDFGfxState* state, unsigned int* unicodes, int count, double dx,
+                                   double dy) override
+    {
+        ScanEvent e = snapshot("text", state);
+        e.text.assign(unicodes, unicodes + count);
+        e.dx = dx;
+        e.dy = dy;
+        events.push_back(e);
+    }
+    void xpdf_callBack_didScanPath(XPDFGfxState* state, bool stroke, bool fill, bool eoFill) override
+    {
+        ScanEvent e = snapshot("path", state);
+        e.stroke = stroke;
+        e.fill = fill;
+        e.eoFill = eoFill;
+        events.push_back(e);
+    }
+    void xpdf_callBack_didScanPathPattern(XPDFGfxState* state, bool stroke, bool fill, bool eoFill,
+                                          const char* key) override
+    {
+        ScanEvent e = snapshot("pattern", state);
+        e.stroke = stroke;
+        e.fill = fill;
+        e.eoFill = eoFill;
+        e.key = key;
+        events.push_back(e);
+    }
+    void xpdf_callBack_didScanShadingFill(XPDFGfxState* state, GfxShading*, const char* key) override
+    {
+        ScanEvent e = snapshot("shading", state);
+        e.key = key;
+        events.push_back(e);
+    }
+    void xpdf_callBack_didScanXObjectImage(XPDFGfxState* state, Object*, Stream*, int inlineImg,
+                                           const char* key) override
+    {
+        ScanEvent e = snapshot("image", state);
+        e.inlineImg = inlineImg;
+        e.key = key;
+        events.push_back(e);
+    }
+
+    std::vector<std::string> kinds() const
+    {
+        std::vector<std::string> out;
+        for (const ScanEvent& e : events) out.push_back(e.kind);
+        return out;
+    }
+
+private:
+    static ScanEvent snapshot(const char* kind, XPDFGfxState* gfx)
+    {
+        ScanEvent e;
+        e.kind = kind;
+        GfxState* s = gfx->state();
+        e.lineX = s->getLineX();
+        e.lineY = s->getLineY();
+        e.render = s->getRender();
+        s->getClipBBox(&e.clip[0], &e.clip[1], &e.clip[2], &e.clip[3]);
+        if (s->getFillColorSpace()) e.fillSpaceMode = s->getFillColorSpace()->getMode();
+        return e;
+    }
+};
+
+// Collects the interpreter's messages while it lives.
+class MessageCapture {
+public:
+    MessageCapture() { previous_ = XPDFErrorReporter::setCallback(&MessageCapture::collect, this); }
+    ~MessageCapture() { XPDFErrorReporter::setCallback(previous_); }
+    MessageCapture(const MessageCapture&) = delete;
+    MessageCapture& operator=(const MessageCapture&) = delete;
+
+    std::vector<std::string> messages;
+    bool has(const std::string& text) const
+    {
+        for (const std::string& m : messages) {
+            if (m == text) return true;
+        }
+        return false;
+    }
+
+private:
+    static void collect(ErrorCategory, Goffset, const char* message, void* data)
+    {
+        static_cast<MessageCapture*>(data)->messages.push_back(message);
+    }
+    XPDFErrorReporter::Callback previous_;
+};
+
+// A one-page document (page box 0 0 200 200) whose objects 1, 2, ... are
+// `objects`, with `content` and `resources` on the page; `catalogExtra` adds
+// entries to the catalog.
+class PageRun {
+    // Declared first so that it goes last: the interpreter holds objects of
+    // the document.
+    std::unique_ptr<TestDocument> doc_;
+
+public:
+    PageRun(const std::string& content, const std::string& resources = "<< >>",
+            const std::vector<std::string>& objects = {}, const std::string& catalogExtra = std::string())
+    {
+        PDFTestWriter pdf;
+        for (const std::string& body : objects) pdf.addObject(body);
+        PDFTestWriter::Page page;
+        page.mediaBox = "0 0 200 200";
+        page.content = content;
+        page.resources = resources;
+        const int tree = static_cast<int>(objects.size()) + 1;
+        const int catalog = pdf.addPages({page});
+        if (!catalogExtra.empty()) {
+            pdf.setObject(catalog, "<< /Type /Catalog /Pages " + PDFTestWriter::ref(tree) + " " + catalogExtra + " >>");
+        }
+        doc_ = std::make_unique<TestDocument>(pdf.build(catalog));
+        if (doc_->doc() && doc_->doc()->isOk()) {
+            Page* p = doc_->doc()->getPage(1);
+            if (p) {
+                gfx = std::make_unique<XPDFGfx>(doc_->doc(), 1, p->getResourceDict(), p->getMediaBox(), nullptr, 0,
+                                                &scanner);
+                contents_ = p->getContents();
+            }
+        }
+    }
+
+    // Runs the page's content (q content, without the closing Q, so that
+    // the state can be inspected).
+    PageRun& run()
+    {
+        if (gfx) {
+            gfx->saveState();
+            gfx->display(&contents_);
+        }
+        return *this;
+    }
+
+    GfxState* state() const { return gfx->state()->state(); }
+    XRef* xref() const { return doc_->xref(); }
+
+    MessageCapture capture;
+    RecordingScanner scanner;
+    std::unique_ptr<XPDFGfx> gfx;
+
+private:
+    Object contents_;
+};
+
+// A simple font whose codes 65 ('A') and 66 ('B') are 500 and 600 wide.
+inline std::string widthsFont()
+{
+    return "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 65 /LastChar 66 /Widths [500 600] >>";
+}
+
+}  // namespace xpdftest
+
+#endif

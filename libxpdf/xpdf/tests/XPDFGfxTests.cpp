@@ -1,0 +1,255 @@
+// The interpreter's object loop, dispatch, operand checks, state and
+// resource stacks, marked and optional content.
+#include "XPDFGfxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using xpdftest::PageRun;
+using xpdftest::widthsFont;
+
+TEST(XPDFGfx, OperatorTableIsSortedAndComplete)
+{
+    int count = 0;
+    for (int i = 0; XPDFGfx::operatorName(i); ++i) {
+        ++count;
+        if (i > 0) {
+            EXPECT_LT(std::strcmp(XPDFGfx::operatorName(i - 1), XPDFGfx::operatorName(i)), 0) << i;
+        }
+        EXPECT_TRUE(XPDFGfx::isOperator(XPDFGfx::operatorName(i)));
+    }
+    EXPECT_EQ(count, 73);
+    EXPECT_FALSE(XPDFGfx::isOperator("foo"));
+    EXPECT_FALSE(XPDFGfx::isOperator("BDCX"));
+}
+
+// One-line streams: what the dispatch reports and what it leaves behind.
+TEST(XPDFGfx, OperandChecksAndMessages)
+{
+    struct Case {
+        const char* content;
+        std::vector<std::string> messages;
+        std::vector<std::string> events;
+    };
+    const std::string res = "<< /Font << /F1 1 0 R >> >>";
+    const Case cases[] = {
+        {"1 2 3 m 4 5 l S", {}, {"path"}},
+        {"0 0 1 rg 1 2 3 4 5 sc", {"Too many (5) args to 'sc' operator"}, {}},
+        {"(x) 1 Tf", {"Arg #0 to 'Tf' operator is wrong type (string)"}, {}},
+        {"/F1 Tf", {"Too few (1) args to 'Tf' operator"}, {}},
+        {"BX foo EX foo", {"Unknown operator 'foo'"}, {}},
+        {"BX BX EX foo EX", {}, {}},
+        {"EMC", {"Mismatched EMC operator"}, {}},
+        {"1 2", {"Leftover args in content stream"}, {}},
+        {"0 0 l", {"No current point in lineto"}, {}},
+        {"ID EI", {"Got 'ID' operator", "Got 'EI' operator"}, {}},
+        {"/F9 10 Tf", {"Unknown font tag 'F9'"}, {}},
+        {"/Sh9 sh", {"Unknown shading 'Sh9'"}, {}},
+        {"/Foo cs", {"Bad color space (fill)"}, {}},
+        {"0 0 1 1 re /Foo 1 BDC f EMC",
+         {"Arg #1 to 'BDC' operator is wrong type (integer)", "Mismatched EMC operator"},
+         {"path"}},
+    };
+    for (const Case& c : cases) {
+        PageRun page(c.content, res, {widthsFont()});
+        page.run();
+        EXPECT_EQ(page.capture.messages, c.messages) << c.content;
+        EXPECT_EQ(page.scanner.kinds(), c.events) << c.content;
+    }
+}
+
+TEST(XPDFGfx, SurplusLeadingOperandsAreDropped)
+{
+    PageRun page("1 2 3 m");
+    page.run();
+    EXPECT_DOUBLE_EQ(page.state()->getCurX(), 2);
+    EXPECT_DOUBLE_EQ(page.state()->getCurY(), 3);
+    EXPECT_TRUE(page.capture.messages.empty());
+}
+
+TEST(XPDFGfx, ColourStaysWhenScHasTooManyOperands)
+{
+    PageRun page("0 0 1 rg 1 0 0 0 0 sc");
+    page.run();
+    const GfxColor* color = page.state()->getFillColor();
+    EXPECT_EQ(color->c[0], 0);
+    EXPECT_EQ(color->c[2], 65536);
+}
+
+TEST(XPDFGfx, ThirtyFourthOperandIsDroppedAndTheLastNeededAreUsed)
+{
+    std::string content;
+    for (int i = 1; i <= 34; ++i) content += std::to_string(i) + " ";
+    content += "m";
+    PageRun page(content);
+    page.run();
+    EXPECT_EQ(page.capture.messages, std::vector<std::string>{"Too many args in content stream"});
+    EXPECT_DOUBLE_EQ(page.state()->getCurX(), 32);
+    EXPECT_DOUBLE_EQ(page.state()->getCurY(), 33);
+}
+
+TEST(XPDFGfx, AVariableOperatorGetsAtMostThirtyThreeOperands)
+{
+    std::string content = "/DeviceRGB cs ";
+    for (int i = 0; i < 40; ++i) content += "0.5 ";
+    content += "scn";
+    PageRun page(content);
+    page.run();
+    std::vector<std::string> expected(7, "Too many args in content stream");
+    expected.push_back("Incorrect number of arguments in 'scn' command");
+    EXPECT_EQ(page.capture.messages, expected);
+}
+
+TEST(XPDFGfx, AbortBeforeTheFirstObjectRunsNothing)
+{
+    PageRun page("0 0 10 10 re f BT /F1 10 Tf (A) Tj ET", "<< /Font << /F1 1 0 R >> >>", {widthsFont()});
+    page.scanner.abort = true;
+    page.run();
+    EXPECT_TRUE(page.scanner.events.empty());
+    EXPECT_FALSE(page.state()->isPath());
+    EXPECT_EQ(page.scanner.abortChecks, 1);
+}
+
+TEST(XPDFGfx, AbortIsAskedBeforeEveryObjectAndKeepsWhatWasReported)
+{
+    // Objects: 0 0 10 10 re f 0 0 5 5 re f: the second path's first operand
+    // is the seventh object.
+    PageRun page("0 0 10 10 re f 0 0 5 5 re f");
+    page.scanner.abortAfterChecks = 6;
+    page.run();
+    EXPECT_EQ(page.scanner.kinds(), std::vector<std::string>{"path"});
+}
+
+TEST(XPDFGfx, WeirdContentsRunNothing)
+{
+    PageRun page("0 0 10 10 re f");
+    ASSERT_TRUE(page.gfx);
+    Object number(5);
+    page.gfx->display(&number);
+    Object array(new Array(page.xref()));
+    array.arrayAdd(Object(1));
+    page.gfx->display(&array);
+    EXPECT_EQ(page.capture.messages, (std::vector<std::string>{"Weird page contents", "Weird page contents"}));
+    EXPECT_TRUE(page.scanner.events.empty());
+}
+
+TEST(XPDFGfx, UnbalancedRestoreDoesNothing)
+{
+    // The run's own save is popped by the second Q; the third does nothing.
+    PageRun page("q 2 w Q Q Q 3 w");
+    page.run();
+    EXPECT_FALSE(page.gfx->state()->hasSaves());
+    EXPECT_DOUBLE_EQ(page.state()->getLineWidth(), 3);
+    EXPECT_TRUE(page.capture.messages.empty());
+}
+
+TEST(XPDFGfx, StateStackDropsLevelsPushedInside)
+{
+    PageRun page("");
+    ASSERT_TRUE(page.gfx);
+    XPDFGfx& gfx = *page.gfx;
+    gfx.state()->state()->setLineWidth(3);
+    std::unique_ptr<XPDFGfxState> saved = gfx.saveStateStack();
+    gfx.saveState();
+    gfx.saveState();
+    gfx.state()->state()->setLineWidth(7);
+    gfx.restoreStateStack(std::move(saved));
+    EXPECT_FALSE(gfx.state()->hasSaves());
+    EXPECT_DOUBLE_EQ(gfx.state()->state()->getLineWidth(), 3);
+}
+
+TEST(XPDFGfx, PushedResourcesShadowThePage)
+{
+    const std::vector<std::string> objects = {
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
+        xpdftest::streamBody("", "/F1 10 Tf"),
+    };
+    PageRun page("/F1 12 Tf", "<< /Font << /F1 1 0 R >> >>", objects);
+    page.run();
+    ASSERT_TRUE(page.gfx);
+
+    Object form = page.xref()->fetch(Ref{3, 0});
+    Object formResources(new Dict(page.xref()));
+    Object fonts(new Dict(page.xref()));
+    fonts.dictAdd("F1", Object(Ref{2, 0}));
+    formResources.dictAdd("Font", std::move(fonts));
+    page.gfx->pushResources(formResources.getDict());
+    page.gfx->display(&form, false);
+    page.gfx->popResources();
+    page.gfx->display(&form, false);
+
+    ASSERT_EQ(page.scanner.events.size(), 3u);
+    EXPECT_EQ(page.scanner.events[0].fontName, "Helvetica");
+    EXPECT_EQ(page.scanner.events[1].fontName, "Courier");
+    EXPECT_EQ(page.scanner.events[2].fontName, "Helvetica");
+    // One font object per font reference for the page.
+    EXPECT_EQ(page.scanner.events[0].font, page.scanner.events[2].font);
+    EXPECT_EQ(page.gfx->fontTable().size(), 2u);
+}
+
+TEST(XPDFGfx, OptionalContentOffHidesPathsAndTextUntilEMC)
+{
+    const std::string catalog =
+        "/OCProperties << /OCGs [1 0 R] /D << /OFF [1 0 R] >> >>";
+    const std::vector<std::string> objects = {"<< /Type /OCG /Name (Hidden) >>", widthsFont()};
+    const std::string resources = "<< /Properties << /MC0 1 0 R >> /Font << /F1 2 0 R >> >>";
+    PageRun page("/OC /MC0 BDC 0 0 10 10 re f /Sh1 sh BT /F1 10 Tf (A) Tj ET EMC 0 0 5 5 re f", resources, objects,
+                 catalog);
+    page.run();
+    // The font event is not drawing; the path, the text and the shading are.
+    EXPECT_EQ(page.scanner.kinds(), (std::vector<std::string>{"font", "path"}));
+    EXPECT_TRUE(page.capture.messages.empty()) << page.capture.messages[0];
+}
+
+TEST(XPDFGfx, UnknownPropertiesFallBackToOtherMarkedContent)
+{
+    PageRun page("/OC /Missing BDC EMC EMC");
+    page.run();
+    EXPECT_EQ(page.capture.messages,
+              (std::vector<std::string>{"Properties 'Missing' is unknown", "Mismatched EMC operator"}));
+}
+
+TEST(XPDFGfx, ActualTextIsShownWhenAFontIsSelected)
+{
+    PageRun page("/Span << /ActualText (B) >> BDC EMC BT /F1 10 Tf /Span << /ActualText (A) >> BDC EMC ET",
+                 "<< /Font << /F1 1 0 R >> >>", {widthsFont()});
+    page.run();
+    ASSERT_EQ(page.scanner.kinds(), (std::vector<std::string>{"font", "text"}));
+    EXPECT_EQ(page.scanner.events[1].text, std::vector<unsigned int>{'A'});
+}
+
+TEST(XPDFGfx, InlineImageDataIsNeverRunAsOperators)
+{
+    // The data holds " EI " and bytes that would be operators.
+    const std::string data = std::string(" EI ") + "0 0 m";
+    PageRun page("BI /W 9 /H 1 /BPC 8 /CS /G ID " + data + "\nEI 0 0 5 5 re f");
+    page.run();
+    EXPECT_EQ(page.scanner.kinds(), std::vector<std::string>{"path"});
+    EXPECT_TRUE(page.capture.messages.empty()) << page.capture.messages[0];
+
+    PageRun filtered("BI /W 2 /H 1 /BPC 8 /CS /RGB /F /AHx ID 20454920303030 3030>\nEI 0 0 5 5 re f");
+    filtered.run();
+    EXPECT_EQ(filtered.scanner.kinds(), std::vector<std::string>{"path"});
+
+    PageRun truncated("BI /W 2 /H 1");
+    truncated.run();
+    EXPECT_EQ(truncated.capture.messages, std::vector<std::string>{"End of file in inline image"});
+}
+
+TEST(XPDFGfx, MessagesNeverReachStandardError)
+{
+    testing::internal::CaptureStderr();
+    {
+        PageRun page("foo 1 2 3 4 5 sc (x) 1 Tf EMC Q 0 0 l 1 2", "<< /Font 5 >>");
+        page.run();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+}  // namespace
