@@ -1,0 +1,527 @@
+#include "WzDocxDocument.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "WzArray.h"
+#include "WzConf.h"
+#include "WzDictionary.h"
+#include "WzDocxWritablePage.h"
+#include "WzFileManager.h"
+#include "WzPDFOpenXMLNameSpace.h"
+#include "WzString.h"
+#include "WzSystem.h"
+#include "WzTextFileWriter.h"
+#include "WzXMLFileWriter.h"
+
+namespace {
+
+const char* const kImageRelationshipType =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+const char* const kTemplatesInResources = "/DuDUR2Aduv.bundle/Docx XML Templates";
+
+// True when something (a file, a folder, a link, even a dangling one)
+// stands at the path.
+bool somethingAt(const char* path, bool* realFolder) {
+    struct stat status;
+    if (lstat(path, &status) != 0) return false;
+    *realFolder = S_ISDIR(status.st_mode);
+    return true;
+}
+
+bool isRealFolder(WzString* path) {
+    bool folder = false;
+    return path != nullptr && somethingAt(path->UTF8String(), &folder) && folder;
+}
+
+// Deletes a real folder with everything in it; a link is never followed.
+void removeRealFolder(WzString* path) {
+    if (isRealFolder(path)) wz_removeDir(path->UTF8String());
+}
+
+// The last path component of a '/'-separated path (after turning '\' into
+// '/'): the text after the last slash, the whole text when there is none.
+std::string lastComponent(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string normalisedPath(WzString* path) {
+    std::string text = path ? path->UTF8String() : "";
+    for (char& c : text) {
+        if (c == '\\') c = '/';
+    }
+    return text;
+}
+
+std::string lowercase(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+// The extension of the last component ("" without a dot).
+std::string extensionOf(const std::string& name) {
+    size_t dot = name.find_last_of('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+WzString* pathIn(WzString* folder, const char* relative) {
+    return folder->stringByAppendingChars(relative);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Construction
+
+WzString* WzDocxDocument::WorkFolderForOutputPath(WzString* outputPath) {
+    std::string path = normalisedPath(outputPath);
+    std::string name = lastComponent(path);
+    // A path that names no file ("dir/", ".", "..") has no work folder of
+    // its own: "dir/." would be the folder itself.
+    if (name.empty() || name == "." || name == "..") return nullptr;
+    size_t slash = path.find_last_of('/');
+    std::string folder;
+    if (slash == std::string::npos) {
+        folder = ".";
+    } else {
+        folder = path.substr(0, slash);  // empty for a file in the root folder
+    }
+    return WzString::withChars((folder + "/." + name).c_str());
+}
+
+WzDocxDocument::WzDocxDocument(WzString* outputPath, int pageCount, WzString* resourcesFolder)
+    : textWriter(nullptr),
+      documentWriter(nullptr),
+      savedFilePath(WzString::InitWithChars(outputPath ? outputPath->UTF8String() : "")),
+      savedWorkFolder(nullptr),
+      pageCount(pageCount > 0 ? pageCount : 0),
+      view(),
+      zoomPercent(120),
+      nextPageNumber(1),
+      pageFiles(new WzDictionary()),
+      fontTable(nullptr),
+      relationships(nullptr),
+      mediaFiles(nullptr),
+      numberingLevels(new WzArray()),
+      outputFormatTXT(false),
+      _templateFolder(nullptr),
+      _mediaNames(nullptr),
+      _workFolderReady(false),
+      _begun(false),
+      _ended(false),
+      _bodyTagOpen(false),
+      _documentPartComplete(false),
+      _failed(false),
+      _completed(false) {
+    strcpy(view, "page");
+    std::string name = lastComponent(normalisedPath(savedFilePath));
+    outputFormatTXT = name.find('.') != std::string::npos && extensionOf(name) == "txt";
+
+    if (resourcesFolder != nullptr) {
+        _templateFolder = resourcesFolder->stringByAppendingChars(kTemplatesInResources)->retain();
+    } else {
+        _templateFolder = WzSystemResourceForPath(WzString::withChars("/Resources.bundle"));
+        _templateFolder->appendChars(kTemplatesInResources);
+    }
+
+    WzString* work = WorkFolderForOutputPath(savedFilePath);
+    if (work == nullptr) {
+        _failed = true;
+        return;
+    }
+    savedWorkFolder = work->retain();
+    // Only a real folder of that name is ours to empty; a link or a file
+    // there is left alone, and the document cannot work.
+    bool folder = false;
+    if (somethingAt(savedWorkFolder->UTF8String(), &folder)) {
+        if (!folder || wz_removeDir(savedWorkFolder->UTF8String()) != 0) {
+            _failed = true;
+            return;
+        }
+    }
+    _workFolderReady =
+        WzFileManagerCreateDirectoryIfNeedS(savedWorkFolder) && _workFolderIsRealFolder();
+    if (!_workFolderReady) _failed = true;
+}
+
+WzDocxDocument::~WzDocxDocument() {
+    if (textWriter) textWriter->release();
+    if (documentWriter) documentWriter->release();
+    if (savedFilePath) savedFilePath->release();
+    if (savedWorkFolder) savedWorkFolder->release();
+    if (pageFiles) pageFiles->release();
+    if (fontTable) fontTable->release();
+    if (relationships) relationships->release();
+    if (mediaFiles) mediaFiles->release();
+    if (numberingLevels) numberingLevels->release();
+    if (_templateFolder) _templateFolder->release();
+    if (_mediaNames) _mediaNames->release();
+}
+
+bool WzDocxDocument::_workFolderIsRealFolder() const { return isRealFolder(savedWorkFolder); }
+
+// ---------------------------------------------------------------------------
+// Begin
+
+void WzDocxDocument::_bindDocumentPrefixes(WzXMLFileWriter* writer) {
+    writer->setPrefix("w", gl_namespace_xmlns_w);
+    writer->setPrefix("v", gl_namespace_xmlns_v);
+    writer->setPrefix("r", gl_namespace_xmlns_r);
+    writer->setPrefix("o", gl_namespace_xmlns_o);
+    writer->setPrefix("wp", gl_namespace_xmlns_wp);
+    writer->setPrefix("w10", gl_namespace_xmlns_w10);
+    writer->setPrefix("m", gl_namespace_xmlns_m);
+    writer->setPrefix("wne", gl_namespace_xmlns_wne);
+    writer->setPrefix("mc", gl_namespace_xmlns_mc);
+}
+
+static WzDictionary* newRecord(const char* const* keysAndValues, int pairs) {
+    WzDictionary* record = new WzDictionary();
+    for (int i = 0; i < pairs; ++i) record->setObjectForKey(keysAndValues[2 * i + 1], keysAndValues[2 * i]);
+    return record;
+}
+
+void WzDocxDocument::_resetPackageLists() {
+    if (fontTable) fontTable->release();
+    fontTable = new WzArray();
+    static const char* const fonts[2][8] = {
+        {"pitch", "variable", "altName", "Times New Roman", "charset", "00", "family", "roman"},
+        {"pitch", "variable", "altName", "Arial", "charset", "00", "family", "swiss"},
+    };
+    for (const auto& font : fonts) {
+        WzDictionary* record = newRecord(font, 4);
+        fontTable->addObject(record);
+        record->release();
+    }
+
+    if (mediaFiles) mediaFiles->release();
+    mediaFiles = new WzArray();
+    if (_mediaNames) _mediaNames->release();
+    _mediaNames = new WzArray();
+
+    if (relationships) relationships->release();
+    relationships = new WzArray();
+    _relationshipIds.clear();
+    static const char* const defaults[5][4] = {
+        {"Type", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles", "Target",
+         "styles.xml"},
+        {"Type", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/fontTable",
+         "Target", "fontTable.xml"},
+        {"Type", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme", "Target",
+         "theme/theme1.xml"},
+        {"Type", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings",
+         "Target", "settings.xml"},
+        {"Type", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/webSettings",
+         "Target", "webSettings.xml"},
+    };
+    for (const auto& entry : defaults) {
+        WzDictionary* record = newRecord(entry, 2);
+        relationships->addObject(record);
+        record->release();
+        _relationshipIds.insert(_relationshipIdAt(static_cast<int>(relationships->count) - 1)->UTF8String());
+    }
+}
+
+bool WzDocxDocument::writeDocumentBegin() {
+    if (_begun) return false;
+    _begun = true;
+    nextPageNumber = 1;
+    if (!_workFolderReady) {
+        _failed = true;
+        return false;
+    }
+    if (outputFormatTXT) {
+        textWriter = new WzTextFileWriter(savedFilePath, true);
+        if (!textWriter->isOk()) _failed = true;
+        return !_failed;
+    }
+    _resetPackageLists();
+    WzString* wordFolder = pathIn(savedWorkFolder, "/word");
+    WzFileManagerCreateDirectoryIfNeedS(wordFolder);
+    documentWriter = new WzXMLFileWriter(pathIn(savedWorkFolder, "/word/document.xml"), true);
+    if (!documentWriter->isOk()) {
+        _failed = true;
+        return false;
+    }
+    _bindDocumentPrefixes(documentWriter);
+    documentWriter->writeStartDocumentWithEncodingAndVersion("UTF-8", "1.0", "yes");
+    documentWriter->writeStartElementWithNamespace(gl_namespace_xmlns_w, "document");
+    documentWriter->writeStartElementWithNamespace(gl_namespace_xmlns_w, "body");
+    _bodyTagOpen = true;
+    return !documentWriter->hasError();
+}
+
+// ---------------------------------------------------------------------------
+// Pages
+
+bool WzDocxDocument::writeDocumentPageTemp(WzDocxWritablePage* page) {
+    if (page == nullptr || !_begun || !_workFolderReady || _ended) return false;
+    int number = page->documentPageNumber();
+    if (number < 1 || number > pageCount) return false;
+    WzString* key = WzString::InitWithFormat("%d", number);
+    bool written = false;
+    WzString* path = nullptr;
+    if (outputFormatTXT) {
+        WzFileManagerCreateDirectoryIfNeedS(pathIn(savedWorkFolder, "/tempTXT"));
+        path = savedWorkFolder->stringByAppendingFormat("/tempTXT/txt-%d.txt", number);
+        WzTextFileWriter* writer = new WzTextFileWriter(path, false);
+        page->writePageBegin();
+        page->writePageWithTextWriter(writer);
+        page->writePageEnd();
+        written = writer->closeFile();
+        writer->release();
+    } else {
+        WzFileManagerCreateDirectoryIfNeedS(pathIn(savedWorkFolder, "/word"));
+        path = savedWorkFolder->stringByAppendingFormat("/word/document-page-%d.xml", number);
+        WzXMLFileWriter* writer = new WzXMLFileWriter(path, false);
+        // The fragment is joined into document.xml, whose root declares the
+        // prefixes: its own elements carry prefixes but no declarations.
+        _bindDocumentPrefixes(writer);
+        writer->pushNamespaceStack();
+        page->writePageBegin();
+        page->writePageWithXMLWriter(writer);
+        page->writePageEnd();
+        written = writer->closeFile();
+        writer->release();
+    }
+    if (written) {
+        pageFiles->setObjectForKey(path, key);
+    } else {
+        // A truncated page must not be joined; the page counts as failed.
+        pageFiles->setObjectForKey(static_cast<WzObject*>(nullptr), key);
+        WzFileManagerDeleteItemS(path);
+    }
+    key->release();
+    return written;
+}
+
+void WzDocxDocument::_appendPageText(WzString* text) {
+    if (outputFormatTXT) {
+        textWriter->write(text);
+        return;
+    }
+    if (_bodyTagOpen) {
+        documentWriter->writeCloseElement(false);
+        _bodyTagOpen = false;
+    }
+    documentWriter->write(text);
+}
+
+// Appends page `number` when it has a file.  False when it has none or the
+// file cannot be read.
+bool WzDocxDocument::_appendPageFile(int number) {
+    char key[16];
+    snprintf(key, sizeof key, "%d", number);
+    WzString* path = static_cast<WzString*>(pageFiles->objectForKey(key));
+    if (path == nullptr) return false;
+    WzString* text = WzString::InitWithFile(path, "r");
+    if (text == nullptr) return false;
+    _appendPageText(text);
+    text->release();
+    return true;
+}
+
+bool WzDocxDocument::writeDocumentPageTempInOrderIfReady() {
+    if (!_begun || _ended || (textWriter == nullptr && documentWriter == nullptr)) return false;
+    bool appended = false;
+    while (nextPageNumber <= pageCount && _appendPageFile(nextPageNumber)) {
+        ++nextPageNumber;
+        appended = true;
+    }
+    return appended;
+}
+
+// ---------------------------------------------------------------------------
+// End
+
+bool WzDocxDocument::writeDocumentEnd() {
+    if (_ended) return !_failed;
+    _ended = true;
+    if (!_begun || (textWriter == nullptr && documentWriter == nullptr)) {
+        _failed = true;
+        return false;
+    }
+    // Pages still waiting behind a page that never got a file are kept, in
+    // order; a recorded page file that cannot be read back is lost output.
+    for (; nextPageNumber <= pageCount; ++nextPageNumber) {
+        char key[16];
+        snprintf(key, sizeof key, "%d", nextPageNumber);
+        if (pageFiles->objectForKey(key) != nullptr && !_appendPageFile(nextPageNumber)) _failed = true;
+    }
+    bool closed;
+    if (outputFormatTXT) {
+        closed = textWriter->closeFile();
+    } else {
+        // Ending the elements closes a w:body start tag that no page closed.
+        closed = documentWriter->writeEndDocument();
+        _bodyTagOpen = false;
+        _documentPartComplete = closed;
+    }
+    if (!closed) _failed = true;
+    return !_failed;
+}
+
+bool WzDocxDocument::packetZipFileIfNeed(WzPDFInfo*) {
+    if (_completed) return true;
+    if (!_ended) writeDocumentEnd();
+    if (!_workFolderReady || !_workFolderIsRealFolder()) {
+        _failed = true;
+        return false;
+    }
+    if (outputFormatTXT) {
+        removeRealFolder(pathIn(savedWorkFolder, "/tempTXT"));
+        removeRealFolder(savedWorkFolder);
+        _completed = !_failed;
+        return _completed;
+    }
+
+    WzString* folder = savedWorkFolder;
+    bool parts = _docxWrite_Rels(folder);
+    parts = _docxWrite_DocProps_app(folder) && parts;
+    parts = _docxWrite_DocProps_core(folder) && parts;
+    parts = _docxWrite_ContentTypes(folder) && parts;
+    parts = _docxWrite_Word_Media(folder) && parts;
+    parts = _docxWrite_Word_Rels(folder) && parts;
+    parts = _docxWrite_Word_FontTable(folder) && parts;
+    parts = _docxWrite_Word_Settings(folder) && parts;
+    parts = _docxWrite_Word_Styles(folder) && parts;
+    parts = _docxWrite_Word_Theme_Theme1(folder) && parts;
+    parts = _docxWrite_Word_WebSettings(folder) && parts;
+    if (!parts) _failed = true;
+
+    for (int number = 1; number <= pageCount; ++number) {
+        char key[16];
+        snprintf(key, sizeof key, "%d", number);
+        WzString* path = static_cast<WzString*>(pageFiles->objectForKey(key));
+        if (path) WzFileManagerDeleteItemS(path);
+    }
+    removeRealFolder(pathIn(folder, "/tempMedia"));
+
+    // When another part failed, the document's text is still packed (the
+    // result tells that the package is incomplete); without a complete
+    // document part there is nothing worth packing.
+    if (!_documentPartComplete || !CreateZipFolderAtPath(folder, savedFilePath)) _failed = true;
+    removeRealFolder(folder);
+    _completed = !_failed;
+    return _completed;
+}
+
+// ---------------------------------------------------------------------------
+// Images and numbering
+
+WzString* WzDocxDocument::SafeMediaName(WzString* fileName) {
+    std::string name = fileName ? fileName->UTF8String() : "";
+    for (char& c : name) {
+        bool safe = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                    c == '.' || c == '_' || c == '-';
+        if (!safe) c = '_';
+    }
+    // A part name segment may not end with a dot.
+    while (!name.empty() && name.back() == '.') name.pop_back();
+    if (name.empty()) name = "image";
+    return WzString::withChars(name.c_str());
+}
+
+WzString* WzDocxDocument::_relationshipIdAt(int index) {
+    WzDictionary* record = static_cast<WzDictionary*>(relationships->objectAtIndex(index));
+    WzString* id = record ? static_cast<WzString*>(record->objectForKey("relastionID")) : nullptr;
+    if (id != nullptr && id->byteLength() > 0) return id;
+    return _WzString("rId_%d", index + 1);
+}
+
+WzString* WzDocxDocument::_drawRelationshipId() {
+    // Four characters from 62 give 14.7 million ids; drawing again on a
+    // clash keeps every id of the package unique.
+    for (;;) {
+        char id[16] = "rId_";
+        wz_get_rand_str(id, 4);
+        if (_relationshipIds.insert(id).second) return WzString::withChars(id);
+    }
+}
+
+WzString* WzDocxDocument::collectImageWithPath(WzString* imagePath, bool dedupe) {
+    if (imagePath == nullptr || imagePath->byteLength() == 0) return nullptr;
+    if (outputFormatTXT || relationships == nullptr || _ended) return nullptr;
+
+    // An image registered before keeps its media file.
+    WzString* mediaName = nullptr;
+    for (int i = 0; i < mediaFiles->count; ++i) {
+        if (static_cast<WzString*>(mediaFiles->objectAtIndex(i))->isEqualToString(imagePath)) {
+            mediaName = static_cast<WzString*>(_mediaNames->objectAtIndex(i));
+            break;
+        }
+    }
+    if (mediaName != nullptr && dedupe) {
+        std::string target = std::string("media/") + mediaName->UTF8String();
+        for (int i = 0; i < relationships->count; ++i) {
+            WzDictionary* record = static_cast<WzDictionary*>(relationships->objectAtIndex(i));
+            WzString* recordTarget = static_cast<WzString*>(record->objectForKey("Target"));
+            WzString* id = static_cast<WzString*>(record->objectForKey("relastionID"));
+            if (id && recordTarget && recordTarget->isEqualToChars(target.c_str())) return id;
+        }
+    }
+    if (mediaName == nullptr) {
+        // Only an existing PNG or JPEG file can be typed by the package's
+        // content types; anything else would be a broken reference.
+        struct stat status;
+        if (stat(imagePath->UTF8String(), &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
+        std::string base = SafeMediaName(imagePath->lastPathComponent())->UTF8String();
+        std::string extension = lowercase(extensionOf(base));
+        if (extension != "png" && extension != "jpeg" && extension != "jpg") return nullptr;
+        // Part names compare without regard to case.
+        std::string stem = base.substr(0, base.size() - extension.size() - 1);
+        std::string dotExtension = base.substr(stem.size());
+        std::string candidate = base;
+        for (int suffix = 2;; ++suffix) {
+            bool taken = false;
+            for (int i = 0; i < _mediaNames->count && !taken; ++i) {
+                WzString* name = static_cast<WzString*>(_mediaNames->objectAtIndex(i));
+                taken = lowercase(name->UTF8String()) == lowercase(candidate);
+            }
+            if (!taken) break;
+            candidate = stem + "-" + std::to_string(suffix) + dotExtension;
+        }
+        mediaName = WzString::withChars(candidate.c_str());
+        WzString* source = WzString::InitWithChars(imagePath->UTF8String());
+        mediaFiles->addObject(source);
+        source->release();
+        _mediaNames->addObject(mediaName);
+    }
+
+    WzString* id = _drawRelationshipId();
+    WzDictionary* record = new WzDictionary();
+    record->setObjectForKey(kImageRelationshipType, "Type");
+    record->setObjectForKey(WzString::withChars("media/")->stringByAppendingString(mediaName), "Target");
+    record->setObjectForKey(id, "relastionID");
+    relationships->addObject(record);
+    record->release();
+    return id;
+}
+
+void WzDocxDocument::collectNumberWithStart(WzString* start, WzString* numberFormat,
+                                            WzString* levelText, WzString* levelAlignment) {
+    if (start == nullptr || numberFormat == nullptr || start->byteLength() == 0 ||
+        numberFormat->byteLength() == 0)
+        return;
+    WzString* values[4] = {start, numberFormat, levelText, levelAlignment};
+    const char* keys[4] = {"start", "numFmt", "lvlText", "lvlJc"};
+    for (int i = 0; i < numberingLevels->count; ++i) {
+        WzDictionary* level = static_cast<WzDictionary*>(numberingLevels->objectAtIndex(i));
+        bool equal = true;
+        for (int k = 0; k < 4 && equal; ++k) {
+            WzString* recorded = static_cast<WzString*>(level->objectForKey(keys[k]));
+            const char* text = values[k] ? values[k]->UTF8String() : "";
+            equal = recorded != nullptr && recorded->isEqualToChars(text);
+        }
+        if (equal) return;
+    }
+    WzDictionary* level = new WzDictionary();
+    for (int k = 0; k < 4; ++k) level->setObjectForKey(values[k] ? values[k]->UTF8String() : "", keys[k]);
+    numberingLevels->addObject(level);
+    level->release();
+}

@@ -1,0 +1,160 @@
+// The output writer of one conversion: a DOCX package, or a plain-text file
+// when the output path's extension is "txt".
+//
+// It works in a private work folder beside the output, named "." followed
+// by the output file's name.  Each laid-out page is written to a temporary
+// file of its own there; the finished page files are appended to the
+// document strictly in page order; images are collected for "word/media"
+// with their relationships; at the end the remaining package parts are
+// written, the work folder is packed into the output file and deleted.
+//
+// Failures are not silent: a work folder that cannot be made, a part or
+// page file that cannot be written, a missing template, a media file that
+// cannot be moved or a failed ZIP make writeDocumentEnd() or
+// packetZipFileIfNeed() answer false, and isPackageCompleted() stays false.
+// A page that never gets a file (a page that failed to convert) is left out
+// and does not fail the document; the pages after it are kept.
+//
+// Calling order: constructor, writeDocumentBegin, per page
+// writeDocumentPageTemp (images registered with collectImageWithPath while
+// the page writes itself) and writeDocumentPageTempInOrderIfReady, then
+// writeDocumentEnd and packetZipFileIfNeed, then delete.
+//
+// Sources: WzDocxDocument.cpp (work folder, pages, assembly, images,
+// finishing), WzDocxDocumentParts.cpp (the package parts).
+#ifndef WZ_DOCX_DOCUMENT_H
+#define WZ_DOCX_DOCUMENT_H
+
+#include <string>
+#include <unordered_set>
+
+#include "WzPDFOutputWriter.h"
+
+class WzArray;
+class WzDictionary;
+class WzPDFInfo;
+class WzString;
+class WzTextFileWriter;
+class WzXMLFileWriter;
+class WzDocxWritablePage;
+
+class WzDocxDocument : public WzPDFOutputWriter {
+public:
+    // Builds the work folder path beside `outputPath`, deletes a folder
+    // already there (a link or file of that name is never followed or
+    // deleted: the document then fails) and creates it afresh.
+    // `resourcesFolder` is the "Resources.bundle" folder holding the part
+    // templates; null takes the one beside the executable.
+    WzDocxDocument(WzString* outputPath, int pageCount, WzString* resourcesFolder = nullptr);
+    ~WzDocxDocument();
+    WzDocxDocument(const WzDocxDocument&) = delete;
+    WzDocxDocument& operator=(const WzDocxDocument&) = delete;
+
+    bool isOutputFormat_TXT() const { return outputFormatTXT; }
+
+    // Opens the output: the text file (with the UTF-8 signature), or
+    // "word/document.xml" up to the still open w:body start tag.  False
+    // when it cannot be opened.
+    bool writeDocumentBegin();
+    // Writes one page to its temporary file and records it under the page's
+    // number (replacing an earlier file for that number).  False for a null
+    // page, a number outside 1 to pageCount, or a file that could not be
+    // written completely (nothing is recorded then).
+    bool writeDocumentPageTemp(WzDocxWritablePage* page);
+    // Appends the recorded page files in page order, from nextPageNumber up
+    // to the first number without a file.  An empty page file is an empty
+    // page.  True when at least one page was appended.
+    bool writeDocumentPageTempInOrderIfReady();
+    // Appends every page file still waiting, in page order (numbers without
+    // a file are skipped), then ends the output: closes w:body and
+    // w:document (DOCX) or the text file (TXT).  True when everything
+    // written so far reached its file.
+    bool writeDocumentEnd();
+    // Finishes the output: DOCX writes the remaining parts, moves the
+    // collected images into "word/media", packs the work folder into the
+    // output file; both formats then delete the work folder.  Ends the
+    // document first when writeDocumentEnd was not called.  True when the
+    // output is complete.  The argument is not used.
+    bool packetZipFileIfNeed(WzPDFInfo* info = nullptr);
+    // True once packetZipFileIfNeed completed the output.
+    bool isPackageCompleted() const { return _completed; }
+
+    // Registers an image file for "word/media" and answers its relationship
+    // id (owned by the document, valid while it exists).  The media name is
+    // the file's name cut down to [A-Za-z0-9._-] and made unique.  With
+    // `dedupe`, a path registered before answers its first id; without, a
+    // new id and relationship to the same media file.  Null, and nothing
+    // recorded, for a null or empty path, a path that is not an existing
+    // PNG or JPEG file (by its extension), or text output: the caller then
+    // writes no reference.
+    WzString* collectImageWithPath(WzString* imagePath, bool dedupe);
+    // Records a numbering level when `start` and `numberFormat` are both
+    // non-empty and no equal level is recorded.
+    void collectNumberWithStart(WzString* start, WzString* numberFormat, WzString* levelText,
+                                WzString* levelAlignment);
+
+    // The work folder of the path "dir/name": "dir/.name"; a path without a
+    // folder part gives ".name" in the current folder (autoreleased).
+    static WzString* WorkFolderForOutputPath(WzString* outputPath);
+    // The media file name made from an image file name: bytes outside
+    // [A-Za-z0-9._-] become '_', trailing dots are dropped, and an empty
+    // name becomes "image" (autoreleased).
+    static WzString* SafeMediaName(WzString* fileName);
+
+    WzTextFileWriter* textWriter;       // TXT: the output file itself
+    WzXMLFileWriter* documentWriter;    // DOCX: "word/document.xml"
+    WzString* savedFilePath;
+    WzString* savedWorkFolder;          // handed to the page scanner for exported images
+    int pageCount;
+    char view[32];
+    float zoomPercent;
+    int nextPageNumber;                 // the next page to append
+    WzDictionary* pageFiles;            // "N" -> path of page N's file
+    WzArray* fontTable;                 // WzDictionary: pitch, altName, charset, family
+    WzArray* relationships;             // WzDictionary: Type, Target[, relastionID]
+    WzArray* mediaFiles;                // source paths of the collected images
+    WzArray* numberingLevels;
+    bool outputFormatTXT;
+
+private:
+    // Package parts, each written into the work folder; false when the part
+    // could not be written completely.
+    bool _docxWrite_Rels(WzString* folder);
+    bool _docxWrite_DocProps_app(WzString* folder);
+    bool _docxWrite_DocProps_core(WzString* folder);
+    bool _docxWrite_ContentTypes(WzString* folder);
+    bool _docxWrite_Word_Media(WzString* folder);
+    bool _docxWrite_Word_Rels(WzString* folder);
+    bool _docxWrite_Word_FontTable(WzString* folder);
+    bool _docxWrite_Word_Settings(WzString* folder);
+    bool _docxWrite_Word_Styles(WzString* folder);
+    bool _docxWrite_Word_Theme_Theme1(WzString* folder);
+    bool _docxWrite_Word_WebSettings(WzString* folder);
+    bool _copyTemplate(const char* templateName, WzString* folder, const char* partPath);
+    // A new writer on folder/partPath (folders made first) with the UTF-8
+    // signature and the XML declaration written; null when the folders
+    // cannot be made.
+    WzXMLFileWriter* _newPartWriter(WzString* folder, const char* partPath);
+    static bool _endPart(WzXMLFileWriter* writer);
+    static void _bindDocumentPrefixes(WzXMLFileWriter* writer);
+
+    void _resetPackageLists();
+    bool _workFolderIsRealFolder() const;
+    bool _appendPageFile(int number);
+    void _appendPageText(WzString* text);
+    WzString* _drawRelationshipId();
+    WzString* _relationshipIdAt(int index);
+
+    WzString* _templateFolder;
+    WzArray* _mediaNames;               // media file name of each entry of mediaFiles
+    std::unordered_set<std::string> _relationshipIds;
+    bool _workFolderReady;
+    bool _begun;
+    bool _ended;
+    bool _bodyTagOpen;
+    bool _documentPartComplete;
+    bool _failed;
+    bool _completed;
+};
+
+#endif
