@@ -1,6 +1,5 @@
 #include "WzPDFFontUtilities.h"
 
-#include <cctype>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -12,15 +11,23 @@
 
 namespace {
 
+// ASCII letters only: other bytes (UTF-8 sequences) stay as they are,
+// whatever the process locale.
+std::string asciiLowered(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
 template <size_t N>
 bool nameHasWord(WzString* name, const char* const (&words)[N])
 {
     if (name == nullptr || name->byteLength() == 0)
         return false;
-    std::string lower(name->UTF8String(), static_cast<size_t>(name->byteLength()));
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+    const std::string lower =
+        asciiLowered(std::string(name->UTF8String(), static_cast<size_t>(name->byteLength())));
     for (const char* word : words)
         if (lower.find(word) != std::string::npos)
             return true;
@@ -87,14 +94,6 @@ const std::string& stringValue(const Plist::dictionary_type& dict, const char* k
         return empty;
     const std::string* value = Plist::obj_cast<std::string>(&it->second);
     return value ? *value : empty;
-}
-
-std::string lowered(const std::string& text)
-{
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
 }
 
 Agg2D& measuringCanvas()
@@ -245,7 +244,7 @@ WzString* WzPDFFontUtilities::FontBookReplace_FindReplaceNameByFontName(WzString
         return nullptr;
     const Plist::dictionary_type& table = _GetFontBookPlist_Replace();
     const std::string name(fontName->UTF8String(), static_cast<size_t>(fontName->byteLength()));
-    const std::string lowerName = lowered(name);
+    const std::string lowerName = asciiLowered(name);
     for (const auto& entry : table) {
         const Plist::array_type* aliases = Plist::obj_cast<Plist::array_type>(&entry.second);
         if (aliases == nullptr)
@@ -255,7 +254,7 @@ WzString* WzPDFFontUtilities::FontBookReplace_FindReplaceNameByFontName(WzString
             // An empty alias would lie inside every name.
             if (alias == nullptr || alias->empty())
                 continue;
-            const std::string lowerAlias = lowered(*alias);
+            const std::string lowerAlias = asciiLowered(*alias);
             if (*alias == name || lowerName.find(lowerAlias) != std::string::npos ||
                 lowerAlias.find(lowerName) != std::string::npos)
                 return entry.first.empty() ? nullptr : WzString::InitWithChars(entry.first.c_str());
