@@ -130,6 +130,36 @@ public:
     static const char* _scriptValue(int value);
     // w:type names: 1 "continuous" ... 5 "oddPage"; null otherwise.
     static const char* _sectTypeValue(int value);
+
+    // Writes one w:rPr element.
+    static void WriteRProperty(WzDocx_RPr rPr, WzXMLFileWriter* writer);
+    // Writes one w:pPr element ending with the run properties and, when
+    // `sectPr.visible` is set, the section properties.  `lines` is not used.
+    static void WritePProperty(WzDocx_PPr pPr, WzDocx_RPr rPr, WzDocx_SectPr sectPr,
+                               const WzDocx_Tabs& tabs, int lines, WzXMLFileWriter* writer);
+    // Writes one w:p holding only its w:pPr (no tab stops).
+    static void Write1BlankParagraphWithProperty(WzDocx_PPr pPr, WzDocx_RPr rPr,
+                                                 WzDocx_SectPr sectPr, WzXMLFileWriter* writer);
+    // The VML style text of a text path, in a buffer of 1024 bytes that the
+    // next call overwrites.
+    static const char* TextPathStyleForRProperty(WzDocx_RPr rPr);
+    // No resource of this kind exists: always null.
+    static const char* PathInLibBundleForResource(const char* name);
+
+    // Writes one w:sectPr element.
+    static void WriteSectProperty(WzDocx_SectPr sectPr, WzXMLFileWriter* writer);
+    // Writes one empty border element w:`name`.
+    static void _WriteBorderProperty(WzDocx_Border border, const char* name,
+                                     WzXMLFileWriter* writer);
+
+    // Number forms of the writers.  Six upper-case hexadecimal digits of
+    // red, green and blue, each kept within 0..255.
+    static const char* _ColorText(WzDocx_Color color, char (&buffer)[8]);
+    // `value` with no decimals ("%0.0f").  What the schema's whole-number
+    // types cannot hold is kept out: a value that is not a finite number
+    // gives 0, a negative one 0 unless `mayBeNegative`, and magnitudes stop
+    // at 10^15; "-0" is written "0".
+    static const char* _WholeText(double value, bool mayBeNegative, char (&buffer)[32]);
 };
 
 #endif

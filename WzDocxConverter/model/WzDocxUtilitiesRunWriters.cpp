@@ -1,0 +1,242 @@
+// The run and paragraph property writers, the empty paragraph that only
+// carries properties, and the style text of a VML text path.
+//
+// Children are written in the order the schema gives them (Word refuses
+// run properties in another order); the values are those the records ask
+// for, whatever the order.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "WzConf.h"
+#include "WzDocxUtilities.h"
+#include "WzPDFOpenXMLNameSpace.h"
+#include "WzXMLFileWriter.h"
+
+namespace {
+
+void attribute(WzXMLFileWriter* writer, const char* name, const char* value) {
+    writer->writeAttributeWithNamespace(gl_namespace_xmlns_w, name, value);
+}
+
+void emptyElement(WzXMLFileWriter* writer, const char* name) {
+    writer->writeEmptyElementWithNamespace(gl_namespace_xmlns_w, name);
+}
+
+// An element with one w:val attribute.
+void valueElement(WzXMLFileWriter* writer, const char* name, const char* value) {
+    writer->writeStartElementWithNamespace(gl_namespace_xmlns_w, name);
+    attribute(writer, "val", value);
+    writer->writeEndElement();
+}
+
+// Style words that a PDF font name carries and Word's font names do not.
+const char* const kTrimRegular[] = {" Regular", "Regular", "常规体"};
+const char* const kTrimBold[] = {" Bold", "_Bold", "-Bold", ".Bold", ",Bold",
+                                 "+Bold", "@Bold", "Bold",  "粗体"};
+const char* const kTrimItalic[] = {" Italic",  "_Italic",  "-Italic",  ".Italic",  ",Italic",
+                                   "+Italic",  "@Italic",  " Oblique", "_Oblique", "-Oblique",
+                                   ".Oblique", ",Oblique", "+Oblique", "@Oblique", "Italic",
+                                   "Oblique",  "斜体"};
+
+template <size_t N>
+void removeWords(char* text, const char* const (&words)[N]) {
+    wz_remove_substrings(text, const_cast<const char**>(words), static_cast<int>(N), true);
+}
+
+// The font name written for all four rFonts attributes: the run's font
+// without the style words that bold and italic already say; "Arial" when
+// nothing is left.
+void fontNameForRun(const WzDocx_RPr& rPr, char (&name)[WzDocx_FontNameSize]) {
+    WzDocxCopyText(name, rPr.ascii);
+    removeWords(name, kTrimRegular);
+    if (rPr.bold)
+        removeWords(name, kTrimBold);
+    if (rPr.italic)
+        removeWords(name, kTrimItalic);
+    if (name[0] == '\0')
+        WzDocxCopyText(name, "Arial");
+}
+
+// Points as twips rounded half away from zero.
+const char* roundedTwips(double points, bool mayBeNegative, char (&buffer)[32]) {
+    return WzDocxUtilities::_WholeText(std::round(points * 20), mayBeNegative, buffer);
+}
+
+const char* twips(double points, bool mayBeNegative, char (&buffer)[32]) {
+    return WzDocxUtilities::_WholeText(points * 20, mayBeNegative, buffer);
+}
+
+// The paragraph properties shared by a paragraph and an empty paragraph;
+// tab stops only when `tabs` is given.
+void writeParagraphProperties(const WzDocx_PPr& pPr, const WzDocx_RPr& rPr,
+                              const WzDocx_SectPr& sectPr, const WzDocx_Tabs* tabs,
+                              WzXMLFileWriter* writer) {
+    const char* w = gl_namespace_xmlns_w;
+    char number[32];
+    writer->writeStartElementWithNamespace(w, "pPr");
+
+    if (pPr.numId > 0) {
+        writer->writeStartElementWithNamespace(w, "numPr");
+        snprintf(number, sizeof number, "%d", pPr.ilvl);
+        valueElement(writer, "ilvl", number);
+        snprintf(number, sizeof number, "%d", pPr.numId);
+        valueElement(writer, "numId", number);
+        writer->writeEndElement();
+    }
+
+    if (tabs != nullptr && !tabs->items.empty()) {
+        writer->writeStartElementWithNamespace(w, "tabs");
+        for (const WzDocx_Tab& tab : tabs->items) {
+            writer->writeStartElementWithNamespace(w, "tab");
+            attribute(writer, "val", tab.val);
+            attribute(writer, "pos", twips(tab.pos, true, number));
+            writer->writeEndElement();
+        }
+        writer->writeEndElement();
+    }
+
+    writer->writeStartElementWithNamespace(w, "spacing");
+    attribute(writer, "before", pPr.spacing.before < 0 ? "0" : twips(pPr.spacing.before, false, number));
+    attribute(writer, "after", pPr.spacing.after < 0 ? "0" : twips(pPr.spacing.after, false, number));
+    attribute(writer, "line", twips(pPr.spacing.line, true, number));
+    attribute(writer, "lineRule", "exact");
+    writer->writeEndElement();
+
+    // A first line of 0 is written as one twip.  A first line left of the
+    // paragraph's edge is a hanging indent: the schema has no negative
+    // first line.
+    writer->writeStartElementWithNamespace(w, "ind");
+    if (pPr.ind.firstLine == 0)
+        attribute(writer, "firstLine", "1");
+    else if (pPr.ind.firstLine < 0)
+        attribute(writer, "hanging", roundedTwips(-static_cast<double>(pPr.ind.firstLine), false, number));
+    else
+        attribute(writer, "firstLine", roundedTwips(pPr.ind.firstLine, false, number));
+    attribute(writer, "left", pPr.ind.left == 0 ? "0" : roundedTwips(pPr.ind.left, true, number));
+    if (pPr.ind.right > 0)
+        attribute(writer, "right", roundedTwips(pPr.ind.right, true, number));
+    writer->writeEndElement();
+
+    if (const char* alignment = TextAlignString(pPr.jc))
+        valueElement(writer, "jc", alignment);
+
+    if (pPr.outlineLvl > 0) {
+        snprintf(number, sizeof number, "%d", pPr.outlineLvl);
+        valueElement(writer, "outlineLvl", number);
+    }
+
+    WzDocxUtilities::WriteRProperty(rPr, writer);
+    if (sectPr.visible)
+        WzDocxUtilities::WriteSectProperty(sectPr, writer);
+    writer->writeEndElement();
+}
+
+}  // namespace
+
+void WzDocxUtilities::WriteRProperty(WzDocx_RPr rPr, WzXMLFileWriter* writer) {
+    if (writer == nullptr)
+        return;
+    const char* w = gl_namespace_xmlns_w;
+    char number[32];
+    char color[8];
+    writer->writeStartElementWithNamespace(w, "rPr");
+
+    char font[WzDocx_FontNameSize];
+    fontNameForRun(rPr, font);
+    writer->writeStartElementWithNamespace(w, "rFonts");
+    attribute(writer, "ascii", font);
+    attribute(writer, "hAnsi", font);
+    attribute(writer, "cs", font);
+    attribute(writer, "eastAsia", font);
+    writer->writeEndElement();
+
+    if (rPr.bold) {
+        emptyElement(writer, "b");
+        emptyElement(writer, "bCs");
+    }
+    if (rPr.italic)
+        emptyElement(writer, "i");
+    if (rPr.strikethrough > 0)
+        valueElement(writer, "strike", "true");
+    emptyElement(writer, "noProof");
+    valueElement(writer, "color", _ColorText(rPr.color, color));
+
+    if (rPr.spacing != 0) {
+        // Expansion rounds half away from zero, condensing rounds down.
+        float product = rPr.spacing * 20;
+        float whole = product >= 0 ? std::round(product) : std::floor(product);
+        valueElement(writer, "spacing", _WholeText(whole, true, number));
+    }
+    if (rPr.scale != 100 && std::isfinite(rPr.scale)) {
+        // The schema's text scale goes from 0 to 600 percent.
+        double scale = rPr.scale > 600 ? 600 : rPr.scale;
+        valueElement(writer, "w", _WholeText(scale, false, number));
+    }
+
+    // Scripts are written at least 8 points high.
+    double size = rPr.sz;
+    if (rPr.scrpit > 0 && size < 8)
+        size = 8;
+    _WholeText(size * 2, false, number);
+    valueElement(writer, "sz", number);
+    valueElement(writer, "szCs", number);
+
+    const char* highlight = rPr.highlight ? NameFromColorValue(rPr.highlightColor) : nullptr;
+    if (highlight != nullptr)
+        valueElement(writer, "highlight", highlight);
+
+    if (const char* underline = rPr.underline > 0 ? _underlineValue(rPr.underline) : nullptr) {
+        writer->writeStartElementWithNamespace(w, "u");
+        attribute(writer, "val", underline);
+        attribute(writer, "color", _ColorText(rPr.color, color));
+        writer->writeEndElement();
+    }
+
+    if (rPr.highlight && highlight == nullptr) {
+        writer->writeStartElementWithNamespace(w, "shd");
+        attribute(writer, "fill", _ColorText(rPr.highlightColor, color));
+        attribute(writer, "color", "auto");
+        attribute(writer, "val", "clear");
+        writer->writeEndElement();
+    }
+
+    if (const char* script = rPr.scrpit > 0 ? _scriptValue(rPr.scrpit) : nullptr)
+        valueElement(writer, "vertAlign", script);
+
+    writer->writeEndElement();
+}
+
+void WzDocxUtilities::WritePProperty(WzDocx_PPr pPr, WzDocx_RPr rPr, WzDocx_SectPr sectPr,
+                                     const WzDocx_Tabs& tabs, int lines, WzXMLFileWriter* writer) {
+    (void)lines;
+    if (writer == nullptr)
+        return;
+    writeParagraphProperties(pPr, rPr, sectPr, &tabs, writer);
+}
+
+void WzDocxUtilities::Write1BlankParagraphWithProperty(WzDocx_PPr pPr, WzDocx_RPr rPr,
+                                                       WzDocx_SectPr sectPr,
+                                                       WzXMLFileWriter* writer) {
+    if (writer == nullptr)
+        return;
+    writer->writeStartElementWithNamespace(gl_namespace_xmlns_w, "p");
+    writeParagraphProperties(pPr, rPr, sectPr, nullptr, writer);
+    writer->writeEndElement();
+}
+
+const char* WzDocxUtilities::TextPathStyleForRProperty(WzDocx_RPr rPr) {
+    static char style[1024];
+    char font[WzDocx_FontNameSize];
+    WzDocxCopyText(font, rPr.ascii);
+    char size[32];
+    _WholeText(rPr.sz, false, size);
+    snprintf(style, sizeof style, "font-family:%s;%s%sfont-size:%spt;v-text-kern:t;mso-text-shadow:auto",
+             font, rPr.bold ? "font-weight:bold;" : "", rPr.italic ? "font-style:italic;" : "", size);
+    return style;
+}
+
+const char* WzDocxUtilities::PathInLibBundleForResource(const char* name) {
+    (void)name;
+    return nullptr;
+}
