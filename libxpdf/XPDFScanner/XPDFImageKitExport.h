@@ -1,0 +1,61 @@
+#ifndef XPDF_IMAGE_KIT_EXPORT_H
+#define XPDF_IMAGE_KIT_EXPORT_H
+
+// Image export of the image kit: every image a page draws is written into a
+// file of its own in the folder given (the scanner's media folder), so later
+// stages deal with file paths only.
+//
+// Files are named "IMG_<key>[_<kind>]_<random>.<EXT>":
+//  - <key> is the image key reduced to [A-Za-z0-9_-] (other bytes become
+//    '_') and cut at 64 bytes, so any name from a PDF makes a valid file
+//    name; "Image", "Mask" or "Masked" stand for a null or empty key;
+//  - <kind> is "Mask4" for a decoded stencil mask, "Masked" for an image
+//    with its mask applied, nothing for a plain image;
+//  - <random> is 32 characters of [0-9A-Za-z] (rand()), drawn again while a
+//    file of that name exists.
+// Decoded images are 8-bit RGB PNG files, decoded stencil and soft masks
+// 8-bit grey PNG files, masked images RGBA PNG files. JPEG data is copied
+// unchanged ("…JPEG") only where it shows the same picture as decoding would:
+// an image XObject (not inline) in DeviceGray, DeviceRGB or a one- or
+// three-component ICC space, with the default Decode.
+//
+// An image with a stencil mask or a soft mask leaves the image's file, the
+// mask's file (resampled to the image's size) and the result; only the
+// result's path is returned.
+//
+// Every result is an autoreleased path, or null when the image cannot be
+// exported; the callers still test that the file exists. Images of more than
+// 2^27 pixels are refused. Rows that the data does not deliver in full are
+// black.
+
+class GfxImageColorMap;
+class Stream;
+class WzString;
+
+// Reads the image dictionary of `str` (full names, then the abbreviations of
+// inline images) and exports the image, with its Mask or SMask stream
+// applied (SMask first; a colour-key Mask array is not applied). An inline
+// image (`inlineImg` true) is never copied as JPEG data (its data has no end
+// of its own) and is refused when it names a mask or soft-mask stream.
+// A colour space is parsed without the page's resources, so one named
+// through them refuses the image.
+WzString *ExportPDFStreamToImageXObject(Stream *str, int inlineImg, const char *key, WzString *folder);
+
+// The image itself, as a PNG or as its own JPEG data. `maskColors` is not
+// used: colour-key masks are never applied.
+WzString *ExportPDFStreamToImage_Source(Stream *str, int width, int height, GfxImageColorMap *colorMap, int *maskColors, int inlineImg, const char *key, WzString *folder);
+
+// A stencil mask (one bit per sample) as a grey PNG: samples of value 1
+// when `invert` is set (0 when it is not) are white, the others black. A
+// mask of an image is exported with the painting samples white (its alpha);
+// a stencil mask drawn on its own with them black on white. `bits` is not
+// used.
+WzString *ExportPDFStreamToImage_Mask(Stream *str, int width, int height, int bits, int invert, int inlineImg, const char *key, WzString *folder);
+
+// The image with its stencil mask as alpha (255 where the mask paints).
+WzString *ExportPDFStreamToImage_AfterMasked(Stream *str, int width, int height, GfxImageColorMap *colorMap, Stream *maskStr, int maskWidth, int maskHeight, int maskBits, int maskInvert, const char *key, WzString *folder);
+
+// The image with its soft mask's grey values as alpha.
+WzString *ExportPDFStreamToImage_AfterMaskedSoft(Stream *str, int width, int height, GfxImageColorMap *colorMap, Stream *smaskStr, int smaskWidth, int smaskHeight, GfxImageColorMap *smaskColorMap, const char *key, WzString *folder);
+
+#endif

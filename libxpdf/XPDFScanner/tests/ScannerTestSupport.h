@@ -1,0 +1,141 @@
+#ifndef SCANNER_TEST_SUPPORT_H
+#define SCANNER_TEST_SUPPORT_H
+
+// Helpers of the image-kit and page-scanner tests: a scratch folder, JPEG
+// data made in memory, and image files read back as RGBA pixels.
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "libagg.h"
+
+namespace scannertest {
+
+// A new empty folder, removed with its files when the object goes.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        char name[] = "/tmp/wzscanner-test-XXXXXX";
+        if (mkdtemp(name)) {
+            path_ = name;
+        }
+    }
+    ~ScratchFolder()
+    {
+        if (!path_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path_, ignored);
+        }
+    }
+    ScratchFolder(const ScratchFolder &) = delete;
+    ScratchFolder &operator=(const ScratchFolder &) = delete;
+
+    const std::string &path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// The names of the regular files below `folder`, sorted.
+inline std::vector<std::string> filesIn(const std::string &folder)
+{
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(folder, ignored)) {
+        if (entry.is_regular_file()) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+inline std::string readFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// JPEG data of a width × height picture whose every pixel holds `pixel`
+// (1 grey, 3 RGB or 4 CMYK components).
+inline std::string makeJPEG(int width, int height, const std::vector<unsigned char> &pixel)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char *data = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &data, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = static_cast<int>(pixel.size());
+    info.in_color_space = pixel.size() == 1 ? JCS_GRAYSCALE : pixel.size() == 3 ? JCS_RGB : JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row;
+    for (int x = 0; x < width; ++x) {
+        row.insert(row.end(), pixel.begin(), pixel.end());
+    }
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string out(reinterpret_cast<char *>(data), size);
+    free(data);
+    return out;
+}
+
+// An image file read back as RGBA rows, top row first.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+
+    const unsigned char *at(int x, int y) const { return rgba.data() + (static_cast<size_t>(y) * width + x) * 4; }
+};
+
+inline bool loadPicture(const std::string &path, Picture *out)
+{
+    agg::rendering_buffer buffer;
+    if (agg_load_image_rgba32(path.c_str(), &buffer, 0) != 1) {
+        return false;
+    }
+    out->width = static_cast<int>(buffer.width());
+    out->height = static_cast<int>(buffer.height());
+    out->rgba.clear();
+    for (int y = 0; y < out->height; ++y) {
+        const unsigned char *row = buffer.row_ptr(y);
+        out->rgba.insert(out->rgba.end(), row, row + out->width * 4);
+    }
+    free(buffer.buf());
+    return true;
+}
+
+// The PNG colour type byte of a file (0 grey, 2 RGB, 6 RGBA), -1 otherwise.
+inline int pngColorType(const std::string &path)
+{
+    std::string bytes = readFile(path);
+    if (bytes.size() < 26 || bytes.compare(1, 3, "PNG") != 0) {
+        return -1;
+    }
+    return static_cast<unsigned char>(bytes[25]);
+}
+
+} // namespace scannertest
+
+#endif
