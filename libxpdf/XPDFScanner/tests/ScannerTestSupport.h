@@ -1,13 +1,10 @@
 #ifndef SCANNER_TEST_SUPPORT_H
 #define SCANNER_TEST_SUPPORT_H
 
-// Helpers of the image-kit and page-scanner tests: a scratch folder, JPEG
-// data made in memory, and image files read back as RGBA pixels.
+// Helpers of the image-kit and page-scanner tests: the files of a folder,
+// JPEG data made in memory, and image files read back as RGBA pixels.
 
-#include <dirent.h>
-#include <unistd.h>
-
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,32 +17,6 @@
 #include "libagg.h"
 
 namespace scannertest {
-
-// A new empty folder, removed with its files when the object goes.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        char name[] = "/tmp/wzscanner-test-XXXXXX";
-        if (mkdtemp(name)) {
-            path_ = name;
-        }
-    }
-    ~ScratchFolder()
-    {
-        if (!path_.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(path_, ignored);
-        }
-    }
-    ScratchFolder(const ScratchFolder &) = delete;
-    ScratchFolder &operator=(const ScratchFolder &) = delete;
-
-    const std::string &path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 // The names of the regular files below `folder`, sorted.
 inline std::vector<std::string> filesIn(const std::string &folder)

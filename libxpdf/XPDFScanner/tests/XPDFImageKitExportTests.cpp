@@ -13,6 +13,7 @@
 #include "../../xpdf/tests/XPDFTestSupport.h"
 #include "PDFTestWriter.h"
 #include "ScannerTestSupport.h"
+#include "TestTempDir.h"
 #include "WzGarbager.h"
 #include "WzString.h"
 #include "XPDFImageKitExport.h"
@@ -71,7 +72,7 @@ protected:
 
     std::string extension(const std::string &path) { return path.substr(path.rfind('.') + 1); }
 
-    scannertest::ScratchFolder folder_;
+    TestTempDir folder_{"wz-imagekit"};
 };
 
 void expectRGB(const Picture &p, int x, int y, int r, int g, int b)
