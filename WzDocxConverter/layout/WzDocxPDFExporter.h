@@ -5,45 +5,46 @@
 // from the output path: the extension "txt" (compared exactly) gives a text
 // file, anything else a DOCX package.
 //
-// Pages are not scanned or laid out yet: every usable page counts as
-// converted and comes out empty (in a package, one empty paragraph per page
-// with a page break between pages; a text file holds only its byte-order
-// mark). The package is assembled in a work folder beside the output, named
-// "." and the output file's name, zipped into the output and deleted.
+// The package writer (WzDocxDocument) does the writing: the conversion's
+// begin makes it, each page is written to its page file and the finished
+// pages are joined in page order, and the end completes the output.  Pages
+// are not scanned or laid out yet: every usable page counts as converted and
+// its page file is empty, so a package holds an empty body and a text file
+// only its byte-order mark.
 
 #include <string>
 
 #include "WzPDFExporter.h"
+
+class WzDocxDocument;
 
 class WzDocxPDFExporter : public WzPDFExporter {
 public:
     WzDocxPDFExporter();
     ~WzDocxPDFExporter() override;
 
-    // Nothing waits to be appended: true.
+    // Joins the finished page files in page order; true when any was joined.
     bool writePagesInOrderIfReadyTemp() override;
-    // Clears `cancelled` and keeps the output path.
+    // Clears `cancelled`, keeps the output path and begins the output with a
+    // new package writer for it and `pageCount`.
     void convertPDFBegin(WzString *outputPath) override;
-    // False for a null or unusable page; else records the page and returns true.
+    // False for a null or unusable page, without a begun output, or when the
+    // page file could not be written; else true.
     bool convertPDFPage(Page *page, int index, int count, bool flag) override;
-    // Writes the output; false when it could not be written completely.
+    // Completes the output and lets the package writer go; false when the
+    // output could not be completed.
     bool convertPDFEnd(WzPDFInfo *info) override;
     bool convertPDFAllPages() override;
     void cancelConvertPDF() override;
 
-    // The work folder of an output path: the output's folder followed by "."
-    // and the output's file name; a path without a folder gives a work
-    // folder in the current folder. Empty when the path names no file
-    // (empty, or ending in '/', ".", ".."). Plain text, never a format.
+    // The package writer's work folder of an output path (see
+    // WzDocxDocument::WorkFolderForOutputPath); empty when the path names no
+    // file.
     static std::string WorkFolderForOutputPath(const char *outputPath);
-    // Whether the output path asks for a text file.
-    static bool IsTextOutputPath(const char *outputPath);
 
 private:
-    bool writeTextFile(const char *path);
-    bool writePackage(const char *path);
-
-    int convertedPages_;
+    WzDocxDocument *document_;
+    bool begun_;
 };
 
 #endif

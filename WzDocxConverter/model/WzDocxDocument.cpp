@@ -84,14 +84,10 @@ WzString* WzDocxDocument::WorkFolderForOutputPath(WzString* outputPath) {
     // A path that names no file ("dir/", ".", "..") has no work folder of
     // its own: "dir/." would be the folder itself.
     if (name.empty() || name == "." || name == "..") return nullptr;
+    // A bare file name lies in the current folder; "/name" in the root.
     size_t slash = path.find_last_of('/');
-    std::string folder;
-    if (slash == std::string::npos) {
-        folder = ".";
-    } else {
-        folder = path.substr(0, slash);  // empty for a file in the root folder
-    }
-    return WzString::withChars((folder + "/." + name).c_str());
+    std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    return WzString::withChars((folder + "." + name).c_str());
 }
 
 WzDocxDocument::WzDocxDocument(WzString* outputPath, int pageCount, WzString* resourcesFolder)

@@ -32,7 +32,7 @@
 
 class WzArray;
 class WzDictionary;
-class WzPDFInfo;
+struct WzPDFInfo;
 class WzString;
 class WzTextFileWriter;
 class WzXMLFileWriter;
@@ -93,8 +93,9 @@ public:
     void collectNumberWithStart(WzString* start, WzString* numberFormat, WzString* levelText,
                                 WzString* levelAlignment);
 
-    // The work folder of the path "dir/name": "dir/.name"; a path without a
-    // folder part gives ".name" in the current folder (autoreleased).
+    // The work folder of the path "dir/name": "dir/.name"; a bare file name
+    // gives ".name" in the current folder (autoreleased).  Null when the path
+    // names no file (empty, or ending in '/', "." or "..").
     static WzString* WorkFolderForOutputPath(WzString* outputPath);
     // The media file name made from an image file name: bytes outside
     // [A-Za-z0-9._-] become '_', trailing dots are dropped, and an empty

@@ -210,7 +210,7 @@ TEST(WzDocxDocumentPaths, WorkFolderAndTextOutput) {
         {"/home/u/out.docx", "/home/u/.out.docx"},
         {"/home/u/report.txt", "/home/u/.report.txt"},
         {"/out.docx", "/.out.docx"},
-        {"out.docx", "./.out.docx"},
+        {"out.docx", ".out.docx"},
         {"a\\b\\c.docx", "a/b/.c.docx"},
         {"/home/u/", nullptr},
         {".", nullptr},
