@@ -1,0 +1,186 @@
+#include "WzPDFLineUtilities.h"
+
+#include <cmath>
+
+#include "WzArray.h"
+#include "WzGeometryClass.h"
+#include "WzPath.h"
+
+namespace {
+
+bool within1(float u, float v)
+{
+    return std::fabs(u - v) < 1.0f;
+}
+
+// The first `n` points of the array narrowed to single precision; false
+// when an element is no boxed point.
+bool firstPoints(WzArray* points, WzPoint* out, int n)
+{
+    for (int i = 0; i < n; i++) {
+        WzPointClass* p = dynamic_cast<WzPointClass*>(points->objectAtIndex(i));
+        if (!p)
+            return false;
+        out[i] = {float(p->x), float(p->y)};
+    }
+    return true;
+}
+
+// A quadrilateral of 4 to 6 points: its first four points.
+bool quadrilateral(WzArray* points, WzPoint* p)
+{
+    if (!points || points->count < 4 || points->count > 6)
+        return false;
+    return firstPoints(points, p, 4);
+}
+
+// Side length: differences in single precision, root in double precision.
+float sideLength(WzPoint a, WzPoint b)
+{
+    float dx = a.x - b.x;
+    float dy = a.y - b.y;
+    return float(std::sqrt(double(dx * dx + dy * dy)));
+}
+
+WzPoint midpoint(WzPoint a, WzPoint b)
+{
+    return {(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f};
+}
+
+void addPoint(WzArray* array, WzPoint p)
+{
+    WzPointClass* boxed = new WzPointClass(p);
+    array->addObject(boxed);
+    boxed->release();
+}
+
+}  // namespace
+
+float WzPDFLineUtilities::LineWidthApplyTransform(float width, WzTransform t)
+{
+    float w = (std::fabs(t.a * width + t.c * width) + std::fabs(t.b * width + t.d * width)) / 2.0f;
+    // A NaN width (from a broken matrix) also becomes the thinnest line.
+    return w >= 0.1f ? w : 0.1f;
+}
+
+bool WzPDFLineUtilities::IsVerticalLine(WzPoint p, WzPoint q)
+{
+    return within1(p.x, q.x) && !within1(p.y, q.y);
+}
+
+bool WzPDFLineUtilities::IsHorizontalLine(WzPoint p, WzPoint q)
+{
+    return within1(p.y, q.y) && !within1(p.x, q.x);
+}
+
+bool WzPDFLineUtilities::IsHorizontalRectange(WzArray* points)
+{
+    WzPoint p[4];
+    if (!quadrilateral(points, p))
+        return false;
+    if (p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x)
+        return true;
+    return p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y;
+}
+
+bool WzPDFLineUtilities::IsQuadrilateral2LinesParallel(WzArray* points)
+{
+    WzPoint p[4];
+    if (!quadrilateral(points, p))
+        return false;
+    return (p[0].x == p[1].x && p[2].x == p[3].x) || (p[0].y == p[1].y && p[2].y == p[3].y) ||
+           (p[3].x == p[0].x && p[1].x == p[2].x) || (p[3].y == p[0].y && p[1].y == p[2].y);
+}
+
+bool WzPDFLineUtilities::IsQuadrilateralLikeLine(WzArray* points, float tolerance)
+{
+    if (!IsQuadrilateral2LinesParallel(points))
+        return false;
+    if (tolerance < 1.0f)
+        tolerance = 6.0f;
+    WzPoint p[4];
+    firstPoints(points, p, 4);
+    float s1 = sideLength(p[0], p[1]);
+    float s2 = sideLength(p[1], p[2]);
+    float s3 = sideLength(p[2], p[3]);
+    float s4 = sideLength(p[3], p[0]);
+    int shortSides = (s1 < tolerance) + (s2 < tolerance) + (s3 < tolerance) + (s4 < tolerance);
+    if (shortSides <= 1)
+        return false;
+    return (s1 > s2 && s1 / s2 > 2.0f) || (s2 > s1 && s2 / s1 > 2.0f);
+}
+
+WzArray* WzPDFLineUtilities::ConvertRectangeToLine(WzArray* points, float* width)
+{
+    if (!points || (points->count != 4 && points->count != 5))
+        return nullptr;
+    WzPoint p[4];
+    if (!firstPoints(points, p, 4))
+        return nullptr;
+    float s1 = sideLength(p[0], p[1]);
+    float s2 = sideLength(p[1], p[2]);
+    WzArray* line = new WzArray();
+    if (s1 <= s2) {
+        if (width)
+            *width = s1;
+        addPoint(line, midpoint(p[0], p[1]));
+        addPoint(line, midpoint(p[2], p[3]));
+    } else {
+        if (width)
+            *width = s2;
+        addPoint(line, midpoint(p[0], p[3]));
+        addPoint(line, midpoint(p[1], p[2]));
+    }
+    return line;
+}
+
+// The points of all elements of `path`; with `stopAtCurve`, an empty array
+// as soon as a curve is met.
+static WzArray* elementPoints(WzPath* path, bool stopAtCurve)
+{
+    WzArray* points = new WzArray();
+    for (int i = 0; path && i < path->count; i++) {
+        const WzPathElement& e = path->elements[i];
+        int n = 0;
+        if (e.type == kWzPathElementTypeMoveToPoint || e.type == kWzPathElementTypeAddLineToPoint)
+            n = 1;
+        else if (e.type == kWzPathElementTypeAddQuadCurveToPoint)
+            n = 2;
+        else if (e.type == kWzPathElementTypeAddCurveToPoint)
+            n = 3;
+        if (n > 1 && stopAtCurve) {
+            points->removeAllObjects();
+            break;
+        }
+        for (int k = 0; k < n; k++)
+            addPoint(points, e.points[k]);
+    }
+    return points;
+}
+
+WzArray* WzPDFLineUtilities::WzPointArrayFromWzPath(WzPath* path)
+{
+    return elementPoints(path, false);
+}
+
+WzArray* WzPDFLineUtilities::WzPointArrayFromWzPath_NoCurve(WzPath* path)
+{
+    return elementPoints(path, true);
+}
+
+WzPath* WzPDFLineUtilities::WzPathFromLinePointArray(WzArray* points)
+{
+    WzPath* path = new WzPath();
+    if (!points)
+        return path;
+    for (int i = 0; i < points->count; i++) {
+        WzPointClass* p = dynamic_cast<WzPointClass*>(points->objectAtIndex(i));
+        if (!p)
+            continue;
+        if (path->count == 0)
+            path->moveTo(float(p->x), float(p->y));
+        else
+            path->lineTo(float(p->x), float(p->y));
+    }
+    return path;
+}
