@@ -23,6 +23,7 @@
 
 #include "jpegutils/libjpeg_utils.h"
 #include "pngutils/libpng_utils.h"
+#include "libagg_scenes.h"
 
 // Image file-type codes; only PNG, JPEG and BMP can be loaded.
 enum agg_file_type {

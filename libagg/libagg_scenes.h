@@ -1,0 +1,83 @@
+// Sample scenes of the imaging library: free functions that each render one
+// fixed picture with AGG into the caller's buffer (width x height pixels,
+// rows top row first and packed: 3 bytes a pixel for the 24-bit scenes,
+// 4 for the 32-bit ones), and a few that read and write fixed files in
+// LIBAGG_SAMPLES_DIR with fonts from LIBAGG_FONTS_DIR.  Nothing in the
+// conversion calls them.
+#ifndef WZ_LIBAGG_SCENES_H
+#define WZ_LIBAGG_SCENES_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <agg_path_storage.h>
+#include <agg_rendering_buffer.h>
+
+#include "bmp/Bmp.h"
+
+// ---- Shapes, strokes and transforms.
+
+// RGB: a triangle scaled, turned by 30 degrees and moved, in red.
+void agg_testImageClip2(unsigned char* buffer, unsigned width, unsigned height,
+                        const char* unused);
+// BGR: a taiji disc of radius 100 about (400, 100) with a green rim.
+void agg_testChinaCircle(unsigned char* buffer, unsigned width, unsigned height);
+// BGR: red strokes, caps, shortened and dashed lines, curves and fills; from
+// the third pass on without anti-aliasing.
+void agg_testBlackBorden(unsigned char* buffer, unsigned width, unsigned height);
+// RGBA, cleared to white: ellipse, rectangles, arcs, a pie and an arrow tail.
+void agg_testMuitlGraph_rgba32(unsigned char* buffer, unsigned width, unsigned height);
+// Empties the path and appends n circles of radius r (100 steps each) along
+// each side of the quadrilateral x0, y0 .. x3, y3, from the side's first
+// corner on.
+void generate_circles(agg::path_storage& path, const double* corners, unsigned n, double r);
+// BGR, cleared to white: five contours of one circle, each stroked.
+void agg_drawColorCircles(unsigned char* buffer, unsigned width, unsigned height);
+// BGR: five contours of a transformed circle, each stroked, and dashed too
+// when `dashed` is set.
+void agg_testTransform(unsigned char* buffer, unsigned width, unsigned height, bool dashed);
+// RGBA: a 10-wide frame stroked before it is transformed; on 2048 x 1536 it
+// runs along the buffer's edges.
+void agg_testRectTransformCTM(unsigned char* buffer, unsigned width, unsigned height);
+
+// ---- Colour, masks and gradients.
+
+// RGB: every row becomes the visible spectrum.
+void agg_testRainbow(unsigned char* buffer, unsigned width, unsigned height);
+// Computes a spectrum row and discards it; the buffer is not touched.
+void agg_testRenderBlend(unsigned char* buffer, unsigned width, unsigned height);
+// RGB, filled white first: the spectrum fading in from the top row down
+// through a vertical alpha mask.
+void agg_testRenderMask(unsigned char* buffer, unsigned width, unsigned height);
+// RGBA, cleared to white: a circle and a turned rounded rectangle painted
+// with gradients.
+void agg_testShading_rgba32_gradient_radial_focus(unsigned char* buffer, unsigned width,
+                                                  unsigned height);
+void agg_testShading_rgba32_gradient_x(unsigned char* buffer, unsigned width, unsigned height);
+void agg_testShading_rgba32_gradient_linear(unsigned char* buffer, unsigned width,
+                                            unsigned height);
+void agg_testShading_rgba32_gradient_linear_clip(unsigned char* buffer, unsigned width,
+                                                 unsigned height);
+// Renders agg_testShading_rgba32_gradient_x into a white 2048 x 1536 RGBA
+// buffer and writes it as "libagg.png" in the samples folder; returns 0.
+int agg_run_tests_libagg();
+
+// ---- Text (BGR).
+
+// AGG's vector font, stroked: "Gsv" in red, then "gsv drawText" in blue.
+void agg_drawText_Gsv(unsigned char* buffer, unsigned width, unsigned height);
+// The same texts bent along a circle.
+void agg_drawText_Gsv_outline(unsigned char* buffer, unsigned width, unsigned height);
+// FreeType outlines from "SIMHEI.TTF", filled blue; nothing when the font
+// does not load.
+void agg_drawText_freeType(unsigned char* buffer, unsigned width, unsigned height);
+// Cached FreeType outlines from "STSONG.TTF", widened and filled black, their
+// bounds tinted blue, then a red cross about (50, 50).
+void agg_drawText_freeType_cache(unsigned char* buffer, unsigned width, unsigned height);
+// Cached FreeType outlines from "STSONG.TTF", turned by 4 degrees and
+// stroked black; nothing when the font does not load.
+void agg_drawText_freeType_cache_outline(unsigned char* buffer, unsigned width,
+                                         unsigned height);
+
+#endif

@@ -1,0 +1,77 @@
+// Renders every sample scene of the imaging library into a white buffer and
+// writes it as "<scene>.png" into the folder given as the only argument (by
+// default the samples folder of the build tree), then runs the scenes that
+// write files of their own.  Each path written is printed.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "libagg.h"
+
+namespace {
+
+enum Layout { kBGR = BMPColorSpaceBGR, kRGB = BMPColorSpaceRGB, kRGBA = BMPColorSpaceRGBA };
+
+struct Scene {
+    const char* name;
+    Layout layout;
+    unsigned width, height;
+    void (*render)(unsigned char*, unsigned, unsigned);
+};
+
+void ImageClip2(unsigned char* b, unsigned w, unsigned h) { agg_testImageClip2(b, w, h, ""); }
+void TransformPlain(unsigned char* b, unsigned w, unsigned h) { agg_testTransform(b, w, h, false); }
+void TransformDashed(unsigned char* b, unsigned w, unsigned h) { agg_testTransform(b, w, h, true); }
+
+const Scene kScenes[] = {
+    {"agg_testImageClip2", kRGB, 800, 800, ImageClip2},
+    {"agg_testChinaCircle", kBGR, 800, 800, agg_testChinaCircle},
+    {"agg_testBlackBorden", kBGR, 800, 800, agg_testBlackBorden},
+    {"agg_testMuitlGraph_rgba32", kRGBA, 800, 800, agg_testMuitlGraph_rgba32},
+    {"agg_drawColorCircles", kBGR, 800, 800, agg_drawColorCircles},
+    {"agg_testTransform", kBGR, 800, 800, TransformPlain},
+    {"agg_testTransform_dashed", kBGR, 800, 800, TransformDashed},
+    {"agg_testRectTransformCTM", kRGBA, 2048, 1536, agg_testRectTransformCTM},
+    {"agg_testRainbow", kRGB, 800, 800, agg_testRainbow},
+    {"agg_testRenderBlend", kRGB, 800, 800, agg_testRenderBlend},
+    {"agg_testRenderMask", kRGB, 800, 800, agg_testRenderMask},
+    {"agg_testShading_rgba32_gradient_radial_focus", kRGBA, 800, 800,
+     agg_testShading_rgba32_gradient_radial_focus},
+    {"agg_testShading_rgba32_gradient_x", kRGBA, 800, 800, agg_testShading_rgba32_gradient_x},
+    {"agg_testShading_rgba32_gradient_linear", kRGBA, 800, 800,
+     agg_testShading_rgba32_gradient_linear},
+    {"agg_testShading_rgba32_gradient_linear_clip", kRGBA, 800, 800,
+     agg_testShading_rgba32_gradient_linear_clip},
+    {"agg_drawText_Gsv", kBGR, 800, 800, agg_drawText_Gsv},
+    {"agg_drawText_Gsv_outline", kBGR, 800, 800, agg_drawText_Gsv_outline},
+    {"agg_drawText_freeType", kBGR, 800, 800, agg_drawText_freeType},
+    {"agg_drawText_freeType_cache", kBGR, 800, 800, agg_drawText_freeType_cache},
+    {"agg_drawText_freeType_cache_outline", kBGR, 800, 800, agg_drawText_freeType_cache_outline},
+};
+
+unsigned BytesPerPixel(Layout layout) { return layout == kRGBA ? 4 : 3; }
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string folder = argc > 1 ? argv[1] : LIBAGG_SAMPLES_DIR;
+    int status = 0;
+    for (const Scene& scene : kScenes) {
+        std::vector<unsigned char> buffer(
+            static_cast<size_t>(scene.width) * scene.height * BytesPerPixel(scene.layout), 255);
+        scene.render(buffer.data(), scene.width, scene.height);
+        const std::string path = folder + "/" + scene.name + ".png";
+        if (png_utils_save_buffer_to_png(path.c_str(), buffer.data(), static_cast<int>(scene.width),
+                                         static_cast<int>(scene.height), scene.layout)) {
+            std::printf("%s\n", path.c_str());
+        } else {
+            std::fprintf(stderr, "could not write %s\n", path.c_str());
+            status = 1;
+        }
+    }
+    agg_run_tests_libagg();
+    std::printf("%s\n", LIBAGG_SAMPLES_DIR "/libagg.png");
+    return status;
+}

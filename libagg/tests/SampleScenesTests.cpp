@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <agg_gradient_lut.h>
+#include <agg_span_gradient.h>
+#include <agg_trans_affine.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "agg2d.h"
+#include "libagg.h"
+
+namespace {
+
+typedef std::array<int, 4> Px;  // buffer bytes in memory order (3 or 4 used)
+typedef std::function<void(unsigned char*, unsigned, unsigned)> Render;
+
+// A colour no scene paints, in every layout.
+const Px kPre = {7, 11, 13, 17};
+const Px kWhite = {255, 255, 255, 255};
+
+struct Probe {
+    int x, y;
+    Px bytes;
+    int tolerance;
+};
+
+struct Box {
+    int x1, y1, x2, y2;  // inclusive; x2 < x1 for "nothing painted"
+};
+const Box kNothing = {0, 0, -1, -1};
+
+struct SceneCase {
+    const char* name;
+    Render render;
+    unsigned bpp, width, height;
+    Px background;  // what unpainted pixels hold: the pre-fill or the scene's clear
+    Box painted;    // every changed pixel lies inside, and one at least
+    std::vector<Probe> probes;
+};
+
+Px At(const std::vector<unsigned char>& buf, const SceneCase& c, int x, int y)
+{
+    const unsigned char* p = &buf[(static_cast<size_t>(y) * c.width + x) * c.bpp];
+    Px out = {p[0], p[1], p[2], c.bpp == 4 ? p[3] : 0};
+    return out;
+}
+
+bool Near(const Px& a, const Px& b, unsigned bpp, int tolerance)
+{
+    for (unsigned k = 0; k < bpp; ++k)
+        if (std::abs(a[k] - b[k]) > tolerance) return false;
+    return true;
+}
+
+std::string Show(const Px& p)
+{
+    return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]) + "," +
+           std::to_string(p[3]);
+}
+
+// Colour in the byte order of a layout: rgb for RGB and RGBA, bgr for BGR.
+Px Rgb(int r, int g, int b, int a = 255) { return {r, g, b, a}; }
+Px Bgr(int r, int g, int b) { return {b, g, r, 0}; }
+
+typedef agg::gradient_lut<agg::color_interpolator<agg::rgba8T<agg::linear>>, 256> Lut;
+
+Lut MakeLut(const std::vector<std::pair<double, Px>>& stops)
+{
+    Lut lut;
+    for (const auto& s : stops)
+        lut.add_color(s.first, agg::rgba8T<agg::linear>(s.second[0], s.second[1], s.second[2],
+                                                        s.second[3]));
+    lut.build_lut();
+    return lut;
+}
+
+// A probe at the pixel whose gradient-space distance picks a table entry:
+// that entry, allowing for the neighbouring entries (sub-pixel rounding).
+template <class GradientF>
+Probe GradientProbe(int x, int y, const GradientF& gf, const Lut& lut, agg::trans_affine mtx)
+{
+    mtx.invert();
+    double gx = x + 0.5, gy = y + 0.5;
+    mtx.transform(&gx, &gy);
+    const int d2 = 250 * agg::gradient_subpixel_scale;
+    const int d = gf.calculate(agg::iround(gx * agg::gradient_subpixel_scale),
+                               agg::iround(gy * agg::gradient_subpixel_scale), d2);
+    const int index = std::min(255, std::max(0, d * 256 / d2));
+    const auto entry = lut[index];
+    int tolerance = 1;
+    for (int n : {index - 1, index + 1}) {
+        if (n < 0 || n > 255) continue;
+        tolerance = std::max({tolerance, std::abs(lut[n].r - entry.r) + 1,
+                              std::abs(lut[n].g - entry.g) + 1, std::abs(lut[n].b - entry.b) + 1});
+    }
+    return {x, y, Rgb(entry.r, entry.g, entry.b, entry.a), tolerance};
+}
+
+agg::trans_affine TurnAndMove()
+{
+    return agg::trans_affine_rotation(0.2617993877991494) * agg::trans_affine_translation(50, 20);
+}
+
+std::vector<SceneCase> BufferScenes()
+{
+    const Lut radialLut = MakeLut({{0.0, Rgb(255, 255, 255)},
+                                   {0.2, Rgb(255, 0, 0)},
+                                   {0.4, Rgb(0, 255, 0)},
+                                   {0.8, Rgb(0, 0, 255)}});
+    const agg::gradient_radial_focus radial(1, 0.125, 0.5);
+    const agg::trans_affine radialMtx = TurnAndMove() * agg::trans_affine_translation(100, 100);
+    const Lut xLut = MakeLut({{0.0, Rgb(182, 237, 190)}, {1.0, Rgb(103, 193, 116)}});
+    const agg::trans_affine xMtx = TurnAndMove() * agg::trans_affine_translation(100, 10);
+    const Lut linearLut = MakeLut({{0.0, Rgb(255, 0, 0)},
+                                   {0.2, Rgb(0, 255, 0)},
+                                   {0.4, Rgb(0, 0, 255)},
+                                   {0.8, Rgb(0, 0, 0)}});
+    const agg::gradient_linear linear(-0.8333333333333334);
+    const agg::trans_affine linearMtx = agg::trans_affine_translation(50, 20);
+    const Box shadingBox = {0, 0, 320, 372};
+    const Box linearBox = {50, 20, 350, 300};
+
+    return {
+        {"agg_testImageClip2",
+         [](unsigned char* b, unsigned w, unsigned h) { agg_testImageClip2(b, w, h, nullptr); }, 3,
+         400, 400, kPre, {142, 217, 188, 288}, {{166, 255, Rgb(255, 0, 0), 0}}},
+        {"agg_testChinaCircle", agg_testChinaCircle, 3, 600, 300, kPre, {297, 0, 503, 203},
+         {{400, 50, Bgr(0, 0, 0), 0},
+          {400, 150, Bgr(255, 255, 255), 0},
+          {470, 100, Bgr(255, 255, 255), 0},
+          {330, 100, Bgr(0, 0, 0), 0},
+          {370, 50, Bgr(255, 255, 255), 0},
+          {430, 150, Bgr(0, 0, 0), 0},
+          {499, 100, Bgr(55, 155, 50), 2}}},
+        {"agg_testBlackBorden", agg_testBlackBorden, 3, 800, 820, kPre, {0, 0, 610, 810},
+         {{250, 250, Bgr(255, 0, 0), 0},
+          {60, 300, Bgr(255, 0, 0), 0},
+          {160, 500, Bgr(255, 0, 0), 0},
+          {300, 30, Bgr(255, 0, 0), 0},
+          {380, 250, Bgr(255, 0, 0), 0},
+          {700, 100, kPre, 0}}},
+        {"agg_testMuitlGraph_rgba32", agg_testMuitlGraph_rgba32, 4, 720, 480, kWhite,
+         {15, 45, 685, 435},
+         {{100, 100, Rgb(255, 0, 0), 0},
+          {240, 140, Rgb(0, 255, 0), 0},
+          {360, 140, Rgb(255, 255, 0), 0},
+          {480, 130, kWhite, 0},
+          {640, 160, Rgb(0, 0, 0), 0},
+          {125, 293, Rgb(238, 15, 240), 0},
+          {140, 400, Rgb(170, 238, 15), 0}}},
+        {"agg_drawColorCircles", agg_drawColorCircles, 3, 300, 300, kWhite, {9, 9, 192, 192},
+         {{100, 100, kWhite, 0}, {195, 195, kWhite, 0}}},
+        {"agg_testTransform",
+         [](unsigned char* b, unsigned w, unsigned h) { agg_testTransform(b, w, h, false); }, 3,
+         320, 320, kPre, {25, 25, 275, 275}, {{150, 150, kPre, 0}}},
+        {"agg_testTransform dashed",
+         [](unsigned char* b, unsigned w, unsigned h) { agg_testTransform(b, w, h, true); }, 3,
+         320, 320, kPre, {25, 25, 275, 275}, {{150, 150, kPre, 0}}},
+        {"agg_testRectTransformCTM", agg_testRectTransformCTM, 4, 2048, 1536, kPre,
+         {0, 0, 2047, 1535},
+         {{5, 768, Rgb(50, 155, 50), 0},
+          {2042, 768, Rgb(50, 155, 50), 0},
+          {1024, 5, Rgb(50, 155, 50), 0},
+          {1024, 1530, Rgb(50, 155, 50), 0},
+          {1024, 768, kPre, 0},
+          {40, 768, kPre, 0}}},
+        {"agg_testRainbow", agg_testRainbow, 3, 400, 3, kPre, {0, 0, 399, 2},
+         {{0, 1, Rgb(97, 0, 97), 0},
+          {60, 2, Rgb(0, 0, 255), 0},
+          {110, 0, Rgb(0, 255, 255), 0},
+          {200, 1, Rgb(255, 255, 0), 0},
+          {265, 1, Rgb(255, 0, 0), 0},
+          {350, 2, Rgb(200, 0, 0), 0}}},
+        {"agg_testRenderBlend", agg_testRenderBlend, 3, 50, 20, kPre, kNothing, {}},
+        {"agg_testRenderMask", agg_testRenderMask, 3, 400, 256, kWhite, {0, 1, 399, 255},
+         {{60, 0, kWhite, 0}, {300, 0, kWhite, 0}, {60, 255, Rgb(1, 1, 255), 2}}},
+        {"agg_testShading_rgba32_gradient_radial_focus",
+         agg_testShading_rgba32_gradient_radial_focus, 4, 400, 400, kWhite, shadingBox,
+         {GradientProbe(100, 100, radial, radialLut, radialMtx),
+          GradientProbe(60, 150, radial, radialLut, radialMtx),
+          GradientProbe(204, 258, radial, radialLut, radialMtx),
+          {380, 380, kWhite, 0}}},
+        {"agg_testShading_rgba32_gradient_x", agg_testShading_rgba32_gradient_x, 4, 400, 400,
+         kWhite, shadingBox,
+         {GradientProbe(100, 100, agg::gradient_x(), xLut, xMtx),
+          GradientProbe(204, 258, agg::gradient_x(), xLut, xMtx),
+          GradientProbe(280, 200, agg::gradient_x(), xLut, xMtx),
+          {380, 380, kWhite, 0}}},
+        {"agg_testShading_rgba32_gradient_linear", agg_testShading_rgba32_gradient_linear, 4, 400,
+         400, kWhite, linearBox,
+         {GradientProbe(100, 100, linear, linearLut, linearMtx),
+          GradientProbe(200, 200, linear, linearLut, linearMtx),
+          GradientProbe(300, 250, linear, linearLut, linearMtx),
+          {380, 380, kWhite, 0}}},
+        {"agg_testShading_rgba32_gradient_linear_clip",
+         agg_testShading_rgba32_gradient_linear_clip, 4, 400, 400, kWhite, linearBox,
+         {GradientProbe(100, 100, linear, linearLut, linearMtx),
+          GradientProbe(300, 250, linear, linearLut, linearMtx)}},
+        {"agg_drawText_Gsv", agg_drawText_Gsv, 3, 300, 150, kPre, {15, 75, 250, 110}, {}},
+        {"agg_drawText_Gsv_outline", agg_drawText_Gsv_outline, 3, 400, 400, kPre,
+         {70, 70, 330, 330}, {{200, 200, kPre, 0}}},
+        {"agg_drawText_freeType", agg_drawText_freeType, 3, 400, 150, kPre, {15, 55, 320, 115},
+         {}},
+        {"agg_drawText_freeType_cache", agg_drawText_freeType_cache, 3, 500, 120, kPre,
+         {35, 15, 420, 65},
+         {{40, 50, Bgr(255, 0, 0), 0},
+          {60, 50, Bgr(255, 0, 0), 0},
+          {50, 40, Bgr(255, 0, 0), 0},
+          {50, 60, Bgr(255, 0, 0), 0}}},
+        {"agg_drawText_freeType_cache_outline", agg_drawText_freeType_cache_outline, 3, 800, 250,
+         kPre, {0, 0, 799, 200}, {}},
+    };
+}
+
+void CheckScene(const SceneCase& c)
+{
+    SCOPED_TRACE(c.name);
+    const size_t bytes = static_cast<size_t>(c.width) * c.height * c.bpp;
+    std::vector<unsigned char> buf(bytes);
+    for (size_t i = 0; i < bytes; ++i) buf[i] = static_cast<unsigned char>(kPre[i % c.bpp]);
+    c.render(buf.data(), c.width, c.height);
+
+    for (const Probe& p : c.probes)
+        EXPECT_TRUE(Near(At(buf, c, p.x, p.y), p.bytes, c.bpp, p.tolerance))
+            << "(" << p.x << ", " << p.y << ") is " << Show(At(buf, c, p.x, p.y)) << ", expected "
+            << Show(p.bytes) << " +-" << p.tolerance;
+
+    size_t changedInside = 0, changedOutside = 0;
+    int bx1 = INT32_MAX, by1 = INT32_MAX, bx2 = -1, by2 = -1;
+    for (unsigned y = 0; y < c.height; ++y)
+        for (unsigned x = 0; x < c.width; ++x) {
+            if (Near(At(buf, c, x, y), c.background, c.bpp, 0)) continue;
+            const bool inside = static_cast<int>(x) >= c.painted.x1 &&
+                                static_cast<int>(x) <= c.painted.x2 &&
+                                static_cast<int>(y) >= c.painted.y1 &&
+                                static_cast<int>(y) <= c.painted.y2;
+            ++(inside ? changedInside : changedOutside);
+            bx1 = std::min(bx1, static_cast<int>(x)), by1 = std::min(by1, static_cast<int>(y));
+            bx2 = std::max(bx2, static_cast<int>(x)), by2 = std::max(by2, static_cast<int>(y));
+        }
+    EXPECT_EQ(changedOutside, 0u) << "changes within " << bx1 << "," << by1 << " - " << bx2 << ","
+                                  << by2;
+    if (c.painted.x2 >= c.painted.x1)
+        EXPECT_GT(changedInside, 0u);
+    else
+        EXPECT_EQ(changedInside, 0u);
+
+    // A 0 x 0 buffer is never touched.
+    c.render(nullptr, 0, 0);
+}
+
+}  // namespace
+
+TEST(SampleScenesTest, BufferScenesPaintTheirShapesAndNothingElse)
+{
+    for (const SceneCase& c : BufferScenes()) CheckScene(c);
+}
+
+TEST(SampleScenesTest, GenerateCirclesPutsNCirclesOnEachSide)
+{
+    agg::path_storage path;
+    path.move_to(1, 1);
+    const double quad[8] = {0, 0, 100, 0, 100, 50, 0, 50};
+    generate_circles(path, quad, 2, 5);
+    // 8 circles of a move, 99 lines and a close each.
+    ASSERT_EQ(path.total_vertices(), 8u * 101u);
+    const double centres[8][2] = {{0, 0},   {50, 0},  {100, 0}, {100, 25},
+                                  {100, 50}, {50, 50}, {0, 50},  {0, 25}};
+    for (unsigned i = 0; i < 8; ++i) {
+        double x, y;
+        EXPECT_EQ(path.vertex(i * 101, &x, &y), static_cast<unsigned>(agg::path_cmd_move_to));
+        EXPECT_NEAR(x, centres[i][0] + 5, 1e-9) << i;
+        EXPECT_NEAR(y, centres[i][1], 1e-9) << i;
+        EXPECT_TRUE(agg::is_close(path.vertex(i * 101 + 100, &x, &y))) << i;
+    }
+    generate_circles(path, quad, 0, 5);
+    EXPECT_EQ(path.total_vertices(), 0u);
+}
+
+namespace {
+
+std::string SamplePath(const char* name) { return std::string(LIBAGG_SAMPLES_DIR "/") + name; }
+
+// Loads a PNG as R, G, B, A rows (top row first); empty on failure.
+struct Loaded {
+    agg::rendering_buffer rbuf;
+    ~Loaded() { free(rbuf.buf()); }
+    Px at(unsigned x, unsigned y) const
+    {
+        const unsigned char* p = rbuf.row_ptr(static_cast<int>(y)) + 4 * x;
+        return {p[0], p[1], p[2], p[3]};
+    }
+};
+
+bool LoadRgba(const std::string& path, Loaded& out)
+{
+    return agg_load_png_rgba32(path.c_str(), &out.rbuf, 0) == 1;
+}
+
+}  // namespace
+
+// Every scene that writes into the samples folder runs in this one test, so
+// that no two test processes write the same file at once.
+TEST(SampleScenesTest, ScenesWritingTheSamplesFolder)
+{
+    std::remove(SamplePath("libagg.png").c_str());
+    EXPECT_EQ(agg_run_tests_libagg(), 0);
+    Loaded entry;
+    ASSERT_TRUE(LoadRgba(SamplePath("libagg.png"), entry));
+    EXPECT_EQ(entry.rbuf.width(), 2048u);
+    EXPECT_EQ(entry.rbuf.height(), 1536u);
+    EXPECT_TRUE(Near(entry.at(1000, 1000), kWhite, 4, 0));
+    // The circle's upper part lies before the gradient's start: its first colour.
+    EXPECT_TRUE(Near(entry.at(100, 100), Rgb(182, 237, 190), 4, 0));
+}
