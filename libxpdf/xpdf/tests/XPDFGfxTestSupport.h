@@ -35,6 +35,7 @@ struct ScanEvent {
     int render = 0;
     double clip[4] = {0, 0, 0, 0};
     int fillSpaceMode = -1;
+    double ctm[6] = {0, 0, 0, 0, 0, 0};
     int inlineImg = -1;
 };
 
@@ -118,6 +119,7 @@ private:
         e.render = s->getRender();
         s->getClipBBox(&e.clip[0], &e.clip[1], &e.clip[2], &e.clip[3]);
         if (s->getFillColorSpace()) e.fillSpaceMode = s->getFillColorSpace()->getMode();
+        for (int i = 0; i < 6; ++i) e.ctm[i] = s->getCTM()[i];
         return e;
     }
 };
@@ -207,6 +209,27 @@ private:
 inline std::string widthsFont()
 {
     return "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 65 /LastChar 66 /Widths [500 600] >>";
+}
+
+// An axial shading from red to blue along x, 0 to 100; `extra` adds entries.
+inline std::string axialShading(const std::string& extra = std::string())
+{
+    return "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Function << /FunctionType 2 /Domain [0 1] "
+           "/C0 [1 0 0] /C1 [0 0 1] /N 1 >> " +
+           extra + " >>";
+}
+
+// A shading pattern over axialShading(); `extra` adds entries (a /Matrix).
+inline std::string shadingPattern(const std::string& extra = std::string())
+{
+    return "<< /PatternType 2 /Shading " + axialShading() + " " + extra + " >>";
+}
+
+// A coloured tiling pattern whose cell is never run.
+inline std::string tilingPattern()
+{
+    return streamBody("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 /Resources << >>",
+                      "0 0 5 5 re f");
 }
 
 }  // namespace xpdftest
