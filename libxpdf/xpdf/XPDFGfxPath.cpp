@@ -196,6 +196,8 @@ void XPDFGfx::clipToShadingBBoxAndSpace(GfxShading* shading)
 {
     GfxState* s = state_->state();
     if (shading->getHasBBox()) {
+        // The box replaces the path (the set-aside state keeps the path).
+        s->clearPath();
         double xMin, yMin, xMax, yMax;
         shading->getBBox(&xMin, &yMin, &xMax, &yMax);
         s->moveTo(xMin, yMin);

@@ -1,0 +1,168 @@
+// Path painting, clipping, shading fills and shading-pattern fills.
+#include "XPDFGfxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using xpdftest::PageRun;
+
+const std::string kPatternResources = "<< /Pattern << /P1 1 0 R /P2 2 0 R >> /Shading << /Sh1 3 0 R >> >>";
+
+std::vector<std::string> patternObjects()
+{
+    return {xpdftest::tilingPattern(), xpdftest::shadingPattern("/Matrix [1 0 0 1 30 0]"),
+            xpdftest::axialShading("/BBox [10 10 60 60]")};
+}
+
+std::string describe(const xpdftest::ScanEvent& e)
+{
+    return e.kind + " " + (e.stroke ? "1" : "0") + (e.fill ? "1" : "0") + (e.eoFill ? "1" : "0") +
+           (e.key.empty() ? "" : " " + e.key);
+}
+
+TEST(XPDFGfxPath, PaintingFlags)
+{
+    struct Case {
+        const char* content;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"0 0 10 10 re S", {"path 100"}},
+        {"0 0 m 10 0 l 10 10 l s", {"path 100"}},
+        {"0 0 10 10 re f", {"path 010"}},
+        {"0 0 10 10 re F", {"path 010"}},
+        {"0 0 10 10 re f*", {"path 011"}},
+        {"0 0 10 10 re B", {"path 110"}},
+        {"0 0 10 10 re B*", {"path 111"}},
+        {"0 0 m 10 0 l 10 10 c b", {"path 110"}},
+        {"0 0 m 10 0 l b*", {"path 111"}},
+        {"S f B", {}},
+        {"5 5 m S", {}},
+        {"/Pattern CS /P1 SCN 0 0 10 10 re S", {"pattern 100 Pattern"}},
+        {"/Pattern cs /P1 scn 0 0 10 10 re B*", {"path 101", "pattern 011 Pattern"}},
+        {"/Pattern CS /P1 SCN /Pattern cs /P1 scn 0 0 10 10 re b", {"pattern 110 Pattern"}},
+    };
+    for (const Case& c : cases) {
+        PageRun page(c.content, kPatternResources, patternObjects());
+        page.run();
+        std::vector<std::string> events;
+        for (const xpdftest::ScanEvent& e : page.scanner.events) events.push_back(describe(e));
+        EXPECT_EQ(events, c.events) << c.content;
+        EXPECT_FALSE(page.state()->isCurPt()) << c.content;
+    }
+}
+
+TEST(XPDFGfxPath, CurvesNeedACurrentPoint)
+{
+    PageRun page("1 2 3 4 5 6 c 1 2 3 4 v 1 2 3 4 y h 0 0 m 1 1 2 2 v 3 3 4 4 y h");
+    page.run();
+    EXPECT_EQ(page.capture.messages,
+              (std::vector<std::string>{"No current point in curveto", "No current point in curveto1",
+                                        "No current point in curveto2", "No current point in closepath"}));
+    EXPECT_TRUE(page.state()->isPath());
+    EXPECT_DOUBLE_EQ(page.state()->getCurX(), 0);
+}
+
+TEST(XPDFGfxPath, OnlyEndPathSavesClipPaths)
+{
+    struct Case {
+        const char* content;
+        std::vector<int> types;
+    };
+    const Case cases[] = {
+        {"0 0 50 50 re W n", {1}},
+        {"0 0 50 50 re W* n", {2}},
+        {"0 0 50 50 re n", {0}},
+        {"n", {0}},
+        {"0 0 50 50 re W f", {}},
+        // Without a current point a painting operator leaves W pending.
+        {"W S 0 0 50 50 re n", {1}},
+    };
+    for (const Case& c : cases) {
+        PageRun page(c.content);
+        page.run();
+        const XPDFGfxState* gfx = page.gfx->state();
+        std::vector<int> types;
+        for (int i = 0; i < gfx->savedClipPathCount(); ++i) types.push_back(gfx->savedClipPath(i)->clipType());
+        EXPECT_EQ(types, c.types) << c.content;
+    }
+}
+
+TEST(XPDFGfxPath, PendingClipNarrowsTheClipWhenThePathEnds)
+{
+    PageRun page("10 10 50 50 re W f");
+    page.run();
+    ASSERT_EQ(page.scanner.events.size(), 1u);
+    double box[4];
+    page.state()->getClipBBox(&box[0], &box[1], &box[2], &box[3]);
+    EXPECT_EQ(std::vector<double>(box, box + 4), (std::vector<double>{10, 10, 60, 60}));
+}
+
+TEST(XPDFGfxPath, HiddenContentStillClips)
+{
+    const std::string catalog = "/OCProperties << /OCGs [1 0 R] /D << /OFF [1 0 R] >> >>";
+    PageRun page("/OC /MC0 BDC 10 10 50 50 re W f EMC", "<< /Properties << /MC0 1 0 R >> >>",
+                 {"<< /Type /OCG /Name (Hidden) >>"}, catalog);
+    page.run();
+    EXPECT_TRUE(page.scanner.events.empty());
+    EXPECT_FALSE(page.state()->isPath());
+    double box[4];
+    page.state()->getClipBBox(&box[0], &box[1], &box[2], &box[3]);
+    EXPECT_EQ(std::vector<double>(box, box + 4), (std::vector<double>{10, 10, 60, 60}));
+}
+
+TEST(XPDFGfxPath, ShadingFillIsClippedToItsBoxAndLeavesTheStateAsItWas)
+{
+    PageRun page("q 0 0 1 1 re /Sh1 sh", kPatternResources, patternObjects());
+    page.run();
+    ASSERT_EQ(page.scanner.events.size(), 1u);
+    const xpdftest::ScanEvent& e = page.scanner.events[0];
+    EXPECT_EQ(e.kind, "shading");
+    EXPECT_EQ(e.key, "Sh1");
+    EXPECT_EQ(std::vector<double>(e.clip, e.clip + 4), (std::vector<double>{10, 10, 60, 60}));
+    EXPECT_EQ(e.fillSpaceMode, csDeviceRGB);
+
+    EXPECT_EQ(page.state()->getFillColorSpace()->getMode(), csDeviceGray);
+    EXPECT_TRUE(page.state()->isPath());
+    double box[4];
+    page.state()->getClipBBox(&box[0], &box[1], &box[2], &box[3]);
+    EXPECT_EQ(std::vector<double>(box, box + 4), (std::vector<double>{0, 0, 200, 200}));
+    EXPECT_EQ(page.gfx->state()->saveDepth(), 2);
+}
+
+TEST(XPDFGfxPath, ShadingPatternFillIsAShadingFillClippedToThePath)
+{
+    PageRun page("/Pattern cs /P2 scn 20 20 50 50 re f", kPatternResources, patternObjects());
+    page.run();
+    ASSERT_EQ(page.scanner.kinds(), std::vector<std::string>{"shading"});
+    const xpdftest::ScanEvent& e = page.scanner.events[0];
+    EXPECT_EQ(e.key, "");
+    EXPECT_EQ(std::vector<double>(e.clip, e.clip + 4), (std::vector<double>{20, 20, 70, 70}));
+    // The pattern matrix placed over the page's base matrix.
+    EXPECT_EQ(std::vector<double>(e.ctm, e.ctm + 6), (std::vector<double>{1, 0, 0, 1, 30, 0}));
+    EXPECT_EQ(e.fillSpaceMode, csDeviceRGB);
+    EXPECT_EQ(std::vector<double>(page.state()->getCTM(), page.state()->getCTM() + 6),
+              (std::vector<double>{1, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(page.state()->getFillColorSpace()->getMode(), csPattern);
+
+    // A plain stroke alongside keeps its path event.
+    PageRun both("/Pattern cs /P2 scn 20 20 50 50 re B", kPatternResources, patternObjects());
+    both.run();
+    EXPECT_EQ(both.scanner.kinds(), (std::vector<std::string>{"path", "shading"}));
+    EXPECT_TRUE(both.scanner.events[0].stroke);
+    EXPECT_FALSE(both.scanner.events[0].fill);
+}
+
+TEST(XPDFGfxPath, UnparsableShadingIsDroppedQuietly)
+{
+    PageRun page("/Sh1 sh", "<< /Shading << /Sh1 << /ShadingType 99 >> >> >>");
+    page.run();
+    EXPECT_TRUE(page.scanner.events.empty());
+    EXPECT_TRUE(page.capture.messages.empty());
+}
+
+}  // namespace
