@@ -1,0 +1,147 @@
+// Text showing: glyph events, advances, TJ adjustments, counters and text
+// filled with a pattern.
+#include "XPDFGfxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using xpdftest::PageRun;
+using xpdftest::widthsFont;
+
+const std::string kFontResources = "<< /Font << /F1 1 0 R >> /Pattern << /P1 2 0 R /P2 3 0 R >> >>";
+
+std::vector<std::string> fontObjects()
+{
+    return {widthsFont(), xpdftest::tilingPattern(), xpdftest::shadingPattern()};
+}
+
+std::vector<double> lineXs(const PageRun& page)
+{
+    std::vector<double> xs;
+    for (const xpdftest::ScanEvent& e : page.scanner.events) {
+        if (e.kind == "text") xs.push_back(e.lineX);
+    }
+    return xs;
+}
+
+TEST(XPDFGfxText, GlyphsCarryTheFontAdvanceAndStartWhereThePreviousEnded)
+{
+    PageRun page("BT /F1 10 Tf 1 Tc (AB) Tj ET", kFontResources, fontObjects());
+    page.run();
+    ASSERT_EQ(page.scanner.kinds(), (std::vector<std::string>{"font", "text", "text"}));
+    const xpdftest::ScanEvent& a = page.scanner.events[1];
+    const xpdftest::ScanEvent& b = page.scanner.events[2];
+    EXPECT_EQ(a.text, std::vector<unsigned int>{'A'});
+    EXPECT_EQ(b.text, std::vector<unsigned int>{'B'});
+    EXPECT_DOUBLE_EQ(a.dx, 0.5);
+    EXPECT_DOUBLE_EQ(b.dx, 0.6);
+    EXPECT_DOUBLE_EQ(a.dy, 0);
+    EXPECT_EQ(lineXs(page), (std::vector<double>{0, 6}));
+    EXPECT_DOUBLE_EQ(page.state()->getLineX(), 13);
+    EXPECT_EQ(page.gfx->state()->extension().textShowCount, 1);
+}
+
+TEST(XPDFGfxText, AdjustmentsAndSpacings)
+{
+    struct Case {
+        const char* content;
+        std::vector<double> glyphs;
+        double end;
+    };
+    const Case cases[] = {
+        // TJ -250 at size 12 and 50 % scaling moves by 1.5.
+        {"BT /F1 12 Tf 50 Tz [(A) -250 (B)] TJ ET", {0, 4.5}, 8.1},
+        {"BT /F1 10 Tf [(A) 1000 /X (B)] TJ ET", {0, -5}, 1},
+        // Word spacing applies to the single byte 32 only.
+        {"BT /F1 10 Tf 3 Tw (A A) Tj ET", {0, 5, 8}, 13},
+        {"BT /F1 10 Tf (A A) Tj ET", {0, 5, 5}, 10},
+        {"BT /F1 10 Tf 2 Ts (A) Tj ET", {0}, 5},
+    };
+    for (const Case& c : cases) {
+        PageRun page(c.content, kFontResources, fontObjects());
+        page.run();
+        const std::vector<double> xs = lineXs(page);
+        ASSERT_EQ(xs.size(), c.glyphs.size()) << c.content;
+        for (size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], c.glyphs[i], 1e-9) << c.content << " glyph " << i;
+        EXPECT_NEAR(page.state()->getLineX(), c.end, 1e-9) << c.content;
+    }
+}
+
+TEST(XPDFGfxText, MovingShowOperatorsStartANewLine)
+{
+    PageRun page("BT /F1 10 Tf 12 TL 5 50 Td (A) Tj (B) ' 2 1 (A) \" ET", kFontResources, fontObjects());
+    page.run();
+    EXPECT_EQ(lineXs(page), (std::vector<double>{0, 0, 0}));
+    const double* tm = page.state()->getTextMat();
+    EXPECT_DOUBLE_EQ(tm[4], 5);
+    EXPECT_DOUBLE_EQ(tm[5], 26);
+    EXPECT_DOUBLE_EQ(page.state()->getWordSpace(), 2);
+    EXPECT_DOUBLE_EQ(page.state()->getCharSpace(), 1);
+    EXPECT_DOUBLE_EQ(page.state()->getLineX(), 6);
+    EXPECT_EQ(page.gfx->state()->extension().textShowCount, 3);
+}
+
+TEST(XPDFGfxText, ShowingWithoutAFontCountsAndReports)
+{
+    PageRun page("BT (A) Tj [(A)] TJ (A) ' 1 2 (A) \" ET");
+    page.run();
+    EXPECT_TRUE(page.scanner.events.empty());
+    EXPECT_EQ(page.capture.messages, (std::vector<std::string>{"No font in show", "No font in show/space",
+                                                               "No font in move/show", "No font in move/set/show"}));
+    EXPECT_EQ(page.gfx->state()->extension().textShowCount, 4);
+}
+
+TEST(XPDFGfxText, HiddenTextCountsButDoesNotMove)
+{
+    const std::string catalog = "/OCProperties << /OCGs [4 0 R] /D << /OFF [4 0 R] >> >>";
+    std::vector<std::string> objects = fontObjects();
+    objects.push_back("<< /Type /OCG /Name (Hidden) >>");
+    PageRun page("BT /F1 10 Tf /OC /MC0 BDC (AB) Tj [(A)] TJ EMC ET",
+                 "<< /Font << /F1 1 0 R >> /Properties << /MC0 4 0 R >> >>", objects, catalog);
+    page.run();
+    EXPECT_EQ(page.scanner.kinds(), std::vector<std::string>{"font"});
+    EXPECT_DOUBLE_EQ(page.state()->getLineX(), 0);
+    EXPECT_EQ(page.gfx->state()->extension().textShowCount, 2);
+}
+
+TEST(XPDFGfxText, NonEmbeddedSubsetNameGetsStandardWidths)
+{
+    PageRun page("BT /F1 10 Tf (A) Tj ET", "<< /Font << /F1 1 0 R >> >>",
+                 {"<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+Arial,Bold /Encoding /WinAnsiEncoding >>"});
+    page.run();
+    ASSERT_EQ(page.scanner.kinds(), (std::vector<std::string>{"font", "text"}));
+    EXPECT_EQ(page.scanner.events[0].fontName, "ABCDEF+Arial,Bold");
+    // Helvetica-Bold's A.
+    EXPECT_DOUBLE_EQ(page.scanner.events[1].dx, 0.722);
+}
+
+TEST(XPDFGfxText, PatternFilledText)
+{
+    // A shading pattern: the glyphs in a non-filling render mode, then the
+    // shading clipped to a box around the current point.
+    PageRun shading("BT /F1 10 Tf /Pattern cs /P2 scn 20 30 Td (A) Tj ET 20 30 m", kFontResources, fontObjects());
+    shading.run();
+    ASSERT_EQ(shading.scanner.kinds(), (std::vector<std::string>{"font", "text", "shading"}));
+    EXPECT_EQ(shading.scanner.events[1].render, 7);
+    const xpdftest::ScanEvent& fill = shading.scanner.events[2];
+    EXPECT_EQ(fill.key, "");
+    EXPECT_EQ(std::vector<double>(fill.clip, fill.clip + 4), (std::vector<double>{0, 0, 20, 20}));
+    EXPECT_EQ(shading.state()->getRender(), 0);
+    EXPECT_DOUBLE_EQ(shading.state()->getLineX(), 5);
+
+    PageRun stroked("BT /F1 10 Tf /Pattern cs /P2 scn 6 Tr (A) Tj ET", kFontResources, fontObjects());
+    stroked.run();
+    ASSERT_EQ(stroked.scanner.kinds(), (std::vector<std::string>{"font", "text", "shading"}));
+    EXPECT_EQ(stroked.scanner.events[1].render, 5);
+    EXPECT_EQ(stroked.state()->getRender(), 6);
+
+    PageRun tiling("BT /F1 10 Tf /Pattern cs /P1 scn (A) Tj ET", kFontResources, fontObjects());
+    tiling.run();
+    EXPECT_EQ(tiling.scanner.kinds(), (std::vector<std::string>{"font", "text"}));
+}
+
+}  // namespace
