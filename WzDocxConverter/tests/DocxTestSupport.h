@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "DocxFragmentCheck.h"
 #include "WzDocxDocument.h"
 #include "WzDocxWritablePage.h"
 #include "WzGarbager.h"
@@ -74,19 +75,12 @@ inline bool readArchive(const std::string& path, Archive& archive) {
 }
 
 // Runs the package checker on a package; its report is returned through
-// `report`.  A missing checker fails the calling test.
+// `report`.  A missing checker is a failure.
 inline bool validatePackage(const std::string& path, std::string* report = nullptr) {
-    EXPECT_EQ(access(WZ_DOCX_VALIDATE, X_OK), 0) << "package checker missing: " << WZ_DOCX_VALIDATE;
-    std::string command = std::string(WZ_DOCX_VALIDATE) + " '" + path + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return false;
     std::string output;
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-    int status = pclose(pipe);
+    bool valid = DocxFragmentCheck::validatePackage(path, &output);
     if (report) *report = output;
-    return status == 0;
+    return valid;
 }
 
 // The assembled resource folder of the build.

@@ -1,0 +1,114 @@
+#include "WzDocxRun.h"
+
+#include <cstdint>
+#include <typeinfo>
+
+#include "WzArray.h"
+#include "WzDocxUtilities.h"
+
+namespace {
+
+WzDocxRun* runAt(WzArray* runs, int index) { return static_cast<WzDocxRun*>(runs->objectAtIndex(index)); }
+
+int sign(int64_t difference) { return difference < 0 ? -1 : (difference > 0 ? 1 : 0); }
+
+}  // namespace
+
+WzDocxRun::WzDocxRun()
+    : pdfScanIndex(0),
+      rProperty(WzDocxUtilities::defaultRProperty()),
+      ctmInfo(),
+      secondScanIndex(-1),
+      pdfScanIndexCount(1),
+      isDiscarded(false),
+      isAnnotation(false),
+      pdfAnnotionIndex(0),
+      isShading(false) {}
+
+WzDocxRun::~WzDocxRun() = default;
+
+void WzDocxRun::_copyRunInto(WzDocxRun* other) const {
+    other->pdfScanIndex = pdfScanIndex;
+    other->secondScanIndex = secondScanIndex;
+    other->pdfScanIndexCount = pdfScanIndexCount;
+    other->rProperty = rProperty;
+    other->ctmInfo = ctmInfo;
+    other->isDiscarded = isDiscarded;
+    other->isAnnotation = isAnnotation;
+    other->pdfAnnotionIndex = pdfAnnotionIndex;
+    other->isShading = isShading;
+}
+
+WzDocxRun* WzDocxRun::copy() {
+    WzDocxRun* run = new WzDocxRun();
+    _copyRunInto(run);
+    return run;
+}
+
+WzDocxRun* WzDocxRun::retain() {
+    WzObject::retain();
+    return this;
+}
+
+const char* WzDocxRun::idClassName() { return typeid(WzDocxRun*).name(); }
+
+const char* WzDocxRun::className() { return "WzDocxRun"; }
+
+WzRect WzDocxRun::displayRect() { return WzRectZero; }
+
+void WzDocxRun::setPdfScanIndex(int index) {
+    pdfScanIndex = index;
+    if (secondScanIndex != -1) secondScanIndex = index;
+}
+
+bool WzDocxRun::isPDFScanIndexContinue(WzDocxRun* other) {
+    if (other == nullptr) return false;
+    int64_t difference = static_cast<int64_t>(pdfScanIndex) - other->pdfScanIndex;
+    return difference >= -1 && difference <= 1;
+}
+
+void WzDocxRun::UpdateRunArrayPDFScanIndex(WzArray* runs) {
+    if (runs == nullptr) return;
+    runs->sortUsingComparator(Comparator_SortRunByPDFScanIndex);
+    for (int i = 0; i < runs->count; ++i) {
+        WzDocxRun* run = runAt(runs, i);
+        run->pdfScanIndex = i;
+        if (run->secondScanIndex != -1) run->secondScanIndex = i;
+        run->pdfScanIndexCount = 1;
+    }
+}
+
+bool WzDocxRun::IsPDFScanIndexContinue(WzArray* runs) {
+    if (runs == nullptr || runs->count == 0) return true;
+    runs->sortUsingComparator(Comparator_SortRunByPDFScanIndex);
+    int64_t first = runAt(runs, 0)->pdfScanIndex;
+    for (int i = 0; i < runs->count; ++i) {
+        if (runAt(runs, i)->pdfScanIndex != first + i) return false;
+    }
+    return true;
+}
+
+WzDocxRun* WzDocxRun::FindMaxPDFScanIndex(WzArray* runs) {
+    if (runs == nullptr || runs->count == 0) return nullptr;
+    WzDocxRun* first = runAt(runs, 0);
+    WzDocxRun* found = first;
+    for (int i = 1; i < runs->count; ++i) {
+        WzDocxRun* run = runAt(runs, i);
+        if (run->pdfScanIndex > first->pdfScanIndex) found = run;
+    }
+    return found;
+}
+
+float WzDocxRun::PointToEmus(float points) { return points / 72.0f * 914400.0f; }
+
+int Comparator_SortRunByPDFScanIndex(const void* a, const void* b) {
+    const WzDocxRun* left = static_cast<WzDocxRun*>(*static_cast<WzObject* const*>(a));
+    const WzDocxRun* right = static_cast<WzDocxRun*>(*static_cast<WzObject* const*>(b));
+    return sign(static_cast<int64_t>(left->pdfScanIndex) - right->pdfScanIndex);
+}
+
+int Comparator_SortByWzArrayCount(const void* a, const void* b) {
+    const WzArray* left = static_cast<WzArray*>(*static_cast<WzObject* const*>(a));
+    const WzArray* right = static_cast<WzArray*>(*static_cast<WzObject* const*>(b));
+    return sign(left->count - right->count);
+}

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <vector>
+
+#include "WzArray.h"
+#include "WzDocxObject.h"
+#include "WzDocxRun.h"
+#include "WzGarbager.h"
+
+namespace {
+
+// Runs with the given scan indexes, in that order (the array owns them).
+WzArray* runsWithIndexes(std::initializer_list<int> indexes) {
+    WzArray* runs = new WzArray();
+    for (int index : indexes) {
+        WzDocxRun* run = new WzDocxRun();
+        run->pdfScanIndex = index;
+        runs->addObject(run);
+        run->release();
+    }
+    return runs;
+}
+
+std::vector<int> indexesOf(WzArray* runs) {
+    std::vector<int> indexes;
+    for (int i = 0; i < runs->count; ++i) indexes.push_back(static_cast<WzDocxRun*>(runs->objectAtIndex(i))->pdfScanIndex);
+    return indexes;
+}
+
+WzDocxRun* runAt(WzArray* runs, int i) { return static_cast<WzDocxRun*>(runs->objectAtIndex(i)); }
+
+TEST(WzDocxRun, ANewRunAndItsCopy) {
+    WzDocxRun* run = new WzDocxRun();
+    EXPECT_EQ(run->pdfScanIndex, 0);
+    EXPECT_EQ(run->secondScanIndex, -1);
+    EXPECT_EQ(run->pdfScanIndexCount, 1);
+    EXPECT_FALSE(run->isDiscarded || run->isAnnotation || run->isShading);
+    EXPECT_EQ(run->pdfAnnotionIndex, 0);
+    EXPECT_STREQ(run->rProperty.ascii, "Times New Roman");
+    EXPECT_EQ(run->rProperty.sz, 12.0f);
+    EXPECT_EQ(run->rProperty.color.alpha, 255);
+    WzRect rect = run->displayRect();
+    EXPECT_TRUE(rect.origin.x == 0 && rect.origin.y == 0 && rect.size.width == 0 && rect.size.height == 0);
+    EXPECT_STREQ(run->className(), "WzDocxRun");
+    EXPECT_STREQ(run->idClassName(), "P9WzDocxRun");
+
+    run->setPdfScanIndex(7);
+    run->secondScanIndex = 7;
+    run->pdfScanIndexCount = 3;
+    run->isAnnotation = true;
+    run->pdfAnnotionIndex = 2;
+    run->isShading = true;
+    run->rProperty.bold = true;
+    run->ctmInfo.frame.size.width = 40;
+    WzDocxRun* copy = run->copy();
+    EXPECT_EQ(copy->pdfScanIndex, 7);
+    EXPECT_EQ(copy->secondScanIndex, 7);
+    EXPECT_EQ(copy->pdfScanIndexCount, 3);
+    EXPECT_TRUE(copy->isAnnotation && copy->isShading && copy->rProperty.bold);
+    EXPECT_EQ(copy->pdfAnnotionIndex, 2);
+    EXPECT_EQ(copy->ctmInfo.frame.size.width, 40);
+    copy->release();
+    run->release();
+
+    WzDocxObject* object = new WzDocxObject();
+    EXPECT_STREQ(object->className(), "WzDocxObject");
+    EXPECT_STREQ(object->idClassName(), "P12WzDocxObject");
+    object->writeWithXMLWriter(nullptr);  // the base writes nothing
+    object->writeWithTextWriter(nullptr, false);
+    WzDocxObject* objectCopy = object->copy();
+    EXPECT_STREQ(objectCopy->className(), "WzDocxObject");
+    objectCopy->release();
+    object->release();
+}
+
+TEST(WzDocxRun, TheSecondIndexFollowsOnceItIsSet) {
+    WzDocxRun* run = new WzDocxRun();
+    run->setPdfScanIndex(7);
+    EXPECT_EQ(run->pdfScanIndex, 7);
+    EXPECT_EQ(run->secondScanIndex, -1);
+    run->secondScanIndex = 3;
+    run->setPdfScanIndex(7);
+    EXPECT_EQ(run->secondScanIndex, 7);
+    run->release();
+}
+
+TEST(WzDocxRun, RenumberingSortsStablyAndResetsCounts) {
+    WzArray* runs = runsWithIndexes({9, 4, 4, 12});
+    WzDocxRun* firstFour = runAt(runs, 1);
+    WzDocxRun* secondFour = runAt(runs, 2);
+    runAt(runs, 0)->pdfScanIndexCount = 5;
+    runAt(runs, 0)->secondScanIndex = 9;
+    WzDocxRun::UpdateRunArrayPDFScanIndex(runs);
+    EXPECT_EQ(indexesOf(runs), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(runAt(runs, 0), firstFour);
+    EXPECT_EQ(runAt(runs, 1), secondFour);
+    EXPECT_EQ(runAt(runs, 2)->secondScanIndex, 2);
+    EXPECT_EQ(runAt(runs, 3)->secondScanIndex, -1);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(runAt(runs, i)->pdfScanIndexCount, 1);
+    runs->release();
+    WzDocxRun::UpdateRunArrayPDFScanIndex(nullptr);
+}
+
+TEST(WzDocxRun, ContinuityOfScanIndexes) {
+    struct Case {
+        std::initializer_list<int> indexes;
+        bool continuous;
+        std::vector<int> sorted;
+    };
+    const Case cases[] = {
+        {{2, 0, 1}, true, {0, 1, 2}},
+        {{3, 4, 5}, true, {3, 4, 5}},
+        {{3, 5, 6}, false, {3, 5, 6}},
+        {{4, 4}, false, {4, 4}},
+        {{}, true, {}},
+        {{2147483647, 2147483646}, true, {2147483646, 2147483647}},
+    };
+    for (const Case& c : cases) {
+        WzArray* runs = runsWithIndexes(c.indexes);
+        EXPECT_EQ(WzDocxRun::IsPDFScanIndexContinue(runs), c.continuous);
+        EXPECT_EQ(indexesOf(runs), c.sorted);
+        runs->release();
+    }
+
+    const int pairs[][3] = {{4, 5, 1}, {5, 4, 1}, {4, 4, 1}, {4, 6, 0}, {-2147483647 - 1, 2147483647, 0}};
+    for (const auto& pair : pairs) {
+        WzArray* runs = runsWithIndexes({pair[0], pair[1]});
+        EXPECT_EQ(runAt(runs, 0)->isPDFScanIndexContinue(runAt(runs, 1)), pair[2] == 1) << pair[0] << " " << pair[1];
+        runs->release();
+    }
+}
+
+TEST(WzDocxRun, TheLastRunAboveTheFirstHasTheLargestIndex) {
+    struct Case {
+        std::initializer_list<int> indexes;
+        int expectedPosition;  // -1: none
+    };
+    const Case cases[] = {{{0, 5, 3}, 2}, {{0, 3, 5}, 2}, {{5, 1, 2}, 0}, {{4}, 0}, {{}, -1}};
+    for (const Case& c : cases) {
+        WzArray* runs = runsWithIndexes(c.indexes);
+        WzDocxRun* found = WzDocxRun::FindMaxPDFScanIndex(runs);
+        EXPECT_EQ(found, c.expectedPosition < 0 ? nullptr : runAt(runs, c.expectedPosition));
+        runs->release();
+    }
+    EXPECT_EQ(WzDocxRun::FindMaxPDFScanIndex(nullptr), nullptr);
+}
+
+TEST(WzDocxRun, ComparatorsAndUnits) {
+    WzArray* runs = runsWithIndexes({-2147483647 - 1, 2147483647, 2147483647});
+    WzObject** slots = runs->objects;
+    EXPECT_EQ(Comparator_SortRunByPDFScanIndex(&slots[0], &slots[1]), -1);
+    EXPECT_EQ(Comparator_SortRunByPDFScanIndex(&slots[1], &slots[0]), 1);
+    EXPECT_EQ(Comparator_SortRunByPDFScanIndex(&slots[1], &slots[2]), 0);
+    runs->release();
+
+    WzArray* arrays = new WzArray();
+    for (int size : {3, 1, 3}) {
+        WzArray* inner = new WzArray();
+        for (int i = 0; i < size; ++i) inner->addObject(i);
+        arrays->addObject(inner);
+        inner->release();
+    }
+    WzArray* third = static_cast<WzArray*>(arrays->objectAtIndex(2));
+    arrays->sortUsingComparator(Comparator_SortByWzArrayCount);
+    EXPECT_EQ(static_cast<WzArray*>(arrays->objectAtIndex(0))->count, 1);
+    EXPECT_EQ(arrays->objectAtIndex(2), third);  // equal counts keep their order
+    arrays->release();
+
+    EXPECT_FLOAT_EQ(WzDocxRun::PointToEmus(72), 914400.0f);
+    EXPECT_FLOAT_EQ(WzDocxRun::PointToEmus(1), 12700.0f);
+}
+
+}  // namespace
