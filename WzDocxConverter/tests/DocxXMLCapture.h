@@ -1,8 +1,9 @@
-// Test helper of the document-model writers: runs a writer call against an
-// XML writer over a temporary file and gives back what it wrote, without
-// the line breaks and tab indentation between tags, so that fragments
-// compare as golden strings.  The prefix w is bound and counted as declared
-// by the enclosing document, as in a page of the package.
+// Test helpers of the document-model writers: run a writer call against an
+// XML or text writer over a temporary file and give back what it wrote.
+// XML comes back without the line breaks and tab indentation between tags,
+// so that fragments compare as golden strings; the prefix w is bound and
+// counted as declared by the enclosing document, as in a page of the
+// package.
 #ifndef DOCX_XML_CAPTURE_H
 #define DOCX_XML_CAPTURE_H
 
@@ -17,13 +18,28 @@
 #include "WzGarbager.h"
 #include "WzPDFOpenXMLNameSpace.h"
 #include "WzString.h"
+#include "WzTextFileWriter.h"
 #include "WzXMLFileWriter.h"
+
+// A fresh path in the test's temporary folder.
+inline std::string DocxCapturePath(const char* suffix) {
+    static int serial = 0;
+    return ::testing::TempDir() + "wz-docx-capture-" + std::to_string(getpid()) + "-" +
+           std::to_string(++serial) + suffix;
+}
+
+// The bytes of a file, which is removed.
+inline std::string DocxCaptureTake(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::remove(path.c_str());
+    return bytes.str();
+}
 
 template <typename Write>
 std::string CaptureDocxXML(Write write) {
-    static int serial = 0;
-    std::string path = ::testing::TempDir() + "wz-docx-capture-" + std::to_string(getpid()) + "-" +
-                       std::to_string(++serial) + ".xml";
+    std::string path = DocxCapturePath(".xml");
     WzXMLFileWriter* writer = new WzXMLFileWriter(WzString::withChars(path.c_str()), false);
     writer->setPrefix("w", gl_namespace_xmlns_w);
     writer->pushNamespaceStack();
@@ -32,16 +48,24 @@ std::string CaptureDocxXML(Write write) {
     writer->release();
     WzGarbager::SharedGarbager()->clean();
 
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    std::remove(path.c_str());
     std::string text;
-    for (char c : bytes.str()) {
+    for (char c : DocxCaptureTake(path)) {
         if (c != '\n' && c != '\t')
             text += c;
     }
     return text;
+}
+
+// What `write` writes through a text writer, unchanged.
+template <typename Write>
+std::string CaptureDocxText(Write write) {
+    std::string path = DocxCapturePath(".txt");
+    WzTextFileWriter* writer = new WzTextFileWriter(WzString::withChars(path.c_str()), false);
+    write(writer);
+    EXPECT_TRUE(writer->closeFile());
+    writer->release();
+    WzGarbager::SharedGarbager()->clean();
+    return DocxCaptureTake(path);
 }
 
 #endif
