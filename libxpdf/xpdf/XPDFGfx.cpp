@@ -401,6 +401,12 @@ void XPDFGfx::opBeginMarkedContent(Object args[], int numArgs)
 {
     if (printCommands()) printArgs(numArgs == 2 ? "  marked content:" : "  marked content tag:", args, numArgs);
 
+    // Records past the limit are only counted (and take no effect), so that
+    // their EMC still pairs.
+    if (markedContent_.size() >= kMaxMarkedContentDepth) {
+        if (excessMarkedContent_ < 2147483647) ++excessMarkedContent_;
+        return;
+    }
     MarkedContentKind kind = MarkedContentOther;
     bool classified = false;
     if (numArgs == 2 && std::strcmp(args[0].getName(), "OC") == 0 && args[1].isName()) {
@@ -426,6 +432,10 @@ void XPDFGfx::opBeginMarkedContent(Object args[], int numArgs)
 
 void XPDFGfx::opEndMarkedContent(Object /*args*/[], int /*numArgs*/)
 {
+    if (excessMarkedContent_ > 0) {
+        --excessMarkedContent_;
+        return;
+    }
     if (markedContent_.empty()) {
         XPDFErrorReporter::report(errSyntaxWarning, position(), "Mismatched EMC operator");
         return;

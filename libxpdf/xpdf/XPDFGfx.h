@@ -47,6 +47,11 @@ public:
     static constexpr int kMaxFormDepth = 100;
     // Longest dash array taken from d; longer ones are refused.
     static constexpr int kMaxDashLength = 1024;
+    // Deepest q nesting kept as saved states, and deepest marked-content
+    // nesting kept as records; deeper ones are only counted so that their
+    // closing Q or EMC still pairs.
+    static constexpr int kMaxSaveDepth = 1024;
+    static constexpr size_t kMaxMarkedContentDepth = 4096;
 
     // The interpreter of page `pageNum` of `doc` with the page's resource
     // dictionary (may be null), its box, the crop box when cropping (else
@@ -252,6 +257,8 @@ private:
     int formDepth_ = 0;
     bool ocState_ = true;
     std::vector<MarkedContent> markedContent_;
+    int excessMarkedContent_ = 0;
+    int excessSaves_ = 0;
     Parser* parser_ = nullptr;
     int updateLevel_ = 0;
     int lastAbortCheck_ = 0;

@@ -37,7 +37,10 @@ XPDFFont* XPDFGfxResources::lookupFont(const char* name, XPDFFontTable& table,
             const Ref ref = stored.getRef();
             const auto key = std::make_pair(ref.num, ref.gen);
             auto found = byRef.find(key);
-            if (found != byRef.end()) return found->second;
+            if (found != byRef.end()) {
+                if (found->second) return found->second;
+                continue;
+            }
             Object fontDict = stored.fetch(xref_);
             XPDFFont* font = fontDict.isDict() ? table.loadFont(xref_, name, ref, fontDict.getDict()) : nullptr;
             // A font the core refuses is remembered too, so that it is not

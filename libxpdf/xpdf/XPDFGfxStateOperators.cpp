@@ -12,15 +12,30 @@
 #include <GfxState.h>
 
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 void XPDFGfx::opSave(Object /*args*/[], int /*numArgs*/)
 {
+    // Every level is a full copy of the state, so a run of q would turn a
+    // few bytes of content into a great deal of memory.  Past the limit a q
+    // is only counted, and its Q only uncounts it, so that q and Q still pair.
+    if (state_->saveDepth() >= kMaxSaveDepth) {
+        if (excessSaves_ == 0) {
+            XPDFErrorReporter::report(errSyntaxError, position(), "Graphics states nested too deep");
+        }
+        if (excessSaves_ < 2147483647) ++excessSaves_;
+        return;
+    }
     saveState();
 }
 
 void XPDFGfx::opRestore(Object /*args*/[], int /*numArgs*/)
 {
+    if (excessSaves_ > 0) {
+        --excessSaves_;
+        return;
+    }
     restoreState();
 }
 
@@ -149,7 +164,10 @@ void XPDFGfx::opSetFont(Object args[], int /*numArgs*/)
         std::fflush(stdout);
     }
     state_->state()->setFont(font->sharedFont(), size);
-    sendCallback_didScanFont(font, static_cast<float>(size));
+    // The event carries the size as a float; a size no float can hold is
+    // given as the largest one.
+    const double floatMax = std::numeric_limits<float>::max();
+    sendCallback_didScanFont(font, static_cast<float>(size > floatMax ? floatMax : size < -floatMax ? -floatMax : size));
 }
 
 void XPDFGfx::opTextMove(Object args[], int /*numArgs*/)

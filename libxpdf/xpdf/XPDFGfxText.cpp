@@ -44,7 +44,7 @@ void XPDFGfx::opShowSpaceText(Object args[], int /*numArgs*/)
     const bool horizontal = font->getWMode() == 0;
     Array* elements = args[0].getArray();
     for (int i = 0; i < elements->getLength(); ++i) {
-        const Object& element = elements->getNF(i);
+        Object element = elements->get(i);
         if (element.isNum()) {
             GfxState* cur = state_->state();
             double adjust = -element.getNum() * 0.001 * cur->getFontSize();

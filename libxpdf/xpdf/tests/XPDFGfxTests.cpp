@@ -148,6 +148,36 @@ TEST(XPDFGfx, UnbalancedRestoreDoesNothing)
     EXPECT_TRUE(page.capture.messages.empty());
 }
 
+TEST(XPDFGfx, DeepNestingIsCountedNotKept)
+{
+    const int depth = XPDFGfx::kMaxSaveDepth + 500;
+    std::string content;
+    for (int i = 0; i < depth; ++i) content += "q ";
+    content += "5 w ";
+    for (int i = 0; i < depth; ++i) content += "Q ";
+    for (int i = 0; i < 5000; ++i) content += "/X BMC ";
+    for (int i = 0; i < 5001; ++i) content += "EMC ";
+    PageRun page(content);
+    page.run();
+    EXPECT_EQ(page.capture.messages,
+              (std::vector<std::string>{"Graphics states nested too deep", "Mismatched EMC operator"}));
+    EXPECT_EQ(page.gfx->state()->saveDepth(), 1);
+    EXPECT_DOUBLE_EQ(page.state()->getLineWidth(), 1);
+}
+
+TEST(XPDFGfx, CropBoxIsTheFirstClip)
+{
+    PageRun page("");
+    ASSERT_TRUE(page.gfx);
+    PDFRectangle box(0, 0, 200, 200);
+    PDFRectangle crop(10, 20, 110, 120);
+    XPDFGfx gfx(page.gfx->doc(), 1, nullptr, &box, &crop, 0, nullptr);
+    double clip[4];
+    gfx.state()->state()->getClipBBox(&clip[0], &clip[1], &clip[2], &clip[3]);
+    EXPECT_EQ(std::vector<double>(clip, clip + 4), (std::vector<double>{10, 20, 110, 120}));
+    EXPECT_FALSE(gfx.state()->state()->isPath());
+}
+
 TEST(XPDFGfx, StateStackDropsLevelsPushedInside)
 {
     PageRun page("");

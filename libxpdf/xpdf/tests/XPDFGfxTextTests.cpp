@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,32 @@ TEST(XPDFGfxText, NonEmbeddedSubsetNameGetsStandardWidths)
     EXPECT_EQ(page.scanner.events[0].fontName, "ABCDEF+Arial,Bold");
     // Helvetica-Bold's A.
     EXPECT_DOUBLE_EQ(page.scanner.events[1].dx, 0.722);
+}
+
+TEST(XPDFGfxText, VerticalAdvanceGoesIntoTheLineXAndCompositeCodesGetNoWordSpacing)
+{
+    const std::vector<std::string> objects = {
+        "<< /Type /Font /Subtype /Type0 /BaseFont /Foo /Encoding /Identity-V /DescendantFonts [2 0 R] >>",
+        "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Foo /CIDSystemInfo << /Registry (Adobe) /Ordering "
+        "(Identity) /Supplement 0 >> /DW 1000 >>",
+    };
+    PageRun page("BT /F1 10 Tf 1 Tc 3 Tw <00200020> Tj ET", "<< /Font << /F1 1 0 R >> >>", objects);
+    page.run();
+    ASSERT_EQ(page.scanner.kinds(), (std::vector<std::string>{"font", "text", "text"}));
+    EXPECT_DOUBLE_EQ(page.scanner.events[1].dx, 0);
+    EXPECT_DOUBLE_EQ(page.scanner.events[1].dy, -1);
+    // Each code: dy × size + Tc = -9, and no word spacing for a two-byte code.
+    EXPECT_EQ(lineXs(page), (std::vector<double>{0, -9}));
+    EXPECT_DOUBLE_EQ(page.state()->getLineX(), -18);
+}
+
+TEST(XPDFGfxText, HugeFontSizeIsReportedAsTheLargestFloat)
+{
+    PageRun page("/F1 1000000000000000000000000000000000000000000000 Tf", "<< /Font << /F1 1 0 R >> >>",
+                 {widthsFont()});
+    page.run();
+    ASSERT_EQ(page.scanner.kinds(), std::vector<std::string>{"font"});
+    EXPECT_EQ(page.scanner.events[0].size, std::numeric_limits<float>::max());
 }
 
 TEST(XPDFGfxText, PatternFilledText)
