@@ -1,0 +1,110 @@
+#include "WzDocxRunText.h"
+
+#include <typeinfo>
+
+#include "WzDocxUtilities.h"
+#include "WzPDFOpenXMLNameSpace.h"
+#include "WzString.h"
+#include "WzTextFileWriter.h"
+#include "WzXMLFileWriter.h"
+
+namespace {
+
+bool isXMLBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+}  // namespace
+
+WzDocxRunText::WzDocxRunText()
+    : text(WzString::InitWithChars("")),
+      spaceWidth(0),
+      standardSpaceWidth(0),
+      textWidth(0),
+      insideSpacing(0),
+      textSpacing(0),
+      language(WzString::InitWithChars("en-US")),
+      textObjectIndex(0),
+      ShowTextIndex(0),
+      startsWithBlank(false),
+      endsWithBlank(false),
+      textScanIndex(0),
+      textScanIndexCount(1) {
+    rProperty = WzDocxUtilities::defaultRProperty();
+}
+
+WzDocxRunText::~WzDocxRunText() {
+    text->release();
+    language->release();
+}
+
+WzDocxRunText* WzDocxRunText::copy() {
+    WzDocxRunText* run = new WzDocxRunText();
+    _copyRunInto(run);
+    run->setRunText(text);
+    run->language->release();
+    run->language = new WzString(static_cast<const WzString*>(language));
+    run->spaceWidth = spaceWidth;
+    run->standardSpaceWidth = standardSpaceWidth;
+    run->textWidth = textWidth;
+    run->insideSpacing = insideSpacing;
+    run->textSpacing = textSpacing;
+    run->startsWithBlank = startsWithBlank;
+    run->endsWithBlank = endsWithBlank;
+    run->textObjectIndex = textObjectIndex;
+    run->ShowTextIndex = ShowTextIndex;
+    run->textScanIndex = textScanIndex;
+    run->textScanIndexCount = textScanIndexCount;
+    return run;
+}
+
+WzDocxRunText* WzDocxRunText::retain() {
+    WzObject::retain();
+    return this;
+}
+
+const char* WzDocxRunText::idClassName() { return typeid(WzDocxRunText*).name(); }
+
+const char* WzDocxRunText::className() { return "WzDocxRunText"; }
+
+const char* WzDocxRunText::descriptionN(int) { return idClassName(); }
+
+WzRect WzDocxRunText::displayRect() { return ctmInfo.frame; }
+
+void WzDocxRunText::setRunText(WzString* newText) {
+    if (newText != text) {
+        WzString* stored = new WzString(static_cast<const WzString*>(newText));
+        text->release();
+        text = stored;
+    }
+    int64_t length = text->byteLength();
+    if (length == 0) {
+        startsWithBlank = false;
+        endsWithBlank = false;
+        return;
+    }
+    const char* bytes = text->UTF8String();
+    if (bytes[0] == ' ') startsWithBlank = true;
+    if (bytes[length - 1] == ' ') endsWithBlank = true;
+}
+
+void WzDocxRunText::writeWithXMLWriter(WzXMLFileWriter* writer) {
+    if (writer == nullptr) return;
+    writer->writeStartElementWithNamespace(gl_namespace_xmlns_w, "r");
+    WzDocx_RPr properties = rProperty;
+    int64_t characters = text->length();
+    properties.spacing = characters > 1 ? textSpacing / static_cast<float>(characters) : textSpacing;
+    WzDocxUtilities::WriteRProperty(properties, writer);
+    writer->writeStartElementWithNamespace(gl_namespace_xmlns_w, "t");
+    // Readers drop blanks at either end of a w:t unless told to keep them.
+    int64_t length = text->byteLength();
+    const char* bytes = text->UTF8String();
+    if (length > 0 && (isXMLBlank(bytes[0]) || isXMLBlank(bytes[length - 1])))
+        writer->writeAttributeWithNamespace(gl_namespace_xml, "space", "preserve");
+    writer->writeCharacters(bytes);
+    writer->writeEndElement();
+    writer->writeEndElement();
+}
+
+void WzDocxRunText::writeWithTextWriter(WzTextFileWriter* writer, bool) {
+    if (writer == nullptr || text->byteLength() == 0) return;
+    writer->write(text);
+}

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DocxFragmentCheck.h"
+#include "DocxTestSupport.h"
+#include "DocxXMLCapture.h"
+#include "WzDocxRunTab.h"
+#include "WzDocxRunText.h"
+#include "WzString.h"
+#include "WzTextFileWriter.h"
+
+namespace {
+
+const std::string kDefaultProperties =
+    "<w:rFonts w:ascii=\"Times New Roman\" w:hAnsi=\"Times New Roman\" w:cs=\"Times New Roman\" "
+    "w:eastAsia=\"Times New Roman\"/><w:noProof/><w:color w:val=\"000000\"/>";
+const std::string kDefaultSize = "<w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/>";
+
+// The run properties of a default run with the given character spacing
+// element (may be empty).
+std::string runProperties(const std::string& spacing) {
+    return "<w:rPr>" + kDefaultProperties + spacing + kDefaultSize + "</w:rPr>";
+}
+
+std::string xmlOf(WzDocxObject* run) {
+    return CaptureDocxXML([run](WzXMLFileWriter* writer) { run->writeWithXMLWriter(writer); });
+}
+
+std::string textOf(WzDocxObject* run) {
+    static int serial = 0;
+    std::string path = ::testing::TempDir() + "wz-run-text-" + std::to_string(getpid()) + "-" +
+                       std::to_string(++serial) + ".txt";
+    WzTextFileWriter* writer = new WzTextFileWriter(WzString::withChars(path.c_str()), false);
+    run->writeWithTextWriter(writer, true);
+    EXPECT_TRUE(writer->closeFile());
+    writer->release();
+    std::string text = docxtest::readFile(path);
+    std::remove(path.c_str());
+    return text;
+}
+
+WzDocxRunText* textRun(const char* text, float spacing = 0) {
+    WzDocxRunText* run = new WzDocxRunText();
+    run->setRunText(WzString::withChars(text));
+    run->textSpacing = spacing;
+    return run;
+}
+
+// Every fragment written by a test goes into one body checked as a package.
+class WzDocxRunTextTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (!body.empty()) {
+            std::string report;
+            EXPECT_TRUE(DocxFragmentCheck::validateBody(body, &report)) << report << body;
+        }
+        WzGarbager::SharedGarbager()->clean();
+    }
+    // The run's XML, kept for the package check inside a paragraph.
+    std::string write(WzDocxObject* run) {
+        std::string xml = xmlOf(run);
+        body += "<w:p>" + xml + "</w:p>";
+        return xml;
+    }
+    std::string body;
+};
+
+TEST_F(WzDocxRunTextTest, ANewRunAndItsBlankFlags) {
+    WzDocxRunText* run = new WzDocxRunText();
+    EXPECT_STREQ(run->text->UTF8String(), "");
+    EXPECT_STREQ(run->language->UTF8String(), "en-US");
+    EXPECT_EQ(run->textScanIndexCount, 1);
+    EXPECT_STREQ(run->className(), "WzDocxRunText");
+    EXPECT_STREQ(run->idClassName(), "P13WzDocxRunText");
+
+    run->setRunText(WzString::withChars(" a "));
+    EXPECT_TRUE(run->startsWithBlank && run->endsWithBlank);
+    run->setRunText(WzString::withChars("a"));  // a failed test keeps the flag
+    EXPECT_TRUE(run->startsWithBlank && run->endsWithBlank);
+    run->setRunText(WzString::withChars(""));
+    EXPECT_FALSE(run->startsWithBlank || run->endsWithBlank);
+    run->setRunText(WzString::withChars("b "));
+    EXPECT_TRUE(!run->startsWithBlank && run->endsWithBlank);
+    run->setRunText(nullptr);
+    EXPECT_STREQ(run->text->UTF8String(), "");
+    EXPECT_FALSE(run->endsWithBlank);
+
+    // The run keeps a copy of its own, also when given its own text.
+    WzString* given = WzString::withChars("given");
+    run->setRunText(given);
+    given->appendChars(" later");
+    EXPECT_STREQ(run->text->UTF8String(), "given");
+    run->setRunText(run->text);
+    EXPECT_STREQ(run->text->UTF8String(), "given");
+    run->release();
+}
+
+TEST_F(WzDocxRunTextTest, TextSpacingIsSpreadOverTheCharacters) {
+    struct Case {
+        const char* text;
+        float textSpacing;
+        const char* spacing;  // w:spacing value, null for none
+    };
+    const Case cases[] = {
+        {"a", 2, "40"}, {"abcd", 2, "10"}, {"", 2, "40"}, {"abc", 1.5, "10"},
+        {"\xC3\xA9\xC3\xA9", 2, "20"},  // two characters of two bytes each
+        {"abc", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        WzDocxRunText* run = textRun(c.text, c.textSpacing);
+        std::string spacing = c.spacing ? std::string("<w:spacing w:val=\"") + c.spacing + "\"/>" : "";
+        std::string text = *c.text ? std::string("<w:t>") + c.text + "</w:t>" : "<w:t></w:t>";
+        EXPECT_EQ(write(run), "<w:r>" + runProperties(spacing) + text + "</w:r>") << c.text;
+        run->release();
+    }
+}
+
+TEST_F(WzDocxRunTextTest, TextIsEscapedAndBlanksAtEitherEndAreKept) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a<b&\"c\"", "<w:t>a&lt;b&amp;&quot;c&quot;</w:t>"},
+        {"inner blank", "<w:t>inner blank</w:t>"},
+        {" leading", "<w:t xml:space=\"preserve\"> leading</w:t>"},
+        {"trailing ", "<w:t xml:space=\"preserve\">trailing </w:t>"},
+        {" ", "<w:t xml:space=\"preserve\"> </w:t>"},
+    };
+    for (const auto& c : cases) {
+        WzDocxRunText* run = textRun(c.first);
+        EXPECT_EQ(write(run), "<w:r>" + runProperties("") + c.second + "</w:r>") << c.first;
+        EXPECT_EQ(textOf(run), c.first);
+        run->release();
+    }
+    WzDocxRunText* empty = textRun("");
+    EXPECT_EQ(textOf(empty), "");
+    empty->release();
+}
+
+TEST_F(WzDocxRunTextTest, CopiesAndFrames) {
+    WzDocxRunText* run = textRun(" word ", 3);
+    run->setPdfScanIndex(5);
+    run->ctmInfo.frame = {{10, 20}, {30, 12}};
+    run->rProperty.bold = true;
+    run->spaceWidth = 2.5f;
+    run->textWidth = 28;
+    run->textObjectIndex = 4;
+    run->ShowTextIndex = 6;
+    run->textScanIndex = 9;
+    run->textScanIndexCount = 2;
+    run->startsWithBlank = false;  // layout may have changed the flags
+    run->language->appendChars("-x");
+    WzDocxRunText* copy = run->copy();
+    EXPECT_STREQ(copy->text->UTF8String(), " word ");
+    EXPECT_NE(copy->text, run->text);
+    EXPECT_STREQ(copy->language->UTF8String(), "en-US-x");
+    EXPECT_FALSE(copy->startsWithBlank);
+    EXPECT_TRUE(copy->endsWithBlank);
+    EXPECT_TRUE(copy->rProperty.bold);
+    EXPECT_EQ(copy->pdfScanIndex, 5);
+    EXPECT_EQ(copy->textSpacing, 3);
+    EXPECT_EQ(copy->spaceWidth, 2.5f);
+    EXPECT_EQ(copy->textWidth, 28);
+    EXPECT_EQ(copy->textObjectIndex, 4);
+    EXPECT_EQ(copy->ShowTextIndex, 6);
+    EXPECT_EQ(copy->textScanIndex, 9);
+    EXPECT_EQ(copy->textScanIndexCount, 2);
+    WzRect frame = copy->displayRect();
+    EXPECT_TRUE(frame.origin.x == 10 && frame.origin.y == 20 && frame.size.width == 30 && frame.size.height == 12);
+    copy->release();
+    run->release();
+}
+
+TEST_F(WzDocxRunTextTest, TabRuns) {
+    WzDocxRunTab* tab = WzDocxRunTab::RunTapWithTabPostion(36.4f, 12);
+    EXPECT_EQ(tab->tabPosition, 36.4f);
+    EXPECT_EQ(tab->tabGap, 12);
+    EXPECT_STREQ(tab->className(), "WzDocxRunTab");
+    EXPECT_STREQ(tab->idClassName(), "P12WzDocxRunTab");
+    WzRect rect = tab->displayRect();
+    EXPECT_TRUE(rect.size.width == 0 && rect.size.height == 0 && rect.origin.x == 0);
+
+    tab->rProperty.italic = true;
+    EXPECT_EQ(write(tab), "<w:r><w:rPr><w:rFonts w:ascii=\"Times New Roman\" w:hAnsi=\"Times New Roman\" "
+                          "w:cs=\"Times New Roman\" w:eastAsia=\"Times New Roman\"/><w:i/>"
+                          "<w:noProof/><w:color w:val=\"000000\"/>" +
+                              kDefaultSize + "</w:rPr><w:tab/></w:r>");
+    EXPECT_EQ(textOf(tab), "  ");
+
+    std::string stop = CaptureDocxXML([tab](WzXMLFileWriter* writer) { tab->writeTabPropertyWithXMLWriter(writer); });
+    EXPECT_EQ(stop, "<w:tab w:val=\"left\" w:pos=\"728\"/>");
+    body += "<w:p><w:pPr><w:tabs>" + stop + "</w:tabs></w:pPr></w:p>";
+
+    WzDocxRunTab* copy = tab->copy();
+    EXPECT_EQ(copy->tabPosition, 36.4f);
+    EXPECT_EQ(copy->tabGap, 12);
+    EXPECT_TRUE(copy->rProperty.italic);
+    copy->release();
+    tab->release();
+}
+
+}  // namespace
