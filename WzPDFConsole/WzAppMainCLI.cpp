@@ -1,0 +1,604 @@
+#include "WzAppMainCLI.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <getopt.h>
+#include <strings.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "WzPDF2AllConverter.h"
+#include "WzPDFDocument.h"
+#include "WzPDFOptions.h"
+
+namespace {
+
+const char kProgramName[] = "WzPDFConverter";
+const char kVersion[] = "1.6.7.0";
+
+const char *const kGeneralHelp[] = {
+    "WzPDFConverter - Convert PDF to Word/Excel/PPT, etc.",
+    "Usage: WzPDFConverter -a CMD_Name [input]filepath.pdf [options]docx [output]filepath.docx",
+    "Where options are:",
+    " -a                [app]The apps: \"PDF2Files\", \"Dozedo2ZEZ\", \"Text2Word\"",
+    " -h                [help]print this help message",
+    " -c                [open]open converted file[todo]",
+};
+
+const char *const kPDF2FilesHelp[] = {
+    "Usage: WzPDFConverter -a PDF2Files [input]filepath.pdf [options]docx [output]filepath.docx",
+    "Where options are:",
+    " -a PDF2Files",
+    " -i input.pdf              [input]add a new file path for pdf conversion",
+    " -w password               [input password]password to open this file",
+    " -o output.docx            [output]write conversion output to file path",
+    " -p 1-3,5                  [options]setup pdf page ranges[todo]",
+    " -f docx,pptx,xlsx         [options]setup conversion formats{default is docx}, [docx,pptx,xlsx,csv,txt,jpeg,jpg,png,bmp,tif,tiff,gif]",
+    " -t 0-12                   [options]use muti threads{default is 1}",
+    " -x                        [options]xlsx, merge muti-sheets into one sheet",
+    " -d                        [options]pdf to image, image dpi, {default is 144} [72 ~ 600] ",
+    " -h                        [help]print this help message",
+    " -c                        [open]open converted file[todo]",
+};
+
+const char *const kDozedo2ZEZHelp[] = {
+    "Usage: WzPDFConverter -a Dozedo2ZEZ [input]images folder [options]A4 [output]ouput.pdf",
+    "Where options are:",
+    " -a Dozedo2ZEZ",
+    " -i folder                 [input]the source images folder",
+    " -o output.pdf             [output]write conversion output to file path",
+    " -m margin                 [options]margins size in inches (specify 'mm' for millimeters); default:0",
+    " -z scale                  [options]\"fit\",\"fw\",\"fh\",\"reduce\",\"rw\",\"rh\",\"none\"; default:\"fit\"",
+    " -r crop                   [options]\"none\",\"height\",\"width\",\"both\"; crop/expand page to image size; default:\"none\"",
+    " -t title                  [options]default: none",
+    " -a author                 [options]default: none",
+    " -k keywords               [options]default: none",
+    " -s subject                [options]default: none",
+    " -c creator                [options]default: none",
+    " -n orientation            [options]Paper Orientation : \"portrait\", \"landscape\", \"auto\"; default:\"auto\"",
+    " -w width                  [options]Paper size, width in inches; valid when Paper is none",
+    " -l height                 [options]Paper size, height in inches; valid when Paper is none",
+    " -s size                   [options]Paper : \"A0\", \"A1\", \"A2\", \"A3\", \"A4\", \"A5\", \"A6\", \"A7\", \"A8\", \"A10\", \"3x5\", \"4x6\", \"5x7\", \"Letter\", \"Legal\", \"Letter\", \"Junior\", \"Tabloid\", \"auto\"; default: none",
+    " -h                        [help]print this help message",
+    " -c                        [open]open converted file[todo]",
+};
+
+const char *const kText2WordHelp[] = {
+    "Usage: WzPDFConverter -a Text2Word [input]text file [options]A4 [output]ouput.docx",
+    "Where options are:",
+    " -a Text2Word",
+    " -i folder                 [input]the source images folder",
+    " -o output.pdf             [output]write conversion output to file path",
+    " -m margin                 [options]margins size in inches (specify 'mm' for millimeters); default:0",
+    " -n orientation            [options]Paper Orientation : \"portrait\", \"landscape\", \"auto\"; default:\"auto\"",
+    " -w width                  [options]Paper size, width in inches; valid when Paper is none",
+    " -l height                 [options]Paper size, height in inches; valid when Paper is none",
+    " -s size                   [options]Paper : \"A0\", \"A1\", \"A2\", \"A3\", \"A4\", \"A5\", \"A6\", \"A7\", \"A8\", \"A10\", \"3x5\", \"4x6\", \"5x7\", \"Letter\", \"Legal\", \"Letter\", \"Junior\", \"Tabloid\", \"auto\"; default: none",
+    " -b font name              [options]Font Name : Arial(default), Calibri, Courier, Times New Roman, Helvetica, Verdana, Tahoma, Consolas, MS Mincho, MS Gothic, Gulim, Batang, Fraktur, Schwabacher, Palatino, Bookman Old Style, Garamond, 宋体(SimSun), 黑体(SimHei), 仿宋(FangSong), 楷体(KaiTi), 微软雅黑(Microsoft YaHei)",
+    " -d font size              [options]Font Size : 8 ~ 72 (default is 12)",
+    " -e colums                 [options]Colums : 1 ~ 10 (default is 1)",
+    " -h                        [help]print this help message",
+    " -c                        [open]open converted file[todo]",
+};
+
+struct PaperSize {
+    const char *name;
+    double width;  // inches
+    double height; // inches
+};
+
+const PaperSize kPaperSizes[] = {
+    {"A0", 33.11, 46.81}, {"A1", 23.39, 33.11}, {"A2", 16.54, 23.39}, {"A3", 11.69, 16.54},
+    {"A4", 8.27, 11.69},  {"A5", 5.83, 8.27},   {"A6", 4.13, 5.83},   {"A7", 2.91, 4.13},
+    {"A8", 2.05, 2.91},   {"A9", 1.46, 2.05},   {"A10", 1.02, 1.46},  {"3x5", 3, 5},
+    {"4x6", 4, 6},        {"5x7", 5, 7},        {"Letter", 8.5, 11},  {"Legal", 8.5, 14},
+    {"Junior", 8.5, 5},   {"Ledger", 17, 11},   {"Tabloid", 11, 17},
+};
+
+// A line on standard error, after everything printed so far on standard
+// output, so the order holds when both go to one pipe.
+void printError(const char *line)
+{
+    fflush(stdout);
+    fputs(line, stderr);
+    fflush(stderr);
+}
+
+// getopt over the whole command line from its start (a full reset of GNU
+// getopt's state); its complaints go to standard error, after standard
+// output has been flushed.
+int nextOption(int argc, char **argv, const char *letters)
+{
+    fflush(stdout);
+    return getopt(argc, argv, letters);
+}
+
+void resetOptions()
+{
+    optind = 0;
+    opterr = 1;
+}
+
+// The decimal integer at the start of `text`, limited to the int range.
+int intOf(const char *text)
+{
+    const long value = strtol(text, nullptr, 10);
+    if (value > INT_MAX) {
+        return INT_MAX;
+    }
+    return value < INT_MIN ? INT_MIN : static_cast<int>(value);
+}
+
+// Whether `name` is a paper of the table (compared without regard to case);
+// sets the size in inches.
+bool paperSizeOf(const char *name, double *width, double *height)
+{
+    for (const PaperSize &paper : kPaperSizes) {
+        if (strcasecmp(name, paper.name) == 0) {
+            *width = paper.width;
+            *height = paper.height;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The input, output, paper and margin options that "Dozedo2ZEZ" and
+// "Text2Word" share (sizes in inches).
+struct PageRequest {
+    explicit PageRequest(double defaultMargin) : margin(defaultMargin) { }
+
+    // Takes one of the shared options; false for any other. `paperKnown`
+    // turns false for a paper name that is neither in the table nor "auto".
+    bool parse(int option, const char *argument)
+    {
+        paperKnown = true;
+        switch (option) {
+        case 'a':
+            printf("CMD: %s\n", argument);
+            input = argument;
+            return true;
+        case 'i':
+            input = argument;
+            return true;
+        case 'o':
+            output = argument;
+            return true;
+        case 'w':
+            width = atof(argument);
+            return true;
+        case 'l':
+            height = atof(argument);
+            return true;
+        case 'p':
+            printf("Paper size: \"%s\"\n", argument);
+            if (strcmp(argument, "auto") == 0) {
+                autoPaper = true;
+            } else {
+                paperKnown = paperSizeOf(argument, &width, &height);
+            }
+            return true;
+        case 'm':
+            margin = atof(argument);
+            if (strchr(argument, 'm')) {
+                margin /= 25.4; // millimetres
+            }
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    std::string input;
+    std::string output;
+    double width = 8.27;
+    double height = 11.69;
+    double margin;
+    bool autoPaper = false;
+    bool paperKnown = true;
+};
+
+// Prints "label: \"value\"" and tells whether there is a value.
+bool echoPath(const char *label, const std::string &value)
+{
+    printf("%s: \"%s\"\n", label, value.c_str());
+    return !value.empty();
+}
+
+// The folder of a path without its last component, or "" when there is no
+// folder part.
+std::string folderOf(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// The default output: the source's folder, its file name less the extension,
+// "." and the format.
+std::string defaultOutputPath(const std::string &sourcePath, const std::string &format)
+{
+    const size_t slash = sourcePath.rfind('/');
+    std::string name = slash == std::string::npos ? sourcePath : sourcePath.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos) {
+        name.erase(dot);
+    }
+    name += "." + format;
+    return slash == std::string::npos ? name : folderOf(sourcePath) + "/" + name;
+}
+
+// The current folder, or "" when it cannot be read.
+std::string currentFolder()
+{
+    char *folder = getcwd(nullptr, 0);
+    if (!folder) {
+        return std::string();
+    }
+    std::string result(folder);
+    free(folder);
+    return result;
+}
+
+} // namespace
+
+void getExeVerson(char *buffer, size_t size)
+{
+    snprintf(buffer, size, "v%s", kVersion);
+}
+
+void getExeVersonFull(char *buffer, size_t size)
+{
+    snprintf(buffer, size, "%s v%s (%s, %s)", kProgramName, kVersion, __DATE__, __TIME__);
+}
+
+WzAppMainCLI::WzAppMainCLI() : startTime(0), converter(nullptr), conversionSucceeded_(false)
+{
+    converter = new WzPDF2AllConverter(this);
+}
+
+WzAppMainCLI::~WzAppMainCLI()
+{
+    delete converter;
+}
+
+void WzAppMainCLI::usage(WzPDF2AllConverterType type)
+{
+    char version[64];
+    getExeVerson(version, sizeof(version));
+    printf("WzPDFConverter %s\n", version);
+    auto print = [](const char *const *lines, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            printf("%s\n", lines[i]);
+        }
+    };
+    switch (type) {
+    case WzPDF2AllConverterType_PDF2Files:
+        printf("%s\n", kGeneralHelp[0]);
+        print(kPDF2FilesHelp, sizeof(kPDF2FilesHelp) / sizeof(kPDF2FilesHelp[0]));
+        break;
+    case WzPDF2AllConverterType_Dozedo2ZEZ:
+        printf("%s\n", kGeneralHelp[0]);
+        print(kDozedo2ZEZHelp, sizeof(kDozedo2ZEZHelp) / sizeof(kDozedo2ZEZHelp[0]));
+        break;
+    case WzPDF2AllConverterType_Text2Word:
+        printf("%s\n", kGeneralHelp[0]);
+        print(kText2WordHelp, sizeof(kText2WordHelp) / sizeof(kText2WordHelp[0]));
+        break;
+    default:
+        print(kGeneralHelp, sizeof(kGeneralHelp) / sizeof(kGeneralHelp[0]));
+        break;
+    }
+    printf("\n");
+}
+
+int WzAppMainCLI::runMain(int argc, char **argv)
+{
+    resetOptions();
+    int option;
+    while ((option = nextOption(argc, argv, "a:h")) != -1) {
+        if (option == 'a') {
+            if (strcasecmp(optarg, "PDF2Files") == 0) {
+                return runMain_PDF2Files(argc, argv);
+            }
+            if (strcasecmp(optarg, "Dozedo2ZEZ") == 0) {
+                return runMain_Dozedo2ZEZ(argc, argv);
+            }
+            if (strcasecmp(optarg, "Text2Word") == 0) {
+                return runMain_Text2Word(argc, argv);
+            }
+            usage(WzPDF2AllConverterType_General);
+            return WzAppExitUsage;
+        }
+        if (option == 'h') {
+            usage(WzPDF2AllConverterType_General);
+            return WzAppExitSuccess;
+        }
+    }
+    usage(WzPDF2AllConverterType_General);
+    return WzAppExitUsage;
+}
+
+int WzAppMainCLI::runMain_PDF2Files(int argc, char **argv)
+{
+    std::string input;
+    std::string password;
+    bool hasPassword = false;
+    std::string output;
+    bool hasOutput = false;
+    std::string format = "docx";
+    int imageDpi = 144;
+    bool mergeSheets = false;
+
+    resetOptions();
+    int option;
+    while ((option = nextOption(argc, argv, "a:i:w:o:p:f:t:d:chx")) != -1) {
+        switch (option) {
+        case 'a':
+            printf("Cmd: %s\n", optarg);
+            input = optarg;
+            break;
+        case 'i':
+            input = optarg;
+            break;
+        case 'w':
+            password = optarg;
+            hasPassword = true;
+            break;
+        case 'o':
+            output = optarg;
+            hasOutput = true;
+            break;
+        case 'f':
+            format = optarg;
+            break;
+        case 'd':
+            imageDpi = WzPDFOptionsClampImageDpi(intOf(optarg));
+            break;
+        case 'x':
+            mergeSheets = true;
+            break;
+        case 'h':
+            usage(WzPDF2AllConverterType_PDF2Files);
+            return WzAppExitSuccess;
+        default: // -p, -t, -c and what getopt complained about
+            break;
+        }
+    }
+
+    printf("inputFilePath: \"%s\"\n", input.c_str());
+    std::string sourcePath;
+    if (input.find_first_of("/\\") != std::string::npos) {
+        sourcePath = input;
+    } else {
+        const std::string folder = currentFolder();
+        if (!folder.empty()) {
+            printf("Work folder: %s\n", folder.c_str());
+            sourcePath = folder + "/" + input;
+        }
+    }
+    printf("srcPath: %s\n", sourcePath.c_str());
+    printf("Let's convert PDF to %s\n", format.c_str());
+
+    int pageCount = 0;
+    {
+        const char *offered = hasPassword ? password.c_str() : nullptr;
+        WzPDFDocument document(input.c_str(), offered, offered);
+        if (!document.isOpenSuccess()) {
+            printError(document.isHavePassword() ? "Error, The PDF file requires the correct password to open.\n"
+                                                 : "Error, Can't open the PDF Document.\n");
+            return WzAppExitFailure;
+        }
+        pageCount = document.pageCount();
+        printf("The number of pages in this PDF document: %d\n", pageCount);
+    }
+
+    if (!hasOutput) {
+        output = defaultOutputPath(sourcePath, format);
+    }
+    printf("desPath: %s\n", output.c_str());
+
+    std::vector<int> pages(static_cast<size_t>(pageCount > 0 ? pageCount : 0));
+    for (size_t i = 0; i < pages.size(); ++i) {
+        pages[i] = static_cast<int>(i) + 1;
+    }
+    WzPDFOptions *options = WzPDFOptionsNewForFormat(format.c_str(), imageDpi, mergeSheets);
+
+    conversionSucceeded_ = false;
+    if (converter) {
+        converter->convertPDFItem(sourcePath.c_str(), hasPassword ? password.c_str() : "", pages.data(),
+                                  static_cast<int>(pages.size()), format.c_str(), output.c_str(), options, false);
+    } else {
+        delete options;
+    }
+    fflush(stdout);
+    return conversionSucceeded_ ? WzAppExitSuccess : WzAppExitFailure;
+}
+
+int WzAppMainCLI::runMain_Dozedo2ZEZ(int argc, char **argv)
+{
+    PageRequest request(0);
+    WzPDFOptions_PageOrientation orientation = WzPDFOptions_PageOrientation_Auto;
+    WzPDFOptions_ScaleMethod scale = WzPDFOptions_ScaleMethod_Fit;
+    std::string title, author, keywords;
+    std::string subject = "Generated from images";
+    std::string creator = "Image2PDF by Quillmoss";
+
+    resetOptions();
+    int option;
+    while ((option = nextOption(argc, argv, "a:i:o:l:w:p:n:z:m:t:u:k:s:c:r:h")) != -1) {
+        if (request.parse(option, optarg)) {
+            if (!request.paperKnown) {
+                usage(WzPDF2AllConverterType_Dozedo2ZEZ);
+            }
+            continue;
+        }
+        switch (option) {
+        case 'n':
+            if (strcmp(optarg, "portrait") == 0) {
+                orientation = WzPDFOptions_PageOrientation_Portrait;
+            } else if (strcmp(optarg, "landscape") == 0) {
+                orientation = WzPDFOptions_PageOrientation_Landscape;
+            } else if (strcmp(optarg, "auto") == 0) {
+                orientation = WzPDFOptions_PageOrientation_Auto;
+            } else {
+                usage(WzPDF2AllConverterType_Dozedo2ZEZ);
+            }
+            break;
+        case 'z': {
+            static const char *const kScales[] = {"fit", "fw", "fh", "reduce", "rw", "rh", "none"};
+            bool known = false;
+            for (int i = 0; i < 7; ++i) {
+                if (strcmp(optarg, kScales[i]) == 0) {
+                    scale = static_cast<WzPDFOptions_ScaleMethod>(i);
+                    known = true;
+                }
+            }
+            if (!known) {
+                usage(WzPDF2AllConverterType_Dozedo2ZEZ);
+            }
+            break;
+        }
+        case 't':
+            title = optarg;
+            break;
+        case 'u':
+            author = optarg;
+            break;
+        case 'k':
+            keywords = optarg;
+            break;
+        case 's':
+            subject = optarg;
+            break;
+        case 'c':
+            creator = optarg;
+            break;
+        case 'h':
+            usage(WzPDF2AllConverterType_Dozedo2ZEZ);
+            return WzAppExitSuccess;
+        default: // -r and what getopt complained about
+            break;
+        }
+    }
+
+    if (!echoPath("outputFilePath", request.output) || !echoPath("inputFilePath", request.input)) {
+        usage(WzPDF2AllConverterType_Dozedo2ZEZ);
+        return WzAppExitUsage;
+    }
+    printf("filesCount: %d\n", 0);
+    if (converter) {
+        converter->convertDozedo2ZEZ(nullptr, 0, request.output.c_str(), request.autoPaper, request.width,
+                                     request.height, request.margin, orientation, scale,
+                                     false, false, title.c_str(), author.c_str(), keywords.c_str(), subject.c_str(),
+                                     creator.c_str(), false);
+    }
+    return WzAppExitFailure;
+}
+
+int WzAppMainCLI::runMain_Text2Word(int argc, char **argv)
+{
+    PageRequest request(0.5);
+    bool landscape = false;
+    std::string fontName = "Arial";
+    float fontSize = 12;
+    int columns = 1;
+
+    resetOptions();
+    int option;
+    while ((option = nextOption(argc, argv, "a:i:o:l:w:p:n:z:m:r:b:d:e:h")) != -1) {
+        if (request.parse(option, optarg)) {
+            if (!request.paperKnown) {
+                usage(WzPDF2AllConverterType_Text2Word);
+            }
+            continue;
+        }
+        switch (option) {
+        case 'n':
+            if (strcmp(optarg, "landscape") == 0) {
+                landscape = true;
+            } else if (strcmp(optarg, "portrait") == 0 || strcmp(optarg, "auto") == 0) {
+                landscape = false;
+            } else {
+                usage(WzPDF2AllConverterType_Text2Word);
+            }
+            break;
+        case 'b':
+            fontName = optarg;
+            break;
+        case 'd':
+            fontSize = static_cast<float>(atof(optarg));
+            break;
+        case 'e':
+            columns = intOf(optarg);
+            break;
+        case 'h':
+            usage(WzPDF2AllConverterType_Text2Word);
+            return WzAppExitSuccess;
+        default: // -z, -r and what getopt complained about
+            break;
+        }
+    }
+
+    if (!echoPath("inputFilePath", request.input) || !echoPath("outputFilePath", request.output)) {
+        usage(WzPDF2AllConverterType_Text2Word);
+        return WzAppExitUsage;
+    }
+    if (converter) {
+        converter->convertText2Word(request.input.c_str(), request.output.c_str(), request.autoPaper, request.width * 72,
+                                    request.height * 72, request.margin * 72,
+                                    landscape, fontName.c_str(), fontSize, columns, false);
+    }
+    return WzAppExitFailure;
+}
+
+void WzAppMainCLI::WzPDF2AllConverterDelegate_didStartConversion(WzPDF2AllConverter *, bool, const char *)
+{
+    printf("The converter has started.\n");
+    startTime = time(nullptr);
+}
+
+void WzAppMainCLI::WzPDF2AllConverterDelegate_didEndPageIndex(WzPDF2AllConverter *, int index, int count, bool, const char *)
+{
+    const float percent = count > 0 ? static_cast<float>(static_cast<double>(index) / count * 100.0) : 0.0f;
+    printf("The conversion progress:  %0.0f%%\n", percent);
+    fflush(stdout);
+}
+
+void WzAppMainCLI::WzPDF2AllConverterDelegate_willSaveDoc(WzPDF2AllConverter *)
+{
+    printf("The converter will save document to disk...\n");
+}
+
+void WzAppMainCLI::printConversionTime(long seconds)
+{
+    printf("Time for Conversion: %ld seconds\n", seconds);
+    if (seconds > 300) {
+        printf("Time for Conversion: %ld days, %ld hours, %ld minutes, %ld seconds\n", seconds / 86400,
+               (seconds % 86400) / 3600, (seconds % 3600) / 60, seconds % 60);
+    }
+}
+
+void WzAppMainCLI::WzPDF2AllConverterDelegate_didEndConversion(WzPDF2AllConverter *, bool success, const char *message)
+{
+    printf("The converter has ended.\n");
+    conversionSucceeded_ = success;
+    if (success) {
+        printConversionTime(static_cast<long>(difftime(time(nullptr), startTime)));
+        printf("Successfully converted!\n");
+    } else {
+        printError("Error, Failed to convert.\n");
+        fprintf(stderr, "Error info: %s\n", message ? message : "");
+        fflush(stderr);
+    }
+    fflush(stdout);
+}
+
+void WzAppMainCLI::WzPDF2AllConverterDelegate_catchException(WzPDF2AllConverter *, void *)
+{
+    printf("The converter catch exception.\n");
+}
