@@ -8,10 +8,23 @@ if(WZ_SANITIZE)
   add_link_options(${WZ_SANITIZE_FLAGS})
 endif()
 
+# ThreadSanitizer cannot share a build with AddressSanitizer: scripts/test-tsan
+# makes a build of its own with this option for the tests of the threads.
+option(WZ_TSAN "Build with ThreadSanitizer" OFF)
+if(WZ_TSAN)
+  if(WZ_SANITIZE)
+    message(FATAL_ERROR "WZ_TSAN and WZ_SANITIZE cannot be combined")
+  endif()
+  set(WZ_TSAN_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+  add_compile_options(${WZ_TSAN_FLAGS})
+  add_link_options(${WZ_TSAN_FLAGS})
+endif()
+
 set(WZ_SANITIZER_ENV
   "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp")
+  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp"
+  "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
 
 # The package checker lives in the shared folder beside the checkout (for a
 # worktree, beside the folder that holds the worktrees).
