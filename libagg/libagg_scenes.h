@@ -80,4 +80,26 @@ void agg_drawText_freeType_cache(unsigned char* buffer, unsigned width, unsigned
 void agg_drawText_freeType_cache_outline(unsigned char* buffer, unsigned width,
                                          unsigned height);
 
+// ---- Clipping of shapes (RGBA unless noted).  The intersections of the
+// two-operand scenes are computed with Clipper: even-odd for the scenes named
+// after the General Polygon Clipper, non-zero for the others.
+
+// RGB: a triangle through a polygon clipper left at its default box
+// (0, 0)-(1, 1): nothing is painted.
+void agg_testImageClip3(unsigned char* buffer, unsigned width, unsigned height);
+// The same with a square.
+void agg_test_conv_clip_polygon(unsigned char* buffer, unsigned width, unsigned height);
+// A polygon cut to (0, 0)-(400, 400) as a polyline, dashed and stroked red.
+void agg_test_conv_clip_polyline(unsigned char* buffer, unsigned width, unsigned height);
+// Cleared to white: a green square outline, a dashed red triangle and its
+// part inside the square filled yellow through the rasterizer's clip box.
+void agg_testImageClipbox_rgba32(unsigned char* buffer, unsigned width, unsigned height);
+// A stroked spiral, a glyph outline and their intersection.
+void agg_test_conv_gpc_curve(unsigned char* buffer, unsigned width, unsigned height);
+void agg_test_conv_clipper_curve(unsigned char* buffer, unsigned width, unsigned height);
+// A rectangle, a balloon and a circle, and the intersection of all three.
+void agg_test_conv_gpc_mul_clip(unsigned char* buffer, unsigned width, unsigned height);
+// Two straight-line shapes and their intersection.
+void agg_test_conv_clipper(unsigned char* buffer, unsigned width, unsigned height);
+
 #endif

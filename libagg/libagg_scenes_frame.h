@@ -5,7 +5,11 @@
 #ifndef WZ_LIBAGG_SCENES_FRAME_H
 #define WZ_LIBAGG_SCENES_FRAME_H
 
+#include <initializer_list>
+#include <utility>
+
 #include <agg_color_rgba.h>
+#include <agg_path_storage.h>
 #include <agg_pixfmt_rgb.h>
 #include <agg_pixfmt_rgba.h>
 #include <agg_rasterizer_scanline_aa.h>
@@ -30,6 +34,23 @@ typedef agg::pixfmt_alpha_blend_rgba<agg::blender_rgba<Color, agg::order_rgba>,
 inline Color Rgba(unsigned r, unsigned g, unsigned b, unsigned a = 255)
 {
     return Color(r, g, b, a);
+}
+
+// A path through the points, closed when `close` is set.
+inline agg::path_storage PointPath(std::initializer_list<std::pair<double, double>> points,
+                                   bool close)
+{
+    agg::path_storage path;
+    bool first = true;
+    for (const auto& p : points) {
+        if (first)
+            path.move_to(p.first, p.second);
+        else
+            path.line_to(p.first, p.second);
+        first = false;
+    }
+    if (close) path.close_polygon();
+    return path;
 }
 
 template <class PixFmt>

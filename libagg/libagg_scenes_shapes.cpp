@@ -23,21 +23,6 @@ using namespace libagg_scenes;
 
 namespace {
 
-agg::path_storage Polygon(std::initializer_list<std::pair<double, double>> points, bool close)
-{
-    agg::path_storage path;
-    bool first = true;
-    for (const auto& p : points) {
-        if (first)
-            path.move_to(p.first, p.second);
-        else
-            path.line_to(p.first, p.second);
-        first = false;
-    }
-    if (close) path.close_polygon();
-    return path;
-}
-
 template <class VertexSource>
 void Stroke(Canvas<PixBGR>& canvas, VertexSource& shape, double width, const Color& color,
             agg::line_cap_e cap = agg::butt_cap)
@@ -53,7 +38,7 @@ void Stroke(Canvas<PixBGR>& canvas, VertexSource& shape, double width, const Col
 void agg_testImageClip2(unsigned char* buffer, unsigned width, unsigned height, const char*)
 {
     Canvas<PixRGB> canvas(buffer, width, height);
-    agg::path_storage triangle = Polygon({{100, 100}, {200, 200}, {100, 200}}, true);
+    agg::path_storage triangle = PointPath({{100, 100}, {200, 200}, {100, 200}}, true);
     agg::trans_affine mtx = agg::trans_affine_scaling(0.5) *
                                   agg::trans_affine_rotation(agg::deg2rad(30)) *
                                   agg::trans_affine_translation(150, 150);
@@ -65,7 +50,7 @@ void agg_testChinaCircle(unsigned char* buffer, unsigned width, unsigned height)
 {
     Canvas<PixBGR> canvas(buffer, width, height);
     const Color white = Rgba(255, 255, 255), black = Rgba(0, 0, 0);
-    agg::path_storage diameter = Polygon({{400, 0}, {400, 200}}, false);
+    agg::path_storage diameter = PointPath({{400, 0}, {400, 200}}, false);
     // The angles stay 1.57, not a quarter turn: the halves end a fraction of
     // a pixel off the diameter.
     const double top = 1.57, bottom = 2 * agg::pi - 1.57;
@@ -101,7 +86,7 @@ void agg_testBlackBorden(unsigned char* buffer, unsigned width, unsigned height)
     Canvas<PixBGR> canvas(buffer, width, height);
     const Color red = Rgba(255, 0, 0);
 
-    agg::path_storage line = Polygon({{200, 200}, {300, 300}}, false);
+    agg::path_storage line = PointPath({{200, 200}, {300, 300}}, false);
     Stroke(canvas, line, 50, red, agg::round_cap);
 
     agg::ellipse ellipse(230, 230, 140, 150);
@@ -109,7 +94,7 @@ void agg_testBlackBorden(unsigned char* buffer, unsigned width, unsigned height)
     shortEllipse.shorten(30);
     agg::conv_stroke<agg::conv_shorten_path<agg::ellipse>> ellipseStroke(shortEllipse);
     ellipseStroke.width(30);
-    agg::path_storage bar = Polygon({{20, 30}, {440, 30}}, false);
+    agg::path_storage bar = PointPath({{20, 30}, {440, 30}}, false);
     agg::conv_shorten_path<agg::path_storage> shortBar(bar);
     shortBar.shorten(100);
     agg::conv_stroke<agg::conv_shorten_path<agg::path_storage>> barStroke(shortBar);
@@ -121,20 +106,20 @@ void agg_testBlackBorden(unsigned char* buffer, unsigned width, unsigned height)
 
     // From here on partial coverage becomes none or full.
     canvas.ras.gamma(agg::gamma_threshold(0.5));
-    agg::path_storage diagonal = Polygon({{30, 40}, {600, 800}}, false);
+    agg::path_storage diagonal = PointPath({{30, 40}, {600, 800}}, false);
     agg::conv_dash<agg::path_storage> dash(diagonal);
     dash.add_dash(10, 30);
     Stroke(canvas, dash, 1, red);
 
     // The first bar is mirrored: y becomes 450 - y + 350.
-    agg::path_storage bars = Polygon({{40, 450}, {80, 450}, {80, 130}, {40, 130}}, true);
-    agg::path_storage secondBar = Polygon({{140, 350}, {180, 350}, {180, 670}, {140, 670}}, true);
+    agg::path_storage bars = PointPath({{40, 450}, {80, 450}, {80, 130}, {40, 130}}, true);
+    agg::path_storage secondBar = PointPath({{140, 350}, {180, 350}, {180, 670}, {140, 670}}, true);
     bars.concat_path(secondBar);
     canvas.fill(bars, red);
 
-    agg::path_storage corner = Polygon({{200, 200}, {400, 200}, {400, 400}}, false);
+    agg::path_storage corner = PointPath({{200, 200}, {400, 200}, {400, 400}}, false);
     Stroke(canvas, corner, 1, red);
-    agg::path_storage wedge = Polygon({{200, 200}, {400, 200}, {400, 400}}, true);
+    agg::path_storage wedge = PointPath({{200, 200}, {400, 200}, {400, 400}}, true);
     canvas.fill(wedge, red);
 
     agg::curve3 curve;
@@ -251,7 +236,7 @@ void agg_testTransform(unsigned char* buffer, unsigned width, unsigned height, b
 void agg_testRectTransformCTM(unsigned char* buffer, unsigned width, unsigned height)
 {
     Canvas<PixRGBA> canvas(buffer, width, height);
-    agg::path_storage rect = Polygon({{-150.646393, 143.023254},
+    agg::path_storage rect = PointPath({{-150.646393, 143.023254},
                                       {-150.646393, -452.325562},
                                       {532.969482, -452.325562},
                                       {532.969482, 143.023254}},

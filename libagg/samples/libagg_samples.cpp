@@ -48,6 +48,14 @@ const Scene kScenes[] = {
     {"agg_drawText_freeType", kBGR, 800, 800, agg_drawText_freeType},
     {"agg_drawText_freeType_cache", kBGR, 800, 800, agg_drawText_freeType_cache},
     {"agg_drawText_freeType_cache_outline", kBGR, 800, 800, agg_drawText_freeType_cache_outline},
+    {"agg_testImageClip3", kRGB, 800, 800, agg_testImageClip3},
+    {"agg_test_conv_clip_polygon", kRGBA, 800, 800, agg_test_conv_clip_polygon},
+    {"agg_test_conv_clip_polyline", kRGBA, 800, 800, agg_test_conv_clip_polyline},
+    {"agg_testImageClipbox_rgba32", kRGBA, 800, 800, agg_testImageClipbox_rgba32},
+    {"agg_test_conv_gpc_curve", kRGBA, 800, 800, agg_test_conv_gpc_curve},
+    {"agg_test_conv_gpc_mul_clip", kRGBA, 800, 800, agg_test_conv_gpc_mul_clip},
+    {"agg_test_conv_clipper_curve", kRGBA, 800, 800, agg_test_conv_clipper_curve},
+    {"agg_test_conv_clipper", kRGBA, 800, 800, agg_test_conv_clipper},
 };
 
 unsigned BytesPerPixel(Layout layout) { return layout == kRGBA ? 4 : 3; }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "agg2d.h"
+#include "Agg2DTestCanvas.h"
+#include "WzClipperIntersection.h"
 #include "libagg.h"
 
 namespace {
@@ -102,6 +105,24 @@ Probe GradientProbe(int x, int y, const GradientF& gf, const Lut& lut, agg::tran
     return {x, y, Rgb(entry.r, entry.g, entry.b, entry.a), tolerance};
 }
 
+// `src` painted over `dst` with plain alpha blending: colour channels move
+// toward the source by its alpha, the alpha channel gains a + d - a d / 255.
+Px Over(const Px& dst, const Px& src)
+{
+    const double a = src[3] / 255.0;
+    Px out;
+    for (int k = 0; k < 3; ++k) out[k] = static_cast<int>(dst[k] + (src[k] - dst[k]) * a + 0.5);
+    out[3] = static_cast<int>(dst[3] + src[3] - dst[3] * a + 0.5);
+    return out;
+}
+
+Px Layers(std::initializer_list<Px> layers)
+{
+    Px out = kPre;
+    for (const Px& layer : layers) out = Over(out, layer);
+    return out;
+}
+
 agg::trans_affine TurnAndMove()
 {
     return agg::trans_affine_rotation(0.2617993877991494) * agg::trans_affine_translation(50, 20);
@@ -125,6 +146,7 @@ std::vector<SceneCase> BufferScenes()
     const agg::trans_affine linearMtx = agg::trans_affine_translation(50, 20);
     const Box shadingBox = {0, 0, 320, 372};
     const Box linearBox = {50, 20, 350, 300};
+    const Px spiral = Rgb(0, 0, 0, 26), glyph = Rgb(0, 153, 0, 26), both = Rgb(64, 230, 64, 166);
 
     return {
         {"agg_testImageClip2",
@@ -215,6 +237,34 @@ std::vector<SceneCase> BufferScenes()
           {50, 60, Bgr(255, 0, 0), 0}}},
         {"agg_drawText_freeType_cache_outline", agg_drawText_freeType_cache_outline, 3, 800, 250,
          kPre, {0, 0, 799, 200}, {}},
+        {"agg_testImageClip3", agg_testImageClip3, 3, 700, 500, kPre, kNothing, {}},
+        {"agg_test_conv_clip_polygon", agg_test_conv_clip_polygon, 4, 600, 600, kPre, kNothing,
+         {}},
+        {"agg_test_conv_clip_polyline", agg_test_conv_clip_polyline, 4, 600, 600, kPre,
+         {0, 0, 402, 402}, {{500, 500, kPre, 0}}},
+        {"agg_testImageClipbox_rgba32", agg_testImageClipbox_rgba32, 4, 700, 400, kWhite,
+         {0, 0, 600, 304},
+         {{100, 100, Rgb(255, 255, 60), 0}, {300, 150, kWhite, 0}, {500, 200, kWhite, 0}}},
+        {"agg_test_conv_gpc_curve", agg_test_conv_gpc_curve, 4, 500, 420, kPre,
+         {55, 40, 400, 390},
+         {{165, 200, Layers({spiral}), 2},
+          {350, 300, Layers({glyph}), 2},
+          {244, 237, Layers({spiral, glyph, both}), 3}}},
+        {"agg_test_conv_clipper_curve", agg_test_conv_clipper_curve, 4, 500, 420, kPre,
+         {55, 40, 400, 390},
+         {{165, 200, Layers({spiral}), 2},
+          {350, 300, Layers({glyph}), 2},
+          {244, 237, Layers({spiral, glyph, both}), 3}}},
+        {"agg_test_conv_gpc_mul_clip", agg_test_conv_gpc_mul_clip, 4, 400, 520, kPre,
+         {39, 114, 266, 486},
+         {{120, 150, Layers({Rgb(0, 0, 0, 26)}), 2},
+          {200, 300, Layers({Rgb(153, 153, 0, 26)}), 2},
+          {140, 390,
+           Layers({Rgb(0, 0, 0, 26), Rgb(0, 153, 0, 26), Rgb(153, 153, 0, 26), both}), 3}}},
+        {"agg_test_conv_clipper", agg_test_conv_clipper, 4, 600, 500, kPre, {111, 23, 574, 475},
+         {{255, 60, Layers({Rgb(0, 0, 0, 26)}), 2},
+          {450, 350, Layers({Rgb(0, 153, 0, 26)}), 2},
+          {200, 225, Layers({Rgb(0, 0, 0, 26), Rgb(0, 153, 0, 26), both}), 3}}},
     };
 }
 
@@ -318,4 +368,94 @@ TEST(SampleScenesTest, ScenesWritingTheSamplesFolder)
     EXPECT_TRUE(Near(entry.at(1000, 1000), kWhite, 4, 0));
     // The circle's upper part lies before the gradient's start: its first colour.
     EXPECT_TRUE(Near(entry.at(100, 100), Rgb(182, 237, 190), 4, 0));
+}
+
+namespace {
+
+typedef std::vector<std::array<double, 3>> Vertices;  // x, y, command
+
+template <class Source>
+Vertices Walk(Source& source)
+{
+    Vertices out;
+    source.rewind(0);
+    double x, y;
+    unsigned cmd;
+    while (!agg::is_stop(cmd = source.vertex(&x, &y))) out.push_back({x, y, double(cmd)});
+    return out;
+}
+
+double Area(const Vertices& v)
+{
+    double area = 0, sx = 0, sy = 0, px = 0, py = 0;
+    for (const auto& p : v) {
+        const unsigned cmd = static_cast<unsigned>(p[2]);
+        if (agg::is_move_to(cmd)) {
+            sx = px = p[0], sy = py = p[1];
+        } else if (agg::is_line_to(cmd)) {
+            area += px * p[1] - p[0] * py, px = p[0], py = p[1];
+        } else if (agg::is_end_poly(cmd)) {
+            area += px * sy - sx * py;
+        }
+    }
+    return std::fabs(area) / 2;
+}
+
+using agg2d_test::rectPath;
+
+}  // namespace
+
+TEST(ClipperIntersectionTest, SquareAndSquare)
+{
+    agg::path_storage a = rectPath(0, 0, 10, 10), b = rectPath(5.5, 5.5, 20, 20);
+    WzClipperIntersection both(a, b, WzClipperIntersection::NonZero);
+    const Vertices v = Walk(both);
+    ASSERT_EQ(v.size(), 5u);
+    EXPECT_EQ(static_cast<unsigned>(v[0][2]), static_cast<unsigned>(agg::path_cmd_move_to));
+    EXPECT_EQ(static_cast<unsigned>(v[4][2]), agg::path_cmd_end_poly | agg::path_flags_close);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_TRUE(v[i][0] == 5.5 || v[i][0] == 10) << v[i][0];
+        EXPECT_TRUE(v[i][1] == 5.5 || v[i][1] == 10) << v[i][1];
+    }
+    EXPECT_NEAR(Area(v), 4.5 * 4.5, 1e-9);
+    // Rewinding computes the same again.
+    EXPECT_EQ(Walk(both).size(), 5u);
+
+    agg::path_storage far = rectPath(30, 30, 40, 40);
+    WzClipperIntersection none(a, far, WzClipperIntersection::EvenOdd);
+    EXPECT_TRUE(Walk(none).empty());
+}
+
+TEST(ClipperIntersectionTest, DoublyWoundOperandUnderEachRule)
+{
+    // The inner square is wound twice in the same direction: under non-zero
+    // it is filled, under even-odd it is a hole.
+    agg::path_storage twice = rectPath(0, 0, 10, 10);
+    agg::path_storage inner = rectPath(2, 2, 8, 8);
+    twice.concat_path(inner);
+    agg::path_storage cover = rectPath(-1, -1, 11, 11);
+    WzClipperIntersection nonZero(twice, cover, WzClipperIntersection::NonZero);
+    WzClipperIntersection evenOdd(twice, cover, WzClipperIntersection::EvenOdd);
+    EXPECT_NEAR(Area(Walk(nonZero)), 100, 1e-9);
+    const Vertices holed = Walk(evenOdd);
+    double outer = 0, hole = 0;
+    // Two polygons come out: the outline and the hole.
+    Vertices first, second;
+    bool inFirst = true;
+    for (const auto& p : holed) {
+        (inFirst ? first : second).push_back(p);
+        if (agg::is_end_poly(static_cast<unsigned>(p[2]))) inFirst = false;
+    }
+    outer = std::max(Area(first), Area(second));
+    hole = std::min(Area(first), Area(second));
+    EXPECT_NEAR(outer, 100, 1e-9);
+    EXPECT_NEAR(hole, 36, 1e-9);
+}
+
+TEST(ClipperIntersectionTest, CoordinatesOutOfRangeAreLeftOut)
+{
+    agg::path_storage a = rectPath(0, 0, 10, 10);
+    agg::path_storage huge = rectPath(-1e300, -1e300, 1e300, 1e300);
+    WzClipperIntersection both(a, huge, WzClipperIntersection::NonZero);
+    EXPECT_NO_THROW(Walk(both));
 }
