@@ -99,7 +99,7 @@ WzDocxDocument::WzDocxDocument(WzString* outputPath, int pageCount, WzString* re
       view(),
       zoomPercent(120),
       nextPageNumber(1),
-      pageFiles(new WzDictionary()),
+      pageFiles(),
       fontTable(nullptr),
       relationships(nullptr),
       mediaFiles(nullptr),
@@ -150,7 +150,6 @@ WzDocxDocument::~WzDocxDocument() {
     if (documentWriter) documentWriter->release();
     if (savedFilePath) savedFilePath->release();
     if (savedWorkFolder) savedWorkFolder->release();
-    if (pageFiles) pageFiles->release();
     if (fontTable) fontTable->release();
     if (relationships) relationships->release();
     if (mediaFiles) mediaFiles->release();
@@ -199,6 +198,10 @@ void WzDocxDocument::_resetPackageLists() {
     mediaFiles = new WzArray();
     if (_mediaNames) _mediaNames->release();
     _mediaNames = new WzArray();
+    _mediaIndexBySource.clear();
+    _firstIdBySource.clear();
+    _lowerMediaNames.clear();
+    _nextNameSuffix.clear();
 
     if (relationships) relationships->release();
     relationships = new WzArray();
@@ -259,7 +262,6 @@ bool WzDocxDocument::writeDocumentPageTemp(WzDocxWritablePage* page) {
     if (page == nullptr || !_begun || !_workFolderReady || _ended) return false;
     int number = page->documentPageNumber();
     if (number < 1 || number > pageCount) return false;
-    WzString* key = WzString::InitWithFormat("%d", number);
     bool written = false;
     WzString* path = nullptr;
     if (outputFormatTXT) {
@@ -286,13 +288,12 @@ bool WzDocxDocument::writeDocumentPageTemp(WzDocxWritablePage* page) {
         writer->release();
     }
     if (written) {
-        pageFiles->setObjectForKey(path, key);
+        pageFiles[number] = path->UTF8String();
     } else {
         // A truncated page must not be joined; the page counts as failed.
-        pageFiles->setObjectForKey(static_cast<WzObject*>(nullptr), key);
+        pageFiles.erase(number);
         WzFileManagerDeleteItemS(path);
     }
-    key->release();
     return written;
 }
 
@@ -311,11 +312,9 @@ void WzDocxDocument::_appendPageText(WzString* text) {
 // Appends page `number` when it has a file.  False when it has none or the
 // file cannot be read.
 bool WzDocxDocument::_appendPageFile(int number) {
-    char key[16];
-    snprintf(key, sizeof key, "%d", number);
-    WzString* path = static_cast<WzString*>(pageFiles->objectForKey(key));
-    if (path == nullptr) return false;
-    WzString* text = WzString::InitWithFile(path, "r");
+    auto file = pageFiles.find(number);
+    if (file == pageFiles.end()) return false;
+    WzString* text = WzString::InitWithFile(WzString::withChars(file->second.c_str()), "r");
     if (text == nullptr) return false;
     _appendPageText(text);
     text->release();
@@ -344,11 +343,10 @@ bool WzDocxDocument::writeDocumentEnd() {
     }
     // Pages still waiting behind a page that never got a file are kept, in
     // order; a recorded page file that cannot be read back is lost output.
-    for (; nextPageNumber <= pageCount; ++nextPageNumber) {
-        char key[16];
-        snprintf(key, sizeof key, "%d", nextPageNumber);
-        if (pageFiles->objectForKey(key) != nullptr && !_appendPageFile(nextPageNumber)) _failed = true;
+    for (auto file = pageFiles.lower_bound(nextPageNumber); file != pageFiles.end(); ++file) {
+        if (!_appendPageFile(file->first)) _failed = true;
     }
+    if (nextPageNumber <= pageCount) nextPageNumber = pageCount + 1;
     bool closed;
     if (outputFormatTXT) {
         closed = textWriter->closeFile();
@@ -390,12 +388,7 @@ bool WzDocxDocument::packetZipFileIfNeed(WzPDFInfo*) {
     parts = _docxWrite_Word_WebSettings(folder) && parts;
     if (!parts) _failed = true;
 
-    for (int number = 1; number <= pageCount; ++number) {
-        char key[16];
-        snprintf(key, sizeof key, "%d", number);
-        WzString* path = static_cast<WzString*>(pageFiles->objectForKey(key));
-        if (path) WzFileManagerDeleteItemS(path);
-    }
+    for (const auto& file : pageFiles) WzFileManagerDeleteItem(file.second.c_str());
     removeRealFolder(pathIn(folder, "/tempMedia"));
 
     // When another part failed, the document's text is still packed (the
@@ -445,47 +438,34 @@ WzString* WzDocxDocument::collectImageWithPath(WzString* imagePath, bool dedupe)
     if (outputFormatTXT || relationships == nullptr || _ended) return nullptr;
 
     // An image registered before keeps its media file.
+    std::string source = imagePath->UTF8String();
     WzString* mediaName = nullptr;
-    for (int i = 0; i < mediaFiles->count; ++i) {
-        if (static_cast<WzString*>(mediaFiles->objectAtIndex(i))->isEqualToString(imagePath)) {
-            mediaName = static_cast<WzString*>(_mediaNames->objectAtIndex(i));
-            break;
-        }
-    }
-    if (mediaName != nullptr && dedupe) {
-        std::string target = std::string("media/") + mediaName->UTF8String();
-        for (int i = 0; i < relationships->count; ++i) {
-            WzDictionary* record = static_cast<WzDictionary*>(relationships->objectAtIndex(i));
-            WzString* recordTarget = static_cast<WzString*>(record->objectForKey("Target"));
-            WzString* id = static_cast<WzString*>(record->objectForKey("relastionID"));
-            if (id && recordTarget && recordTarget->isEqualToChars(target.c_str())) return id;
-        }
-    }
-    if (mediaName == nullptr) {
+    auto known = _mediaIndexBySource.find(source);
+    if (known != _mediaIndexBySource.end()) {
+        if (dedupe) return _firstIdBySource[source];
+        mediaName = static_cast<WzString*>(_mediaNames->objectAtIndex(known->second));
+    } else {
         // Only an existing PNG or JPEG file can be typed by the package's
         // content types; anything else would be a broken reference.
         struct stat status;
-        if (stat(imagePath->UTF8String(), &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
+        if (stat(source.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
         std::string base = SafeMediaName(imagePath->lastPathComponent())->UTF8String();
         std::string extension = lowercase(extensionOf(base));
         if (extension != "png" && extension != "jpeg" && extension != "jpg") return nullptr;
-        // Part names compare without regard to case.
         std::string stem = base.substr(0, base.size() - extension.size() - 1);
         std::string dotExtension = base.substr(stem.size());
         std::string candidate = base;
-        for (int suffix = 2;; ++suffix) {
-            bool taken = false;
-            for (int i = 0; i < _mediaNames->count && !taken; ++i) {
-                WzString* name = static_cast<WzString*>(_mediaNames->objectAtIndex(i));
-                taken = lowercase(name->UTF8String()) == lowercase(candidate);
-            }
-            if (!taken) break;
+        int& suffix = _nextNameSuffix[lowercase(base)];
+        while (_lowerMediaNames.count(lowercase(candidate)) != 0) {
+            suffix = suffix < 2 ? 2 : suffix + 1;
             candidate = stem + "-" + std::to_string(suffix) + dotExtension;
         }
+        _lowerMediaNames.insert(lowercase(candidate));
         mediaName = WzString::withChars(candidate.c_str());
-        WzString* source = WzString::InitWithChars(imagePath->UTF8String());
-        mediaFiles->addObject(source);
-        source->release();
+        _mediaIndexBySource[source] = static_cast<int>(mediaFiles->count);
+        WzString* sourceCopy = WzString::InitWithChars(source.c_str());
+        mediaFiles->addObject(sourceCopy);
+        sourceCopy->release();
         _mediaNames->addObject(mediaName);
     }
 
@@ -496,6 +476,7 @@ WzString* WzDocxDocument::collectImageWithPath(WzString* imagePath, bool dedupe)
     record->setObjectForKey(id, "relastionID");
     relationships->addObject(record);
     record->release();
+    _firstIdBySource.emplace(source, id);  // the record keeps the id alive
     return id;
 }
 

@@ -25,7 +25,9 @@
 #ifndef WZ_DOCX_DOCUMENT_H
 #define WZ_DOCX_DOCUMENT_H
 
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "WzPDFOutputWriter.h"
@@ -110,7 +112,7 @@ public:
     char view[32];
     float zoomPercent;
     int nextPageNumber;                 // the next page to append
-    WzDictionary* pageFiles;            // "N" -> path of page N's file
+    std::map<int, std::string> pageFiles;  // page number -> path of its page file
     WzArray* fontTable;                 // WzDictionary: pitch, altName, charset, family
     WzArray* relationships;             // WzDictionary: Type, Target[, relastionID]
     WzArray* mediaFiles;                // source paths of the collected images
@@ -148,6 +150,14 @@ private:
 
     WzString* _templateFolder;
     WzArray* _mediaNames;               // media file name of each entry of mediaFiles
+    // Lookups of the collected images: source path -> entry of mediaFiles,
+    // source path -> its first relationship id, the media names in lower
+    // case (part names compare without regard to case) and the next number
+    // to try for a clashing name.
+    std::unordered_map<std::string, int> _mediaIndexBySource;
+    std::unordered_map<std::string, WzString*> _firstIdBySource;
+    std::unordered_set<std::string> _lowerMediaNames;
+    std::unordered_map<std::string, int> _nextNameSuffix;
     std::unordered_set<std::string> _relationshipIds;
     bool _workFolderReady;
     bool _begun;

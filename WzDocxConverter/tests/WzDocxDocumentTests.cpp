@@ -369,6 +369,17 @@ TEST_F(WzDocxDocumentTest, ImagesGetUniqueIdsSafeUniqueNamesAndReachTheMediaFold
     EXPECT_NE(rels.find("Target=\"media/Im_1_-2.png\""), std::string::npos);
 }
 
+TEST_F(WzDocxDocumentTest, AnImageThatCannotReachTheMediaFolderFailsTheDocument) {
+    makeImage(path("gone.png"));
+    WzDocxDocument document(out("out.docx"), 1, resourcesFolder());
+    ASSERT_TRUE(document.writeDocumentBegin());
+    ASSERT_NE(document.collectImageWithPath(out("gone.png"), false), nullptr);
+    ASSERT_EQ(remove(path("gone.png").c_str()), 0);
+    EXPECT_TRUE(document.writeDocumentEnd());
+    EXPECT_FALSE(document.packetZipFileIfNeed());
+    EXPECT_FALSE(document.isPackageCompleted());
+}
+
 TEST_F(WzDocxDocumentTest, ARelationshipIdIsDrawnAgainWhenItIsTaken) {
     makeImage(path("a.png"));
     makeImage(path("b.png"));
