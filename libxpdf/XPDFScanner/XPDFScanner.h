@@ -3,37 +3,89 @@
 
 // The page scanner: it stands between our content-stream interpreter and
 // the page parser. The interpreter has no output device; for every event it
-// calls one of the entry points below, with the graphics state in force, and
-// calls nothing else of the scanner. The scanner filters the events, turns
-// them into foundation objects (UTF-8 text, WzPath, exported image files)
-// and reports them to its XPDFScannerDelegate.
+// calls one of the entry points below (through XPDFScannerBase), with the
+// graphics state in force. The scanner filters the events, turns them into
+// foundation objects (UTF-8 text, WzPath, exported image files) and reports
+// them to its XPDFScannerDelegate.
+//
+// The page parser makes one scanner per page with itself as delegate and
+// the conversion's work folder, calls scanPageAtIndex (again after choosing
+// a rotation, if it likes) and deletes the scanner.
 //
 // Keys are resource names taken from the PDF; the scanner copies what it
 // keeps with bounds and never writes through them.
 
+#include <atomic>
+
+#include "XPDFScannerBase.h"
+
 class GfxShading;
 class Object;
+class Page;
 class Stream;
+class WzDictionary;
+class WzString;
 class XPDFFont;
 class XPDFGfxState;
+class XPDFScannerDelegate;
 
-class XPDFScanner {
+class XPDFScanner : public XPDFScannerBase {
 public:
-    // Tf: a font was selected at `size` (the operand as a float).
-    void xpdf_callBack_didScanFont(XPDFGfxState *state, XPDFFont *font, float size);
-    // One shown glyph: its Unicode values from the font (changed in place
-    // when repaired) and its advance per unit of font size, in text space.
-    void xpdf_callBack_didScanText(XPDFGfxState *state, unsigned int *unicodes, int count, double dx, double dy);
-    // The current path was painted.
-    void xpdf_callBack_didScanPath(XPDFGfxState *state, bool stroke, bool fill, bool eoFill);
-    // The current path was painted with a pattern colour space.
-    void xpdf_callBack_didScanPathPattern(XPDFGfxState *state, bool stroke, bool fill, bool eoFill, const char *key);
-    // A shading fills the current path; `key` is its resource name.
-    void xpdf_callBack_didScanShadingFill(XPDFGfxState *state, GfxShading *shading, const char *key);
-    // An image was drawn: `reference` is null for an inline image,
-    // `inlineImg` 1 for an inline image and 0 for an image XObject, `key`
-    // the image's name key.
-    void xpdf_callBack_didScanXObjectImage(XPDFGfxState *state, Object *reference, Stream *stream, int inlineImg, const char *key);
+    // Retains the work folder and creates "<workFolder>/tempMedia" (with any
+    // missing parents); the delegate is not retained and must outlive every
+    // scan.
+    XPDFScanner(XPDFScannerDelegate *delegate, WzString *workFolder);
+    ~XPDFScanner() override;
+
+    XPDFScanner(const XPDFScanner &) = delete;
+    XPDFScanner &operator=(const XPDFScanner &) = delete;
+
+    // Scans one page: every event of the page reaches the delegate during
+    // the call, in drawing order. Starts with an empty image cache and a
+    // cleared cancel flag. -1 for a null page or one poppler could not load
+    // (nothing displayed), -3 when the display ran (to its end or until
+    // cancelled), -4 when a standard exception ended it.
+    int scanPageAtIndex(Page *page, int pageIndex, bool skipGraphics);
+    // Stops the scan in progress before its next content object; may be
+    // called from another thread.
+    void scanPageCancel();
+
+    // The interpreter's abort check: the cancel flag.
+    bool abortCheckCbk() override;
+
+    // Entry points of the interpreter.
+    void xpdf_callBack_didScanFont(XPDFGfxState *state, XPDFFont *font, float size) override;
+    void xpdf_callBack_didScanText(XPDFGfxState *state, unsigned int *unicodes, int count, double dx, double dy) override;
+    // Reported unless every painting it does is in a non-marking colour
+    // space (Separation or DeviceN with all colorants None), its painted
+    // opacities are all below 0.01 or it has no subpath; skipGraphics does
+    // not apply to plain paths.
+    void xpdf_callBack_didScanPath(XPDFGfxState *state, bool stroke, bool fill, bool eoFill) override;
+    // As plain paths, without the colour-space test; not with skipGraphics.
+    void xpdf_callBack_didScanPathPattern(XPDFGfxState *state, bool stroke, bool fill, bool eoFill, const char *key) override;
+    // Not with skipGraphics, a fill opacity below 0.01 or an empty area.
+    void xpdf_callBack_didScanShadingFill(XPDFGfxState *state, GfxShading *shading, const char *key) override;
+    // Exports the image into the media folder (once per image XObject and
+    // page, keyed by its object reference; inline images at every draw) and
+    // reports the record. Not with skipGraphics; an image that cannot be
+    // exported is left out and tried again at its next draw.
+    void xpdf_callBack_didScanXObjectImage(XPDFGfxState *state, Object *reference, Stream *stream, int inlineImg, const char *key) override;
+
+    int pageIndex;
+    WzString *workFolder;
+    // "<workFolder>/tempMedia": exported image files go there.
+    WzString *mediaFolder;
+    std::atomic<bool> cancelled;
+    // Set for plain-text output: images, pattern paths and shading fills
+    // are not reported.
+    bool skipGraphics;
+    // XPDFXObjectImage records of the current page by image reference.
+    WzDictionary *imageCache;
+    XPDFScannerDelegate *delegate;
 };
+
+// The abort callback handed to the page display with the scanner as data:
+// the scanner's cancel flag; true for null data.
+int XPDFScanner_abortCheckCbk(void *data);
 
 #endif

@@ -8,12 +8,24 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include <jpeglib.h>
 
+#include "GfxState.h"
+
+#include "WzArray.h"
+#include "WzPath.h"
+#include "WzString.h"
+#include "XPDFFont.h"
+#include "XPDFGfxState.h"
+#include "XPDFImageKitPaths.h"
+#include "XPDFScanner.h"
+#include "XPDFScannerDelegate.h"
+#include "XPDFXObjectImage.h"
 #include "libagg.h"
 
 namespace scannertest {
@@ -106,6 +118,110 @@ inline int pngColorType(const std::string &path)
     }
     return static_cast<unsigned char>(bytes[25]);
 }
+
+// One event the scanner reported, copied out of its arguments.
+struct DelegateEvent {
+    std::string kind; // "font", "text", "image", "path", "pattern", "shading"
+    std::string text; // glyph text, font name, image name key or shading name
+    float width = 0, height = 0; // glyph offset
+    float size = 0;
+    bool stroke = false, fill = false, eoFill = false;
+    int elements = 0; // path elements
+    WzTransform transform = WzTransformIdentity; // image transform
+    std::string imagePath;
+    XPDFXObjectImage *image = nullptr;
+    int clipPaths = 0; // W/W* clip paths saved in the state
+    double fillOpacity = 1, strokeOpacity = 1;
+};
+
+// A delegate that records every event; `onEvent` runs after each one.
+class RecordingDelegate : public XPDFScannerDelegate {
+public:
+    std::vector<DelegateEvent> events;
+    std::function<void(XPDFScanner *)> onEvent;
+
+    std::vector<std::string> kinds() const
+    {
+        std::vector<std::string> out;
+        for (const DelegateEvent &e : events) {
+            out.push_back(e.kind);
+        }
+        return out;
+    }
+    size_t count(const std::string &kind) const
+    {
+        return static_cast<size_t>(std::count_if(events.begin(), events.end(), [&](const DelegateEvent &e) { return e.kind == kind; }));
+    }
+
+    void XPDFScannerDelegate_didScanFont(XPDFScanner *scanner, XPDFGfxState *state, XPDFFont *font, float size) override
+    {
+        DelegateEvent e = snapshot("font", state);
+        e.text = font && font->getName() ? *font->getName() : std::string();
+        e.size = size;
+        record(scanner, e);
+    }
+    void XPDFScannerDelegate_didScanText(XPDFScanner *scanner, XPDFGfxState *state, WzString *text, WzSize offset) override
+    {
+        DelegateEvent e = snapshot("text", state);
+        e.text = text ? text->UTF8String() : "";
+        e.width = offset.width;
+        e.height = offset.height;
+        record(scanner, e);
+    }
+    void XPDFScannerDelegate_didScanImage(XPDFScanner *scanner, XPDFGfxState *state, XPDFXObjectImage *image) override
+    {
+        DelegateEvent e = snapshot("image", state);
+        e.text = image->nameKey;
+        e.transform = image->transform;
+        e.imagePath = image->imagePath ? image->imagePath->UTF8String() : "";
+        e.image = image;
+        record(scanner, e);
+    }
+    void XPDFScannerDelegate_didScanPath(XPDFScanner *scanner, XPDFGfxState *state, WzPath *path, bool stroke, bool fill, bool eoFill) override
+    {
+        recordPath(scanner, "path", state, path, stroke, fill, eoFill);
+    }
+    void XPDFScannerDelegate_didScanPathPattern(XPDFScanner *scanner, XPDFGfxState *state, WzPath *path, bool stroke, bool fill, bool eoFill) override
+    {
+        recordPath(scanner, "pattern", state, path, stroke, fill, eoFill);
+    }
+    void XPDFScannerDelegate_didScanShadingFill(XPDFScanner *scanner, XPDFGfxState *state, GfxShading *, const char *name) override
+    {
+        DelegateEvent e = snapshot("shading", state);
+        e.text = name ? name : "";
+        record(scanner, e);
+    }
+
+private:
+    static DelegateEvent snapshot(const char *kind, XPDFGfxState *state)
+    {
+        DelegateEvent e;
+        e.kind = kind;
+        GfxState *s = state->state();
+        e.fillOpacity = s->getFillOpacity();
+        e.strokeOpacity = s->getStrokeOpacity();
+        WzArray *clips = WzPathsFromGfxPaths(&state->extension().savedClipPaths(), 1);
+        e.clipPaths = static_cast<int>(clips->count);
+        clips->release();
+        return e;
+    }
+    void recordPath(XPDFScanner *scanner, const char *kind, XPDFGfxState *state, WzPath *path, bool stroke, bool fill, bool eoFill)
+    {
+        DelegateEvent e = snapshot(kind, state);
+        e.elements = path->count;
+        e.stroke = stroke;
+        e.fill = fill;
+        e.eoFill = eoFill;
+        record(scanner, e);
+    }
+    void record(XPDFScanner *scanner, const DelegateEvent &e)
+    {
+        events.push_back(e);
+        if (onEvent) {
+            onEvent(scanner);
+        }
+    }
+};
 
 } // namespace scannertest
 

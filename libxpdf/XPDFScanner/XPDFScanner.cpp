@@ -1,0 +1,218 @@
+#include "XPDFScanner.h"
+
+#include <exception>
+#include <string>
+
+#include "GfxState.h"
+#include "Object.h"
+#include "Page.h"
+
+#include "WzDictionary.h"
+#include "WzFileManager.h"
+#include "WzPath.h"
+#include "WzString.h"
+#include "WzTransform.h"
+#include "XPDFGfxState.h"
+#include "XPDFImageKit.h"
+#include "XPDFPageDisplay.h"
+#include "XPDFScannerDelegate.h"
+#include "XPDFXObjectImage.h"
+
+namespace {
+
+// Paths and shadings this transparent are not reported. The threshold is
+// 0.01 as a float (0.0099999998), compared with the state's doubles.
+constexpr float kMinOpacity = 0.01f;
+
+bool tooTransparent(GfxState *state, bool stroke, bool fill)
+{
+    const bool strokeClear = state->getStrokeOpacity() < kMinOpacity;
+    const bool fillClear = state->getFillOpacity() < kMinOpacity;
+    if (stroke && fill) {
+        return strokeClear && fillClear;
+    }
+    if (stroke) {
+        return strokeClear;
+    }
+    if (fill) {
+        return fillClear;
+    }
+    return false;
+}
+
+bool nonMarking(GfxColorSpace *space)
+{
+    return space && space->isNonMarking();
+}
+
+// A path leaves no mark when each painting it does uses a non-marking
+// colour space (a Separation or DeviceN whose colorants are all None). A
+// path neither stroked nor filled is judged by its fill colour space.
+bool leavesNoMark(GfxState *state, bool stroke, bool fill)
+{
+    if (!stroke && !fill) {
+        return nonMarking(state->getFillColorSpace());
+    }
+    return (!stroke || nonMarking(state->getStrokeColorSpace())) && (!fill || nonMarking(state->getFillColorSpace()));
+}
+
+bool hasSubpath(GfxState *state)
+{
+    const GfxPath *path = state->getPath();
+    return path && path->getNumSubpaths() > 0;
+}
+
+// The painted path without its single-point subpaths, autoreleased; null
+// when nothing is left of it (a lone "m h" draws nothing to report).
+WzPath *reportablePath(GfxState *state)
+{
+    WzPath *path = WzPathFromGfxPath(state->getPath(), 1);
+    if (!path) {
+        return nullptr;
+    }
+    path->autorelease();
+    return path->count > 0 ? path : nullptr;
+}
+
+// The image cache key of an image XObject: its object reference, so that
+// two forms that each call a different image /Im0 keep their own pictures.
+// An XObject given directly (not by reference) has no key and is exported
+// at every draw.
+bool cacheKeyOf(Object *reference, std::string *key)
+{
+    if (!reference || !reference->isRef()) {
+        return false;
+    }
+    Ref ref = reference->getRef();
+    *key = "R" + std::to_string(ref.num) + "_" + std::to_string(ref.gen);
+    return true;
+}
+
+} // namespace
+
+XPDFScanner::XPDFScanner(XPDFScannerDelegate *delegateA, WzString *workFolderA)
+    : pageIndex(0), workFolder(workFolderA ? workFolderA->retain() : nullptr), mediaFolder(nullptr), cancelled(false), skipGraphics(false), imageCache(new WzDictionary()), delegate(delegateA)
+{
+    mediaFolder = WzString::InitWithChars(workFolder ? workFolder->UTF8String() : "");
+    mediaFolder->appendChars("/tempMedia");
+    WzFileManagerCreateDirectoryIfNeedS(mediaFolder);
+}
+
+XPDFScanner::~XPDFScanner()
+{
+    if (workFolder) {
+        workFolder->release();
+    }
+    mediaFolder->release();
+    imageCache->release();
+}
+
+int XPDFScanner::scanPageAtIndex(Page *page, int pageIndexA, bool skipGraphicsA)
+{
+    // Images are never shared between pages.
+    imageCache->release();
+    imageCache = new WzDictionary();
+    if (!page || !page->isOk()) {
+        return -1;
+    }
+    skipGraphics = skipGraphicsA;
+    cancelled = false;
+    pageIndex = pageIndexA;
+    try {
+        XPDFPageDisplay::display(page, 72.0, 72.0, 0, false, true, false, this);
+    } catch (const std::exception &) {
+        return -4;
+    }
+    return -3;
+}
+
+void XPDFScanner::scanPageCancel()
+{
+    cancelled = true;
+}
+
+bool XPDFScanner::abortCheckCbk()
+{
+    return XPDFScanner_abortCheckCbk(this) != 0;
+}
+
+int XPDFScanner_abortCheckCbk(void *data)
+{
+    if (!data) {
+        return 1;
+    }
+    return static_cast<XPDFScanner *>(data)->cancelled ? 1 : 0;
+}
+
+void XPDFScanner::xpdf_callBack_didScanPath(XPDFGfxState *state, bool stroke, bool fill, bool eoFill)
+{
+    GfxState *s = state->state();
+    if (leavesNoMark(s, stroke, fill) || tooTransparent(s, stroke, fill) || !hasSubpath(s)) {
+        return;
+    }
+    WzPath *path = reportablePath(s);
+    if (!path) {
+        return;
+    }
+    if (delegate) {
+        delegate->XPDFScannerDelegate_didScanPath(this, state, path, stroke, fill, eoFill);
+    }
+}
+
+void XPDFScanner::xpdf_callBack_didScanPathPattern(XPDFGfxState *state, bool stroke, bool fill, bool eoFill, const char * /*key*/)
+{
+    GfxState *s = state->state();
+    if (skipGraphics || tooTransparent(s, stroke, fill) || !hasSubpath(s)) {
+        return;
+    }
+    WzPath *path = reportablePath(s);
+    if (!path) {
+        return;
+    }
+    if (delegate) {
+        delegate->XPDFScannerDelegate_didScanPathPattern(this, state, path, stroke, fill, eoFill);
+    }
+}
+
+void XPDFScanner::xpdf_callBack_didScanShadingFill(XPDFGfxState *state, GfxShading *shading, const char *key)
+{
+    GfxState *s = state->state();
+    if (skipGraphics || s->getFillOpacity() < kMinOpacity || !hasSubpath(s)) {
+        return;
+    }
+    if (delegate) {
+        delegate->XPDFScannerDelegate_didScanShadingFill(this, state, shading, key);
+    }
+}
+
+void XPDFScanner::xpdf_callBack_didScanXObjectImage(XPDFGfxState *state, Object *reference, Stream *stream, int inlineImg, const char *key)
+{
+    if (skipGraphics) {
+        return;
+    }
+    std::string cacheKey;
+    const bool cached = !inlineImg && cacheKeyOf(reference, &cacheKey);
+    XPDFXObjectImage *image = nullptr;
+    if (cached) {
+        image = static_cast<XPDFXObjectImage *>(imageCache->objectForKey(cacheKey.c_str()));
+    }
+    if (!image) {
+        WzString *path = ExportPDFStreamToImageXObject(stream, inlineImg, key, mediaFolder);
+        if (!path || !WzFileManagerIsExistItemS(path, nullptr)) {
+            return;
+        }
+        image = new XPDFXObjectImage();
+        image->setImagePath(path);
+        image->setNameKey(key);
+        image->transform = WzTransformFromCTM(state->state()->getCTM());
+        if (cached) {
+            imageCache->setObjectForKey(image, cacheKey.c_str());
+            image->release();
+        } else {
+            image->autorelease();
+        }
+    }
+    if (delegate) {
+        delegate->XPDFScannerDelegate_didScanImage(this, state, image);
+    }
+}

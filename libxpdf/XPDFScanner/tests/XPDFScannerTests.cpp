@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GfxState.h"
+#include "Object.h"
+#include "PDFDoc.h"
+#include "Page.h"
+
+#include "../../xpdf/tests/XPDFTestSupport.h"
+#include "PDFTestWriter.h"
+#include "ScannerTestSupport.h"
+#include "TestTempDir.h"
+#include "WzDictionary.h"
+#include "WzFileManager.h"
+#include "WzGarbager.h"
+#include "WzString.h"
+#include "XPDFGfxState.h"
+#include "XPDFScanner.h"
+
+using scannertest::DelegateEvent;
+using scannertest::RecordingDelegate;
+
+namespace {
+
+// A one-page document (box 0 0 200 200) with the given content, resources
+// and further objects (numbered 1, 2, ... in order).
+class PageDocument {
+public:
+    explicit PageDocument(const std::string &content, const std::string &resources = "<< >>", const std::vector<std::string> &objects = {})
+    {
+        PDFTestWriter pdf;
+        for (const std::string &body : objects) {
+            pdf.addObject(body);
+        }
+        PDFTestWriter::Page page;
+        page.mediaBox = "0 0 200 200";
+        page.content = content;
+        page.resources = resources;
+        document_ = std::make_unique<xpdftest::TestDocument>(pdf.build(pdf.addPages({page})));
+    }
+    Page *page() { return document_->doc() && document_->doc()->isOk() ? document_->doc()->getPage(1) : nullptr; }
+    PDFDoc *doc() { return document_->doc(); }
+
+private:
+    std::unique_ptr<xpdftest::TestDocument> document_;
+};
+
+class ScannerTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        scanner_.reset();
+        WzGarbager::SharedGarbager()->clean();
+    }
+
+    XPDFScanner &scanner()
+    {
+        if (!scanner_) {
+            scanner_ = std::make_unique<XPDFScanner>(&delegate_, WzString::withChars(work_.path().c_str()));
+        }
+        return *scanner_;
+    }
+
+    int scan(const std::string &content, const std::string &resources = "<< >>", const std::vector<std::string> &objects = {}, bool skipGraphics = false)
+    {
+        PageDocument document(content, resources, objects);
+        EXPECT_NE(document.page(), nullptr);
+        return scanner().scanPageAtIndex(document.page(), 0, skipGraphics);
+    }
+
+    std::vector<std::string> mediaFiles() { return scannertest::filesIn(work_.file("tempMedia")); }
+
+    TestTempDir work_{"wz-scanner"};
+    RecordingDelegate delegate_;
+    std::unique_ptr<XPDFScanner> scanner_;
+};
+
+// A graphics state of a 200 × 200 page whose path is one line.
+struct LineState {
+    LineState() : box(0, 0, 200, 200), state(&box, 0)
+    {
+        state.state()->moveTo(0, 0);
+        state.state()->lineTo(10, 10);
+    }
+    PDFRectangle box;
+    XPDFGfxState state;
+};
+
+// Image XObject streams of one grey pixel, /Im0 and /Im1, as a document
+// holds them.
+class OnePixelImages {
+public:
+    explicit OnePixelImages(const std::string &dict = "/Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8")
+    {
+        PDFTestWriter pdf;
+        int first = pdf.addStream(dict, std::string("\x80", 1));
+        int second = pdf.addStream(dict, std::string("\x40", 1));
+        PDFTestWriter::Page page;
+        page.resources = "<< /XObject << /Im0 " + PDFTestWriter::ref(first) + " /Im1 " + PDFTestWriter::ref(second) + " >> >>";
+        document_ = std::make_unique<xpdftest::TestDocument>(pdf.build(pdf.addPages({page})));
+        Object xobjects = document_->doc()->getPage(1)->getResourceDict()->lookup("XObject");
+        for (int i = 0; i < 2; ++i) {
+            const char *name = i == 0 ? "Im0" : "Im1";
+            streams_[i] = xobjects.dictLookup(name);
+            references_[i] = xobjects.dictLookupNF(name).copy();
+        }
+    }
+    Stream *stream(int i = 0) { return streams_[i].getStream(); }
+    Object *reference(int i = 0) { return &references_[i]; }
+
+private:
+    std::unique_ptr<xpdftest::TestDocument> document_;
+    Object streams_[2];
+    Object references_[2];
+};
+
+} // namespace
+
+TEST_F(ScannerTest, MakesTheMediaFolderAndRefusesMissingPages)
+{
+    XPDFScanner &s = scanner();
+    bool isDirectory = false;
+    EXPECT_TRUE(WzFileManagerIsExistItemS(s.mediaFolder, &isDirectory));
+    EXPECT_TRUE(isDirectory);
+    EXPECT_EQ(std::string(s.mediaFolder->UTF8String()), work_.path() + "/tempMedia");
+    EXPECT_EQ(s.scanPageAtIndex(nullptr, 3, false), -1);
+    EXPECT_TRUE(delegate_.events.empty());
+    EXPECT_EQ(XPDFScanner_abortCheckCbk(nullptr), 1);
+}
+
+TEST_F(ScannerTest, ReportsPathsInDrawingOrder)
+{
+    EXPECT_EQ(scan("0 0 m 10 10 l S 0 0 20 20 re f 5 5 m h S 1 0 0 RG 0 0 m 5 0 l 5 5 l B*"), -3);
+    ASSERT_EQ(delegate_.kinds(), (std::vector<std::string>{"path", "path", "path"}));
+    EXPECT_TRUE(delegate_.events[0].stroke);
+    EXPECT_FALSE(delegate_.events[0].fill);
+    EXPECT_EQ(delegate_.events[0].elements, 2);
+    EXPECT_TRUE(delegate_.events[1].fill);
+    // The lone point "5 5 m h" has nothing to report.
+    EXPECT_TRUE(delegate_.events[2].stroke && delegate_.events[2].fill && delegate_.events[2].eoFill);
+}
+
+// Paths whose paint is all but invisible are left out; a path that is
+// stroked and filled stays as long as one of the two shows.
+TEST_F(ScannerTest, OpacityThreshold)
+{
+    struct Case {
+        bool stroke, fill;
+        double strokeOpacity, fillOpacity;
+        bool reported;
+    } cases[] = {
+        {false, true, 1, 0.005, false},  {false, true, 1, 0.01, true},     {false, true, 1, 0.0099999, false},
+        {true, false, 0.005, 1, false},  {true, false, 1, 0.005, true},    {true, true, 1, 0, true},
+        {true, true, 0.005, 0.005, false}, {false, false, 0, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stroke << c.fill << " " << c.strokeOpacity << " " << c.fillOpacity);
+        delegate_.events.clear();
+        LineState line;
+        line.state.state()->setStrokeOpacity(c.strokeOpacity);
+        line.state.state()->setFillOpacity(c.fillOpacity);
+        scanner().xpdf_callBack_didScanPath(&line.state, c.stroke, c.fill, false);
+        scanner().xpdf_callBack_didScanPathPattern(&line.state, c.stroke, c.fill, false, "Pattern");
+        EXPECT_EQ(delegate_.events.size(), c.reported ? 2u : 0u);
+    }
+}
+
+// A colorant None paints nothing: a path painted only with it is left out.
+// A line stroked in a visible colour stays even while the fill colour space
+// (used by nothing here) is a None separation.
+TEST_F(ScannerTest, NonMarkingColourSpaces)
+{
+    const std::string resources = "<< /ColorSpace << /None [/Separation /None /DeviceGray << /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] /N 1 >>] "
+                                  "/All [/DeviceN [/None /None] /DeviceGray << /FunctionType 2 /Domain [0 1 0 1] /C0 [1] /C1 [0] /N 1 >>] >> >>";
+    scan("/None CS /None cs 0 0 m 10 10 l S "  // stroked in None: not reported
+         "0 0 10 10 re f "                     // filled in None: not reported
+         "/All cs 0 0 10 10 re f "             // DeviceN of None only: not reported
+         "0 G 0 0 m 10 10 l S "                // visible stroke, None fill space: reported
+         "0 0 10 10 re B",                     // visible stroke, fill in None: reported
+         resources);
+    ASSERT_EQ(delegate_.kinds(), (std::vector<std::string>{"path", "path"}));
+    EXPECT_FALSE(delegate_.events[0].fill);
+    EXPECT_TRUE(delegate_.events[1].fill);
+}
+
+TEST_F(ScannerTest, EmptyPathsAndShadingFills)
+{
+    PDFRectangle box(0, 0, 200, 200);
+    XPDFGfxState empty(&box, 0);
+    scanner().xpdf_callBack_didScanPath(&empty, true, false, false);
+    scanner().xpdf_callBack_didScanShadingFill(&empty, nullptr, "Sh0");
+    EXPECT_TRUE(delegate_.events.empty());
+
+    LineState line;
+    scanner().xpdf_callBack_didScanShadingFill(&line.state, nullptr, "Sh0");
+    line.state.state()->setFillOpacity(0.005);
+    scanner().xpdf_callBack_didScanShadingFill(&line.state, nullptr, "Sh1");
+    ASSERT_EQ(delegate_.kinds(), (std::vector<std::string>{"shading"}));
+    EXPECT_EQ(delegate_.events[0].text, "Sh0");
+}
+
+// Only clips (W, W*) are clip paths: a rectangle ended by a plain n is not.
+TEST_F(ScannerTest, OnlyClippingPathsAreClipPaths)
+{
+    scan("0 0 5 5 re n 0 0 10 10 re W n 0 0 m 10 10 l S");
+    ASSERT_EQ(delegate_.count("path"), 1u);
+    EXPECT_EQ(delegate_.events[0].clipPaths, 1);
+}
+
+TEST_F(ScannerTest, SkipGraphicsKeepsPathsAndDropsTheRest)
+{
+    OnePixelImages image;
+    LineState line;
+    scanner().scanPageAtIndex(PageDocument("").page(), 0, true);
+    scanner().xpdf_callBack_didScanPath(&line.state, true, false, false);
+    scanner().xpdf_callBack_didScanPathPattern(&line.state, true, false, false, "Pattern");
+    scanner().xpdf_callBack_didScanShadingFill(&line.state, nullptr, "Sh0");
+    scanner().xpdf_callBack_didScanXObjectImage(&line.state, image.reference(), image.stream(), 0, "Im0");
+    EXPECT_EQ(delegate_.kinds(), (std::vector<std::string>{"path"}));
+    EXPECT_TRUE(mediaFiles().empty());
+}
+
+// An image XObject is exported once per page and object; each draw is
+// reported with the file and transform of the first.
+TEST_F(ScannerTest, ImageCacheKeysByReference)
+{
+    OnePixelImages images;
+    LineState line;
+    GfxState *s = line.state.state();
+    scanner().xpdf_callBack_didScanXObjectImage(&line.state, images.reference(0), images.stream(0), 0, "Im0");
+    s->setCTM(2, 0, 0, 2, 30, 40);
+    scanner().xpdf_callBack_didScanXObjectImage(&line.state, images.reference(0), images.stream(0), 0, "Im0");
+    // Another object under the same name (as in two forms): its own file.
+    scanner().xpdf_callBack_didScanXObjectImage(&line.state, images.reference(1), images.stream(1), 0, "Im0");
+    ASSERT_EQ(delegate_.count("image"), 3u);
+    EXPECT_EQ(delegate_.events[0].image, delegate_.events[1].image);
+    EXPECT_FLOAT_EQ(delegate_.events[1].transform.a, 1);
+    EXPECT_NE(delegate_.events[2].imagePath, delegate_.events[0].imagePath);
+    EXPECT_FLOAT_EQ(delegate_.events[2].transform.tx, 30);
+    EXPECT_EQ(delegate_.events[2].text, "Im0");
+    EXPECT_EQ(mediaFiles().size(), 2u);
+
+    // Inline images are never cached: each draw is a file of its own.
+    scanner().xpdf_callBack_didScanXObjectImage(&line.state, nullptr, images.stream(0), 1, "Inline");
+    scanner().xpdf_callBack_didScanXObjectImage(&line.state, nullptr, images.stream(0), 1, "Inline");
+    EXPECT_EQ(mediaFiles().size(), 4u);
+    EXPECT_EQ(delegate_.events.back().text, "Inline");
+
+    // A new page starts with an empty cache.
+    scanner().scanPageAtIndex(PageDocument("").page(), 1, false);
+    scanner().xpdf_callBack_didScanXObjectImage(&line.state, images.reference(0), images.stream(0), 0, "Im0");
+    EXPECT_EQ(mediaFiles().size(), 5u);
+}
+
+TEST_F(ScannerTest, FailedExportIsTriedAgainAndNotReported)
+{
+    OnePixelImages broken("/Subtype /Image /Width 1.5 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8");
+    LineState line;
+    scanner().xpdf_callBack_didScanXObjectImage(&line.state, broken.reference(), broken.stream(), 0, "Im0");
+    scanner().xpdf_callBack_didScanXObjectImage(&line.state, broken.reference(), broken.stream(), 0, "Im0");
+    EXPECT_TRUE(delegate_.events.empty());
+    EXPECT_EQ(scanner().imageCache->count(), 0);
+}
+
+TEST_F(ScannerTest, CancelStopsTheScanAndIsClearedByTheNext)
+{
+    const std::string content = "0 0 m 10 10 l S 0 0 m 20 20 l S 0 0 m 30 30 l S";
+    // A cancel before the scan is forgotten: each scan clears the flag.
+    scanner().scanPageCancel();
+    EXPECT_EQ(scan(content), -3);
+    EXPECT_EQ(delegate_.count("path"), 3u);
+
+    // A cancel during the scan stops it before the next content object.
+    delegate_.events.clear();
+    delegate_.onEvent = [](XPDFScanner *s) { s->scanPageCancel(); };
+    EXPECT_EQ(scan(content), -3);
+    EXPECT_EQ(delegate_.count("path"), 1u);
+    EXPECT_TRUE(scanner().cancelled);
+    EXPECT_TRUE(scanner().abortCheckCbk());
+}
+
+TEST_F(ScannerTest, FontsAndGlyphsReachTheDelegate)
+{
+    scan("BT /F1 10 Tf (AB) Tj ET", "<< /Font << /F1 1 0 R >> >>", {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 65 /LastChar 66 /Widths [500 600] >>"});
+    ASSERT_EQ(delegate_.kinds(), (std::vector<std::string>{"font", "text", "text"}));
+    EXPECT_FLOAT_EQ(delegate_.events[0].size, 10);
+    EXPECT_EQ(delegate_.events[1].text, "A");
+    EXPECT_FLOAT_EQ(delegate_.events[1].width, 5);
+    EXPECT_EQ(delegate_.events[2].text, "B");
+    EXPECT_FLOAT_EQ(delegate_.events[2].width, 6);
+}
