@@ -77,7 +77,7 @@ protected:
     static void expectValidPackage(const std::string &file)
     {
         ASSERT_EQ(access(WZ_DOCX_VALIDATE, X_OK), 0) << "package checker missing: " << WZ_DOCX_VALIDATE;
-        const std::string command = std::string(WZ_DOCX_VALIDATE) + " '" + file + "' >&2";
+        const std::string command = std::string(WZ_DOCX_VALIDATE) + " '" + file + "'";
         EXPECT_EQ(system(command.c_str()), 0);
     }
 
