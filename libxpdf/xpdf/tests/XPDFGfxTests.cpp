@@ -272,6 +272,27 @@ TEST(XPDFGfx, InlineImageDataIsNeverRunAsOperators)
     EXPECT_EQ(truncated.capture.messages, std::vector<std::string>{"End of file in inline image"});
 }
 
+TEST(XPDFGfx, PrintCommandsGoToStandardOutput)
+{
+    char name[] = "/tmp/wzxpdf-settings-XXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    const std::string text = "printCommands yes\n";
+    ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(fd);
+    std::string printed;
+    {
+        // The first user's settings are in force while any user lives.
+        XPDFGlobalSettings settings(name);
+        PageRun page("1 2 m 7 BT /Tag BMC 9", "<< >>");
+        testing::internal::CaptureStdout();
+        page.run();
+        printed = testing::internal::GetCapturedStdout();
+    }
+    std::remove(name);
+    EXPECT_EQ(printed, "m 1 2\nBT 7\nBMC /Tag\n  marked content tag: /Tag\n1 leftovers: 9\n");
+}
+
 TEST(XPDFGfx, MessagesNeverReachStandardError)
 {
     testing::internal::CaptureStderr();
