@@ -107,7 +107,9 @@ public:
     WzTextFileWriter* textWriter;       // TXT: the output file itself
     WzXMLFileWriter* documentWriter;    // DOCX: "word/document.xml"
     WzString* savedFilePath;
-    WzString* savedWorkFolder;          // handed to the page scanner for exported images
+    // Handed to the page scanner for exported images; null when the output
+    // path names no file (the document then cannot begin).
+    WzString* savedWorkFolder;
     int pageCount;
     char view[32];
     float zoomPercent;
