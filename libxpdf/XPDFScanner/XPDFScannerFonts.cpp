@@ -1,17 +1,19 @@
-// The font and glyph entry points of the page scanner. For now they hand
-// the font and each glyph's text on as they come; font matching settles the
-// font's names and flags before the delegate sees it.
+// The font and glyph entry points of the page scanner: font matching settles
+// the font's names and flags before the delegate sees it, and each glyph's
+// Unicode values become its UTF-8 text and its advance times the font size.
 #include "XPDFScanner.h"
 
 #include "GfxState.h"
 
 #include "WzString.h"
+#include "XPDFFontMatching.h"
 #include "XPDFGfxState.h"
 #include "XPDFGlyphText.h"
 #include "XPDFScannerDelegate.h"
 
 void XPDFScanner::xpdf_callBack_didScanFont(XPDFGfxState *state, XPDFFont *font, float size)
 {
+    XPDFFontMatching::settleFont(font);
     if (delegate) {
         delegate->XPDFScannerDelegate_didScanFont(this, state, font, size);
     }
@@ -20,9 +22,12 @@ void XPDFScanner::xpdf_callBack_didScanFont(XPDFGfxState *state, XPDFFont *font,
 void XPDFScanner::xpdf_callBack_didScanText(XPDFGfxState *state, unsigned int *unicodes, int count, double dx, double dy)
 {
     char text[kXPDFGlyphTextSize] = {0};
-    if (!delegate || !unicodes || XPDFGlyphTextFromUnicodes(unicodes, &count, text) <= 0) {
+    if (!delegate || !state || !unicodes || XPDFGlyphTextFromUnicodes(unicodes, &count, text) <= 0) {
         return;
     }
+    // The raw advance times the font size only: character and word spacing,
+    // horizontal scaling and the matrices are the delegate's to apply.
     const double size = state->state()->getFontSize();
-    delegate->XPDFScannerDelegate_didScanText(this, state, WzString::withChars(text), WzSize{static_cast<float>(dx * size), static_cast<float>(dy * size)});
+    const WzSize offset{static_cast<float>(dx * size), static_cast<float>(dy * size)};
+    delegate->XPDFScannerDelegate_didScanText(this, state, WzString::withChars(text), offset);
 }

@@ -123,6 +123,8 @@ inline int pngColorType(const std::string &path)
 struct DelegateEvent {
     std::string kind; // "font", "text", "image", "path", "pattern", "shading"
     std::string text; // glyph text, font name, image name key or shading name
+    std::string replacement; // font replacement name
+    int flags = 0; // font flags
     float width = 0, height = 0; // glyph offset
     float size = 0;
     bool stroke = false, fill = false, eoFill = false;
@@ -157,6 +159,8 @@ public:
     {
         DelegateEvent e = snapshot("font", state);
         e.text = font && font->getName() ? *font->getName() : std::string();
+        e.replacement = font && font->getNameReplace() ? *font->getNameReplace() : std::string();
+        e.flags = font ? font->flags() : 0;
         e.size = size;
         record(scanner, e);
     }

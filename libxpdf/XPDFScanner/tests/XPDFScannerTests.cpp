@@ -19,6 +19,7 @@
 #include "WzString.h"
 #include "XPDFGfxState.h"
 #include "XPDFScanner.h"
+#include "WzSystemFontSearch.h"
 
 using scannertest::DelegateEvent;
 using scannertest::RecordingDelegate;
@@ -291,4 +292,48 @@ TEST_F(ScannerTest, FontsAndGlyphsReachTheDelegate)
     EXPECT_FLOAT_EQ(delegate_.events[1].width, 5);
     EXPECT_EQ(delegate_.events[2].text, "B");
     EXPECT_FLOAT_EQ(delegate_.events[2].width, 6);
+}
+
+TEST_F(ScannerTest, GlyphTextIsTheTextAndTheOffsetIsTheAdvanceTimesTheSize)
+{
+    // Horizontal scaling and character spacing do not reach the offset; a
+    // '%' is one character of text.
+    scan("BT /F1 12 Tf 50 Tz 2 Tc (%) Tj ET", "<< /Font << /F1 1 0 R >> >>",
+         {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 37 /LastChar 37 /Widths [500] >>"});
+    ASSERT_EQ(delegate_.kinds(), (std::vector<std::string>{"font", "text"}));
+    EXPECT_EQ(delegate_.events[1].text, "%");
+    EXPECT_FLOAT_EQ(delegate_.events[1].width, 6);
+    EXPECT_FLOAT_EQ(delegate_.events[1].height, 0);
+}
+
+TEST_F(ScannerTest, SurrogatesFromAToUnicodeMapGiveWellFormedText)
+{
+    // Code A maps to a lone high surrogate (the PDF core makes it U+FFFD),
+    // code B to a pair, code C to a pair after a letter.
+    const std::string cmap =
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+        "/CMapName /Test def 1 begincodespacerange <00> <FF> endcodespacerange\n"
+        "3 beginbfchar <41> <D800> <42> <D83DDE00> <43> <0058D83DDE00> endbfchar\n"
+        "endcmap CMapName currentdict /CMap defineresource pop end end";
+    scan("BT /F1 10 Tf (ABC) Tj ET", "<< /Font << /F1 1 0 R >> >>",
+         {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 2 0 R >>",
+          "<< /Length " + std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream"});
+    ASSERT_EQ(delegate_.kinds(), (std::vector<std::string>{"font", "text", "text", "text"}));
+    EXPECT_EQ(delegate_.events[1].text, "\xEF\xBF\xBD");
+    EXPECT_EQ(delegate_.events[2].text, "\xF0\x9F\x98\x80");
+    EXPECT_EQ(delegate_.events[3].text, "X\xF0\x9F\x98\x80");
+}
+
+TEST_F(ScannerTest, FontsAreMatchedBeforeTheDelegateHearsOfThem)
+{
+    WzSystemFontSearch::setInstalledFonts({});
+    scan("BT /F1 10 Tf (A) Tj /F1 12 Tf (A) Tj ET", "<< /Font << /F1 1 0 R >> >>",
+         {"<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+Arial-BoldMT >>"});
+    WzSystemFontSearch::resetInstalledFonts();
+    ASSERT_EQ(delegate_.kinds(), (std::vector<std::string>{"font", "text", "font", "text"}));
+    EXPECT_EQ(delegate_.events[0].text, "Arial Bold");  // the catalogue's name
+    EXPECT_EQ(delegate_.events[2].text, "Arial Bold");
+    EXPECT_EQ(delegate_.events[0].replacement, "Arial Bold");
+    EXPECT_TRUE(delegate_.events[0].flags & XPDFFontBold);
+    EXPECT_FLOAT_EQ(delegate_.events[2].size, 12);
 }
