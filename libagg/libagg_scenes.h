@@ -102,4 +102,51 @@ void agg_test_conv_gpc_mul_clip(unsigned char* buffer, unsigned width, unsigned 
 // Two straight-line shapes and their intersection.
 void agg_test_conv_clipper(unsigned char* buffer, unsigned width, unsigned height);
 
+// ---- Images.  The scenes read "png-rgb.png" or "png-rgba.png" from the
+// samples folder; those that read "png-rgba.png" also write it back as
+// "rbuf_img.png" (an image that does not load writes nothing).
+
+// RGB: the image through a perspective mapping inside a moved ellipse and
+// along its outline; points outside the image are white.
+void agg_testImageClip1(unsigned char* buffer, unsigned width, unsigned height,
+                        const char* unused);
+// RGB: the image turned by 20 degrees about its centre and moved, nearest
+// pixel, inside the rectangle of the image's size; nothing without an image.
+void agg_testImageClip(unsigned char* buffer, unsigned width, unsigned height,
+                       const char* unused);
+// RGBA: the image read as RGB, halved and moved, inside a circle; points
+// outside the image leave the buffer as it was.
+void agg_testImageClip_rgb24(unsigned char* buffer, unsigned width, unsigned height);
+// RGBA, cleared to transparent black: the same from the image read as RGBA.
+void agg_testImageClip_rgba32(unsigned char* buffer, unsigned width, unsigned height);
+// RGBA, cleared to white: a rectangle stroked, then turned by 45 degrees.
+void agg_testDrawImage_rgba32(unsigned char* buffer, unsigned width, unsigned height);
+// RGBA, cleared to white: two turned rectangles outlined in blue, filled
+// black with a dashed frame round them, then the image shown through the
+// same coverage.
+void agg_testImagePathClip_rgba32(unsigned char* buffer, unsigned width, unsigned height);
+// RGBA, cleared to white: an off-screen picture shown turned through the
+// intersection of two squares, with its outline and a dashed frame.
+void agg_testBitmapPathClip_rgba32(unsigned char* buffer, unsigned width, unsigned height);
+// Writes the source PNG with its alpha from the mask PNG's brightness as an
+// RGBA PNG; the saver's result, 0 when the source does not load.
+int agg_testImageMask(const char* sourcePath, const char* maskPath, const char* outputPath);
+// A one-pixel black frame round a 3-byte-per-pixel buffer.
+void draw_black_frame(agg::rendering_buffer& rbuf);
+
+// ---- Bitmaps.
+
+// Marks 10 x 10 cells of "raw.bmp" from the samples folder (red, green and
+// blue bytes set to 143 in three corners of each cell) and writes "RGB.bmp".
+void BmpRGBTest();
+// Draws a smiley with the bitmap tools and writes "draw_smile.bmp" into the
+// samples folder.
+void BmpDrawSmile();
+// Photo mosaic: the target turns grey at the target size, and each cell of
+// the tile size takes the grey tile whose place among the tiles (in order of
+// their average) matches the cell's average.  Tiles that do not load are
+// left out; with no tile or an empty tile size the target is unchanged.
+void BmpTransImg(CBmp& target, uint32_t targetWidth, uint32_t targetHeight, uint32_t tileWidth,
+                 uint32_t tileHeight, const std::vector<std::string>& tilePaths);
+
 #endif

@@ -21,6 +21,13 @@ struct Scene {
 };
 
 void ImageClip2(unsigned char* b, unsigned w, unsigned h) { agg_testImageClip2(b, w, h, ""); }
+void ImageClip1(unsigned char* b, unsigned w, unsigned h) { agg_testImageClip1(b, w, h, ""); }
+void ImageClip(unsigned char* b, unsigned w, unsigned h) { agg_testImageClip(b, w, h, ""); }
+void BlackFrame(unsigned char* b, unsigned w, unsigned h)
+{
+    agg::rendering_buffer rbuf(b, w, h, static_cast<int>(w * 3));
+    draw_black_frame(rbuf);
+}
 void TransformPlain(unsigned char* b, unsigned w, unsigned h) { agg_testTransform(b, w, h, false); }
 void TransformDashed(unsigned char* b, unsigned w, unsigned h) { agg_testTransform(b, w, h, true); }
 
@@ -56,6 +63,14 @@ const Scene kScenes[] = {
     {"agg_test_conv_gpc_mul_clip", kRGBA, 800, 800, agg_test_conv_gpc_mul_clip},
     {"agg_test_conv_clipper_curve", kRGBA, 800, 800, agg_test_conv_clipper_curve},
     {"agg_test_conv_clipper", kRGBA, 800, 800, agg_test_conv_clipper},
+    {"agg_testImageClip1", kRGB, 800, 800, ImageClip1},
+    {"agg_testImageClip", kRGB, 800, 800, ImageClip},
+    {"agg_testImageClip_rgb24", kRGBA, 800, 800, agg_testImageClip_rgb24},
+    {"agg_testImageClip_rgba32", kRGBA, 800, 800, agg_testImageClip_rgba32},
+    {"agg_testDrawImage_rgba32", kRGBA, 800, 800, agg_testDrawImage_rgba32},
+    {"agg_testImagePathClip_rgba32", kRGBA, 800, 800, agg_testImagePathClip_rgba32},
+    {"agg_testBitmapPathClip_rgba32", kRGBA, 800, 800, agg_testBitmapPathClip_rgba32},
+    {"draw_black_frame", kRGB, 800, 800, BlackFrame},
 };
 
 unsigned BytesPerPixel(Layout layout) { return layout == kRGBA ? 4 : 3; }
@@ -79,7 +94,24 @@ int main(int argc, char** argv)
             status = 1;
         }
     }
+    const std::string samples = LIBAGG_SAMPLES_DIR;
     agg_run_tests_libagg();
-    std::printf("%s\n", LIBAGG_SAMPLES_DIR "/libagg.png");
+    std::printf("%s\n", (samples + "/libagg.png").c_str());
+    BmpRGBTest();
+    std::printf("%s\n", (samples + "/RGB.bmp").c_str());
+    BmpDrawSmile();
+    std::printf("%s\n", (samples + "/draw_smile.bmp").c_str());
+
+    const std::string masked = folder + "/agg_testImageMask.png";
+    if (agg_testImageMask((samples + "/png-rgba.png").c_str(), (samples + "/png-rgb.png").c_str(),
+                          masked.c_str()))
+        std::printf("%s\n", masked.c_str());
+
+    CBmp mosaic;
+    mosaic.Load(samples + "/draw_smile.bmp");
+    BmpTransImg(mosaic, 400, 400, 20, 20,
+                {samples + "/raw.bmp", samples + "/RGB.bmp", samples + "/draw_smile.bmp"});
+    const std::string mosaicPath = folder + "/BmpTransImg.bmp";
+    if (mosaic.Save(mosaicPath)) std::printf("%s\n", mosaicPath.c_str());
     return status;
 }

@@ -9,12 +9,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "agg2d.h"
 #include "Agg2DTestCanvas.h"
+#include "TestTempDir.h"
 #include "WzClipperIntersection.h"
 #include "libagg.h"
 
@@ -45,6 +48,7 @@ struct SceneCase {
     Px background;  // what unpainted pixels hold: the pre-fill or the scene's clear
     Box painted;    // every changed pixel lies inside, and one at least
     std::vector<Probe> probes;
+    bool usesSamples = false;  // reads or writes the samples folder
 };
 
 Px At(const std::vector<unsigned char>& buf, const SceneCase& c, int x, int y)
@@ -265,6 +269,37 @@ std::vector<SceneCase> BufferScenes()
          {{255, 60, Layers({Rgb(0, 0, 0, 26)}), 2},
           {450, 350, Layers({Rgb(0, 153, 0, 26)}), 2},
           {200, 225, Layers({Rgb(0, 0, 0, 26), Rgb(0, 153, 0, 26), both}), 3}}},
+        // Image points far outside the tiny source quadrilateral: the
+        // ellipse comes out in the white background.
+        {"agg_testImageClip1",
+         [](unsigned char* b, unsigned w, unsigned h) { agg_testImageClip1(b, w, h, nullptr); }, 3,
+         400, 420, kPre, {29, 9, 271, 391},
+         {{150, 200, Rgb(255, 255, 255), 0}, {350, 400, kPre, 0}},
+         true},
+        {"agg_testImageClip",
+         [](unsigned char* b, unsigned w, unsigned h) { agg_testImageClip(b, w, h, nullptr); }, 3,
+         300, 200, kPre, {0, 0, 159, 119},
+         {{62, 68, Rgb(220, 30, 30), 0}, {137, 95, Rgb(30, 200, 60), 0}, {200, 150, kPre, 0}},
+         true},
+        {"agg_testImageClip_rgb24", agg_testImageClip_rgb24, 4, 300, 300, kPre,
+         {39, 39, 121, 101},
+         {{55, 50, Rgb(220, 30, 30), 0}, {150, 150, kPre, 0}, {250, 250, kPre, 0}},
+         true},
+        {"agg_testImageClip_rgba32", agg_testImageClip_rgba32, 4, 300, 300, {0, 0, 0, 0},
+         {0, 0, 199, 199},
+         {{55, 50, Rgb(220, 30, 30), 0},
+          {110, 85, Rgb(64, 64, 64, 128), 2},
+          {150, 150, {0, 0, 0, 0}, 0},
+          {250, 250, {0, 0, 0, 0}, 0}},
+         true},
+        {"agg_testDrawImage_rgba32", agg_testDrawImage_rgba32, 4, 500, 450, kWhite,
+         {78, 119, 364, 405}, {{220, 260, kWhite, 0}}, true},
+        {"agg_testImagePathClip_rgba32", agg_testImagePathClip_rgba32, 4, 500, 450, kWhite,
+         {40, 115, 366, 408},
+         {{188, 166, Rgb(30, 200, 60), 0}, {185, 297, Rgb(0, 0, 0), 0}, {450, 50, kWhite, 0}},
+         true},
+        {"agg_testBitmapPathClip_rgba32", agg_testBitmapPathClip_rgba32, 4, 500, 450, kWhite,
+         {90, 187, 310, 408}, {{143, 319, Rgb(216, 255, 216), 3}, {450, 50, kWhite, 0}}, true},
     };
 }
 
@@ -309,7 +344,8 @@ void CheckScene(const SceneCase& c)
 
 TEST(SampleScenesTest, BufferScenesPaintTheirShapesAndNothingElse)
 {
-    for (const SceneCase& c : BufferScenes()) CheckScene(c);
+    for (const SceneCase& c : BufferScenes())
+        if (!c.usesSamples) CheckScene(c);
 }
 
 TEST(SampleScenesTest, GenerateCirclesPutsNCirclesOnEachSide)
@@ -368,6 +404,174 @@ TEST(SampleScenesTest, ScenesWritingTheSamplesFolder)
     EXPECT_TRUE(Near(entry.at(1000, 1000), kWhite, 4, 0));
     // The circle's upper part lies before the gradient's start: its first colour.
     EXPECT_TRUE(Near(entry.at(100, 100), Rgb(182, 237, 190), 4, 0));
+
+    // The image scenes write the image they read back as "rbuf_img.png".
+    for (const SceneCase& c : BufferScenes()) {
+        if (!c.usesSamples) continue;
+        std::remove(SamplePath("rbuf_img.png").c_str());
+        CheckScene(c);
+        if (std::string(c.name).find("_rgb") == std::string::npos &&
+            std::string(c.name).find("Path") == std::string::npos &&
+            std::string(c.name) != "agg_testDrawImage_rgba32")
+            continue;
+        const bool rgb = std::string(c.name) == "agg_testImageClip_rgb24";
+        Loaded input, copy;
+        auto load = [rgb](const std::string& path, Loaded& out) {
+            return (rgb ? agg_load_png_rgb24(path.c_str(), &out.rbuf, 0)
+                        : agg_load_png_rgba32(path.c_str(), &out.rbuf, 0)) == 1;
+        };
+        ASSERT_TRUE(load(SamplePath("png-rgba.png"), input)) << c.name;
+        ASSERT_TRUE(load(SamplePath("rbuf_img.png"), copy)) << c.name;
+        ASSERT_EQ(copy.rbuf.width(), input.rbuf.width()) << c.name;
+        ASSERT_EQ(copy.rbuf.height(), input.rbuf.height()) << c.name;
+        const size_t bytes = static_cast<size_t>(input.rbuf.width()) * input.rbuf.height() *
+                             (rgb ? 3 : 4);
+        EXPECT_EQ(0, std::memcmp(copy.rbuf.buf(), input.rbuf.buf(), bytes)) << c.name;
+    }
+
+    // Cells of "raw.bmp" marked in "RGB.bmp".
+    std::remove(SamplePath("RGB.bmp").c_str());
+    BmpRGBTest();
+    CBmp raw, marked;
+    ASSERT_TRUE(raw.Load(SamplePath("raw.bmp")));
+    ASSERT_TRUE(marked.Load(SamplePath("RGB.bmp")));
+    ASSERT_EQ(marked.Width(), raw.Width());
+    auto pixel = [](const CBmp& b, unsigned x, unsigned y) {
+        const unsigned char* p = b.Pixels() + y * b.RowBytes() + 3 * x;
+        return Px{p[0], p[1], p[2], 0};
+    };
+    const struct {
+        unsigned x, y;
+        int byte;  // the byte set to 143, or -1
+    } cells[] = {{1, 2, 2}, {13, 21, 2}, {5, 4, 1}, {16, 26, 1}, {8, 9, 0}, {27, 17, 0},
+                 {1, 5, -1}, {5, 8, -1}, {9, 3, -1}};
+    for (const auto& cell : cells) {
+        Px expected = pixel(raw, cell.x, cell.y);
+        if (cell.byte >= 0) expected[cell.byte] = 143;
+        EXPECT_EQ(Show(pixel(marked, cell.x, cell.y)), Show(expected)) << cell.x << "," << cell.y;
+    }
+
+    // The smiley: face colour, black eyes and mouth, white corners.
+    std::remove(SamplePath("draw_smile.bmp").c_str());
+    BmpDrawSmile();
+    CBmp smile;
+    ASSERT_TRUE(smile.Load(SamplePath("draw_smile.bmp")));
+    ASSERT_EQ(smile.Width(), 201u);
+    ASSERT_EQ(smile.Height(), 201u);
+    const Px face = {14, 193, 255, 0}, black = {0, 0, 0, 0}, white = {255, 255, 255, 0};
+    const struct {
+        unsigned x, y;
+        Px bytes;
+    } spots[] = {{100, 100, face}, {100, 180, face}, {70, 120, black},  {130, 120, black},
+                 {100, 32, black}, {52, 52, black},  {100, 40, face},   {0, 0, white},
+                 {200, 200, white}, {0, 200, white}, {200, 0, white}};
+    for (const auto& spot : spots)
+        EXPECT_EQ(Show(pixel(smile, spot.x, spot.y)), Show(spot.bytes)) << spot.x << "," << spot.y;
+
+    // The mask scene writes where it is told.
+    TestTempDir dir("libagg-mask");
+    ASSERT_TRUE(dir.ok());
+    const std::string out = dir.file("masked.png");
+    ASSERT_EQ(agg_testImageMask(SamplePath("png-rgba.png").c_str(),
+                                SamplePath("png-rgb.png").c_str(), out.c_str()),
+              1);
+    Loaded masked;
+    ASSERT_TRUE(LoadRgba(out, masked));
+    ASSERT_EQ(masked.rbuf.width(), 160u);
+    // Top left: the source's red, alpha from the mask's red quadrant
+    // (220, 30, 30): trunc(30 x 0.114 + 30 x 0.587 + 220 x 0.299) = 86.
+    EXPECT_EQ(Show(masked.at(10, 10)), Show(Rgb(220, 30, 30, 86)));
+    // Bottom right: grey 128; the weights sum to just below 1 in floating
+    // point, so the brightness is cut to 127.
+    EXPECT_EQ(Show(masked.at(150, 110)), Show(Rgb(128, 128, 128, 127)));
+    EXPECT_EQ(agg_testImageMask(dir.file("missing.png").c_str(), SamplePath("png-rgb.png").c_str(),
+                                out.c_str()),
+              0);
+
+    // Without the input images: the nearest-neighbour scene paints nothing,
+    // the others paint at most their background, and no copy is written.
+    struct InputsAway {
+        InputsAway()
+        {
+            for (const char* name : {"png-rgb.png", "png-rgba.png"})
+                std::rename(SamplePath(name).c_str(), (SamplePath(name) + ".away").c_str());
+        }
+        ~InputsAway()
+        {
+            for (const char* name : {"png-rgb.png", "png-rgba.png"})
+                std::rename((SamplePath(name) + ".away").c_str(), SamplePath(name).c_str());
+        }
+    } away;
+    std::remove(SamplePath("rbuf_img.png").c_str());
+    for (const SceneCase& c : BufferScenes()) {
+        if (!c.usesSamples) continue;
+        const size_t bytes = static_cast<size_t>(c.width) * c.height * c.bpp;
+        std::vector<unsigned char> buf(bytes, 7);
+        c.render(buf.data(), c.width, c.height);
+        if (std::string(c.name) == "agg_testImageClip") {
+            EXPECT_EQ(buf, std::vector<unsigned char>(bytes, 7));
+        }
+    }
+    EXPECT_FALSE(std::ifstream(SamplePath("rbuf_img.png")).good());
+}
+
+TEST(SampleScenesTest, BlackFrameRunsRoundTheBuffer)
+{
+    std::vector<unsigned char> pixels(4 * 3 * 3, 200);
+    agg::rendering_buffer rbuf(pixels.data(), 4, 3, 12);
+    draw_black_frame(rbuf);
+    for (unsigned y = 0; y < 3; ++y)
+        for (unsigned x = 0; x < 4; ++x) {
+            const bool edge = x == 0 || x == 3 || y == 0 || y == 2;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(pixels[y * 12 + 3 * x + k], edge ? 0 : 200) << x << "," << y;
+        }
+    agg::rendering_buffer empty(nullptr, 0, 0, 0);
+    draw_black_frame(empty);
+}
+
+TEST(SampleScenesTest, MosaicPicksTilesByAverage)
+{
+    TestTempDir dir("libagg-mosaic");
+    ASSERT_TRUE(dir.ok());
+    std::vector<std::string> tiles;
+    for (unsigned char grey : {230, 30, 128}) {
+        CBmp tile;
+        tile.Init(3, 3);
+        std::memset(tile.Pixels(), grey, static_cast<size_t>(tile.RowBytes()) * 3);
+        tiles.push_back(dir.file("tile" + std::to_string(grey) + ".bmp"));
+        ASSERT_TRUE(tile.Save(tiles.back()));
+    }
+    // A target of 2 x 1 cells of 2 x 2 pixels: dark on the left, bright on
+    // the right; it is resized to 4 x 2 first.
+    auto makeTarget = []() {
+        CBmp target;
+        target.Init(8, 4);
+        for (unsigned y = 0; y < 4; ++y)
+            for (unsigned x = 0; x < 8; ++x)
+                std::memset(target.Pixels() + y * target.RowBytes() + 3 * x, x < 4 ? 20 : 240, 3);
+        return target;
+    };
+    CBmp target = makeTarget();
+    std::vector<std::string> withMissing = tiles;
+    withMissing.insert(withMissing.begin() + 1, dir.file("missing.bmp"));
+    BmpTransImg(target, 4, 2, 2, 2, withMissing);
+    ASSERT_EQ(target.Width(), 4u);
+    ASSERT_EQ(target.Height(), 2u);
+    for (unsigned y = 0; y < 2; ++y)
+        for (unsigned x = 0; x < 4; ++x)
+            EXPECT_EQ(target.Pixels()[y * target.RowBytes() + 3 * x], x < 2 ? 30 : 230)
+                << x << "," << y;
+
+    // No tile that loads, or an empty tile size: the target stays as it was.
+    for (const auto& args : {std::make_pair(std::vector<std::string>{dir.file("none.bmp")}, 2u),
+                             std::make_pair(tiles, 0u)}) {
+        CBmp unchanged = makeTarget();
+        BmpTransImg(unchanged, 4, 2, args.second, 2, args.first);
+        EXPECT_EQ(unchanged.Width(), 8u);
+        EXPECT_EQ(0, std::memcmp(unchanged.Pixels(), makeTarget().Pixels(),
+                                 static_cast<size_t>(unchanged.RowBytes()) * 4));
+    }
 }
 
 namespace {
