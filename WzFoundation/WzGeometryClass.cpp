@@ -3,23 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-// Builds the description "<indent><class 0x address>values" into the
-// object's description buffer (replacing the previous text).
-static const char* describe(char*& storage, int level, const char* className, const void* object,
-                            const char* values)
-{
-    char* indent = WzObject::_newTabSpace(level);
-    const char* format = "%s<%s 0x%p>%s";
-    int length = snprintf(nullptr, 0, format, indent, className, object, values);
-    char* text = (char*)malloc((size_t)length + 1);
-    if (text != nullptr)
-        snprintf(text, (size_t)length + 1, format, indent, className, object, values);
-    free(indent);
-    free(storage);
-    storage = text;
-    return storage;
-}
-
 WzRectClass::WzRectClass() : WzRectClass(0.0, 0.0, 0.0, 0.0) {}
 
 WzRectClass::WzRectClass(double x, double y, double width, double height)
@@ -50,7 +33,7 @@ const char* WzRectClass::descriptionN(int level)
 {
     char values[1400];  // room for four doubles at their widest in "%f"
     snprintf(values, sizeof values, WZ_RECT_FORMAT, x, y, width, height);
-    return describe(_description, level, idClassName(), this, values);
+    return describeWithValues(level, values);
 }
 
 double WzRectClass::Width() { return width; }
@@ -85,5 +68,5 @@ const char* WzPointClass::descriptionN(int level)
 {
     char values[700];
     snprintf(values, sizeof values, WZ_PAIR_FORMAT, x, y);
-    return describe(_description, level, idClassName(), this, values);
+    return describeWithValues(level, values);
 }

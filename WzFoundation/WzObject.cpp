@@ -1,5 +1,6 @@
 #include "WzObject.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -104,6 +105,21 @@ const char* WzObject::_className() {
 }
 
 const char* WzObject::_descriptionN(int level) { return descriptionN(level); }
+
+const char* WzObject::describeWithValues(int level, const char* values) {
+    char* indent = _newTabSpace(level);
+    const char* format = "%s<%s 0x%p>%s";
+    const char* name = idClassName();
+    const void* object = this;
+    int length = snprintf(nullptr, 0, format, indent ? indent : "", name, object, values);
+    char* text = length >= 0 ? (char*)malloc((size_t)length + 1) : nullptr;
+    if (text != nullptr)
+        snprintf(text, (size_t)length + 1, format, indent ? indent : "", name, object, values);
+    free(indent);
+    free(_description);
+    _description = text;
+    return _description ? _description : "";
+}
 
 char* WzObject::_newTabSpace(int level) {
     size_t count = level > 0 ? (size_t)level * 4 : 0;

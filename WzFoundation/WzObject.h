@@ -74,6 +74,10 @@ public:
     const char* _descriptionN(int level);
     // A new malloc'ed text of 4 * level blanks (the caller frees it).
     static char* _newTabSpace(int level);
+    // Builds "<indent><idClassName 0x address>values" into the description
+    // buffer (replacing the previous text) and returns it; the indent is
+    // 4 * level blanks.  For descriptionN of subclasses that show values.
+    const char* describeWithValues(int level, const char* values);
 
     // Objects live in the C heap (checked allocation); a null block is ignored.
     static void* operator new(size_t size);

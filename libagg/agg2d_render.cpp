@@ -69,7 +69,8 @@ void Agg2D::renderImage(const Image& img, int x1, int y1, int x2, int y2, const 
     if (!std::isfinite(det) || std::fabs(det) < 1e-12)
         return;
     mtx.invert();
-    if (!mtx.is_valid(0.0) || !std::isfinite(mtx.sx) || !std::isfinite(mtx.shy) ||
+    // (AGG's is_valid would refuse a quarter turn, whose sx and sy are 0.)
+    if (!std::isfinite(mtx.sx) || !std::isfinite(mtx.shy) ||
         !std::isfinite(mtx.shx) || !std::isfinite(mtx.sy) || !std::isfinite(mtx.tx) ||
         !std::isfinite(mtx.ty))
         return;

@@ -422,6 +422,24 @@ TEST(Agg2DImage, FirstRowLandsAlongY1ForEitherStride)
     }
 }
 
+// A quarter turn has no scale on its diagonal; the image is drawn all the
+// same, its first row along the turned y1 edge.
+TEST(Agg2DImage, QuarterTurnsDrawTheImage)
+{
+    SolidImage img(2, 2, {0, 0, 255, 255});
+    for (double turn : {1.0, -1.0})
+    {
+        SCOPED_TRACE(turn);
+        Canvas c(40, 40);
+        c.g.setImageResample(Agg2D::ResampleAlways);
+        // (x, y) -> (30 - 20 turn y, 20 turn x) for turn 1; mirrored for -1.
+        c.g.concatTransformCTM(agg::trans_affine(0, 20 * turn, -20 * turn, 0, turn > 0 ? 30 : 10,
+                                                 turn > 0 ? 0 : 20));
+        c.g.drawImage(img.img, Agg2D::RectD(0, 0, 1, 1));
+        EXPECT_EQ(c.painted(), (std::array<int, 4>{10, 0, 29, 19}));
+    }
+}
+
 TEST(Agg2DImage, ZeroSizedImageAndDegenerateRectangleDrawNothing)
 {
     Canvas c(20, 20);

@@ -3,9 +3,15 @@
 
 // The image kit: free functions that turn what the interpreter hands over
 // into what later stages can use, namely path conversions between poppler,
-// the foundation and AGG, and image files exported from image streams.
+// the foundation and AGG, image files exported from image streams, and pictures
+// rendered from them.
 
 #include "XPDFImageKitExport.h"
 #include "XPDFImageKitPaths.h"
+
+// Pictures: composed (merged) image files.
+#include "XPDFImageFile.h"
+#include "XPDFImageKitMerge.h"
+#include "XPDFItem.h"
 
 #endif

@@ -430,6 +430,11 @@ std::unique_ptr<GfxImageColorMap> makeColorMap(int bits, Object &decode, GfxColo
 
 } // namespace
 
+WzString *ImageKitNewFilePath(WzString *folder, const char *key, const char *fallback, const char *kind, const char *ext)
+{
+    return newFilePath(folder, key, fallback ? fallback : "", kind ? kind : "", ext ? ext : "PNG");
+}
+
 WzString *ExportPDFStreamToImage_Source(Stream *str, int width, int height, GfxImageColorMap *colorMap, int * /*maskColors*/, int inlineImg, const char *key, WzString *folder)
 {
     if (!str || !colorMap || !folder || !sizeAllowed(width, height)) {

@@ -41,6 +41,13 @@ class WzString;
 // through them refuses the image.
 WzString *ExportPDFStreamToImageXObject(Stream *str, int inlineImg, const char *key, WzString *folder);
 
+// A path in `folder` for a new file "IMG_<key>[_<kind>]_<random>.<ext>"
+// that does not exist yet, by the file-name rule above (`fallback` stands
+// for a null or empty key; an empty kind adds no part); null when `folder`
+// is null or no free name turns up. The other image-kit pictures are named
+// by it too.
+WzString *ImageKitNewFilePath(WzString *folder, const char *key, const char *fallback, const char *kind, const char *ext);
+
 // The image itself, as a PNG or as its own JPEG data. `maskColors` is not
 // used: colour-key masks are never applied.
 WzString *ExportPDFStreamToImage_Source(Stream *str, int width, int height, GfxImageColorMap *colorMap, int *maskColors, int inlineImg, const char *key, WzString *folder);

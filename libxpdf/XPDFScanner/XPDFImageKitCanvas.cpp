@@ -1,0 +1,155 @@
+#include "XPDFImageKitCanvas.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "WzArray.h"
+#include "WzPath.h"
+#include "WzString.h"
+#include "XPDFImageKitPaths.h"
+#include "libagg.h"
+
+namespace {
+
+constexpr size_t kBytesPerPixel = 4;
+
+// A pixel edge as an int, kept just outside the canvas so that a
+// far-away or non-finite edge cannot overflow the conversion.
+int pixelEdge(double value, int limit)
+{
+    if (!std::isfinite(value)) {
+        return value > 0 ? limit + 1 : -1;
+    }
+    double kept = value < -1.0 ? -1.0 : value > limit + 1.0 ? limit + 1.0 : value;
+    return static_cast<int>(kept);
+}
+
+// Colours of the canvas are premultiplied by alpha; PNG keeps them plain.
+void demultiply(agg::rendering_buffer &buffer)
+{
+    Agg2D::Image image(buffer.buf(), buffer.width(), buffer.height(), buffer.stride());
+    image.demultiply();
+}
+
+WzString *save(agg::rendering_buffer &buffer, WzString *path)
+{
+    demultiply(buffer);
+    if (agg_save_png(path->UTF8String(), &buffer) != 1) {
+        std::remove(path->UTF8String());
+        return nullptr;
+    }
+    return path;
+}
+
+} // namespace
+
+WzSize XPDFImageKitCanvas::RoundedPageSize(WzSize contextSize)
+{
+    return WzSize{std::ceil(contextSize.width), std::ceil(contextSize.height)};
+}
+
+bool XPDFImageKitCanvas::ScaledSize(WzSize contextSize, WzTransform scale, double *width, double *height)
+{
+    WzSize page = RoundedPageSize(contextSize);
+    double w = page.width;
+    double h = page.height;
+    *width = std::ceil(w * scale.a + h * scale.c);
+    *height = std::ceil(w * scale.b + h * scale.d);
+    return *width >= 1.0 && *height >= 1.0;
+}
+
+XPDFImageKitCanvas::Status XPDFImageKitCanvas::open(WzSize contextSize, WzTransform scale, bool bottomUp)
+{
+    double width = 0;
+    double height = 0;
+    if (!ScaledSize(contextSize, scale, &width, &height)) {
+        return Status::TooSmall;
+    }
+    // Page units are found again from pixels through the inverse scale.
+    double determinant = static_cast<double>(scale.a) * scale.d - static_cast<double>(scale.b) * scale.c;
+    if (!std::isfinite(determinant) || std::fabs(determinant) < 1e-12 || !std::isfinite(scale.tx) || !std::isfinite(scale.ty)) {
+        return Status::Unavailable;
+    }
+    if (!std::isfinite(width) || !std::isfinite(height) || width > kMaxWidth || height > static_cast<double>(kMaxBytes) / kBytesPerPixel / width) {
+        return Status::Unavailable;
+    }
+    width_ = static_cast<int>(width);
+    height_ = static_cast<int>(height);
+    try {
+        pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * kBytesPerPixel, 0);
+    } catch (const std::bad_alloc &) {
+        return Status::Unavailable;
+    }
+    stride_ = (bottomUp ? -1 : 1) * width_ * static_cast<int>(kBytesPerPixel);
+    page_ = RoundedPageSize(contextSize);
+    scale_ = scale;
+    canvas_.attachBuffer(pixels_.data(), static_cast<unsigned>(width_), static_cast<unsigned>(height_), stride_);
+    canvas_.clearAll(0, 0, 0, 0);
+    canvas_.setTransformCTM(AGGMatrixFromWzTransform(scale));
+    return Status::Ready;
+}
+
+bool XPDFImageKitCanvas::clipTo(WzArray *clipPaths, WzTransform after)
+{
+    bool clipped = false;
+    for (int64_t i = 0; clipPaths && i < clipPaths->count; ++i) {
+        WzPath *path = dynamic_cast<WzPath *>(clipPaths->objectAtIndex(static_cast<int>(i)));
+        if (!path) {
+            continue;
+        }
+        WzPath *mapped = path->copyPathByApplyTransform(WzTransformConcat(path->transform, after));
+        agg::path_storage shape = AGGPathFromWzPath(mapped, 0);
+        mapped->release();
+        canvas_.resetPath();
+        canvas_.addPath(shape);
+        canvas_.clip(Agg2D::FillNonZero);
+        clipped = true;
+    }
+    return clipped;
+}
+
+WzRect XPDFImageKitCanvas::clipBounds()
+{
+    Agg2D::RectD box = canvas_.clipBoundingBox();
+    WzRect pixels = {{static_cast<float>(box.x1), static_cast<float>(box.y1)}, {static_cast<float>(box.x2 - box.x1), static_cast<float>(box.y2 - box.y1)}};
+    WzRect bounds = WzRectApplyAffineTransform(pixels, WzTransformInvert(scale_));
+    bounds.origin.x = std::round(bounds.origin.x);
+    bounds.origin.y = std::round(bounds.origin.y);
+    bounds.size.width = std::ceil(bounds.size.width);
+    bounds.size.height = std::ceil(bounds.size.height);
+    return bounds;
+}
+
+WzRect XPDFImageKitCanvas::pixelRect(WzRect pageRect) const
+{
+    return WzRectIntegral(WzRectApplyAffineTransform(pageRect, scale_));
+}
+
+bool XPDFImageKitCanvas::isWholeCanvas(WzRect pixels) const
+{
+    return pixels.origin.x == 0.0f && pixels.origin.y == 0.0f && pixels.size.width == static_cast<float>(width_) && pixels.size.height == static_cast<float>(height_);
+}
+
+WzString *XPDFImageKitCanvas::writePNG(WzRect pixels, bool flipRows, WzString *path)
+{
+    if (!path || pixels_.empty()) {
+        return nullptr;
+    }
+    if (isWholeCanvas(pixels)) {
+        // Memory holds the top row first whichever way the canvas runs.
+        agg::rendering_buffer whole(pixels_.data(), static_cast<unsigned>(width_), static_cast<unsigned>(height_), width_ * static_cast<int>(kBytesPerPixel));
+        return save(whole, path);
+    }
+    agg::rendering_buffer source(pixels_.data(), static_cast<unsigned>(width_), static_cast<unsigned>(height_), stride_);
+    const int rect[4] = {pixelEdge(pixels.origin.x, width_), pixelEdge(pixels.origin.y, height_), pixelEdge(static_cast<double>(pixels.origin.x) + pixels.size.width, width_),
+                         pixelEdge(static_cast<double>(pixels.origin.y) + pixels.size.height, height_)};
+    agg::rendering_buffer copy;
+    if (agg_copy_rendering_buffer_rect(&copy, &source, rect, flipRows ? 1 : 0) != 1) {
+        return nullptr;
+    }
+    WzString *result = save(copy, path);
+    free(copy.buf());
+    return result;
+}

@@ -1,0 +1,83 @@
+#ifndef XPDF_IMAGE_KIT_CANVAS_H
+#define XPDF_IMAGE_KIT_CANVAS_H
+
+// The raster canvas of the image kit's pictures (clipped images, shadings,
+// merged images): a transparent RGBA canvas over a buffer of its own, the
+// size of the page at a scale, whose cut-out is written as an RGBA PNG.
+//
+// The page size is rounded up to w × h; with a, b, c, d the linear part of
+// the scale transform the canvas is ceil(w·a + h·c) × ceil(w·b + h·d)
+// pixels. Pages are sized from the file, so the canvas is capped: at most
+// 32000 pixels wide (AGG keeps scanline x and span lengths in 16 bits) and
+// below 2^31 bytes; a canvas past the cap, one whose memory cannot be had,
+// and a scale that cannot be inverted leave the picture out instead of
+// stopping the conversion.
+
+#include <cstddef>
+#include <vector>
+
+#include "agg2d.h"
+
+#include "WzGeometry.h"
+#include "WzTransform.h"
+
+class WzArray;
+class WzString;
+
+class XPDFImageKitCanvas {
+public:
+    static constexpr double kMaxWidth = 32000.0;
+    static constexpr size_t kMaxBytes = (size_t(1) << 31) - 1;
+
+    enum class Status { Ready, TooSmall, Unavailable };
+
+    // The page size with each side rounded up.
+    static WzSize RoundedPageSize(WzSize contextSize);
+    // The canvas size of a page at a scale; false when a side is under one
+    // pixel (or not a number).
+    static bool ScaledSize(WzSize contextSize, WzTransform scale, double *width, double *height);
+
+    XPDFImageKitCanvas() = default;
+    XPDFImageKitCanvas(const XPDFImageKitCanvas &) = delete;
+    XPDFImageKitCanvas &operator=(const XPDFImageKitCanvas &) = delete;
+
+    // Makes the canvas, clears it to transparent black and sets its
+    // transformation to `scale`. With `bottomUp` canvas row 0 is the last
+    // row in memory (y grows upwards), while the memory stays top row first.
+    Status open(WzSize contextSize, WzTransform scale, bool bottomUp);
+
+    Agg2D &canvas() { return canvas_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // {0, 0, w, h}: the page in page units.
+    WzRect pageRect() const { return WzRect{WzPointZero, page_}; }
+    WzTransform scale() const { return scale_; }
+
+    // Intersects the canvas clip region with each path of `clipPaths` in
+    // order, mapped by its own transform and then by `after`, under the
+    // non-zero rule. False when the array holds no path.
+    bool clipTo(WzArray *clipPaths, WzTransform after);
+    // The canvas clip box in page units: origin rounded to whole numbers,
+    // size rounded up.
+    WzRect clipBounds();
+    // `pageRect` (page units) in whole canvas pixels.
+    WzRect pixelRect(WzRect pageRect) const;
+    // True when `pixels` is exactly the whole canvas.
+    bool isWholeCanvas(WzRect pixels) const;
+
+    // Writes the pixels of `pixels` (whole canvas pixels; rows reversed with
+    // `flipRows`) as an RGBA PNG to `path`, colours no longer premultiplied.
+    // `path` on success, null otherwise (no file left behind).
+    WzString *writePNG(WzRect pixels, bool flipRows, WzString *path);
+
+private:
+    Agg2D canvas_;
+    std::vector<unsigned char> pixels_;
+    int width_ = 0;
+    int height_ = 0;
+    int stride_ = 0;
+    WzSize page_ = WzSizeZero;
+    WzTransform scale_ = WzTransformIdentity;
+};
+
+#endif

@@ -1,0 +1,40 @@
+#ifndef XPDF_IMAGE_KIT_MERGE_H
+#define XPDF_IMAGE_KIT_MERGE_H
+
+// Composed pictures of the image kit: several image files drawn in order
+// onto one transparent canvas the size of the page, cut down to what they
+// cover and written as one RGBA PNG "IMG_<key>_ImagesMerged_<random>.PNG"
+// (key by the export's file-name rule; a null key leaves that part empty).
+
+#include "WzGeometry.h"
+#include "WzTransform.h"
+
+class Agg2D;
+class GfxPath;
+class GfxPattern;
+class WzArray;
+class WzString;
+class XPDFImageFile;
+
+// Draws `items` (XPDFImageFile) in list order onto a canvas of the page
+// `contextSize` at `scale`, later items over earlier ones; writes the frame
+// of the picture in page space (the union of the items' rectangles cut to
+// the page) to `frame`. The merged picture's path (autoreleased), or null
+// for fewer than two items, a frame that leaves nothing, a canvas that
+// cannot be had or a file that cannot be written. An item whose file cannot
+// be read still counts towards the frame. The second transform is not used
+// and `pictureSize` is not written.
+WzString *MergeImageFiles(WzArray *items, WzSize contextSize, WzTransform scale, WzTransform, WzRect *frame, WzSize *pictureSize, const char *key, WzString *folder);
+
+// Draws one item onto a prepared canvas: into its frame, or through its
+// transform into the unit square when its rotation is not 0 (the canvas
+// transformation is restored after). 1 when drawn, 0 when the item, its
+// path or its file cannot be used. The transform and flag are not used.
+int XImageFileDrawInContext(Agg2D &canvas, XPDFImageFile *item, WzTransform, bool);
+
+// Vector shapes and pattern-painted paths give no picture: always null,
+// nothing drawn or written.
+WzString *MergeShapePaths(WzArray *shapes, WzSize, WzTransform, WzTransform, bool, WzRect *, WzSize *, const char *, WzString *);
+WzString *DrawPatternInContextSize(WzSize, GfxPath *, GfxPattern *, GfxPattern *, bool, bool, bool, WzTransform, WzTransform, WzTransform, WzArray *, WzRect *, WzSize *, const char *, WzString *);
+
+#endif

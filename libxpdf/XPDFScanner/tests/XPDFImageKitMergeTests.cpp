@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "PictureTestSupport.h"
+#include "WzArray.h"
+#include "agg2d.h"
+#include "WzString.h"
+#include "XPDFImageKit.h"
+
+using namespace picturetest;
+
+namespace {
+
+struct ItemSpec {
+    std::string path;
+    WzRect frame;
+};
+
+class MergePictures : public PictureTest {
+protected:
+    // A new autoreleased list of image-file items.
+    WzArray *itemsOf(const std::vector<ItemSpec> &specs)
+    {
+        WzArray *items = new WzArray();
+        items->autorelease();
+        for (const ItemSpec &spec : specs) {
+            XPDFImageFile *item = new XPDFImageFile(WzString::withChars(spec.path.c_str()));
+            item->displayOrigin = spec.frame.origin;
+            item->displaySize = spec.frame.size;
+            items->addObject(item);
+            item->release();
+        }
+        return items;
+    }
+
+    XPDFImageFile *item(WzArray *items, int i) { return static_cast<XPDFImageFile *>(items->objectAtIndex(i)); }
+
+    WzString *merge(WzArray *items, WzSize page = {100, 100}, float scale = 1, const char *key = "Im1")
+    {
+        frame_ = WzRect{{-7, -7}, {-7, -7}};
+        size_ = WzSize{-3, -3};
+        return MergeImageFiles(items, page, WzTransformMakeScale(scale, scale), WzTransformIdentity, &frame_, &size_, key, folder());
+    }
+
+    std::string red() { return writeImage(sources_, "red.png", 8, 8, kRed); }
+    std::string blue() { return writeImage(sources_, "blue.png", 8, 8, kBlue); }
+
+    WzRect frame_{};
+    WzSize size_{};
+};
+
+void expectRect(WzRect r, float x, float y, float w, float h)
+{
+    EXPECT_FLOAT_EQ(r.origin.x, x);
+    EXPECT_FLOAT_EQ(r.origin.y, y);
+    EXPECT_FLOAT_EQ(r.size.width, w);
+    EXPECT_FLOAT_EQ(r.size.height, h);
+}
+
+} // namespace
+
+TEST_F(MergePictures, FewerThanTwoItemsGiveNothing)
+{
+    EXPECT_EQ(merge(nullptr), nullptr);
+    EXPECT_EQ(merge(itemsOf({})), nullptr);
+    EXPECT_EQ(merge(itemsOf({{red(), {{10, 10}, {20, 20}}}})), nullptr);
+    expectRect(frame_, -7, -7, -7, -7);
+    EXPECT_TRUE(mediaFiles().empty());
+}
+
+TEST_F(MergePictures, DisjointItemsLeaveATransparentGap)
+{
+    WzString *path = merge(itemsOf({{red(), {{10, 10}, {20, 20}}}, {blue(), {{50, 10}, {20, 20}}}}));
+    ASSERT_NE(path, nullptr);
+    expectRect(frame_, 10, 10, 60, 20);
+    EXPECT_FLOAT_EQ(size_.width, -3); // not written
+    EXPECT_EQ(fileName(path).rfind("IMG_Im1_ImagesMerged_", 0), 0u) << fileName(path);
+    EXPECT_EQ(scannertest::pngColorType(path->UTF8String()), 6);
+    scannertest::Picture p = load(path->UTF8String());
+    ASSERT_EQ(p.width, 60);
+    ASSERT_EQ(p.height, 20);
+    EXPECT_EQ(pixel(p, 10, 10), kRed);
+    EXPECT_EQ(pixel(p, 30, 10), kClear);
+    EXPECT_EQ(pixel(p, 50, 10), kBlue);
+}
+
+TEST_F(MergePictures, LaterItemsArePaintedOnTopAndOpaque)
+{
+    for (bool redFirst : {true, false}) {
+        SCOPED_TRACE(redFirst);
+        ItemSpec a{red(), {{0, 0}, {40, 40}}};
+        ItemSpec b{blue(), {{20, 20}, {40, 40}}};
+        WzArray *items = redFirst ? itemsOf({a, b}) : itemsOf({b, a});
+        item(items, 0)->opacity = 0.5f;
+        item(items, 1)->opacity = 0.5f;
+        WzString *path = merge(items);
+        ASSERT_NE(path, nullptr);
+        expectRect(frame_, 0, 0, 60, 60);
+        scannertest::Picture p = load(path->UTF8String());
+        EXPECT_EQ(pixel(p, 30, 30), redFirst ? kBlue : kRed);
+        EXPECT_EQ(pixel(p, 10, 10), kRed);
+        EXPECT_EQ(pixel(p, 50, 50), kBlue);
+        EXPECT_EQ(pixel(p, 50, 10), kClear);
+    }
+}
+
+// The frame is cut at the page edge, at the scale asked for; an item that
+// cannot be read still widens the frame.
+TEST_F(MergePictures, FrameIsCutAtThePageAndScaled)
+{
+    WzString *path = merge(itemsOf({{red(), {{20, 20}, {20, 20}}}, {sources_.file("missing.png"), {{40, 40}, {30, 30}}}}), WzSize{50, 50}, 2);
+    ASSERT_NE(path, nullptr);
+    expectRect(frame_, 20, 20, 30, 30);
+    scannertest::Picture p = load(path->UTF8String());
+    ASSERT_EQ(p.width, 60);
+    ASSERT_EQ(p.height, 60);
+    EXPECT_EQ(pixel(p, 20, 20), kRed);
+    EXPECT_EQ(pixel(p, 50, 50), kClear);
+}
+
+// A rotated item is drawn through its transform into the unit square, and
+// covers the bounding box of the transformed square; flipV reads the file
+// bottom row first.
+TEST_F(MergePictures, RotatedAndFlippedItems)
+{
+    std::string bands = writeImage(sources_, "bands.png", 8, 8, kRed, kBlue); // red top, blue bottom
+    WzArray *items = itemsOf({{bands, {{0, 0}, {20, 20}}}, {bands, {{0, 0}, {0, 0}}}});
+    item(items, 0)->flipV = true;
+    XPDFImageFile *turned = item(items, 1);
+    turned->rotation = 90;
+    // A quarter turn: unit x runs down the page, unit y to the left.
+    turned->transform = WzTransform{0, 20, -20, 0, 60, 0};
+    WzString *path = merge(items);
+    ASSERT_NE(path, nullptr);
+    expectRect(frame_, 0, 0, 60, 20);
+    scannertest::Picture p = load(path->UTF8String());
+    EXPECT_EQ(pixel(p, 10, 2), kBlue);  // flipped: blue on top
+    EXPECT_EQ(pixel(p, 10, 17), kRed);
+    // Rows of the image run along unit y, so across the page from right to
+    // left: the first (red) row lies at the right.
+    EXPECT_EQ(pixel(p, 57, 10), kRed);
+    EXPECT_EQ(pixel(p, 42, 10), kBlue);
+}
+
+// Sizes from the file that no canvas can hold, or that are not numbers, give
+// no picture and stop nothing; a null key leaves no "(null)" in the name.
+TEST_F(MergePictures, CanvasOutOfReachAndNullKey)
+{
+    WzArray *items = itemsOf({{red(), {{0, 0}, {10, 10}}}, {blue(), {{10, 0}, {10, 10}}}});
+    const WzSize pages[] = {{1e9f, 10}, {10, 1e9f}, {40000, 1}, {NAN, 10}, {0, 10}, {-5, 10}};
+    for (WzSize page : pages) {
+        SCOPED_TRACE(std::to_string(page.width) + " x " + std::to_string(page.height));
+        EXPECT_EQ(merge(items, page), nullptr);
+    }
+    EXPECT_EQ(MergeImageFiles(items, WzSize{20, 10}, WzTransform{1, 1, 1, 1, 0, 0}, WzTransformIdentity, nullptr, nullptr, "k", folder()), nullptr);
+    EXPECT_TRUE(mediaFiles().empty());
+
+    WzString *path = merge(items, WzSize{20, 10}, 1, nullptr);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(fileName(path).rfind("IMG__ImagesMerged_", 0), 0u) << fileName(path);
+    path = merge(items, WzSize{20, 10}, 1, "../a b(null)");
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(fileName(path).rfind("IMG____a_b_null__ImagesMerged_", 0), 0u) << fileName(path);
+}
+
+TEST_F(MergePictures, ShapesAndPatternsGiveNoPicture)
+{
+    WzRect frame = {{1, 2}, {3, 4}};
+    WzArray *items = itemsOf({{red(), {{0, 0}, {10, 10}}}, {blue(), {{10, 0}, {10, 10}}}});
+    EXPECT_EQ(MergeShapePaths(items, WzSize{100, 100}, WzTransformIdentity, WzTransformIdentity, true, &frame, nullptr, "k", folder()), nullptr);
+    EXPECT_EQ(DrawPatternInContextSize(WzSize{100, 100}, nullptr, nullptr, nullptr, true, true, false, WzTransformIdentity, WzTransformIdentity, WzTransformIdentity, nullptr, &frame, nullptr, "k", folder()), nullptr);
+    expectRect(frame, 1, 2, 3, 4);
+    EXPECT_TRUE(mediaFiles().empty());
+}
+
+TEST_F(MergePictures, DrawingOneItem)
+{
+    Agg2D canvas;
+    std::vector<unsigned char> pixels(10 * 10 * 4, 0);
+    canvas.attachBuffer(pixels.data(), 10, 10, 40);
+    XPDFImageFile none;
+    XPDFImageFile missing(WzString::withChars(sources_.file("missing.png").c_str()));
+    EXPECT_EQ(XImageFileDrawInContext(canvas, nullptr, WzTransformIdentity, false), 0);
+    EXPECT_EQ(XImageFileDrawInContext(canvas, &none, WzTransformIdentity, false), 0);
+    EXPECT_EQ(XImageFileDrawInContext(canvas, &missing, WzTransformIdentity, false), 0);
+
+    // A rotated item under a transform without inverse draws nothing and
+    // leaves the canvas transformation as it was.
+    XPDFImageFile flat(WzString::withChars(red().c_str()));
+    flat.rotation = 45;
+    flat.transform = WzTransform{1, 1, 1, 1, 0, 0};
+    canvas.scaleTransformCTM(2, 2);
+    agg::trans_affine before = canvas.transformCTM();
+    EXPECT_EQ(XImageFileDrawInContext(canvas, &flat, WzTransformIdentity, false), 1);
+    EXPECT_TRUE(canvas.transformCTM().is_equal(before));
+}
+
+TEST(XPDFItems, ValuesCopiesAndDescriptions)
+{
+    XPDFItem item;
+    EXPECT_TRUE(WzTransformIsIdentity(item.transform));
+    EXPECT_FLOAT_EQ(item.opacity, 1.0f);
+    item.displayOrigin = {1.5f, 2};
+    item.displaySize = {3, 4};
+    expectRect(item.displayRect(), 1.5f, 2, 3, 4);
+    EXPECT_STREQ(item.idClassName(), "P8XPDFItem");
+    EXPECT_STREQ(item.className(), "XPDFItem");
+    std::string text = item.description();
+    EXPECT_EQ(text.rfind("<P8XPDFItem 0x", 0), 0u) << text;
+    EXPECT_NE(text.find(">displayX: 1.500000, displayY: 2.000000, displayWidth: 3.000000, displayHeight: 4.000000"), std::string::npos) << text;
+    XPDFItem *itemCopy = item.copy();
+    expectRect(itemCopy->displayRect(), 1.5f, 2, 3, 4);
+    itemCopy->release();
+
+    WzString *path = WzString::InitWithChars("/m/a.png");
+    XPDFImageFile file(path);
+    path->release(); // the item keeps its own copy
+    EXPECT_STREQ(file.path->UTF8String(), "/m/a.png");
+    EXPECT_STREQ(file.idClassName(), "P13XPDFImageFile");
+    EXPECT_DOUBLE_EQ(file.resolutionX, 72.0);
+    file.title = WzString::InitWithChars("Im1");
+    file.rotation = 90;
+    file.flipV = true;
+    file.transform = WzTransform{0, 1, -1, 0, 5, 6};
+    XPDFImageFile *fileCopy = file.copy();
+    EXPECT_NE(fileCopy->path, file.path);
+    EXPECT_STREQ(fileCopy->path->UTF8String(), "/m/a.png");
+    ASSERT_NE(fileCopy->title, nullptr);
+    EXPECT_NE(fileCopy->title, file.title);
+    EXPECT_STREQ(static_cast<WzString *>(fileCopy->title)->UTF8String(), "Im1");
+    EXPECT_EQ(fileCopy->relationshipId, nullptr);
+    EXPECT_FLOAT_EQ(fileCopy->rotation, 90);
+    EXPECT_TRUE(fileCopy->flipV);
+    EXPECT_FLOAT_EQ(fileCopy->transform.tx, 5);
+    fileCopy->release();
+    EXPECT_EQ(XPDFImageFile().path, nullptr);
+}
