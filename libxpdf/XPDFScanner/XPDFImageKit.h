@@ -9,8 +9,9 @@
 #include "XPDFImageKitExport.h"
 #include "XPDFImageKitPaths.h"
 
-// Pictures: composed (merged) image files.
+// Pictures: clipped images and the clip test, composed (merged) image files.
 #include "XPDFImageFile.h"
+#include "XPDFImageKitClip.h"
 #include "XPDFImageKitMerge.h"
 #include "XPDFItem.h"
 

@@ -113,6 +113,10 @@ bool XPDFImageKitCanvas::clipTo(WzArray *clipPaths, WzTransform after)
 WzRect XPDFImageKitCanvas::clipBounds()
 {
     Agg2D::RectD box = canvas_.clipBoundingBox();
+    // Clips that do not overlap leave a box turned inside out: nothing.
+    if (!(box.x2 > box.x1) || !(box.y2 > box.y1)) {
+        return WzRectZero;
+    }
     WzRect pixels = {{static_cast<float>(box.x1), static_cast<float>(box.y1)}, {static_cast<float>(box.x2 - box.x1), static_cast<float>(box.y2 - box.y1)}};
     WzRect bounds = WzRectApplyAffineTransform(pixels, WzTransformInvert(scale_));
     bounds.origin.x = std::round(bounds.origin.x);

@@ -58,7 +58,7 @@ public:
     // non-zero rule. False when the array holds no path.
     bool clipTo(WzArray *clipPaths, WzTransform after);
     // The canvas clip box in page units: origin rounded to whole numbers,
-    // size rounded up.
+    // size rounded up; WzRectZero when the clips leave nothing.
     WzRect clipBounds();
     // `pageRect` (page units) in whole canvas pixels.
     WzRect pixelRect(WzRect pageRect) const;

@@ -1,0 +1,102 @@
+#include "XPDFImageKitClip.h"
+
+#include <algorithm>
+
+#include "agg2d.h"
+
+#include "WzArray.h"
+#include "WzPath.h"
+#include "WzString.h"
+#include "XPDFImageKitCanvas.h"
+#include "XPDFImageKitExport.h"
+#include "XPDFImageKitPaths.h"
+#include "XPDFImageKitPicture.h"
+
+namespace {
+
+// The box of a copy of `path` mapped by `transform`.
+WzRect mappedBox(WzPath *path, WzTransform transform)
+{
+    WzPath *mapped = path->copyPathByApplyTransform(transform);
+    WzRect box = mapped->boundingBox();
+    mapped->release();
+    return box;
+}
+
+bool underOneUnit(WzRect r)
+{
+    return !(r.size.width >= 1.0f) || !(r.size.height >= 1.0f);
+}
+
+} // namespace
+
+WzPath *ClipPathInContextSize(WzSize contextSize, WzPath *path, float minSize, WzTransform scale, WzTransform pageTransform, WzTransform, WzArray *clipPaths, WzRect *clipRect, WzSize *,
+                              const char *, WzString *)
+{
+    double width = 0;
+    double height = 0;
+    if (!path || !XPDFImageKitCanvas::ScaledSize(contextSize, scale, &width, &height)) {
+        return nullptr;
+    }
+    const WzRect page = {WzPointZero, XPDFImageKitCanvas::RoundedPageSize(contextSize)};
+    WzRect clip = page;
+    for (int64_t i = 0; clipPaths && i < clipPaths->count; ++i) {
+        WzPath *clipPath = dynamic_cast<WzPath *>(clipPaths->objectAtIndex(static_cast<int>(i)));
+        if (clipPath) {
+            clip = WzRectIntersection(clip, mappedBox(clipPath, WzTransformConcat(clipPath->transform, pageTransform)));
+        }
+    }
+    if (underOneUnit(clip) || !WzRectIntersectsRect(clip, page)) {
+        return nullptr;
+    }
+    clip = WzRectIntersection(clip, page);
+    if (clipRect) {
+        *clipRect = clip;
+    }
+    WzRect box = mappedBox(path, pageTransform);
+    box.size.width = std::max(box.size.width, minSize);
+    box.size.height = std::max(box.size.height, minSize);
+    return WzRectContainsRect(clip, box) || WzRectIntersectsRect(clip, box) ? path : nullptr;
+}
+
+WzString *ClipImageInContextSize(WzSize contextSize, WzString *imagePath, WzTransform scale, WzTransform pageTransform, WzTransform imageTransform, WzRect imageRect, WzArray *clipPaths,
+                                 WzRect *clipRect, WzSize *, const char *key, WzString *folder)
+{
+    if (!imagePath || imagePath->byteLength() == 0) {
+        return nullptr;
+    }
+    XPDFImageKitCanvas canvas;
+    if (canvas.open(contextSize, scale, false) != XPDFImageKitCanvas::Status::Ready) {
+        // Too small to cut, or a canvas out of reach: the image stays whole.
+        return imagePath;
+    }
+    const WzRect page = canvas.pageRect();
+    WzRect bounds = canvas.clipTo(clipPaths, pageTransform) ? canvas.clipBounds() : page;
+    if (underOneUnit(bounds) || !WzRectIntersectsRect(bounds, page)) {
+        return nullptr;
+    }
+    if (WzRectContainsRect(bounds, imageRect)) {
+        return imagePath;
+    }
+    XPDFImageKitPicture picture(imagePath, true);
+    if (!picture.ok()) {
+        return nullptr;
+    }
+    Agg2D &agg = canvas.canvas();
+    agg.setImageResample(Agg2D::ResampleAlways);
+    agg.concatTransformCTM(AGGMatrixFromWzTransform(imageTransform));
+    agg.drawImage(picture.image(), 0.0, 0.0, 1.0, 1.0);
+
+    WzRect clipped = WzRectIntersection(bounds, page);
+    if (clipRect) {
+        *clipRect = clipped;
+    }
+    WzRect crop = canvas.pixelRect(clipped);
+    if (crop.size.width <= 0) {
+        return nullptr;
+    }
+    if (canvas.isWholeCanvas(crop)) {
+        return imagePath;
+    }
+    return canvas.writePNG(crop, false, ImageKitNewFilePath(folder, key, "Cliped", "Cliped", "PNG"));
+}
