@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "bmp/BmpDrawTools.h"
@@ -61,6 +62,48 @@ CBmp CopyRect(CBmp& source, TagPoint origin, uint32_t width, uint32_t height,
         }
     }
     return result;
+}
+
+// The area the turned outline encloses, without the outline, by the flood
+// fill from the seed.  The fill runs in a frame one pixel wider than the
+// outline on every side: when the seed is enclosed this is exactly the fill
+// over the whole bound, found without walking it.  A seed on or outside the
+// outline (a thin rectangle, rounding at a corner) would flood the bound
+// and turn the surroundings with the rectangle; then the enclosed area is
+// taken instead: every frame point that the outside cannot reach.
+std::vector<TagPoint> EnclosedArea(const std::vector<TagPoint>& outline, TagPoint seed)
+{
+    if (outline.empty()) return {};
+    uint32_t minX = UINT32_MAX, minY = UINT32_MAX, maxX = 0, maxY = 0;
+    for (const TagPoint& p : outline) {
+        minX = std::min(minX, p.x), minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x), maxY = std::max(maxY, p.y);
+    }
+    // The margin keeps the outline away from 0 and from the 32-bit limit.
+    if (minX == 0 || minY == 0 || maxX >= UINT32_MAX - 1 || maxY >= UINT32_MAX - 1) return {};
+    const uint32_t ox = minX - 1, oy = minY - 1;
+    const uint32_t w = maxX - ox + 2, h = maxY - oy + 2;
+    std::vector<TagPoint> local;
+    local.reserve(outline.size());
+    for (const TagPoint& p : outline) local.emplace_back(p.x - ox, p.y - oy);
+    auto onBorder = [w, h](const TagPoint& p) {
+        return p.x == 0 || p.y == 0 || p.x == w - 1 || p.y == h - 1;
+    };
+
+    std::vector<TagPoint> area;
+    const bool seedInFrame = seed.x > ox && seed.y > oy && seed.x - ox < w - 1 && seed.y - oy < h - 1;
+    if (seedInFrame) area = BmpGetAreaPoint(local, TagPoint(seed.x - ox, seed.y - oy), w, h);
+    if (!seedInFrame || std::any_of(area.begin(), area.end(), onBorder)) {
+        const std::vector<TagPoint> outsidePoints = BmpGetAreaPoint(local, TagPoint(0, 0), w, h);
+        std::set<TagPoint> excluded(outsidePoints.begin(), outsidePoints.end());
+        excluded.insert(local.begin(), local.end());
+        area.clear();
+        for (uint32_t x = 0; x < w; ++x)
+            for (uint32_t y = 0; y < h; ++y)
+                if (excluded.count(TagPoint(x, y)) == 0) area.emplace_back(x, y);
+    }
+    for (TagPoint& p : area) p = TagPoint(p.x + ox, p.y + oy);
+    return area;
 }
 
 }  // namespace
@@ -211,8 +254,7 @@ uint32_t BmpCalcAvgColor(const CBmp& bmp)
 void BmpRotate(CBmp& bmp, TagPoint centre, double angle, TagPoint origin, uint32_t width,
                uint32_t height, TagRGB background)
 {
-    // Below 2 x 2 the seed is not inside the turned outline and the fill
-    // would flood its whole bound.
+    // Below 2 x 2 the turned rectangle has no inside to fill.
     if (width < 2 || height < 2 || bmp.Pixels() == nullptr) return;
     const CBmp former(bmp);
     BmpCut(bmp, origin, width, height, background);
@@ -236,8 +278,7 @@ void BmpRotate(CBmp& bmp, TagPoint centre, double angle, TagPoint origin, uint32
     TagPoint seed;
     BmpRotatePoint(shiftedCentre, angle, TagPoint(origin.x + m + 1, origin.y + m + 1), seed);
     const std::vector<TagPoint> outline = BmpGetPolygonPoint(turned);
-    std::vector<TagPoint> region =
-        BmpGetAreaPoint(outline, seed, centre.x + 2 * m, centre.y + 2 * m);
+    std::vector<TagPoint> region = EnclosedArea(outline, seed);
     region.insert(region.end(), outline.begin(), outline.end());
 
     for (const TagPoint& shifted : region) {

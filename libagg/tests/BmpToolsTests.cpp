@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "bmp/Bmp.h"
+#include "bmp/BmpDrawTools.h"
 #include "bmp/BmpTools.h"
 
 namespace {
@@ -232,4 +235,95 @@ TEST(BmpToolsTest, DegenerateInputsChangeNothingOrStayBlack)
     EXPECT_EQ(Show(BmpCopy(empty, {0, 0}, 1, 1)), Show(Make({{G(0)}})));
     // A NaN alpha is not between 0 and 1.
     EXPECT_FALSE(BmpTransparent(target, Sample(), std::nan(""), {0, 0}));
+}
+
+namespace {
+
+// The rotation step by step as first described: the flood fill runs over the
+// whole shifted bound.  `flooded` tells whether the fill left the outline's
+// box (a seed on or outside a thin outline).
+CBmp LiteralRotate(const CBmp& input, TagPoint c, double a, TagPoint o, uint32_t w, uint32_t h,
+                   TagRGB bg, bool& flooded)
+{
+    CBmp bmp = input;
+    const CBmp former = bmp;
+    BmpCut(bmp, o, w, h, bg);
+    const TagPoint corners[4] = {o, {o.x + w, o.y}, {o.x + w, o.y + h}, {o.x, o.y + h}};
+    double reach = 0;
+    for (const TagPoint& k : corners) reach = std::max(reach, PointCalcDist(c, k));
+    const uint32_t m = static_cast<uint32_t>(std::lround(reach)) + 10;
+    const TagPoint C(c.x + m, c.y + m);
+    std::vector<TagPoint> turned;
+    for (const TagPoint& k : corners) {
+        TagPoint out;
+        BmpRotatePoint(C, a, {k.x + m, k.y + m}, out);
+        turned.push_back(out);
+    }
+    TagPoint seed;
+    BmpRotatePoint(C, a, {o.x + m + 1, o.y + m + 1}, seed);
+    const std::vector<TagPoint> outline = BmpGetPolygonPoint(turned);
+    std::vector<TagPoint> region = BmpGetAreaPoint(outline, seed, c.x + 2 * m, c.y + 2 * m);
+    uint32_t maxX = 0, maxY = 0, minX = UINT32_MAX, minY = UINT32_MAX;
+    for (const TagPoint& p : outline) {
+        minX = std::min(minX, p.x), minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x), maxY = std::max(maxY, p.y);
+    }
+    flooded = std::any_of(region.begin(), region.end(), [&](const TagPoint& p) {
+        return p.x < minX || p.y < minY || p.x > maxX || p.y > maxY;
+    });
+    region.insert(region.end(), outline.begin(), outline.end());
+    for (const TagPoint& s : region) {
+        if (s.x < m || s.y < m) continue;
+        const TagPoint pos(s.x - m, s.y - m);
+        TagPoint src;
+        if (!BmpRotatePoint(c, -a, pos, src)) continue;
+        if (src.x >= former.Width() || src.y >= former.Height() || pos.x >= bmp.Width() ||
+            pos.y >= bmp.Height())
+            continue;
+        std::memcpy(bmp.Pixels() + pos.y * bmp.RowBytes() + 3 * pos.x,
+                    former.Pixels() + src.y * former.RowBytes() + 3 * src.x, 3);
+    }
+    return bmp;
+}
+
+}  // namespace
+
+TEST(BmpToolsTest, RotateEqualsTheWholeBoundFillWhereThatStaysInside)
+{
+    srand(34);
+    int compared = 0, thin = 0;
+    for (int t = 0; t < 300; ++t) {
+        CBmp bmp;
+        bmp.Init(40, 40);
+        for (int i = 0; i < bmp.RowBytes() * 40; ++i) bmp.Pixels()[i] = rand() & 0xFF;
+        const uint32_t w = 2 + rand() % 14, h = 2 + rand() % 14;
+        const TagPoint o(rand() % 30, rand() % 30), c(rand() % 40, rand() % 40);
+        const double a = (rand() % 6284) / 1000.0;
+        const TagRGB bg{1, 2, 3};
+        bool flooded = false;
+        const CBmp expected = LiteralRotate(bmp, c, a, o, w, h, bg, flooded);
+        const CBmp before = bmp;
+        BmpRotate(bmp, c, a, o, w, h, bg);
+        if (!flooded) {
+            ++compared;
+            ASSERT_EQ(Show(bmp), Show(expected)) << t;
+            continue;
+        }
+        // Where the whole-bound fill floods it turns the surroundings too;
+        // the rotation keeps to the turned rectangle.
+        ++thin;
+        double reach = 0;
+        const TagPoint corners[4] = {o, {o.x + w, o.y}, {o.x + w, o.y + h}, {o.x, o.y + h}};
+        for (const TagPoint& k : corners) reach = std::max(reach, PointCalcDist(c, k));
+        for (uint32_t y = 0; y < 40; ++y)
+            for (uint32_t x = 0; x < 40; ++x) {
+                const bool inRect = x >= o.x && x < o.x + w && y >= o.y && y < o.y + h;
+                if (PointCalcDist(c, {x, y}) <= reach + 2 || inRect) continue;
+                ASSERT_EQ(0, std::memcmp(bmp.Pixels() + y * bmp.RowBytes() + 3 * x,
+                                         before.Pixels() + y * before.RowBytes() + 3 * x, 3))
+                    << t << ": " << x << "," << y;
+            }
+    }
+    EXPECT_GT(compared, 100);
+    EXPECT_GT(thin, 0);
 }
