@@ -1,0 +1,39 @@
+#include "WzDocxBoxOutline.h"
+
+#include "WzArray.h"
+#include "WzColor.h"
+#include "WzDocxPictInfoTexts.h"
+
+using namespace WzDocxPictInfoTexts;
+
+WzDocxBoxOutline::WzDocxBoxOutline()
+    : filled(false), stroked(false), fillcolor(nullptr), strokecolor(nullptr), strokeweight(0),
+      strokeDashPattern(nullptr), strokeDashPhase(0), wrapDistance(WzEdgeInsetsZero), rotation(0)
+{
+}
+
+WzDocxBoxOutline::~WzDocxBoxOutline()
+{
+    if (fillcolor)
+        fillcolor->release();
+    if (strokecolor)
+        strokecolor->release();
+    if (strokeDashPattern)
+        strokeDashPattern->release();
+}
+
+const char* WzDocxBoxOutline::fillcolorString() { return colorText(filled, fillcolor, true); }
+
+const char* WzDocxBoxOutline::strokecolorString() { return colorText(stroked, strokecolor, true); }
+
+const char* WzDocxBoxOutline::strokeDashPhaseString()
+{
+    static char text[PhaseSize];
+    return phaseText(strokeDashPhase, text);
+}
+
+const char* WzDocxBoxOutline::strokeDashPatternString()
+{
+    static char text[PatternSize];
+    return patternText(strokeDashPattern, text, sizeof text);
+}

@@ -1,0 +1,64 @@
+// The info record of a path run: stroke and fill with their colours,
+// opacities and dash, and the display rectangle.
+#ifndef WZ_DOCX_PATH_INFO_H
+#define WZ_DOCX_PATH_INFO_H
+
+#include <cstdint>
+
+#include "WzDocxPictInfoTexts.h"
+#include "WzDocxPropertyRecords.h"
+#include "WzDocxRunPictInfo.h"
+
+class WzArray;
+class WzColor;
+
+class WzDocxPathInfo : public WzDocxRunPictInfo {
+public:
+    WzDocxPathInfo();
+    ~WzDocxPathInfo() override;
+
+    WzDocxPathInfo* retain() override;
+    const char* idClassName() override;
+    const char* className() override;
+
+    // Store a copy of `color` (opaque black for none) and recompute the
+    // integer colour, whose alpha is int(255 × the matching alpha).
+    void setFillcolor(WzColor* color);
+    void setStrokecolor(WzColor* color);
+    // Store the alpha and set the integer colour's alpha to int(255 × a).
+    void setFillAlpha(float a);
+    void setStrokeAlpha(float a);
+    // A new pattern of `count` lengths (none when count is 0 or below); the
+    // phase cut toward zero.
+    void setStrokeDash(const double* lengths, int count, double phase);
+
+    // VML colour texts: the colour when filled (stroked) and present, else
+    // opaque white; "#RRGGBB" with `withHash`, else "RRGGBB".  The text lives
+    // in the colour's buffer until the next colour text.
+    const char* fillcolorString(bool withHash);
+    const char* strokecolorString(bool withHash);
+    // Texts in buffers of each operation, overwritten by its next call.
+    const char* strokeDashPhaseString();
+    // Null when there is no pattern.
+    const char* strokeDashPatternString();
+    const char* fillAlphaString();    // "%0.2f"
+    const char* strokeAlphaString();  // "%0.2f"
+
+    // The border style (WzDocx_Border_Style) the shape stands for on a table
+    // edge whose background is `color`.
+    static int BorderStyleForPathInfo(WzDocxPathInfo* info, WzDocx_Color color);
+
+    WzColor* fillcolor;    // owned
+    WzColor* strokecolor;  // owned
+    float fillAlpha;
+    float strokeAlpha;
+    bool filled;
+    bool stroked;
+    float strokeweight;           // points
+    WzArray* strokeDashPattern;   // owned WzNumber lengths; none for solid
+    int64_t strokeDashPhase;      // points, whole
+    WzDocx_Color strokeColorValue;
+    WzDocx_Color fillColorValue;
+};
+
+#endif

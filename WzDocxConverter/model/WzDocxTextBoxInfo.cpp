@@ -1,0 +1,17 @@
+#include "WzDocxTextBoxInfo.h"
+
+WzDocxTextBoxInfo::WzDocxTextBoxInfo() {}
+
+WzDocxTextBoxInfo::~WzDocxTextBoxInfo() {}
+
+WzDocxTextBoxInfo* WzDocxTextBoxInfo::retain()
+{
+    WzObject::retain();
+    return this;
+}
+
+const char* WzDocxTextBoxInfo::idClassName() { return "P17WzDocxTextBoxInfo"; }
+
+const char* WzDocxTextBoxInfo::className() { return "WzDocxTextBoxInfo"; }
+
+WzRect WzDocxTextBoxInfo::textBoxRect() { return displayRectangle(); }

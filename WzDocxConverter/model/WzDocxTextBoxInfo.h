@@ -1,0 +1,22 @@
+// The info record of a text box run (and of a floating table): frame,
+// rotation, fill, outline and wrap distances.
+#ifndef WZ_DOCX_TEXT_BOX_INFO_H
+#define WZ_DOCX_TEXT_BOX_INFO_H
+
+#include "WzDocxBoxOutline.h"
+#include "WzDocxRunPictInfo.h"
+
+class WzDocxTextBoxInfo : public WzDocxRunPictInfo, public WzDocxBoxOutline {
+public:
+    WzDocxTextBoxInfo();
+    ~WzDocxTextBoxInfo() override;
+
+    WzDocxTextBoxInfo* retain() override;
+    const char* idClassName() override;
+    const char* className() override;
+
+    // {displayX, displayY, displayWidth, displayHeight}.
+    WzRect textBoxRect();
+};
+
+#endif
