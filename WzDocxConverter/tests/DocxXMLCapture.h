@@ -1,9 +1,9 @@
 // Test helpers of the document-model writers: run a writer call against an
 // XML or text writer over a temporary file and give back what it wrote.
 // XML comes back without the line breaks and tab indentation between tags,
-// so that fragments compare as golden strings; the prefix w is bound and
-// counted as declared by the enclosing document, as in a page of the
-// package.
+// so that fragments compare as golden strings; the prefixes w, v, o, r and
+// w10 are bound and counted as declared by the enclosing document, as in a
+// page of the package.
 #ifndef DOCX_XML_CAPTURE_H
 #define DOCX_XML_CAPTURE_H
 
@@ -42,6 +42,10 @@ std::string CaptureDocxXML(Write write) {
     std::string path = DocxCapturePath(".xml");
     WzXMLFileWriter* writer = new WzXMLFileWriter(WzString::withChars(path.c_str()), false);
     writer->setPrefix("w", gl_namespace_xmlns_w);
+    writer->setPrefix("v", gl_namespace_xmlns_v);
+    writer->setPrefix("o", gl_namespace_xmlns_o);
+    writer->setPrefix("r", gl_namespace_xmlns_r);
+    writer->setPrefix("w10", gl_namespace_xmlns_w10);
     writer->pushNamespaceStack();
     write(writer);
     EXPECT_TRUE(writer->closeFile());

@@ -1,0 +1,44 @@
+// A uniform grid over numbered rectangles that answers, for a query
+// rectangle, every entry whose rectangle comes within a margin of it (and
+// possibly a few more).  The path filters and merges use it to compare each
+// run only with its neighbours instead of with every run of the page; the
+// exact test is always made afterwards, so the results are those of the
+// all-pairs comparison.
+//
+// Rectangles are taken in their normalised form.  Entries with a coordinate
+// that is not finite, or spanning too many cells, are returned by every
+// query.
+#ifndef WZ_DOCX_RECT_GRID_H
+#define WZ_DOCX_RECT_GRID_H
+
+#include <cstdint>
+#include <vector>
+
+#include "WzGeometry.h"
+
+class WzDocxRectGrid {
+public:
+    // A grid sized for `rects` (cells of about the average extent of a
+    // rectangle, at most about four cells per rectangle overall); the entries
+    // are not inserted.
+    explicit WzDocxRectGrid(const std::vector<WzRect>& rects);
+
+    // Adds entry `id` under `rect`; an entry may be added again under a
+    // larger rectangle (queries then find it under both).
+    void insert(int id, WzRect rect);
+    // The ids of the entries that may lie within `margin` of `rect`,
+    // ascending and without repeats.
+    void query(WzRect rect, float margin, std::vector<int>& ids);
+
+private:
+    bool cellRange(WzRect rect, float margin, int64_t& x0, int64_t& y0, int64_t& x1, int64_t& y1) const;
+
+    float _originX, _originY, _cell;
+    int64_t _columns, _rows;
+    std::vector<std::vector<int>> _cells;
+    std::vector<int> _everywhere;
+    std::vector<uint32_t> _seen;  // per id: the query serial that last returned it
+    uint32_t _serial = 0;
+};
+
+#endif

@@ -1,0 +1,127 @@
+// A path run: one vector path of a page (a filled or stroked shape, a ruled
+// line, a rectangle) with its stroke and fill record, its frame and its line
+// classification, written as a VML shape.  The static operations pick runs
+// out of a page's path list (filters) and merge pieces of one visible line
+// or rectangle into one run (merging).
+//
+// Sources: WzDocxRunPath.cpp (model), WzDocxRunPathWriter.cpp (VML),
+// WzDocxRunPathFilters.cpp, WzDocxRunPathMerging.cpp.
+#ifndef WZ_DOCX_RUN_PATH_H
+#define WZ_DOCX_RUN_PATH_H
+
+#include "WzDocxPathInfo.h"
+#include "WzDocxRunPict.h"
+
+class WzArray;
+class WzPath;
+
+// Values of WzDocxRunPath::runLineType.
+enum WzDocxRunLineType : int {
+    WzDocxRunLine_Other = 0,
+    WzDocxRunLine_Horizontal = 1,
+    WzDocxRunLine_Vertical = 2,
+    WzDocxRunLine_Slanted = 3,
+    WzDocxRunLine_SmallRect = 4,
+    WzDocxRunLine_SmallCircle = 5,  // reserved, never assigned
+    WzDocxRunLine_Rect = 6,
+};
+
+class WzDocxRunPath : public WzDocxRunPict {
+public:
+    // No record, an empty path, no line points, frame WzRectZero, type 0.
+    WzDocxRunPath();
+    ~WzDocxRunPath() override;
+
+    // A new run owned by the caller: the same properties, path, line points,
+    // type and table flag, sharing this run's record.  Scan index, anchor,
+    // z-index and border style keep their constructor values.
+    WzDocxRunPath* copy() override;
+    WzDocxRunPath* retain() override;
+    const char* idClassName() override;
+    const char* className() override;
+
+    // The run as a w:r holding a VML shape type and shape (thin filled shapes
+    // as stroked lines).  Writing may change the record.
+    void writeWithXMLWriter(WzXMLFileWriter* writer) override;
+    // The record's display rectangle; WzRectZero without a record.
+    WzRect displayRect() override;
+    WzDocxPathInfo* getPictInfo() override;
+
+    // Takes a reference on `info`, drops the previous one, recomputes the frame.
+    void setPictInfo(WzDocxPathInfo* info);
+    // A private copy of `path` (an empty path for none); recomputes the frame
+    // and the sub-paths.
+    void setRunWzPath(WzPath* path);
+    // A copy of `points` (WzPointClass; an empty array for none) and the line
+    // classification made from them.  Set the path first: rectangles are
+    // measured by the frame.
+    void setRunLinePointArray(WzArray* points);
+    // The frame from the path, widened to the stroke on a zero side.
+    void updateBoundingBox();
+
+    // The summed area of the overlaps of `rect` with the bounding box of
+    // each sub-path (of the path itself when it has none), counting only
+    // overlaps more than 1 wide and 1 high.
+    float areaIntersectionRect(WzRect rect);
+    // Fill colour (when filled) and stroke colour (when stroked) equal to
+    // `color`, each component within 2; true when neither filled nor stroked.
+    bool isEqualColor(WzDocx_Color color);
+
+    // ----- Filters: new arrays owned by the caller; input unchanged ---------
+    // Runs whose display size is under `size` (at least 0.01 each way), or
+    // with a side under 0.0001.
+    static WzArray* FindSmallShapes(WzArray* runs, WzSize size);
+    // The largest filled rectangle (type 6, unstroked or stroked in its fill
+    // colour), retained for the caller; none for fewer than two runs.
+    static WzDocxRunPath* FindBigRectangeRunPath(WzArray* runs);
+    // Shapes painted in the background colour over nothing drawn before
+    // them; none for no runs or a background that is no rectangle.
+    static WzArray* FindDuplicateRunPath(WzDocxRunPath* background, WzArray* runs);
+    // The first of `images` (runs of any kind, by their displayRect) drawn
+    // before this run that overlaps its frame; not retained; none if none.
+    WzDocxRun* findHideRunImages(WzArray* images);
+    // Stroked rectangles that nothing touches or comes within 1.1 of.
+    static WzArray* FindAloneRects(WzArray* runs);
+    bool isAloneRectWithRunPaths(WzArray* others);
+    // Boxes like check boxes and bullets.
+    static WzArray* FindSmallRects(WzArray* runs);
+    // Runs drawn by annotation appearances.
+    static WzArray* FindAnnotionlPaths(WzArray* runs);
+
+    // ----- Merging: the chosen member is changed in place ---------------------
+    // Every run; thin shapes turned into lines.
+    static WzArray* ConvertRect2LineIfNeed(WzArray* runs);
+    // Sorts `runs` by scan index; the surviving runs, sorted by scan index,
+    // collinear touching line pieces of one colour and thickness merged.
+    static WzArray* MergeOverlapLinesIfNeed(WzArray* runs);
+    // One group of line pieces to merge, starting from the first line.
+    static WzArray* FindOverlapLineRunPaths(WzArray* lines);
+    // The group's first member that is not a small rectangle, turned into the
+    // line through the union of the members' frames; retained for the
+    // caller; none for an empty group or one of small rectangles only.
+    static WzDocxRunPath* CreateWithOverlapLines(WzArray* group);
+    // The surviving runs, sorted by scan index, touching or nested filled
+    // rectangles of one colour merged.
+    static WzArray* MergeOverlapRectangesIfNeed(WzArray* runs);
+    // One group of filled rectangles to merge, starting from the first.
+    static WzArray* FindOverlapRectangeRunPaths(WzArray* rects);
+    // Some member drawn at or after `index` overlaps a run of `others` drawn
+    // between `index` and that member.
+    static bool IsRunPaths(WzArray* group, int index, WzArray* others);
+    // The group's first member turned into the union rectangle, filled;
+    // retained for the caller; none for an empty group.
+    static WzDocxRunPath* CreateWithOverlapRects(WzArray* group);
+
+    WzDocxPathInfo* pictInfo;     // one reference held; none until setPictInfo
+    WzPath* runWzPath;            // owned; page display space, y downwards
+    WzArray* runLinePointArray;   // owned WzPointClass points; none until set
+    WzRect boundingBox;           // the run's frame
+    int runLineType;              // WzDocxRunLineType
+    WzArray* subCGPaths;          // owned: the path split at each move
+    bool isTableLine;             // accepted as a table-line candidate
+    int borderStyle;              // WzDocx_Border_Style last computed
+    bool isHaveCurve;             // never computed: false
+    int pathPointCount;           // never computed: 0
+};
+
+#endif

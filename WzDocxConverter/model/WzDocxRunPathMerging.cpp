@@ -1,0 +1,486 @@
+// Merging of path runs: thin shapes become lines, collinear touching line
+// pieces of one colour and thickness become one line, touching or nested
+// filled rectangles of one colour become one rectangle.  A merged run is the
+// group's chosen member changed in place, so it keeps its place in drawing
+// order; the other members are dropped from the list.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <queue>
+#include <vector>
+
+#include "WzArray.h"
+#include "WzColor.h"
+#include "WzDocxRectGrid.h"
+#include "WzDocxRunPath.h"
+#include "WzDocxUtilities.h"
+#include "WzPath.h"
+
+namespace {
+
+WzDocxRunPath* pathAt(WzArray* runs, int i) { return dynamic_cast<WzDocxRunPath*>(runs->objectAtIndex(i)); }
+
+float area(WzRect r) { return r.size.width * r.size.height; }
+
+bool isLineType(int type) { return type == WzDocxRunLine_Horizontal || type == WzDocxRunLine_Vertical; }
+
+// A path with at least one element and a frame that is not empty.
+bool hasShape(WzDocxRunPath* run)
+{
+    return run->runWzPath && run->runWzPath->count > 0 && !WzRectIsEmpty(run->boundingBox);
+}
+
+// The record of a run, made when a run lacks one so that merging can
+// always write into it.
+WzDocxPathInfo* recordOf(WzDocxRunPath* run)
+{
+    if (!run->pictInfo) {
+        WzDocxPathInfo* info = new WzDocxPathInfo();
+        run->setPictInfo(info);
+        info->release();
+    }
+    return run->pictInfo;
+}
+
+// The colour a line piece is drawn in: its stroke colour when stroked, else
+// its fill colour when filled, else `fallback`.
+WzDocx_Color lineColor(WzDocxRunPath* run, WzDocx_Color fallback)
+{
+    WzDocxPathInfo* info = run->pictInfo;
+    if (info && info->stroked)
+        return info->strokeColorValue;
+    if (info && info->filled)
+        return info->fillColorValue;
+    return fallback;
+}
+
+// Line piece p may join a group through member m.
+bool linesFit(WzDocxRunPath* m, WzDocxRunPath* p)
+{
+    if (!hasShape(m) || !hasShape(p))
+        return false;
+    WzDocx_Color mc = lineColor(m, {0, 0, 0, 1});
+    if (!IsEqualColor(mc, lineColor(p, mc)))
+        return false;
+    WzRect mf = m->boundingBox, pf = p->boundingBox;
+    WzRect u = WzRectUnion(mf, pf);
+    if (IsAlmostEqualRect(u, pf, 0.1f) || IsAlmostEqualRect(u, mf, 0.1f))
+        return true;
+    if (m->runLineType == WzDocxRunLine_Horizontal || p->runLineType == WzDocxRunLine_Horizontal) {
+        if (!(std::fabs(mf.size.height - pf.size.height) <= 0.25f))
+            return false;
+        if (!WzRectIntersectsRect(WzRectInset(pf, -3.1f, 0), mf) && !WzRectIntersectsRect(WzRectInset(mf, -3.1f, 0), pf))
+            return false;
+    } else if (m->runLineType == WzDocxRunLine_Vertical || p->runLineType == WzDocxRunLine_Vertical) {
+        if (!(std::fabs(mf.size.width - pf.size.width) <= 0.25f))
+            return false;
+        if (!WzRectIntersectsRect(WzRectInset(pf, 0, -3.1f), mf) && !WzRectIntersectsRect(WzRectInset(mf, 0, -3.1f), pf))
+            return false;
+    } else {
+        return false;
+    }
+    bool wider = u.size.width > std::max(mf.size.width, pf.size.width) + 0.2f;
+    bool taller = u.size.height > std::max(mf.size.height, pf.size.height) + 0.2f;
+    return !(wider && taller);
+}
+
+// Whether a run of type `type` is a candidate for a group of type `groupType`.
+bool lineCandidate(int groupType, int type)
+{
+    if (groupType == WzDocxRunLine_SmallRect)
+        return isLineType(type);
+    return type == groupType || type == WzDocxRunLine_SmallRect;
+}
+
+// How far apart two line pieces that fit together can lie: the 3.1 reach
+// along the line, with slack for rounding.
+const float kLineReach = 3.5f;
+
+// The seed of a pass: the first live run of type 1 or 2, else the first
+// live run; -1 when none is left.  Runs only die and the merged run keeps
+// its type and place, so both searches can resume where they stopped.
+struct SeedCursor {
+    size_t line = 0;
+    size_t any = 0;
+
+    int next(const std::vector<WzDocxRunPath*>& runs, const std::vector<char>& alive)
+    {
+        while (line < runs.size() && !(alive[line] && isLineType(runs[line]->runLineType)))
+            line++;
+        if (line < runs.size())
+            return int(line);
+        while (any < runs.size() && !alive[any])
+            any++;
+        return any < runs.size() ? int(any) : -1;
+    }
+};
+
+}  // namespace
+
+// ----- Thin shapes to lines ---------------------------------------------------
+
+WzDocxRunPath* WzDocxRunPath::CreateWithOverlapLines(WzArray* group)
+{
+    if (!group || group->count == 0)
+        return nullptr;
+    WzDocxRunPath* merged = nullptr;
+    WzRect u = WzRectZero;
+    bool first = true;
+    float weight = 0.1f;
+    for (int i = 0; i < group->count; i++) {
+        WzDocxRunPath* run = pathAt(group, i);
+        if (!run)
+            continue;
+        u = first ? run->boundingBox : WzRectUnion(u, run->boundingBox);
+        first = false;
+        if (!merged) {
+            if (run->pictInfo && run->pictInfo->strokeweight > weight)
+                weight = run->pictInfo->strokeweight;
+            if (run->runLineType != WzDocxRunLine_SmallRect)
+                merged = run;
+        }
+    }
+    if (!merged)
+        return nullptr;
+
+    WzDocxPathInfo* info = recordOf(merged);
+    merged->boundingBox = u;
+    info->displayX = u.origin.x;
+    info->displayY = u.origin.y;
+    info->displayWidth = u.size.width;
+    info->displayHeight = u.size.height;
+    if (!info->stroked) {
+        info->stroked = true;
+        if (info->filled)
+            info->setStrokecolor(info->fillcolor);
+    }
+    info->filled = false;
+
+    WzPath* line = new WzPath();
+    float thickness;
+    if (u.size.width > u.size.height) {
+        line->moveTo(u.origin.x, u.origin.y + u.size.height / 2);
+        line->lineTo(u.origin.x + u.size.width, u.origin.y + u.size.height / 2);
+        thickness = u.size.height;
+        merged->runLineType = WzDocxRunLine_Horizontal;
+    } else {
+        line->moveTo(u.origin.x + u.size.width / 2, u.origin.y);
+        line->lineTo(u.origin.x + u.size.width / 2, u.origin.y + u.size.height);
+        thickness = u.size.width;
+        merged->runLineType = WzDocxRunLine_Vertical;
+    }
+    info->strokeweight = std::max(thickness, weight);
+    merged->setRunWzPath(line);
+    line->release();
+    return merged->retain();
+}
+
+WzArray* WzDocxRunPath::ConvertRect2LineIfNeed(WzArray* runs)
+{
+    WzArray* result = new WzArray();
+    for (int i = 0; runs && i < runs->count; i++) {
+        WzObject* object = runs->objectAtIndex(i);
+        WzDocxRunPath* run = dynamic_cast<WzDocxRunPath*>(object);
+        if (run && !isLineType(run->runLineType)) {
+            bool rect = run->runLineType == WzDocxRunLine_SmallRect || run->runLineType == WzDocxRunLine_Rect;
+            float thin = rect ? 5.01f : 1.01f;
+            float longer = rect ? 10.02f : 2.02f;
+            float w = run->boundingBox.size.width, h = run->boundingBox.size.height;
+            int type = run->runLineType;
+            if (w < thin && h > longer)
+                type = WzDocxRunLine_Vertical;
+            else if (h < thin && w > longer)
+                type = WzDocxRunLine_Horizontal;
+            if (type != run->runLineType) {
+                run->runLineType = type;
+                WzArray* alone = WzArray::NewArrayWithObjects(run);
+                WzDocxRunPath* line = CreateWithOverlapLines(alone);
+                if (line)
+                    line->release();
+                alone->release();
+            }
+        }
+        result->addObject(object);
+    }
+    return result;
+}
+
+// ----- Line pieces ------------------------------------------------------------
+
+WzArray* WzDocxRunPath::FindOverlapLineRunPaths(WzArray* lines)
+{
+    WzArray* group = new WzArray();
+    if (!lines || lines->count == 0)
+        return group;
+    int seed = -1;
+    for (int i = 0; i < lines->count && seed < 0; i++)
+        if (WzDocxRunPath* run = pathAt(lines, i))
+            if (isLineType(run->runLineType))
+                seed = i;
+    if (seed < 0)
+        seed = 0;
+    WzDocxRunPath* seedRun = pathAt(lines, seed);
+    if (!seedRun)
+        return group;
+    group->addObject(seedRun);
+    int groupType = seedRun->runLineType;
+    for (int i = 0; i < lines->count; i++) {
+        WzDocxRunPath* p = pathAt(lines, i);
+        if (i == seed || !p || !lineCandidate(groupType, p->runLineType))
+            continue;
+        for (int k = 0; k < group->count; k++) {
+            if (linesFit(pathAt(group, k), p)) {
+                group->addObject(p);
+                if (groupType == WzDocxRunLine_SmallRect)
+                    groupType = p->runLineType;
+                break;
+            }
+        }
+    }
+    return group;
+}
+
+WzArray* WzDocxRunPath::MergeOverlapLinesIfNeed(WzArray* runs)
+{
+    WzArray* result = new WzArray();
+    if (!runs)
+        return result;
+    runs->sortUsingComparator(Comparator_SortRunByPDFScanIndex);
+    std::vector<WzDocxRunPath*> work;
+    for (int i = 0; i < runs->count; i++) {
+        WzObject* object = runs->objectAtIndex(i);
+        WzDocxRunPath* run = dynamic_cast<WzDocxRunPath*>(object);
+        if (run && (isLineType(run->runLineType) || run->runLineType == WzDocxRunLine_SmallRect))
+            work.push_back(run);
+        else
+            result->addObject(object);
+    }
+
+    // The groups are those of FindOverlapLineRunPaths over the work list as
+    // it stands, pass after pass; but a pass only visits the runs near the
+    // group: a run that fits no member lies within reach of none, and the
+    // runs are visited in list order all the same (a heap of positions).
+    std::vector<WzRect> frames;
+    for (WzDocxRunPath* run : work)
+        frames.push_back(run->boundingBox);
+    WzDocxRectGrid grid(frames);
+    for (size_t i = 0; i < work.size(); i++)
+        grid.insert(int(i), frames[i]);
+    std::vector<char> alive(work.size(), 1), member(work.size(), 0);
+    std::vector<uint32_t> queued(work.size(), 0);
+    uint32_t pass = 0;
+    SeedCursor seeds;
+    std::vector<int> near, group;
+    for (;;) {
+        int seed = seeds.next(work, alive);
+        if (seed < 0)
+            break;
+        pass++;
+        group.assign(1, seed);
+        member[size_t(seed)] = 1;
+        int groupType = work[size_t(seed)]->runLineType;
+        std::priority_queue<int, std::vector<int>, std::greater<int>> visit;
+        auto queueNear = [&](int around, int after) {
+            grid.query(frames[size_t(around)], kLineReach, near);
+            for (int j : near) {
+                if (j > after && alive[size_t(j)] && !member[size_t(j)] && queued[size_t(j)] != pass) {
+                    queued[size_t(j)] = pass;
+                    visit.push(j);
+                }
+            }
+        };
+        queueNear(seed, -1);
+        while (!visit.empty()) {
+            int p = visit.top();
+            visit.pop();
+            WzDocxRunPath* run = work[size_t(p)];
+            if (!lineCandidate(groupType, run->runLineType))
+                continue;
+            grid.query(frames[size_t(p)], kLineReach, near);
+            bool fits = false;
+            for (int j : near)
+                if (member[size_t(j)] && linesFit(work[size_t(j)], run)) {
+                    fits = true;
+                    break;
+                }
+            if (!fits)
+                continue;
+            group.push_back(p);
+            member[size_t(p)] = 1;
+            if (groupType == WzDocxRunLine_SmallRect)
+                groupType = run->runLineType;
+            queueNear(p, p);
+        }
+        for (int g : group)
+            member[size_t(g)] = 0;
+
+        if (group.size() == 1) {
+            result->addObject(work[size_t(seed)]);
+            alive[size_t(seed)] = 0;
+            continue;
+        }
+        WzArray* members = new WzArray(int(group.size()));
+        for (int g : group)
+            members->addObject(work[size_t(g)]);
+        WzDocxRunPath* merged = CreateWithOverlapLines(members);
+        members->release();
+        for (int g : group) {
+            if (work[size_t(g)] != merged) {
+                alive[size_t(g)] = 0;
+            } else {
+                frames[size_t(g)] = merged->boundingBox;
+                grid.insert(g, frames[size_t(g)]);
+            }
+        }
+        if (merged)
+            merged->release();
+    }
+    result->sortUsingComparator(Comparator_SortRunByPDFScanIndex);
+    return result;
+}
+
+// ----- Filled rectangles --------------------------------------------------------
+
+bool WzDocxRunPath::IsRunPaths(WzArray* group, int index, WzArray* others)
+{
+    if (!group || group->count == 0 || !others || others->count == 0)
+        return false;
+    for (int i = 0; i < group->count; i++) {
+        WzDocxRunPath* g = pathAt(group, i);
+        if (!g || g->pdfScanIndex < index)
+            continue;
+        for (int k = 0; k < others->count; k++) {
+            WzDocxRunPath* o = pathAt(others, k);
+            if (!o || o->pdfScanIndex < index || o->pdfScanIndex >= g->pdfScanIndex)
+                continue;
+            WzRect overlap = WzRectIntersection(g->boundingBox, o->boundingBox);
+            if (overlap.size.width > 1.0f && overlap.size.height > 1.0f)
+                return true;
+        }
+    }
+    return false;
+}
+
+WzArray* WzDocxRunPath::FindOverlapRectangeRunPaths(WzArray* rects)
+{
+    WzArray* group = new WzArray();
+    if (!rects || rects->count == 0)
+        return group;
+    group->addObject(rects->objectAtIndex(0));
+    for (int c = 1; c < rects->count; c++) {
+        WzDocxRunPath* p = pathAt(rects, c);
+        if (!p)
+            continue;
+        for (int k = 0; k < group->count; k++) {
+            WzDocxRunPath* m = pathAt(group, k);
+            if (!m || !hasShape(m) || !hasShape(p) || !m->pictInfo || !p->pictInfo ||
+                !IsEqualColor(m->pictInfo->fillColorValue, p->pictInfo->fillColorValue))
+                continue;
+            WzRect mf = m->boundingBox, pf = p->boundingBox;
+            bool nested = WzRectContainsRect(WzRectInset(pf, -1, -1), mf) || WzRectContainsRect(WzRectInset(mf, -1, -1), pf);
+            bool tiled = false;
+            if (!nested) {
+                float gap = area(mf) + area(pf) - area(WzRectUnion(mf, pf)) - area(WzRectIntersection(mf, pf));
+                tiled = std::fabs(gap) < 8.1f;
+                if (!tiled)
+                    continue;
+            }
+            group->addObject(p);
+            if (WzDocxRun::IsPDFScanIndexContinue(group)) {
+                if (tiled)
+                    return group;
+                break;
+            }
+            WzDocxRunPath* firstMember = pathAt(group, 0);
+            WzDocxRunPath* biggest = firstMember;
+            for (int g = 0; g < group->count; g++) {
+                WzDocxRunPath* run = pathAt(group, g);
+                if (run && area(run->boundingBox) > area(firstMember->boundingBox))
+                    biggest = run;
+            }
+            WzDocxRun* latest = WzDocxRun::FindMaxPDFScanIndex(group);
+            if (latest->pdfScanIndex <= biggest->pdfScanIndex)
+                break;
+            WzArray* others = new WzArray(rects);
+            others->removeObjectsInArray(group);
+            bool between = IsRunPaths(group, biggest->pdfScanIndex, others);
+            others->release();
+            if (between) {
+                group->removeObject(p);
+                continue;
+            }
+            if (tiled)
+                return group;
+            break;
+        }
+    }
+    return group;
+}
+
+WzDocxRunPath* WzDocxRunPath::CreateWithOverlapRects(WzArray* group)
+{
+    WzDocxRunPath* merged = group ? pathAt(group, 0) : nullptr;
+    if (!merged)
+        return nullptr;
+    WzRect u = merged->boundingBox;
+    for (int i = 1; i < group->count; i++)
+        if (WzDocxRunPath* run = pathAt(group, i))
+            u = WzRectUnion(u, run->boundingBox);
+    WzDocxPathInfo* info = recordOf(merged);
+    merged->boundingBox = u;
+    info->displayX = u.origin.x;
+    info->displayY = u.origin.y;
+    info->displayWidth = u.size.width;
+    info->displayHeight = u.size.height;
+    if (info->stroked && !info->filled)
+        info->setFillcolor(info->strokecolor);
+    info->strokeweight = 0;
+    info->stroked = false;
+    info->filled = true;
+    WzPath* rect = new WzPath();
+    rect->addRect(u);
+    merged->setRunWzPath(rect);
+    rect->release();
+    merged->runLineType = WzDocxRunLine_Rect;
+    return merged->retain();
+}
+
+WzArray* WzDocxRunPath::MergeOverlapRectangesIfNeed(WzArray* runs)
+{
+    WzArray* result = new WzArray();
+    WzArray* work = new WzArray();
+    for (int i = 0; runs && i < runs->count; i++) {
+        WzObject* object = runs->objectAtIndex(i);
+        WzDocxRunPath* run = dynamic_cast<WzDocxRunPath*>(object);
+        WzDocxPathInfo* info = run ? run->pictInfo : nullptr;
+        bool filledRect = info && (run->runLineType == WzDocxRunLine_SmallRect || run->runLineType == WzDocxRunLine_Rect) &&
+                          info->filled && (!info->stroked || IsEqualColor(info->strokeColorValue, info->fillColorValue));
+        if (filledRect)
+            work->addObject(object);
+        else
+            result->addObject(object);
+    }
+    if (work->count <= 1) {
+        result->addObjectsFromArray(work);
+        work->removeAllObjects();
+    }
+    while (work->count > 0) {
+        WzArray* group = FindOverlapRectangeRunPaths(work);
+        if (group->count <= 1) {
+            WzObject* only = group->count == 1 ? group->objectAtIndex(0) : work->objectAtIndex(0);
+            result->addObject(only);
+            work->removeObject(only);
+        } else {
+            WzDocxRunPath* merged = CreateWithOverlapRects(group);
+            for (int i = 0; i < group->count; i++)
+                if (group->objectAtIndex(i) != merged)
+                    work->removeObject(group->objectAtIndex(i));
+            if (merged)
+                merged->release();
+        }
+        group->release();
+    }
+    work->release();
+    result->sortUsingComparator(Comparator_SortRunByPDFScanIndex);
+    return result;
+}

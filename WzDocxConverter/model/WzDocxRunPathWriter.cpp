@@ -1,0 +1,167 @@
+// The VML form of a path run: a shape type carrying the path and a shape
+// placing it on the page or relative to its anchor paragraph.
+#include <algorithm>
+#include <string>
+
+#include "WzArray.h"
+#include "WzColor.h"
+#include "WzDocxPictAnchor.h"
+#include "WzDocxRunPath.h"
+#include "WzDocxUtilities.h"
+#include "WzDocxVMLText.h"
+#include "WzPDFOpenXMLNameSpace.h"
+#include "WzPath.h"
+#include "WzString.h"
+#include "WzXMLFileWriter.h"
+
+using WzDocxVMLText::append;
+using WzDocxVMLText::number;
+
+namespace {
+
+// A thin filled shape (under 1 point across) becomes a stroked line along
+// it, stroked in the fill colour as thick as the shape; null when the shape
+// stays as it is.
+WzPath* lineOfThinFilledShape(WzDocxPathInfo* info)
+{
+    if (info->stroked || !info->filled)
+        return nullptr;
+    float x = info->displayX, y = info->displayY, w = info->displayWidth, h = info->displayHeight;
+    WzPath* line = new WzPath();
+    float thickness;
+    if (w < 1.0f) {
+        line->moveTo(x, y);
+        line->lineTo(x, y + h);
+        thickness = w;
+    } else if (h < 1.0f) {
+        line->moveTo(x, y);
+        line->lineTo(x + w, y);
+        thickness = h;
+    } else {
+        line->release();
+        return nullptr;
+    }
+    info->stroked = true;
+    info->filled = false;
+    info->setStrokecolor(info->fillcolor);
+    info->strokeweight = thickness;
+    return line;
+}
+
+}  // namespace
+
+void WzDocxRunPath::writeWithXMLWriter(WzXMLFileWriter* writer)
+{
+    WzDocxPathInfo* info = pictInfo;
+    if (!writer || !info)
+        return;
+    const char* w = gl_namespace_xmlns_w;
+    const char* v = gl_namespace_xmlns_v;
+    const char* o = gl_namespace_xmlns_o;
+    const int n = pdfScanIndex + 1;
+
+    writer->writeStartElementWithNamespace(w, "r");
+    WzDocxUtilities::WriteRProperty(rProperty, writer);
+
+    WzPath* path = lineOfThinFilledShape(info);
+    if (!path)
+        path = new WzPath(runWzPath);
+    double x = number(info->displayX), y = number(info->displayY);
+    double width = number(info->displayWidth), height = number(info->displayHeight);
+
+    writer->writeStartElementWithNamespace(w, "pict");
+    // Shape-type ids are made page by page from the drawing order; the serial
+    // keeps them unique in the document, and the shape refers to its type
+    // with a '#' reference.
+    std::string typeId;
+    append(typeId, "Shape %d_%u", n, WzDocxVMLText::nextShapeSerial());
+    writer->writeStartElementWithNamespace(v, "shapetype");
+    writer->writeAttribute("id", typeId.c_str());
+    writer->writeAttribute("coordorigin", "%0.0f,%0.0f", x * 20, y * 20);
+    writer->writeAttribute("coordsize", "%0.0f,%0.0f", width * 20, height * 20);
+    writer->writeAttributeWithNamespace(o, "spt", "12");
+    WzString* pathText = path->textString(20);
+    writer->writeAttribute("path", pathText->UTF8String());
+    pathText->release();
+    path->release();
+    writer->writeStartElementWithNamespace(v, "stroke");
+    writer->writeAttribute("joinstyle", "miter");
+    writer->writeEndElement();
+    writer->writeEndElement();  // shapetype
+
+    if (info->stroked) {
+        info->displayWidth = std::max(info->displayWidth, info->strokeweight);
+        info->displayHeight = std::max(info->displayHeight, info->strokeweight);
+        width = number(info->displayWidth);
+        height = number(info->displayHeight);
+    }
+
+    std::string style;
+    append(style, "position:%s;", "absolute");
+    append(style, "left:%0.0f;", 0.0);
+    append(style, "text-align:%s;", "left");
+    append(style, "margin-left:%0.2fpt;", x - 1);
+    append(style, "width:%0.2fpt;", width + 2);
+    append(style, "height:%0.2fpt;", height + 2);
+    append(style, "mso-position-horizontal-relative:%s;", "page");
+    double top;
+    if (anchorTop(&top)) {
+        append(style, "margin-top:%0.0fpt;", number(y - top - 1));
+        append(style, "mso-position-vertical-relative:%s;", "paragraph");
+    } else {
+        append(style, "margin-top:%0.2fpt;", y - 1);
+        append(style, "mso-position-vertical-relative:%s;", "page");
+    }
+    append(style, "z-index:%d", pictZIndex);
+
+    writer->writeStartElementWithNamespace(v, "shape");
+    std::string shapeId = "WS_" + typeId;
+    std::string typeReference = "#" + typeId;
+    writer->writeAttribute("id", shapeId.c_str());
+    writer->writeAttribute("type", typeReference.c_str());
+    writer->writeAttribute("style", style.c_str());
+    writer->writeAttribute("filled", info->filled ? "t" : "f");
+    if (info->filled)
+        writer->writeAttribute("fillcolor", info->fillcolorString(true));
+    writer->writeAttribute("stroked", info->stroked ? "t" : "f");
+    if (info->stroked) {
+        writer->writeAttribute("strokeweight", "%0.2fpt", number(std::max(0.01f, info->strokeweight)));
+        writer->writeAttribute("strokecolor", info->strokecolorString(true));
+    }
+
+    // One fill element: solid (with its opacity when translucent) or none.
+    writer->writeStartElementWithNamespace(v, "fill");
+    if (info->filled) {
+        writer->writeAttribute("type", "solid");
+        if (info->fillAlpha < 1.0f)
+            writer->writeAttribute("opacity", WzDocxVMLText::opacity(info->fillAlpha).c_str());
+    } else {
+        writer->writeAttribute("opacity", "0");
+    }
+    writer->writeEndElement();
+    // One stroke element for the stroke's opacity and dash.
+    if (info->stroked) {
+        bool translucent = info->strokeAlpha < 1.0f;
+        bool dashed = info->strokeDashPattern && info->strokeDashPattern->count > 0;
+        const char* dashStyle =
+            dashed ? LineDashTypeStringForDashPattern(info->strokeDashPattern, info->strokeweight, 2006) : nullptr;
+        if (translucent || dashStyle) {
+            writer->writeStartElementWithNamespace(v, "stroke");
+            if (translucent)
+                writer->writeAttribute("opacity", WzDocxVMLText::opacity(info->strokeAlpha).c_str());
+            // VML strokes have no dash phase: an attribute for it would make
+            // the document invalid, so the dash starts at the line's start.
+            if (dashStyle)
+                writer->writeAttribute("dashstyle", dashStyle);
+            writer->writeEndElement();
+        }
+    }
+    // Word's wrapping element belongs to the shape (w:pict takes VML and
+    // Office elements only).
+    writer->writeStartElementWithNamespace(gl_namespace_xmlns_w10, "wrap");
+    writer->writeAttribute("type", "none");
+    writer->writeEndElement();
+    writer->writeEndElement();  // shape
+    writer->writeEndElement();  // pict
+    writer->writeEndElement();  // r
+}

@@ -1,0 +1,39 @@
+#include "WzDocxRunPict.h"
+
+#include <typeinfo>
+
+#include "WzDocxPictAnchor.h"
+
+WzDocxRunPict::WzDocxRunPict() : anchorParagraph(nullptr), anchorOffset(WzPointZero), pictZIndex(1) {}
+
+WzDocxRunPict::~WzDocxRunPict() { anchorParagraph = nullptr; }
+
+WzDocxRunPict* WzDocxRunPict::copy()
+{
+    WzDocxRunPict* run = new WzDocxRunPict();
+    run->rProperty = rProperty;
+    run->anchorParagraph = anchorParagraph;
+    run->anchorOffset = anchorOffset;
+    run->pictZIndex = pictZIndex;
+    return run;
+}
+
+WzDocxRunPict* WzDocxRunPict::retain()
+{
+    WzObject::retain();
+    return this;
+}
+
+const char* WzDocxRunPict::idClassName() { return typeid(WzDocxRunPict*).name(); }
+
+const char* WzDocxRunPict::className() { return "WzDocxRunPict"; }
+
+WzDocxRunPictInfo* WzDocxRunPict::getPictInfo() { return nullptr; }
+
+bool WzDocxRunPict::anchorTop(double* top)
+{
+    if (!anchorParagraph)
+        return false;
+    *top = double(anchorParagraph->anchorContentFrame().origin.y) - double(anchorParagraph->anchorSpacingBefore());
+    return true;
+}

@@ -1,0 +1,49 @@
+#include "WzDocxVMLText.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+namespace WzDocxVMLText {
+
+void append(std::string& text, const char* format, ...)
+{
+    char buffer[256];
+    va_list arguments;
+    va_start(arguments, format);
+    int length = vsnprintf(buffer, sizeof buffer, format, arguments);
+    va_end(arguments);
+    if (length < 0)
+        return;
+    if (size_t(length) < sizeof buffer) {
+        text.append(buffer, size_t(length));
+        return;
+    }
+    std::string wide(size_t(length) + 1, '\0');
+    va_start(arguments, format);
+    vsnprintf(&wide[0], wide.size(), format, arguments);
+    va_end(arguments);
+    wide.resize(size_t(length));
+    text += wide;
+}
+
+double number(double value)
+{
+    return std::isfinite(value) ? value : 0.0;
+}
+
+std::string opacity(double alpha)
+{
+    std::string text;
+    append(text, "%0.0ff", number(alpha * 65792.0));
+    return text;
+}
+
+unsigned nextShapeSerial()
+{
+    static std::atomic<unsigned> serial{0};
+    return ++serial;
+}
+
+}  // namespace WzDocxVMLText

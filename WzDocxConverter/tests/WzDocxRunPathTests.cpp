@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "DocxFragmentCheck.h"
+#include "DocxXMLCapture.h"
+#include "PathRunTestSupport.h"
+#include "WzDocxPictAnchor.h"
+#include "WzDocxRunPath.h"
+
+using namespace pathtest;
+
+namespace {
+
+struct Anchor : WzDocxPictAnchor {
+    WzRect frame;
+    float before;
+    WzRect anchorContentFrame() override { return frame; }
+    float anchorSpacingBefore() override { return before; }
+};
+
+void expectRect(WzRect r, float x, float y, float w, float h)
+{
+    EXPECT_FLOAT_EQ(r.origin.x, x);
+    EXPECT_FLOAT_EQ(r.origin.y, y);
+    EXPECT_FLOAT_EQ(r.size.width, w);
+    EXPECT_FLOAT_EQ(r.size.height, h);
+}
+
+TEST(WzDocxRunPath, FrameWidenedByTheStrokeOnAZeroSide)
+{
+    WzDocxRunPath* stroked = newRun({{10, 50}, {110, 50}}, stroke(2));
+    expectRect(stroked->boundingBox, 10, 49, 100, 2);
+    EXPECT_EQ(stroked->runLineType, WzDocxRunLine_Horizontal);
+    stroked->release();
+    WzDocxRunPath* plain = newRun({{10, 50}, {110, 50}}, fill());
+    expectRect(plain->boundingBox, 10, 50, 100, 0);
+    plain->release();
+    WzDocxRunPath* dot = newRun({{5, 5}, {5, 5}}, stroke(4));
+    expectRect(dot->boundingBox, 3, 3, 4, 4);
+    dot->release();
+
+    WzDocxRunPath* empty = new WzDocxRunPath();
+    empty->setRunWzPath(nullptr);
+    expectRect(empty->boundingBox, 0, 0, 0, 0);
+    expectRect(empty->displayRect(), 0, 0, 0, 0);
+    EXPECT_EQ(empty->areaIntersectionRect({{0, 0}, {100, 100}}), 0.0f);
+    EXPECT_TRUE(empty->isEqualColor({1, 2, 3, 4}));  // neither filled nor stroked
+    empty->setRunLinePointArray(nullptr);
+    EXPECT_EQ(empty->runLineType, WzDocxRunLine_Other);
+    EXPECT_EQ(empty->runLinePointArray->count, 0);
+    empty->release();
+}
+
+struct ClassCase {
+    const char* name;
+    std::vector<WzPoint> points;
+    int expected;
+};
+
+TEST(WzDocxRunPath, LineClassification)
+{
+    const ClassCase cases[] = {
+        {"horizontal", {{0, 0}, {50, 0.5f}}, 1},
+        {"vertical", {{0, 0}, {0.5f, 50}}, 2},
+        {"slanted", {{0, 0}, {50, 50}}, 3},
+        {"third point ignored", {{0, 0}, {50, 0}, {20, 90}}, 1},
+        {"small rectangle 8 x 3", {{0, 0}, {8, 0}, {8, 3}, {0, 3}, {0, 0}}, 4},
+        {"rectangle 8.1 x 3", {{0, 0}, {8.1f, 0}, {8.1f, 3}, {0, 3}, {0, 0}}, 6},
+        {"tiny rectangle", {{0, 0}, {0.00005f, 0}, {0.00005f, 0.00005f}, {0, 0.00005f}}, 0},
+        {"seven points", {{0, 0}, {10, 0}, {10, 5}, {0, 5}, {0, 0}, {0, 0}, {0, 0}}, 0},
+        {"quadrilateral", {{0, 0}, {10, 1}, {10, 5}, {0, 5}}, 0},
+        {"one point", {{3, 3}}, 0},
+    };
+    for (const ClassCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WzDocxRunPath* run = newRun(c.points, fill());
+        EXPECT_EQ(run->runLineType, c.expected);
+        run->release();
+    }
+}
+
+TEST(WzDocxRunPath, CopySharesTheRecord)
+{
+    WzDocxRunPath* run = newRun({{0, 0}, {100, 0}}, stroke(1));
+    run->setPdfScanIndex(9);
+    run->isTableLine = true;
+    run->borderStyle = 3;
+    WzDocxRunPath* copy = run->copy();
+    EXPECT_EQ(copy->pictInfo, run->pictInfo);
+    EXPECT_EQ(copy->pdfScanIndex, 0);
+    EXPECT_EQ(copy->borderStyle, 0);
+    EXPECT_TRUE(copy->isTableLine);
+    EXPECT_EQ(copy->runLineType, WzDocxRunLine_Horizontal);
+    EXPECT_NE(copy->runWzPath, run->runWzPath);
+    copy->pictInfo->strokeweight = 7;
+    EXPECT_FLOAT_EQ(run->pictInfo->strokeweight, 7);
+    copy->release();
+    run->release();
+}
+
+TEST(WzDocxRunPath, AreaOfSubPathOverlapsAndColourTest)
+{
+    WzPath* path = new WzPath();
+    path->addRect({{0, 0}, {10, 10}});
+    path->addRect({{20, 0}, {0.5f, 50}});  // a sliver: its overlap is never counted
+    WzDocxRunPath* run = newRect({{0, 0}, {1, 1}}, fill(0xFF0000));
+    run->setRunWzPath(path);
+    path->release();
+    EXPECT_FLOAT_EQ(run->areaIntersectionRect({{5, 5}, {100, 100}}), 25.0f);
+    EXPECT_TRUE(run->isEqualColor({254, 1, 0, 255}));
+    EXPECT_FALSE(run->isEqualColor({255, 255, 255, 255}));
+    run->release();
+}
+
+std::string writeRun(WzDocxRunPath* run)
+{
+    return CaptureDocxXML([&](WzXMLFileWriter* writer) { run->writeWithXMLWriter(writer); });
+}
+
+// The writer's fragment inside a paragraph passes the package checker.
+void expectValid(const std::string& fragment)
+{
+    std::string report;
+    EXPECT_TRUE(DocxFragmentCheck::validateBody("<w:p>" + fragment + "</w:p>", &report)) << report << fragment;
+}
+
+std::string attribute(const std::string& xml, const std::string& element, const std::string& name)
+{
+    size_t at = xml.find("<" + element);
+    if (at == std::string::npos)
+        return "<none>";
+    size_t end = xml.find('>', at);
+    size_t a = xml.find(" " + name + "=\"", at);
+    if (a == std::string::npos || a > end)
+        return "<none>";
+    a += name.size() + 3;
+    return xml.substr(a, xml.find('"', a) - a);
+}
+
+TEST(WzDocxRunPath, ThinFilledShapeIsWrittenAsAStrokedLine)
+{
+    WzDocxRunPath* run = newRect({{100, 200}, {0.5f, 40}}, fill(0x3366CC));
+    run->setPdfScanIndex(7);
+    std::string xml = writeRun(run);
+    expectValid(xml);
+    EXPECT_EQ(attribute(xml, "v:shape ", "stroked"), "t");
+    EXPECT_EQ(attribute(xml, "v:shape ", "filled"), "f");
+    EXPECT_EQ(attribute(xml, "v:shape ", "strokeweight"), "0.50pt");
+    EXPECT_EQ(attribute(xml, "v:shape ", "strokecolor"), "#3366CC");
+    EXPECT_EQ(attribute(xml, "v:shapetype", "path"), "m2000,4000l2000,4800");
+    EXPECT_EQ(attribute(xml, "v:fill", "opacity"), "0");
+    EXPECT_NE(xml.find("id=\"Shape 8_"), std::string::npos);
+    std::string typeId = attribute(xml, "v:shapetype", "id");
+    EXPECT_EQ(attribute(xml, "v:shape ", "id"), "WS_" + typeId);
+    EXPECT_EQ(attribute(xml, "v:shape ", "type"), "#" + typeId);
+    EXPECT_TRUE(run->pictInfo->stroked);
+    run->release();
+}
+
+TEST(WzDocxRunPath, ShapeStyleStrokeAndOpacity)
+{
+    WzDocxRunPath* run = newRect({{100, 300}, {0.5f, 40}}, fill(0x000000));
+    run->pictInfo->stroked = true;
+    run->pictInfo->strokeweight = 3;
+    run->pictInfo->setStrokeAlpha(0.25f);
+    run->pictInfo->setFillAlpha(0.5f);
+    const double dash[] = {3, 2};
+    run->pictInfo->setStrokeDash(dash, 2, 1.5);
+    run->pictZIndex = -251657498;
+    std::string xml = writeRun(run);
+    expectValid(xml);
+    // Filled and stroked: its own path; the width grows to the stroke.
+    EXPECT_EQ(attribute(xml, "v:shape ", "style"),
+              "position:absolute;left:0;text-align:left;margin-left:99.00pt;width:5.00pt;height:42.00pt;"
+              "mso-position-horizontal-relative:page;margin-top:299.00pt;mso-position-vertical-relative:page;"
+              "z-index:-251657498");
+    EXPECT_EQ(attribute(xml, "v:fill", "opacity"), "32896f");
+    EXPECT_EQ(attribute(xml, "v:fill", "type"), "solid");
+    EXPECT_EQ(attribute(xml, "v:stroke opacity", "opacity"), "16448f");
+    EXPECT_EQ(attribute(xml, "v:stroke opacity", "dashstyle"), "dot");  // 3 on 2 under a 3-point stroke
+    EXPECT_EQ(attribute(xml, "v:stroke opacity", "dashPhase"), "<none>");  // VML has no dash phase
+    EXPECT_EQ(xml.find("<v:fill", xml.find("<v:fill") + 1), std::string::npos);  // one fill element
+    EXPECT_FLOAT_EQ(run->pictInfo->displayWidth, 3.0f);
+
+    Anchor anchor;
+    anchor.frame = {{0, 250}, {500, 20}};
+    anchor.before = 6;
+    run->anchorParagraph = &anchor;
+    xml = writeRun(run);
+    EXPECT_NE(attribute(xml, "v:shape ", "style").find("margin-top:55pt;mso-position-vertical-relative:paragraph;"),
+              std::string::npos);
+    run->release();
+}
+
+TEST(WzDocxRunPath, HairlineWeightAndBrokenCoordinates)
+{
+    WzDocxRunPath* run = newRun({{10, 10}, {90, 10}}, stroke(0.004f));
+    run->pictInfo->displayX = NAN;
+    std::string xml = writeRun(run);
+    expectValid(xml);
+    EXPECT_EQ(attribute(xml, "v:shape ", "strokeweight"), "0.01pt");
+    EXPECT_EQ(xml.find("nan"), std::string::npos);
+    EXPECT_EQ(xml.find("<v:stroke opacity"), std::string::npos);
+    run->release();
+}
+
+}  // namespace
