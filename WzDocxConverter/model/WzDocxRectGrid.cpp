@@ -5,7 +5,11 @@
 
 namespace {
 
-// Normalised edges; false when any is not finite.
+// Beyond this magnitude float rounding of the callers' tests grows past the
+// grid's slack; such rectangles meet every query.
+const double kCoordinateLimit = 1e5;
+
+// Normalised edges; false when any is not finite or beyond the limit.
 bool edges(WzRect r, double& left, double& top, double& right, double& bottom)
 {
     double x0 = r.origin.x, x1 = double(r.origin.x) + r.size.width;
@@ -14,7 +18,8 @@ bool edges(WzRect r, double& left, double& top, double& right, double& bottom)
     right = std::max(x0, x1);
     top = std::min(y0, y1);
     bottom = std::max(y0, y1);
-    return std::isfinite(left) && std::isfinite(right) && std::isfinite(top) && std::isfinite(bottom);
+    return std::fabs(left) <= kCoordinateLimit && std::fabs(right) <= kCoordinateLimit &&
+           std::fabs(top) <= kCoordinateLimit && std::fabs(bottom) <= kCoordinateLimit;
 }
 
 const int64_t kMaxCellsPerSide = 512;

@@ -6,8 +6,9 @@
 // all-pairs comparison.
 //
 // Rectangles are taken in their normalised form.  Entries with a coordinate
-// that is not finite, or spanning too many cells, are returned by every
-// query.
+// that is not finite or beyond 100000 points, or spanning too many cells,
+// are returned by every query; a query rectangle with such a coordinate
+// returns every entry.
 #ifndef WZ_DOCX_RECT_GRID_H
 #define WZ_DOCX_RECT_GRID_H
 

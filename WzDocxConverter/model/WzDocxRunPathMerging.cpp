@@ -361,36 +361,49 @@ bool WzDocxRunPath::IsRunPaths(WzArray* group, int index, WzArray* others)
     return false;
 }
 
-WzArray* WzDocxRunPath::FindOverlapRectangeRunPaths(WzArray* rects)
+namespace {
+
+// How a candidate rectangle fits a member: not at all, nested (one lies
+// within the other grown by 1) or tiling (together they fill their union,
+// give or take 8.1 square points).
+enum RectFit { RectFitNone, RectFitNested, RectFitTiled };
+
+RectFit rectFit(WzDocxRunPath* m, WzDocxRunPath* p)
+{
+    if (!m || !hasShape(m) || !hasShape(p) || !m->pictInfo || !p->pictInfo ||
+        !IsEqualColor(m->pictInfo->fillColorValue, p->pictInfo->fillColorValue))
+        return RectFitNone;
+    WzRect mf = m->boundingBox, pf = p->boundingBox;
+    if (WzRectContainsRect(WzRectInset(pf, -1, -1), mf) || WzRectContainsRect(WzRectInset(mf, -1, -1), pf))
+        return RectFitNested;
+    float gap = area(mf) + area(pf) - area(WzRectUnion(mf, pf)) - area(WzRectIntersection(mf, pf));
+    return std::fabs(gap) < 8.1f ? RectFitTiled : RectFitNone;
+}
+
+// One group of filled rectangles, grown from `first` over the candidates
+// that `next` hands out in list order (null when there are no more).
+// `joined` hears of every candidate that joins, `between` answers
+// IsRunPaths for the group against the rectangles outside it.
+template <typename Next, typename Joined, typename Between>
+WzArray* rectGroup(WzObject* first, Next next, Joined joined, Between between)
 {
     WzArray* group = new WzArray();
-    if (!rects || rects->count == 0)
-        return group;
-    group->addObject(rects->objectAtIndex(0));
-    for (int c = 1; c < rects->count; c++) {
-        WzDocxRunPath* p = pathAt(rects, c);
-        if (!p)
-            continue;
+    group->addObject(first);
+    while (WzDocxRunPath* p = next()) {
         for (int k = 0; k < group->count; k++) {
-            WzDocxRunPath* m = pathAt(group, k);
-            if (!m || !hasShape(m) || !hasShape(p) || !m->pictInfo || !p->pictInfo ||
-                !IsEqualColor(m->pictInfo->fillColorValue, p->pictInfo->fillColorValue))
+            RectFit fit = rectFit(pathAt(group, k), p);
+            if (fit == RectFitNone)
                 continue;
-            WzRect mf = m->boundingBox, pf = p->boundingBox;
-            bool nested = WzRectContainsRect(WzRectInset(pf, -1, -1), mf) || WzRectContainsRect(WzRectInset(mf, -1, -1), pf);
-            bool tiled = false;
-            if (!nested) {
-                float gap = area(mf) + area(pf) - area(WzRectUnion(mf, pf)) - area(WzRectIntersection(mf, pf));
-                tiled = std::fabs(gap) < 8.1f;
-                if (!tiled)
-                    continue;
-            }
             group->addObject(p);
+            joined(p);
             if (WzDocxRun::IsPDFScanIndexContinue(group)) {
-                if (tiled)
+                if (fit == RectFitTiled)
                     return group;
                 break;
             }
+            // Drawn out of order: the merged rectangle takes the place of
+            // the last member larger than the first; a foreign shape drawn
+            // between it and the latest member keeps p out.
             WzDocxRunPath* firstMember = pathAt(group, 0);
             WzDocxRunPath* biggest = firstMember;
             for (int g = 0; g < group->count; g++) {
@@ -401,20 +414,39 @@ WzArray* WzDocxRunPath::FindOverlapRectangeRunPaths(WzArray* rects)
             WzDocxRun* latest = WzDocxRun::FindMaxPDFScanIndex(group);
             if (latest->pdfScanIndex <= biggest->pdfScanIndex)
                 break;
-            WzArray* others = new WzArray(rects);
-            others->removeObjectsInArray(group);
-            bool between = IsRunPaths(group, biggest->pdfScanIndex, others);
-            others->release();
-            if (between) {
+            if (between(group, biggest->pdfScanIndex)) {
                 group->removeObject(p);
                 continue;
             }
-            if (tiled)
+            if (fit == RectFitTiled)
                 return group;
             break;
         }
     }
     return group;
+}
+
+}  // namespace
+
+WzArray* WzDocxRunPath::FindOverlapRectangeRunPaths(WzArray* rects)
+{
+    if (!rects || rects->count == 0)
+        return new WzArray();
+    int c = 0;
+    auto next = [&]() -> WzDocxRunPath* {
+        while (++c < rects->count)
+            if (WzDocxRunPath* p = pathAt(rects, c))
+                return p;
+        return nullptr;
+    };
+    auto between = [&](WzArray* group, int index) {
+        WzArray* others = new WzArray(rects);
+        others->removeObjectsInArray(group);
+        bool found = IsRunPaths(group, index, others);
+        others->release();
+        return found;
+    };
+    return rectGroup(rects->objectAtIndex(0), next, [](WzDocxRunPath*) {}, between);
 }
 
 WzDocxRunPath* WzDocxRunPath::CreateWithOverlapRects(WzArray* group)
@@ -445,10 +477,38 @@ WzDocxRunPath* WzDocxRunPath::CreateWithOverlapRects(WzArray* group)
     return merged->retain();
 }
 
+namespace {
+
+// How far from a rectangle another one can lie and still nest with it or
+// tile with it.  Nesting needs them within 1.  Across a gap d the union
+// exceeds the two areas by at least d times the rectangle's shorter side s,
+// and the tiling test computed in floats is off by at most `slack`, so
+// beyond (8.1 + slack) / s they cannot tile.  Negative when no reach can be
+// told (sides that are not positive numbers, or a reach beyond any page):
+// such rectangles are compared with every other.
+float rectReach(WzRect r, double slack)
+{
+    float w = r.size.width, h = r.size.height;
+    if (!(w > 0.0f && h > 0.0f))
+        return -1.0f;
+    double reach = std::max(1.0, (8.1 + slack) / std::min(w, h)) + 0.5;
+    return reach <= 500.0 ? float(reach) : -1.0f;
+}
+
+// A bound of the float rounding of the tiling test for rectangles whose
+// coordinates stay within `extent`: a few units in the last place of the
+// largest area the union can have (4 extent²), several times over.
+double tilingSlack(double extent)
+{
+    return std::isfinite(extent) ? 64.0 * extent * extent * std::ldexp(1.0, -22) : INFINITY;
+}
+
+}  // namespace
+
 WzArray* WzDocxRunPath::MergeOverlapRectangesIfNeed(WzArray* runs)
 {
     WzArray* result = new WzArray();
-    WzArray* work = new WzArray();
+    std::vector<WzDocxRunPath*> work;
     for (int i = 0; runs && i < runs->count; i++) {
         WzObject* object = runs->objectAtIndex(i);
         WzDocxRunPath* run = dynamic_cast<WzDocxRunPath*>(object);
@@ -456,31 +516,129 @@ WzArray* WzDocxRunPath::MergeOverlapRectangesIfNeed(WzArray* runs)
         bool filledRect = info && (run->runLineType == WzDocxRunLine_SmallRect || run->runLineType == WzDocxRunLine_Rect) &&
                           info->filled && (!info->stroked || IsEqualColor(info->strokeColorValue, info->fillColorValue));
         if (filledRect)
-            work->addObject(object);
+            work.push_back(run);
         else
             result->addObject(object);
     }
-    if (work->count <= 1) {
-        result->addObjectsFromArray(work);
-        work->removeAllObjects();
+    if (work.size() <= 1) {
+        for (WzDocxRunPath* run : work)
+            result->addObject(run);
+        work.clear();
     }
-    while (work->count > 0) {
-        WzArray* group = FindOverlapRectangeRunPaths(work);
+
+    // The groups are those of FindOverlapRectangeRunPaths over the work list
+    // as it stands, pass after pass; a pass visits, in list order, only the
+    // rectangles within reach of a member (the others fit none), and looks
+    // for foreign shapes in between among the rectangles near the members.
+    std::vector<WzRect> frames;
+    for (WzDocxRunPath* run : work)
+        frames.push_back(run->boundingBox);
+    WzDocxRectGrid grid(frames);
+    double extent = 0;
+    for (WzRect f : frames) {
+        for (double edge : {double(f.origin.x), double(f.origin.y), double(f.origin.x) + f.size.width,
+                            double(f.origin.y) + f.size.height})
+            if (std::isfinite(edge))
+                extent = std::max(extent, std::fabs(edge));
+    }
+    const double slack = tilingSlack(extent);
+    std::vector<int> unreachable;  // rectangles without a reach: always visited
+    for (size_t i = 0; i < work.size(); i++) {
+        if (rectReach(frames[i], slack) < 0)
+            unreachable.push_back(int(i));
+        grid.insert(int(i), frames[i]);
+    }
+    std::vector<char> alive(work.size(), 1);
+    std::vector<uint32_t> queued(work.size(), 0);
+    std::vector<int> near;
+    uint32_t pass = 0;
+    size_t first = 0;
+    for (;;) {
+        while (first < work.size() && !alive[first])
+            first++;
+        if (first >= work.size())
+            break;
+        pass++;
+        std::priority_queue<int, std::vector<int>, std::greater<int>> visit;
+        auto queue = [&](int j, int after) {
+            if (j > after && alive[size_t(j)] && queued[size_t(j)] != pass) {
+                queued[size_t(j)] = pass;
+                visit.push(j);
+            }
+        };
+        auto queueNear = [&](int around, int after) {
+            float reach = rectReach(frames[size_t(around)], slack);
+            if (reach < 0) {
+                for (size_t j = size_t(std::max(after + 1, 0)); j < work.size(); j++)
+                    queue(int(j), after);
+                return;
+            }
+            grid.query(frames[size_t(around)], reach, near);
+            for (int j : near)
+                queue(j, after);
+            for (int j : unreachable)
+                queue(j, after);
+        };
+        std::vector<int> joinedPositions;
+        auto joinedAt = [&](int at) {
+            joinedPositions.push_back(at);
+            queueNear(at, at);
+        };
+        queueNear(int(first), int(first));
+        int current = int(first);
+        auto next = [&]() -> WzDocxRunPath* {
+            if (visit.empty())
+                return nullptr;
+            current = visit.top();
+            visit.pop();
+            return work[size_t(current)];
+        };
+        auto joined = [&](WzDocxRunPath*) { joinedAt(current); };
+        auto between = [&](WzArray* group, int index) {
+            for (int g = 0; g < group->count; g++) {
+                WzDocxRunPath* inGroup = pathAt(group, g);
+                if (!inGroup || inGroup->pdfScanIndex < index)
+                    continue;
+                grid.query(inGroup->boundingBox, 0, near);
+                for (int j : near) {
+                    WzDocxRunPath* o = work[size_t(j)];
+                    if (!alive[size_t(j)] || group->containObject(o) || o->pdfScanIndex < index ||
+                        o->pdfScanIndex >= inGroup->pdfScanIndex)
+                        continue;
+                    WzRect overlap = WzRectIntersection(inGroup->boundingBox, o->boundingBox);
+                    if (overlap.size.width > 1.0f && overlap.size.height > 1.0f)
+                        return true;
+                }
+            }
+            return false;
+        };
+        WzArray* group = rectGroup(work[first], next, joined, between);
+
         if (group->count <= 1) {
-            WzObject* only = group->count == 1 ? group->objectAtIndex(0) : work->objectAtIndex(0);
-            result->addObject(only);
-            work->removeObject(only);
+            result->addObject(work[first]);
+            alive[first] = 0;
         } else {
             WzDocxRunPath* merged = CreateWithOverlapRects(group);
-            for (int i = 0; i < group->count; i++)
-                if (group->objectAtIndex(i) != merged)
-                    work->removeObject(group->objectAtIndex(i));
+            std::vector<int> members(1, int(first));
+            members.insert(members.end(), joinedPositions.begin(), joinedPositions.end());
+            for (int at : members) {
+                WzDocxRunPath* run = work[size_t(at)];
+                if (!group->containObject(run))
+                    continue;  // joined and left again
+                if (run != merged) {
+                    alive[size_t(at)] = 0;
+                } else {
+                    frames[size_t(at)] = merged->boundingBox;
+                    grid.insert(at, frames[size_t(at)]);
+                    if (rectReach(frames[size_t(at)], slack) < 0)
+                        unreachable.push_back(at);
+                }
+            }
             if (merged)
                 merged->release();
         }
         group->release();
     }
-    work->release();
     result->sortUsingComparator(Comparator_SortRunByPDFScanIndex);
     return result;
 }

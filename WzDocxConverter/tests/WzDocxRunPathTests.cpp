@@ -5,6 +5,7 @@
 
 #include "DocxFragmentCheck.h"
 #include "DocxXMLCapture.h"
+#include "PathRunExpect.h"
 #include "PathRunTestSupport.h"
 #include "WzDocxPictAnchor.h"
 #include "WzDocxRunPath.h"
@@ -19,14 +20,6 @@ struct Anchor : WzDocxPictAnchor {
     WzRect anchorContentFrame() override { return frame; }
     float anchorSpacingBefore() override { return before; }
 };
-
-void expectRect(WzRect r, float x, float y, float w, float h)
-{
-    EXPECT_FLOAT_EQ(r.origin.x, x);
-    EXPECT_FLOAT_EQ(r.origin.y, y);
-    EXPECT_FLOAT_EQ(r.size.width, w);
-    EXPECT_FLOAT_EQ(r.size.height, h);
-}
 
 TEST(WzDocxRunPath, FrameWidenedByTheStrokeOnAZeroSide)
 {

@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "PathRunExpect.h"
+#include "PathRunTestSupport.h"
+#include "WzDocxRunPath.h"
+#include "WzDocxUtilities.h"
+
+using namespace pathtest;
+
+namespace {
+
+TEST(WzDocxRunPathMerging, ThinShapesBecomeLines)
+{
+    WzDocxRunPath* bar = newRect({{10, 10}, {3, 50}}, fill(0x112233));     // type 6
+    WzDocxRunPath* stub = newRect({{10, 10}, {3, 10}}, fill());            // 10 is not above 10.02
+    WzDocxRunPath* sliver = newRun({{0, 0}, {0.8f, 0}, {0.8f, 30}, {0.4f, 30}, {0, 15}, {0, 5}, {0, 0}}, fill());
+    WzDocxRunPath* shape = newRun({{0, 0}, {1.2f, 0}, {1.2f, 30}, {0.4f, 30}, {0, 15}, {0, 5}, {0, 0}}, fill());
+    ASSERT_EQ(sliver->runLineType, WzDocxRunLine_Other);
+    WzArray* runs = arrayOf({bar, stub, sliver, shape});
+    WzArray* result = WzDocxRunPath::ConvertRect2LineIfNeed(runs);
+    ASSERT_EQ(result->count, 4);
+    EXPECT_EQ(at(result, 0), bar);
+    EXPECT_EQ(bar->runLineType, WzDocxRunLine_Vertical);
+    EXPECT_TRUE(bar->pictInfo->stroked);
+    EXPECT_FALSE(bar->pictInfo->filled);
+    EXPECT_GE(bar->pictInfo->strokeweight, 3.0f);
+    EXPECT_STREQ(bar->pictInfo->strokecolorString(true), "#112233");
+    EXPECT_FLOAT_EQ(bar->runWzPath->elements[0].points[0].x, 11.5f);
+    EXPECT_FLOAT_EQ(bar->runWzPath->elements[1].points[0].y, 60.0f);
+    EXPECT_EQ(stub->runLineType, WzDocxRunLine_Rect);
+    EXPECT_EQ(sliver->runLineType, WzDocxRunLine_Vertical);
+    EXPECT_EQ(shape->runLineType, WzDocxRunLine_Other);
+    result->release();
+    runs->release();
+}
+
+struct LineCase {
+    const char* name;
+    float gap;
+    float secondWeight;
+    int expectedCount;
+};
+
+TEST(WzDocxRunPathMerging, LinePiecesMerge)
+{
+    const LineCase cases[] = {
+        {"gap of 2", 2, 1, 1},
+        {"gap of 4", 4, 1, 2},
+        {"heights differ by 0.5", 2, 1.5f, 2},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WzDocxRunPath* a = newRun({{10, 100}, {60, 100}}, stroke(1), 0);
+        WzDocxRunPath* b = newRun({{60 + c.gap, 100}, {120, 100}}, stroke(c.secondWeight), 1);
+        WzArray* runs = arrayOf({b, a});
+        WzArray* result = WzDocxRunPath::MergeOverlapLinesIfNeed(runs);
+        ASSERT_EQ(result->count, c.expectedCount);
+        EXPECT_EQ(at(result, 0), a);  // sorted by drawing order
+        if (c.expectedCount == 1) {
+            EXPECT_EQ(a->runLineType, WzDocxRunLine_Horizontal);
+            EXPECT_FLOAT_EQ(a->runWzPath->elements[0].points[0].x, 10);
+            EXPECT_FLOAT_EQ(a->runWzPath->elements[1].points[0].x, 120);
+            EXPECT_FLOAT_EQ(a->runWzPath->elements[1].points[0].y, 100);
+        }
+        result->release();
+        runs->release();
+    }
+}
+
+TEST(WzDocxRunPathMerging, ShortLineInsideAnotherMergesWhateverItsThickness)
+{
+    WzDocxRunPath* longLine = newRun({{0, 50}, {200, 50}}, stroke(3), 0);
+    WzDocxRunPath* shortLine = newRun({{20, 50}, {40, 50}}, stroke(1), 1);
+    WzDocxRunPath* slanted = newRun({{0, 0}, {50, 50}}, stroke(1), 2);
+    WzArray* runs = arrayOf({longLine, shortLine, slanted});
+    WzArray* result = WzDocxRunPath::MergeOverlapLinesIfNeed(runs);
+    ASSERT_EQ(result->count, 2);
+    EXPECT_EQ(at(result, 0), longLine);
+    EXPECT_EQ(at(result, 1), slanted);
+    EXPECT_FLOAT_EQ(longLine->pictInfo->strokeweight, 3);
+    result->release();
+    runs->release();
+}
+
+struct RectCase {
+    const char* name;
+    WzRect second;
+    bool foreignBetween;
+    int expectedCount;
+};
+
+TEST(WzDocxRunPathMerging, FilledRectanglesMerge)
+{
+    const RectCase cases[] = {
+        {"abutting", {{50, 0}, {50, 20}}, false, 1},
+        {"abutting, a shape drawn between", {{50, 0}, {50, 20}}, true, 2},
+        {"corner to corner", {{50, 20}, {50, 20}}, false, 2},
+        {"sticking out by 0.9", {{10, -0.9f}, {20, 20.9f}}, false, 1},
+        {"sticking out by 1.5, tiling", {{0, -1.5f}, {50, 6.5f}}, false, 1},
+        {"sticking out by 1.5, not tiling", {{10, -1.5f}, {20, 10}}, false, 2},
+    };
+    for (const RectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WzDocxRunPath* a = newRect({{0, 0}, {50, 20}}, fill(0x00AA00), 0);
+        WzDocxRunPath* b = newRect(c.second, fill(0x00AA00), 2);
+        WzDocxRunPath* foreign = newRect(c.foreignBetween ? WzRect{{60, 5}, {10, 10}} : WzRect{{300, 300}, {10, 10}},
+                                         fill(0xFF0000), 1);
+        WzArray* runs = arrayOf({a, b, foreign});
+        WzArray* result = WzDocxRunPath::MergeOverlapRectangesIfNeed(runs);
+        EXPECT_EQ(result->count, c.expectedCount + 1);
+        if (c.expectedCount == 1) {
+            EXPECT_FALSE(result->containObject(b));
+            EXPECT_EQ(a->runLineType, WzDocxRunLine_Rect);
+            WzRect u = WzRectUnion({{0, 0}, {50, 20}}, c.second);
+            expectRect(a->boundingBox, u.origin.x, u.origin.y, u.size.width, u.size.height);
+            expectRect(a->displayRect(), u.origin.x, u.origin.y, u.size.width, u.size.height);
+        }
+        result->release();
+        runs->release();
+    }
+}
+
+TEST(WzDocxRunPathMerging, OtherShapesAreNeverGrouped)
+{
+    WzDocxRunPath* slantedA = newRun({{0, 0}, {50, 50}}, stroke(1), 0);
+    WzDocxRunPath* slantedB = newRun({{50, 50}, {100, 100}}, stroke(1), 1);
+    WzArray* runs = arrayOf({slantedA, slantedB});
+    WzArray* lines = WzDocxRunPath::MergeOverlapLinesIfNeed(runs);
+    WzArray* rects = WzDocxRunPath::MergeOverlapRectangesIfNeed(runs);
+    EXPECT_EQ(lines->count, 2);
+    EXPECT_EQ(rects->count, 2);
+    lines->release();
+    rects->release();
+    runs->release();
+    EXPECT_EQ(WzDocxRunPath::CreateWithOverlapLines(nullptr), nullptr);
+    EXPECT_EQ(WzDocxRunPath::CreateWithOverlapRects(nullptr), nullptr);
+}
+
+// ----- The literal pass-by-pass merge the shipped one must agree with ---------
+
+// The literal merge: pass after pass, the group `find` gives over the work
+// list is merged by `create`, or its one member moved to the result.
+template <typename Takes, typename Find, typename Create>
+WzArray* referenceMerge(WzArray* runs, Takes takes, Find find, Create create)
+{
+    WzArray* result = new WzArray();
+    WzArray* work = new WzArray();
+    for (int i = 0; i < runs->count; i++)
+        (takes(at(runs, i)) ? work : result)->addObject(runs->objectAtIndex(i));
+    while (work->count > 0) {
+        WzArray* group = find(work);
+        if (group->count == 1) {
+            result->addObject(group->objectAtIndex(0));
+            work->removeObject(group->objectAtIndex(0));
+        } else {
+            WzDocxRunPath* merged = create(group);
+            for (int i = 0; i < group->count; i++)
+                if (group->objectAtIndex(i) != merged)
+                    work->removeObject(group->objectAtIndex(i));
+            merged->release();
+        }
+        group->release();
+    }
+    work->release();
+    result->sortUsingComparator(Comparator_SortRunByPDFScanIndex);
+    return result;
+}
+
+WzArray* referenceMergeLines(WzArray* runs)
+{
+    runs->sortUsingComparator(Comparator_SortRunByPDFScanIndex);
+    return referenceMerge(
+        runs, [](WzDocxRunPath* r) { return r->runLineType == 1 || r->runLineType == 2 || r->runLineType == 4; },
+        WzDocxRunPath::FindOverlapLineRunPaths, WzDocxRunPath::CreateWithOverlapLines);
+}
+
+// Dashes and pieces of rules on a few rows and columns, small squares, some
+// fill-only pieces and repeated drawing positions; the same page every time
+// for one seed.
+WzArray* randomRules(unsigned seed, int count)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> row(0, 9), kind(0, 9), colour(0, 1), scan(0, count);
+    std::uniform_real_distribution<float> along(0, 300), length(0.5f, 30), gap(0, 5);
+    WzArray* runs = new WzArray();
+    for (int i = 0; i < count; i++) {
+        int k = kind(random);
+        float across = 20.0f * float(row(random)) + (k == 9 ? 0.3f : 0.0f);
+        float start = along(random), end = start + length(random);
+        Paint paint = k < 6 ? stroke(k == 5 ? 1.5f : 1.0f, colour(random) ? 0xFF0000 : 0) : fill(colour(random) ? 0xFF0000 : 0);
+        WzDocxRunPath* run;
+        if (k == 7)  // a small square
+            run = newRect({{start, across}, {4, 4}}, paint, scan(random));
+        else if (k == 8)  // a thin filled bar that classifies as a rectangle
+            run = newRect({{across, start}, {1, end - start}}, paint, scan(random));
+        else if (k % 2)
+            run = newRun({{start, across}, {end, across}}, paint, scan(random));
+        else
+            run = newRun({{across, start}, {across, end}}, paint, scan(random));
+        run->pdfAnnotionIndex = i;  // identifies the run across the two copies
+        runs->addObject(run);
+        run->release();
+        (void)gap;
+    }
+    return runs;
+}
+
+// Merges the same random pages with the literal passes and with the shipped
+// merge, and expects the same runs in the same order with the same shapes;
+// gives the number of runs merged away.
+template <typename Make, typename Reference, typename Shipped>
+int64_t expectSameMerges(unsigned seeds, int base, int step, Make make, Reference reference, Shipped shipped)
+{
+    int64_t merged = 0;
+    for (unsigned seed = 1; seed <= seeds; seed++) {
+        SCOPED_TRACE(seed);
+        int count = base + int(seed) * step;
+        WzArray* referenceRuns = make(seed, count);
+        WzArray* runs = make(seed, count);
+        WzArray* expected = reference(referenceRuns);
+        WzArray* actual = shipped(runs);
+        EXPECT_EQ(expected->count, actual->count);
+        merged += count - expected->count;
+        for (int i = 0; i < expected->count && i < actual->count; i++) {
+            WzDocxRunPath* e = at(expected, i);
+            WzDocxRunPath* a = at(actual, i);
+            EXPECT_EQ(e->pdfAnnotionIndex, a->pdfAnnotionIndex) << i;
+            EXPECT_EQ(e->runLineType, a->runLineType);
+            EXPECT_EQ(e->pdfScanIndex, a->pdfScanIndex);
+            expectRect(a->boundingBox, e->boundingBox.origin.x, e->boundingBox.origin.y, e->boundingBox.size.width,
+                       e->boundingBox.size.height);
+            EXPECT_FLOAT_EQ(e->pictInfo->strokeweight, a->pictInfo->strokeweight);
+        }
+        expected->release();
+        actual->release();
+        referenceRuns->release();
+        runs->release();
+    }
+    return merged;
+}
+
+TEST(WzDocxRunPathMerging, NeighbourMergeAgreesWithTheLiteralPasses)
+{
+    int64_t merged = expectSameMerges(30, 20, 10, randomRules, referenceMergeLines, WzDocxRunPath::MergeOverlapLinesIfNeed);
+    EXPECT_GT(merged, 300);  // the pages do merge
+}
+
+WzArray* referenceMergeRects(WzArray* runs)
+{
+    auto filledRect = [](WzDocxRunPath* r) {
+        WzDocxPathInfo* info = r->pictInfo;
+        return (r->runLineType == 4 || r->runLineType == 6) && info->filled &&
+               (!info->stroked || IsEqualColor(info->strokeColorValue, info->fillColorValue));
+    };
+    int rects = 0;
+    for (int i = 0; i < runs->count; i++)
+        rects += filledRect(at(runs, i));
+    if (rects <= 1) {  // a lone rectangle is not even looked at
+        WzArray* result = new WzArray(runs);
+        result->sortUsingComparator(Comparator_SortRunByPDFScanIndex);
+        return result;
+    }
+    return referenceMerge(runs, filledRect, WzDocxRunPath::FindOverlapRectangeRunPaths,
+                          WzDocxRunPath::CreateWithOverlapRects);
+}
+
+// Cells, bands and specks on a coarse lattice so that rectangles abut, nest
+// and tile; two colours, shuffled and repeated drawing positions, a few
+// slivers and far-away rectangles.
+WzArray* randomBlocks(unsigned seed, int count)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> lattice(0, 12), span(1, 4), kind(0, 19), colour(0, 2), scan(0, count);
+    std::uniform_real_distribution<float> jitter(-1.2f, 1.2f);
+    WzArray* runs = new WzArray();
+    for (int i = 0; i < count; i++) {
+        int k = kind(random);
+        float x = 10.0f * float(lattice(random)), y = 10.0f * float(lattice(random));
+        float w = 10.0f * float(span(random)), h = 10.0f * float(span(random));
+        if (k < 4) {  // off the lattice a little
+            x += jitter(random);
+            h += jitter(random);
+        } else if (k == 4) {  // a sliver
+            w = 0.02f;
+        } else if (k == 5) {  // a speck
+            w = h = 0.3f;
+        } else if (k == 6) {  // far away
+            x += 50000.0f;
+        }
+        Paint paint = fill(colour(random) ? 0x00AA00 : 0x000000);
+        if (k == 7)
+            paint.stroked = true;  // stroked in its fill colour: still a filled rectangle
+        WzDocxRunPath* run = newRect({{x, y}, {w, h}}, paint, scan(random));
+        run->pdfAnnotionIndex = i;
+        runs->addObject(run);
+        run->release();
+    }
+    return runs;
+}
+
+TEST(WzDocxRunPathMerging, NeighbourRectangleMergeAgreesWithTheLiteralPasses)
+{
+    int64_t merged =
+        expectSameMerges(40, 10, 6, randomBlocks, referenceMergeRects, WzDocxRunPath::MergeOverlapRectangesIfNeed);
+    EXPECT_GT(merged, 300);  // the pages do merge
+}
+
+}  // namespace
