@@ -9,10 +9,12 @@
 #include "XPDFImageKitExport.h"
 #include "XPDFImageKitPaths.h"
 
-// Pictures: clipped images and the clip test, composed (merged) image files.
+// Pictures: clipped images and the clip test, composed (merged) image files,
+// shading pictures.
 #include "XPDFImageFile.h"
 #include "XPDFImageKitClip.h"
 #include "XPDFImageKitMerge.h"
+#include "XPDFImageKitShading.h"
 #include "XPDFItem.h"
 
 #endif

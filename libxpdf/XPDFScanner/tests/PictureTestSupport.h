@@ -13,6 +13,7 @@
 #include "ScannerTestSupport.h"
 #include "TestTempDir.h"
 #include "WzGarbager.h"
+#include "WzGeometry.h"
 #include "WzString.h"
 #include "libagg.h"
 
@@ -57,6 +58,14 @@ inline scannertest::Picture load(const std::string &path)
     scannertest::Picture picture;
     EXPECT_TRUE(scannertest::loadPicture(path, &picture)) << path;
     return picture;
+}
+
+inline void expectRect(WzRect r, float x, float y, float w, float h)
+{
+    EXPECT_FLOAT_EQ(r.origin.x, x);
+    EXPECT_FLOAT_EQ(r.origin.y, y);
+    EXPECT_FLOAT_EQ(r.size.width, w);
+    EXPECT_FLOAT_EQ(r.size.height, h);
 }
 
 inline std::string fileName(WzString *path)

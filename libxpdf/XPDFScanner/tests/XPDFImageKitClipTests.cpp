@@ -47,14 +47,6 @@ WzArray *listOf(const std::vector<WzPath *> &paths)
     return list;
 }
 
-void expectRect(WzRect r, float x, float y, float w, float h)
-{
-    EXPECT_FLOAT_EQ(r.origin.x, x);
-    EXPECT_FLOAT_EQ(r.origin.y, y);
-    EXPECT_FLOAT_EQ(r.size.width, w);
-    EXPECT_FLOAT_EQ(r.size.height, h);
-}
-
 // PDF page coordinates (y up) of a 100 × 100 page into page space.
 constexpr WzTransform kPageFlip = {1, 0, 0, -1, 0, 100};
 

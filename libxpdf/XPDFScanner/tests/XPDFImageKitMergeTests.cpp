@@ -52,14 +52,6 @@ protected:
     WzSize size_{};
 };
 
-void expectRect(WzRect r, float x, float y, float w, float h)
-{
-    EXPECT_FLOAT_EQ(r.origin.x, x);
-    EXPECT_FLOAT_EQ(r.origin.y, y);
-    EXPECT_FLOAT_EQ(r.size.width, w);
-    EXPECT_FLOAT_EQ(r.size.height, h);
-}
-
 } // namespace
 
 TEST_F(MergePictures, FewerThanTwoItemsGiveNothing)

@@ -1,0 +1,93 @@
+#include "XPDFImageKitShading.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "GfxState.h"
+#include "agg2d.h"
+#include "agg_gamma_lut.h"
+
+#include "XPDFImageKitCanvas.h"
+#include "XPDFImageKitExport.h"
+#include "XPDFImageKitPaths.h"
+#include "XPDFShadingAccess.h"
+
+namespace {
+
+// Axis ends closer than this in both directions give no direction.
+constexpr double kMinAxis = 0.01;
+
+double determinant(WzTransform t)
+{
+    return static_cast<double>(t.a) * t.d - static_cast<double>(t.b) * t.c;
+}
+
+// A colour of the shading as an sRGB canvas colour: the byte the PDF core's
+// colour gives, handed over so that the canvas, which turns sRGB colours
+// into linear ones, stores that byte.
+Agg2D::Color canvasColour(GfxColorSpace *space, const GfxColor &colour)
+{
+    GfxRGB rgb = {};
+    space->getRGB(&colour, &rgb);
+    auto byte = [](GfxColorComp v) { return agg::sRGB_conv<agg::int8u>::rgb_to_sRGB(colToByte(std::clamp(v, 0, 65536))); };
+    return Agg2D::Color(byte(rgb.r), byte(rgb.g), byte(rgb.b), 255);
+}
+
+} // namespace
+
+void DrawShading_AxialShFill(Agg2D &canvas, GfxPath *, GfxAxialShading *shading, WzTransform, const char *, WzString *)
+{
+    XPDFAxialShadingValues axial;
+    if (!XPDFReadAxialShading(shading, &axial) || !axial.space) {
+        return;
+    }
+    if (!(std::fabs(axial.x1 - axial.x0) >= kMinAxis) && !(std::fabs(axial.y1 - axial.y0) >= kMinAxis)) {
+        return;
+    }
+    // Only the two ends of the domain are evaluated; Extend is not read.
+    canvas.setFillColorLinearGradient(axial.x0, axial.y0, axial.x1, axial.y1, canvasColour(axial.space, axial.start), canvasColour(axial.space, axial.end), 1.0);
+    canvas.drawGradient(Agg2D::PointD(axial.x0, axial.y0), Agg2D::PointD(axial.x1, axial.y1), Agg2D::GradientDrawDefault, Agg2D::FillOnly, false);
+}
+
+void DrawShading(Agg2D &canvas, GfxPath *path, GfxShading *shading, WzTransform transform, const char *key, WzString *folder)
+{
+    // Axial shadings alone are painted; the kind decides the class.
+    GfxAxialShading *axial = XPDFAxialShading(shading);
+    if (axial) {
+        DrawShading_AxialShFill(canvas, path, axial, transform, key, folder);
+    }
+}
+
+WzString *DrawShadingInContextSize(WzSize contextSize, GfxPath *path, GfxShading *shading, WzTransform shadingTransform, WzTransform scale, WzTransform transform, WzArray *clipPaths,
+                                   WzRect *clipRect, WzSize *, const char *key, WzString *folder)
+{
+    if (!shading) {
+        return nullptr;
+    }
+    // The canvas maps the shading through the inverse of these transforms
+    // (gradient space); one without inverse has no picture to give.
+    double mapped = determinant(shadingTransform) * determinant(transform) * determinant(scale);
+    if (!std::isfinite(mapped) || std::fabs(mapped) < 1e-12) {
+        return nullptr;
+    }
+    XPDFImageKitCanvas canvas;
+    if (canvas.open(contextSize, scale, true) != XPDFImageKitCanvas::Status::Ready) {
+        return nullptr;
+    }
+    const WzRect page = canvas.pageRect();
+    WzRect bounds = canvas.clipTo(clipPaths, WzTransformIdentity) ? canvas.clipBounds() : page;
+    Agg2D &agg = canvas.canvas();
+    agg.concatTransformCTM(AGGMatrixFromWzTransform(transform));
+    agg.concatTransformCTM(AGGMatrixFromWzTransform(shadingTransform));
+    DrawShading(agg, path, shading, shadingTransform, key, folder);
+
+    WzRect r = WzRectIntersection(bounds, page);
+    if (clipRect) {
+        *clipRect = WzRect{{r.origin.x, page.size.height - r.origin.y - r.size.height}, r.size};
+    }
+    WzRect crop = canvas.pixelRect(r);
+    if (crop.size.width <= 0) {
+        return nullptr;
+    }
+    return canvas.writePNG(crop, true, ImageKitNewFilePath(folder, key, "Shading", "Shading", "PNG"));
+}

@@ -1,0 +1,44 @@
+#ifndef XPDF_IMAGE_KIT_SHADING_H
+#define XPDF_IMAGE_KIT_SHADING_H
+
+// Shading pictures of the image kit: a shading fill rendered onto a
+// transparent page canvas limited by the saved clip paths, cut down to the
+// clip box and written as an RGBA PNG "IMG_<key>_Shading_<random>.PNG" (the
+// export's file-name rule; "Shading" stands for a null or empty key).
+//
+// The canvas works in the PDF page coordinates of the clip paths' own
+// transforms, y upwards (its rows run bottom-up); the rectangle handed back
+// is reflected within the page height into page space (y downwards). Only
+// axial shadings are painted, as a two-colour linear gradient between the
+// colours at the ends of the domain (Extend is not read); other kinds give
+// a transparent picture.
+
+#include "WzGeometry.h"
+#include "WzTransform.h"
+
+class Agg2D;
+class GfxAxialShading;
+class GfxPath;
+class GfxShading;
+class WzArray;
+class WzString;
+
+// Renders `shading` on a canvas of the page `contextSize` at `scale`: a
+// shading coordinate is mapped by `shadingTransform`, then by `transform`,
+// then by the scale; each clip path by its own transform. Writes the frame
+// of the picture in page space to `clipRect`. The new picture's path
+// (autoreleased), or null for no shading, a transform without inverse (the
+// shading would collapse onto a line), a page under one pixel or a canvas
+// out of reach, a clip that leaves nothing of the page, or a file that
+// cannot be written. `path` (an outline of the area) limits nothing and
+// `pictureSize` is not written.
+WzString *DrawShadingInContextSize(WzSize contextSize, GfxPath *path, GfxShading *shading, WzTransform shadingTransform, WzTransform scale, WzTransform transform, WzArray *clipPaths,
+                                   WzRect *clipRect, WzSize *pictureSize, const char *key, WzString *folder);
+
+// Paints a shading on a prepared canvas by its kind: axial shadings (type 2)
+// are painted, the other kinds paint nothing. The path, transform, key and
+// folder are not used.
+void DrawShading(Agg2D &canvas, GfxPath *path, GfxShading *shading, WzTransform transform, const char *key, WzString *folder);
+void DrawShading_AxialShFill(Agg2D &canvas, GfxPath *path, GfxAxialShading *shading, WzTransform transform, const char *key, WzString *folder);
+
+#endif

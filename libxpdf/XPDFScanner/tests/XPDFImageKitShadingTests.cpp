@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GfxState.h"
+#include "Object.h"
+#include "PDFDoc.h"
+#include "XRef.h"
+
+#include "../../xpdf/tests/XPDFTestSupport.h"
+#include "PictureTestSupport.h"
+#include "WzArray.h"
+#include "WzPath.h"
+#include "XPDFImageKit.h"
+
+using namespace picturetest;
+
+namespace {
+
+// A shading parsed by the PDF core from a shading dictionary.
+class ParsedShading {
+public:
+    explicit ParsedShading(const std::string &dict) : document_(xpdftest::documentWith({dict}))
+    {
+        if (!document_.xref()) {
+            return;
+        }
+        Object object = document_.xref()->fetch(4, 0);
+        PDFRectangle box(0, 0, 200, 200);
+        GfxState state(72, 72, &box, 0, false);
+        shading_.reset(GfxShading::parse(nullptr, &object, nullptr, &state));
+    }
+    GfxShading *get() { return shading_.get(); }
+
+private:
+    xpdftest::TestDocument document_;
+    std::unique_ptr<GfxShading> shading_;
+};
+
+const char *kRedToBlue = "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >>";
+
+std::string axial(const std::string &coords)
+{
+    return "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [" + coords + "] " + kRedToBlue + " >>";
+}
+
+// Autoreleased list of rectangle clip paths (PDF page coordinates, y up).
+WzArray *clips(const std::vector<WzRect> &rects)
+{
+    WzArray *list = new WzArray();
+    list->autorelease();
+    for (WzRect r : rects) {
+        WzPath *path = new WzPath();
+        path->addRect(r);
+        list->addObject(path);
+        path->release();
+    }
+    return list;
+}
+
+bool near(const Rgba &a, const Rgba &b, int tolerance)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (std::abs(a[i] - b[i]) > tolerance) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool allClear(const scannertest::Picture &p)
+{
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            if (pixel(p, x, y)[3] != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+class ShadingTest : public PictureTest {
+protected:
+    WzString *draw(GfxShading *shading, WzArray *clipPaths, float scale = 1, WzTransform shadingTransform = WzTransformIdentity, WzTransform transform = WzTransformIdentity,
+                   WzSize page = {200, 200}, const char *key = "Sh1")
+    {
+        rect_ = WzRect{{-7, -7}, {-7, -7}};
+        return DrawShadingInContextSize(page, nullptr, shading, shadingTransform, WzTransformMakeScale(scale, scale), transform, clipPaths, &rect_, nullptr, key, folder());
+    }
+
+    WzRect rect_{};
+};
+
+} // namespace
+
+TEST_F(ShadingTest, AxialRedToBlueUnderAClip)
+{
+    ParsedShading shading(axial("0 0 100 0"));
+    ASSERT_NE(shading.get(), nullptr);
+    WzString *path = draw(shading.get(), clips({{{0, 0}, {100, 50}}}));
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(fileName(path).rfind("IMG_Sh1_Shading_", 0), 0u) << fileName(path);
+    EXPECT_EQ(scannertest::pngColorType(path->UTF8String()), 6);
+    expectRect(rect_, 0, 150, 100, 50);
+    scannertest::Picture p = load(path->UTF8String());
+    ASSERT_EQ(p.width, 100);
+    ASSERT_EQ(p.height, 50);
+    for (int y : {0, 25, 49}) {
+        EXPECT_TRUE(near(pixel(p, 0, y), kRed, 3)) << y;
+        EXPECT_TRUE(near(pixel(p, 99, y), kBlue, 6)) << y;
+        // Between them the colours run through purple, red falling and blue
+        // rising (the canvas mixes them as sRGB colours).
+        Rgba left = pixel(p, 25, y);
+        Rgba middle = pixel(p, 50, y);
+        EXPECT_TRUE(near(Rgba{middle[0], 0, middle[0], 255}, middle, 6)) << middle[0] << "," << middle[2];
+        EXPECT_GT(left[0], middle[0]);
+        EXPECT_LT(left[2], middle[2]);
+    }
+}
+
+// The picture follows the shading transform, then the other transform,
+// then the scale; the frame stays in page units.
+TEST_F(ShadingTest, TransformsAndScale)
+{
+    ParsedShading shading(axial("0 0 50 0"));
+    // Shading x doubled, then moved right by 100: red at 100, blue at 200.
+    WzString *path = draw(shading.get(), clips({{{100, 0}, {100, 20}}}), 2, WzTransformMakeScale(2, 1), WzTransformMakeTranslation(100, 0));
+    ASSERT_NE(path, nullptr);
+    expectRect(rect_, 100, 180, 100, 20);
+    scannertest::Picture p = load(path->UTF8String());
+    ASSERT_EQ(p.width, 200);
+    ASSERT_EQ(p.height, 40);
+    EXPECT_TRUE(near(pixel(p, 0, 20), kRed, 3));
+    EXPECT_TRUE(near(pixel(p, 199, 20), kBlue, 6));
+}
+
+TEST_F(ShadingTest, WholePageAndTopEdge)
+{
+    ParsedShading shading(axial("0 0 0 200"));
+    WzString *path = draw(shading.get(), nullptr);
+    ASSERT_NE(path, nullptr);
+    expectRect(rect_, 0, 0, 200, 200);
+    scannertest::Picture p = load(path->UTF8String());
+    ASSERT_EQ(p.width, 200);
+    ASSERT_EQ(p.height, 200);
+    // The axis runs up the page: blue at the top of the picture.
+    EXPECT_TRUE(near(pixel(p, 100, 0), kBlue, 6));
+    EXPECT_TRUE(near(pixel(p, 100, 199), kRed, 3));
+
+    // A clip box touching the top of the page is at y = 0 in page space.
+    ASSERT_NE(draw(shading.get(), clips({{{20, 150}, {30, 50}}})), nullptr);
+    expectRect(rect_, 20, 0, 30, 50);
+}
+
+// A kind that is not painted (radial), and an axis without direction, give
+// a transparent picture of the clip box.
+TEST_F(ShadingTest, UnpaintedShadingsAreTransparent)
+{
+    const std::string shadings[] = {
+        "<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [50 50 0 50 50 40] " + std::string(kRedToBlue) + " >>",
+        axial("10 10 10.005 10.005"),
+    };
+    for (const std::string &dict : shadings) {
+        SCOPED_TRACE(dict);
+        ParsedShading shading(dict);
+        ASSERT_NE(shading.get(), nullptr);
+        WzString *path = draw(shading.get(), clips({{{10, 10}, {40, 30}}}));
+        ASSERT_NE(path, nullptr);
+        expectRect(rect_, 10, 160, 40, 30);
+        scannertest::Picture p = load(path->UTF8String());
+        EXPECT_EQ(p.width, 40);
+        EXPECT_EQ(p.height, 30);
+        EXPECT_TRUE(allClear(p));
+    }
+}
+
+// No picture, and no file, for what cannot be drawn: a singular transform
+// (the shading would collapse onto a line), a clip outside the page, a
+// canvas out of reach.
+TEST_F(ShadingTest, NothingToDrawGivesNull)
+{
+    ParsedShading shading(axial("0 0 100 0"));
+    WzArray *inside = clips({{{0, 0}, {100, 50}}});
+    const WzTransform flat = {1, 2, 2, 4, 0, 0};
+    EXPECT_EQ(draw(nullptr, inside), nullptr);
+    EXPECT_EQ(draw(shading.get(), inside, 1, flat), nullptr);
+    EXPECT_EQ(draw(shading.get(), inside, 1, WzTransformIdentity, WzTransform{0, 0, 0, 0, 5, 5}), nullptr);
+    EXPECT_EQ(draw(shading.get(), inside, 1, WzTransform{NAN, 0, 0, 1, 0, 0}), nullptr);
+    EXPECT_EQ(draw(shading.get(), clips({{{300, 300}, {10, 10}}})), nullptr);
+    EXPECT_EQ(draw(shading.get(), clips({{{0, 0}, {10, 10}}, {{50, 50}, {10, 10}}})), nullptr);
+    EXPECT_EQ(draw(shading.get(), inside, 1, WzTransformIdentity, WzTransformIdentity, {40000, 10}), nullptr);
+    EXPECT_EQ(draw(shading.get(), inside, 1, WzTransformIdentity, WzTransformIdentity, {30000, 30000}), nullptr);
+    EXPECT_EQ(draw(shading.get(), inside, 1, WzTransformIdentity, WzTransformIdentity, {0.0f, 10}), nullptr);
+    EXPECT_TRUE(mediaFiles().empty());
+
+    // A null key names the file after the kind.
+    WzString *path = draw(shading.get(), inside, 1, WzTransformIdentity, WzTransformIdentity, {200, 200}, nullptr);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(fileName(path).rfind("IMG_Shading_Shading_", 0), 0u) << fileName(path);
+}
