@@ -69,6 +69,21 @@ public:
     // `topLevel` is true for the page's own content.
     void display(Object* contents, bool topLevel = true);
 
+    // The border of a link annotation: style (poppler's
+    // AnnotBorder::AnnotBorderStyle: 0 solid, 1 dashed, 2 beveled, 3 inset,
+    // 4 underlined), width, dash lengths and colour (0 to 1).
+    struct AnnotBorder {
+        int type = 0;
+        double width = 0;
+        std::vector<double> dash;
+        double r = 0, g = 0, b = 0;
+    };
+    // Draws one annotation after the page's content: its appearance stream
+    // fitted to the rectangle, then its border (when given, with a width
+    // above 0) as a stroked path.  Nothing for a rectangle of no width or
+    // height.
+    void drawAnnot(Object* appearance, const AnnotBorder* border, double xMin, double yMin, double xMax, double yMax);
+
     // q and Q.
     void saveState();
     void restoreState();
@@ -236,12 +251,23 @@ private:
     void opBeginImage(Object args[], int numArgs);
     void opImageData(Object args[], int numArgs);
     void opEndImage(Object args[], int numArgs);
-    Stream* buildImageStream();
+    Object buildImageDict();
     size_t inlineImageDataSize(Dict* dict);
     static constexpr int kMaxInlineImageKeys = 256;
+    // Inline image data kept for the scanner; a larger image is skipped.
+    static constexpr size_t kMaxInlineImageBytes = size_t(64) << 20;
+    void doForm(Object* str, const Object* reference);
+    void drawForm(Object* str, Dict* resDict, const double* matrix, const double* bbox, bool transpGroup,
+                  bool softMask);
+    // Forms being drawn, by reference: a form met again inside itself is
+    // not run a second time.
+    std::vector<Ref> formsInProgress_;
 
     // extended graphics state (XPDFGfxExtGState.cpp)
     void opSetExtGState(Object args[], int numArgs);
+    void doSoftMask(Object* str);
+    // Soft-mask groups deeper than this are not checked.
+    static constexpr int kMaxSoftMaskDepth = 20;
 
     PDFDoc* doc_;
     XRef* xref_;

@@ -27,10 +27,12 @@ using scannertest::RecordingDelegate;
 namespace {
 
 // A one-page document (box 0 0 200 200) with the given content, resources
-// and further objects (numbered 1, 2, ... in order).
+// and further objects (numbered 1, 2, ... in order); `pageExtra` adds page
+// entries and `catalogExtra` catalog entries.
 class PageDocument {
 public:
-    explicit PageDocument(const std::string &content, const std::string &resources = "<< >>", const std::vector<std::string> &objects = {})
+    explicit PageDocument(const std::string &content, const std::string &resources = "<< >>", const std::vector<std::string> &objects = {},
+                          const std::string &pageExtra = std::string(), const std::string &catalogExtra = std::string())
     {
         PDFTestWriter pdf;
         for (const std::string &body : objects) {
@@ -40,7 +42,13 @@ public:
         page.mediaBox = "0 0 200 200";
         page.content = content;
         page.resources = resources;
-        document_ = std::make_unique<xpdftest::TestDocument>(pdf.build(pdf.addPages({page})));
+        page.extra = pageExtra;
+        const int tree = static_cast<int>(objects.size()) + 1;
+        const int catalog = pdf.addPages({page});
+        if (!catalogExtra.empty()) {
+            pdf.setObject(catalog, "<< /Type /Catalog /Pages " + PDFTestWriter::ref(tree) + " " + catalogExtra + " >>");
+        }
+        document_ = std::make_unique<xpdftest::TestDocument>(pdf.build(catalog));
     }
     Page *page() { return document_->doc() && document_->doc()->isOk() ? document_->doc()->getPage(1) : nullptr; }
     PDFDoc *doc() { return document_->doc(); }
@@ -336,4 +344,151 @@ TEST_F(ScannerTest, FontsAreMatchedBeforeTheDelegateHearsOfThem)
     EXPECT_EQ(delegate_.events[0].replacement, "Arial Bold");
     EXPECT_TRUE(delegate_.events[0].flags & XPDFFontBold);
     EXPECT_FLOAT_EQ(delegate_.events[2].size, 12);
+}
+
+namespace {
+
+std::string imageObject(const std::string &pixel = std::string("\x80", 1))
+{
+    return xpdftest::streamBody("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8", pixel);
+}
+
+std::string formObject(const std::string &content, const std::string &extra = std::string())
+{
+    return xpdftest::streamBody("/Type /XObject /Subtype /Form /BBox [0 0 200 200] " + extra, content);
+}
+
+// The first pixel's red value of an image event's file; -1 when unreadable.
+int firstGrey(const DelegateEvent &image)
+{
+    scannertest::Picture picture;
+    return scannertest::loadPicture(image.imagePath, &picture) ? picture.at(0, 0)[0] : -1;
+}
+
+} // namespace
+
+TEST_F(ScannerTest, ImageDrawnThreeTimesIsOneFile)
+{
+    scan("q 10 0 0 10 0 0 cm /Im1 Do Q q 20 0 0 20 50 50 cm /Im1 Do Q /Im1 Do", "<< /XObject << /Im1 1 0 R >> >>", {imageObject()});
+    ASSERT_EQ(delegate_.count("image"), 3u);
+    EXPECT_EQ(mediaFiles().size(), 1u);
+    for (const DelegateEvent &e : delegate_.events) {
+        EXPECT_EQ(e.text, "Im1");
+        EXPECT_EQ(e.imagePath, delegate_.events[0].imagePath);
+        EXPECT_FLOAT_EQ(e.transform.a, 10);
+    }
+}
+
+TEST_F(ScannerTest, EachInlineImageIsAFileOfItsOwn)
+{
+    scan("q 10 0 0 10 0 0 cm BI /W 1 /H 1 /BPC 8 /CS /G ID \x10\nEI Q q 5 0 0 5 0 0 cm BI /W 1 /H 1 /BPC 8 /CS /G ID \xF0\nEI Q");
+    ASSERT_EQ(delegate_.count("image"), 2u);
+    EXPECT_EQ(mediaFiles().size(), 2u);
+    EXPECT_EQ(delegate_.events[0].text, "Inline");
+    EXPECT_EQ(delegate_.events[1].text, "Inline");
+    EXPECT_FLOAT_EQ(delegate_.events[0].transform.a, 10);
+    EXPECT_FLOAT_EQ(delegate_.events[1].transform.a, 5);
+    EXPECT_EQ(firstGrey(delegate_.events[0]), 0x10);
+    EXPECT_EQ(firstGrey(delegate_.events[1]), 0xF0);
+}
+
+// Image data that holds "EI" with white space before it: the image keeps all
+// of its bytes and the operators after it run.
+TEST_F(ScannerTest, InlineDataHoldingEIIsNotCutShort)
+{
+    const std::string data = std::string(" EI\x01 EI1", 8);
+    scan("BI /W 8 /H 1 /BPC 8 /CS /G ID " + data + "\nEI 0 0 m 10 10 l S");
+    ASSERT_EQ(delegate_.kinds(), (std::vector<std::string>{"image", "path"}));
+    scannertest::Picture picture;
+    ASSERT_TRUE(scannertest::loadPicture(delegate_.events[0].imagePath, &picture));
+    ASSERT_EQ(picture.width, 8);
+    for (int x = 0; x < 8; ++x) {
+        EXPECT_EQ(picture.at(x, 0)[0], static_cast<unsigned char>(data[static_cast<size_t>(x)])) << x;
+    }
+}
+
+// Two forms that each name their own image /Im0 get their own pictures.
+TEST_F(ScannerTest, SameImageNameInTwoFormsIsTwoImages)
+{
+    scan("/FmA Do /FmB Do", "<< /XObject << /FmA 3 0 R /FmB 4 0 R >> >>",
+         {imageObject(std::string("\x10", 1)), imageObject(std::string("\xE0", 1)), formObject("/Im0 Do", "/Resources << /XObject << /Im0 1 0 R >> >>"),
+          formObject("/Im0 Do", "/Resources << /XObject << /Im0 2 0 R >> >>")});
+    ASSERT_EQ(delegate_.count("image"), 2u);
+    EXPECT_EQ(mediaFiles().size(), 2u);
+    EXPECT_EQ(firstGrey(delegate_.events[0]), 0x10);
+    EXPECT_EQ(firstGrey(delegate_.events[1]), 0xE0);
+}
+
+TEST_F(ScannerTest, SkipGraphicsOnARealPage)
+{
+    scan("BT /F1 10 Tf (A) Tj ET 0 0 m 10 10 l S /Im1 Do BI /W 1 /H 1 /BPC 8 /CS /G ID \x10\nEI /Fm0 Do",
+         "<< /Font << /F1 2 0 R >> /XObject << /Im1 1 0 R /Fm0 3 0 R >> >>",
+         {imageObject(), "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>", formObject("/Im1 Do 0 0 m 5 5 l S", "/Resources << /XObject << /Im1 1 0 R >> >>")}, true);
+    EXPECT_EQ(delegate_.kinds(), (std::vector<std::string>{"font", "text", "path", "path"}));
+    EXPECT_TRUE(mediaFiles().empty());
+}
+
+TEST_F(ScannerTest, OpacityFromExtendedGraphicsStates)
+{
+    scan("/Faint gs 0 0 10 10 re f 0 0 10 10 re B /Clear gs 0 0 10 10 re B 0 0 m 5 5 l S",
+         "<< /ExtGState << /Faint << /ca 0.005 >> /Clear << /CA 0.001 >> >> >>");
+    // The faint fill is left out; stroked at opacity 1 and filled at 0.005 it
+    // shows; with both faint it does not; a faint stroke alone does not.
+    ASSERT_EQ(delegate_.kinds(), (std::vector<std::string>{"path"}));
+    EXPECT_TRUE(delegate_.events[0].stroke && delegate_.events[0].fill);
+}
+
+// A transparency group drawn at fill opacity 0.5 keeps it for its content;
+// drawn at fill opacity 1 its content is fully opaque.
+TEST_F(ScannerTest, TransparencyGroupOpacities)
+{
+    scan("q /Half gs /Fm0 Do Q /Thin gs /Fm0 Do", "<< /ExtGState << /Half << /ca 0.5 >> /Thin << /CA 0.3 >> >> /XObject << /Fm0 1 0 R >> >>",
+         {formObject("0 0 10 10 re B", "/Group << /S /Transparency >>")});
+    ASSERT_EQ(delegate_.count("path"), 2u);
+    EXPECT_DOUBLE_EQ(delegate_.events[0].fillOpacity, 0.5);
+    EXPECT_DOUBLE_EQ(delegate_.events[1].fillOpacity, 1);
+    EXPECT_DOUBLE_EQ(delegate_.events[1].strokeOpacity, 1);
+}
+
+TEST_F(ScannerTest, SelfDrawingFormFinishes)
+{
+    EXPECT_EQ(scan("/Fm0 Do", "<< /XObject << /Fm0 1 0 R >> >>", {formObject("0 0 m 1 1 l S /Fm0 Do /Fm0 Do", "/Resources << /XObject << /Fm0 1 0 R >> >>")}), -3);
+    EXPECT_EQ(delegate_.count("path"), 1u);
+}
+
+// Annotations are drawn after the content: appearances as forms, link
+// borders (with an explicit width and colour) as stroked paths.
+TEST_F(ScannerTest, Annotations)
+{
+    const std::vector<std::string> objects = {
+        "<< /Type /Annot /Subtype /Link /Rect [10 10 110 30] /BS << /W 1 /S /U >> /C [1 0 0] >>",
+        "<< /Type /Annot /Subtype /Link /Rect [10 40 110 60] /Border [0 0 2] >>", // no colour: no border
+        "<< /Type /Annot /Subtype /Square /Rect [50 50 70 90] /AP << /N 4 0 R >> >>",
+        formObject("0 0 10 10 re f", "/BBox [0 0 10 10]"),
+        "<< /Type /Annot /Subtype /Square /F 2 /Rect [50 50 70 90] /AP << /N 4 0 R >> >>", // hidden
+        "<< /Type /Annot /Subtype /Link /Rect [5 5 5 50] /Border [0 0 1] /C [0 0 1] >>",     // no width
+    };
+    PageDocument document("0 0 m 1 1 l S", "<< >>", objects, "/Annots [1 0 R 2 0 R 3 0 R 5 0 R 6 0 R]");
+    EXPECT_EQ(scanner().scanPageAtIndex(document.page(), 0, false), -3);
+    ASSERT_EQ(delegate_.kinds(), (std::vector<std::string>{"path", "path", "path"}));
+    // The underlined link border: one line, stroked.
+    EXPECT_EQ(delegate_.events[1].elements, 2);
+    EXPECT_TRUE(delegate_.events[1].stroke);
+    EXPECT_FALSE(delegate_.events[1].fill);
+    // The appearance, filled.
+    EXPECT_TRUE(delegate_.events[2].fill);
+}
+
+// Field appearances are generated only for widgets the form knows: poppler
+// fails on a widget that has no field.
+TEST_F(ScannerTest, WidgetsWithoutAFieldAreLeftAlone)
+{
+    const std::vector<std::string> objects = {
+        "<< /Type /Annot /Subtype /Widget /Rect [10 10 110 30] >>",
+        "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (text) /Rect [10 40 110 60] /DA (/Helv 10 Tf 0 g) >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    };
+    PageDocument document("", "<< >>", objects, "/Annots [1 0 R 2 0 R]",
+                          "/AcroForm << /Fields [2 0 R] /NeedAppearances true /DR << /Font << /Helv 3 0 R >> >> /DA (/Helv 10 Tf 0 g) >>");
+    EXPECT_EQ(scanner().scanPageAtIndex(document.page(), 0, false), -3);
 }

@@ -260,12 +260,12 @@ TEST(XPDFGfx, InlineImageDataIsNeverRunAsOperators)
     const std::string data = std::string(" EI ") + "0 0 m";
     PageRun page("BI /W 9 /H 1 /BPC 8 /CS /G ID " + data + "\nEI 0 0 5 5 re f");
     page.run();
-    EXPECT_EQ(page.scanner.kinds(), std::vector<std::string>{"path"});
+    EXPECT_EQ(page.scanner.kinds(), (std::vector<std::string>{"image", "path"}));
     EXPECT_TRUE(page.capture.messages.empty()) << page.capture.messages[0];
 
     PageRun filtered("BI /W 2 /H 1 /BPC 8 /CS /RGB /F /AHx ID 20454920303030 3030>\nEI 0 0 5 5 re f");
     filtered.run();
-    EXPECT_EQ(filtered.scanner.kinds(), std::vector<std::string>{"path"});
+    EXPECT_EQ(filtered.scanner.kinds(), (std::vector<std::string>{"image", "path"}));
 
     PageRun truncated("BI /W 2 /H 1");
     truncated.run();
