@@ -18,6 +18,7 @@
 #include "WzGarbager.h"
 #include "WzString.h"
 #include "XPDFGfxState.h"
+#include "XPDFDocument.h"
 #include "XPDFScanner.h"
 #include "WzSystemFontSearch.h"
 
@@ -491,4 +492,41 @@ TEST_F(ScannerTest, WidgetsWithoutAFieldAreLeftAlone)
     PageDocument document("", "<< >>", objects, "/Annots [1 0 R 2 0 R]",
                           "/AcroForm << /Fields [2 0 R] /NeedAppearances true /DR << /Font << /Helv 3 0 R >> >> /DA (/Helv 10 Tf 0 g) >>");
     EXPECT_EQ(scanner().scanPageAtIndex(document.page(), 0, false), -3);
+}
+
+// A page written by another program (cairo; fixtures/make-real-page.py):
+// its font, glyphs, paths and picture all reach the delegate.
+TEST_F(ScannerTest, RealPageShowsFontsGlyphsPathsAndImages)
+{
+    const std::string pdf = std::string(WZ_TEST_SOURCE_DIR) + "/fixtures/real-page.pdf";
+    const std::string settings = std::string(WZ_RESOURCES_DIR) + "/WzPDFParser.bundle/PDFCMap/cmapfile";
+    XPDFDocument document(WzString::withChars(pdf.c_str()), WzString::withChars(settings.c_str()), WzString::withChars(""), WzString::withChars(""));
+    ASSERT_TRUE(document.isOpenSuccess());
+    EXPECT_EQ(scanner().scanPageAtIndex(document.getPage(1), 0, false), -3);
+
+    ASSERT_GE(delegate_.count("font"), 1u);
+    EXPECT_NE(delegate_.events[0].text.find("DejaVu"), std::string::npos) << delegate_.events[0].text;
+    EXPECT_FLOAT_EQ(delegate_.events[0].size, 1);
+    std::string text;
+    for (const DelegateEvent &e : delegate_.events) {
+        if (e.kind == "text") {
+            text += e.text;
+        }
+    }
+    EXPECT_EQ(text, "Scan me");
+    EXPECT_EQ(delegate_.count("path"), 2u);
+
+    ASSERT_EQ(delegate_.count("image"), 1u);
+    const DelegateEvent &image = delegate_.events.back();
+    ASSERT_EQ(image.kind, "image");
+    EXPECT_EQ(mediaFiles().size(), 1u);
+    scannertest::Picture picture;
+    ASSERT_TRUE(scannertest::loadPicture(image.imagePath, &picture));
+    EXPECT_EQ(picture.width, 8);
+    EXPECT_EQ(picture.at(7, 0)[0], 224); // red grows to the right
+    EXPECT_EQ(picture.at(0, 7)[1], 224); // green grows downwards
+    // Placed at 100, 100 to 164, 164 in the page's y-down drawing space.
+    EXPECT_FLOAT_EQ(image.transform.a, 64);
+    EXPECT_FLOAT_EQ(image.transform.d, 64);
+    EXPECT_FLOAT_EQ(image.transform.ty, 36);
 }
