@@ -1,0 +1,65 @@
+// One candidate table: the merged rules of one group of touching rules, the
+// path runs that drew them, the texts and images the page places inside it,
+// the other shapes that meet it and the areas nested inside it.
+#ifndef WZ_DOCX_TABLE_AREA_H
+#define WZ_DOCX_TABLE_AREA_H
+
+#include "WzGeometry.h"
+#include "WzObject.h"
+
+class WzArray;
+class WzDocxRun;
+class WzDocxRunText;
+
+class WzDocxTableArea : public WzObject {
+public:
+    // Empty lists (no points, no rows), zero bounds and ranges.
+    WzDocxTableArea();
+    // Bounds of `lines`, a copy of the list, the path runs that drew the
+    // rules (of their merged rules for merged rules), each once, and their
+    // scan-index range.
+    explicit WzDocxTableArea(WzArray* lines);
+    ~WzDocxTableArea() override;
+
+    // Shares the same lists; same bounds and ranges; no points.
+    WzDocxTableArea* copy() override;
+    WzDocxTableArea* retain() override;
+    const char* idClassName() override;
+    const char* className() override;
+
+    // More than 4 rules and bounds at least 6 wide and 6 high.
+    bool isValidTableLines();
+    // Every rule (and short rule) invalid, here and in every nested area.
+    void setAllTableLinesInvalid();
+    void setAllTableLinesValid();
+    // Append unless held (identity), then recompute the list's range.
+    bool addRunText(WzDocxRunText* run);
+    bool addRunImage(WzDocxRun* run);
+
+    // New list of the areas of `areas` whose bounds lie inside `area`'s.
+    static WzArray* FindTable(WzDocxTableArea* area, WzArray* areas);
+    // Whether `q` pulls `p` into its set: q's bounds meet p's bounds grown
+    // by 5.1 and their areas together exceed the area of their union.
+    static bool IsJoinedArea(WzDocxTableArea* q, WzDocxTableArea* p);
+    // The set the first area reaches by the joining rule, in list order.
+    static WzArray* FindIntersectTableAreas(WzArray* areas);
+    // Every set of joined areas, each in list order, ordered by their first
+    // area; a list of lists.
+    static WzArray* JoinIntersectTableAreas(WzArray* areas);
+
+    WzArray* childAreaArray;   // owned WzDocxTableArea
+    WzArray* linePathArray;    // owned path runs
+    WzArray* runTextArray;     // owned WzDocxRunText
+    WzArray* runImageArray;    // owned image runs
+    WzArray* tableLineArray;   // owned WzDocxTableLine
+    WzArray* shortLineArray;   // owned WzDocxTableLine
+    WzArray* tablePointArray;  // owned grid points; none until validation
+    WzArray* otherShapeArray;  // owned path runs
+    WzArray* tablePointRows;   // owned rows of grid points; none until validation
+    WzRect bounds;
+    int minPathPDFScanIndex, maxPathPDFScanIndex;
+    int minTextPDFScanIndex, maxTextPDFScanIndex;
+    int minImagePDFScanIndex, maxImagePDFScanIndex;
+};
+
+#endif
