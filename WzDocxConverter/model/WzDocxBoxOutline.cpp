@@ -37,3 +37,22 @@ const char* WzDocxBoxOutline::strokeDashPatternString()
     static char text[PatternSize];
     return patternText(strokeDashPattern, text, sizeof text);
 }
+
+void WzDocxBoxOutline::copyOutlineTo(WzDocxBoxOutline* other) const
+{
+    other->filled = filled;
+    other->stroked = stroked;
+    if (other->fillcolor)
+        other->fillcolor->release();
+    other->fillcolor = fillcolor ? new WzColor(fillcolor) : nullptr;
+    if (other->strokecolor)
+        other->strokecolor->release();
+    other->strokecolor = strokecolor ? new WzColor(strokecolor) : nullptr;
+    other->strokeweight = strokeweight;
+    if (other->strokeDashPattern)
+        other->strokeDashPattern->release();
+    other->strokeDashPattern = strokeDashPattern ? strokeDashPattern->copy() : nullptr;
+    other->strokeDashPhase = strokeDashPhase;
+    other->wrapDistance = wrapDistance;
+    other->rotation = rotation;
+}

@@ -25,6 +25,9 @@ public:
     // pattern text is null when there is no pattern.
     const char* strokeDashPhaseString();
     const char* strokeDashPatternString();
+    // Copies the fields into `other`, the colours and the pattern as copies
+    // of their own.
+    void copyOutlineTo(WzDocxBoxOutline* other) const;
 
     bool filled;
     bool stroked;

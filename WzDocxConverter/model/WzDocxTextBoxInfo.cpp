@@ -4,6 +4,14 @@ WzDocxTextBoxInfo::WzDocxTextBoxInfo() {}
 
 WzDocxTextBoxInfo::~WzDocxTextBoxInfo() {}
 
+WzDocxTextBoxInfo* WzDocxTextBoxInfo::copy()
+{
+    WzDocxTextBoxInfo* info = new WzDocxTextBoxInfo();
+    copyFrameTo(info);
+    copyOutlineTo(info);
+    return info;
+}
+
 WzDocxTextBoxInfo* WzDocxTextBoxInfo::retain()
 {
     WzObject::retain();

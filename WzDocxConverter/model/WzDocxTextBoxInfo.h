@@ -11,6 +11,8 @@ public:
     WzDocxTextBoxInfo();
     ~WzDocxTextBoxInfo() override;
 
+    // A new record with the same values (colours and pattern copied).
+    WzDocxTextBoxInfo* copy() override;
     WzDocxTextBoxInfo* retain() override;
     const char* idClassName() override;
     const char* className() override;

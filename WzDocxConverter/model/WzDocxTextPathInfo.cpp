@@ -10,6 +10,22 @@ WzDocxTextPathInfo::WzDocxTextPathInfo()
 
 WzDocxTextPathInfo::~WzDocxTextPathInfo() {}
 
+WzDocxTextPathInfo* WzDocxTextPathInfo::copy()
+{
+    WzDocxTextPathInfo* info = new WzDocxTextPathInfo();
+    copyFrameTo(info);
+    copyOutlineTo(info);
+    for (int i = 0; i < 4; i++)
+        info->glyphCorners[i] = glyphCorners[i];
+    info->flipH = flipH;
+    info->flipV = flipV;
+    info->lastGlyphOrigin = lastGlyphOrigin;
+    info->glyphFlagA = glyphFlagA;
+    info->glyphFlagB = glyphFlagB;
+    info->rProperty = rProperty;
+    return info;
+}
+
 WzDocxTextPathInfo* WzDocxTextPathInfo::retain()
 {
     WzObject::retain();

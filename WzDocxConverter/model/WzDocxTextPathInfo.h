@@ -14,6 +14,8 @@ public:
     WzDocxTextPathInfo();
     ~WzDocxTextPathInfo() override;
 
+    // A new record with the same values (colours and pattern copied).
+    WzDocxTextPathInfo* copy() override;
     WzDocxTextPathInfo* retain() override;
     const char* idClassName() override;
     const char* className() override;

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "DocxFragmentCheck.h"
 #include "DocxXMLCapture.h"
+#include "VMLFragmentCheck.h"
 #include "PathRunExpect.h"
 #include "PathRunTestSupport.h"
 #include "WzDocxPictAnchor.h"
@@ -112,42 +112,23 @@ std::string writeRun(WzDocxRunPath* run)
     return CaptureDocxXML([&](WzXMLFileWriter* writer) { run->writeWithXMLWriter(writer); });
 }
 
-// The writer's fragment inside a paragraph passes the package checker.
-void expectValid(const std::string& fragment)
-{
-    std::string report;
-    EXPECT_TRUE(DocxFragmentCheck::validateBody("<w:p>" + fragment + "</w:p>", &report)) << report << fragment;
-}
-
-std::string attribute(const std::string& xml, const std::string& element, const std::string& name)
-{
-    size_t at = xml.find("<" + element);
-    if (at == std::string::npos)
-        return "<none>";
-    size_t end = xml.find('>', at);
-    size_t a = xml.find(" " + name + "=\"", at);
-    if (a == std::string::npos || a > end)
-        return "<none>";
-    a += name.size() + 3;
-    return xml.substr(a, xml.find('"', a) - a);
-}
 
 TEST(WzDocxRunPath, ThinFilledShapeIsWrittenAsAStrokedLine)
 {
     WzDocxRunPath* run = newRect({{100, 200}, {0.5f, 40}}, fill(0x3366CC));
     run->setPdfScanIndex(7);
     std::string xml = writeRun(run);
-    expectValid(xml);
-    EXPECT_EQ(attribute(xml, "v:shape ", "stroked"), "t");
-    EXPECT_EQ(attribute(xml, "v:shape ", "filled"), "f");
-    EXPECT_EQ(attribute(xml, "v:shape ", "strokeweight"), "0.50pt");
-    EXPECT_EQ(attribute(xml, "v:shape ", "strokecolor"), "#3366CC");
-    EXPECT_EQ(attribute(xml, "v:shapetype", "path"), "m2000,4000l2000,4800");
-    EXPECT_EQ(attribute(xml, "v:fill", "opacity"), "0");
+    expectValidRunFragment(xml);
+    EXPECT_EQ(vmlAttribute(xml, "v:shape ", "stroked"), "t");
+    EXPECT_EQ(vmlAttribute(xml, "v:shape ", "filled"), "f");
+    EXPECT_EQ(vmlAttribute(xml, "v:shape ", "strokeweight"), "0.50pt");
+    EXPECT_EQ(vmlAttribute(xml, "v:shape ", "strokecolor"), "#3366CC");
+    EXPECT_EQ(vmlAttribute(xml, "v:shapetype", "path"), "m2000,4000l2000,4800");
+    EXPECT_EQ(vmlAttribute(xml, "v:fill", "opacity"), "0");
     EXPECT_NE(xml.find("id=\"Shape 8_"), std::string::npos);
-    std::string typeId = attribute(xml, "v:shapetype", "id");
-    EXPECT_EQ(attribute(xml, "v:shape ", "id"), "WS_" + typeId);
-    EXPECT_EQ(attribute(xml, "v:shape ", "type"), "#" + typeId);
+    std::string typeId = vmlAttribute(xml, "v:shapetype", "id");
+    EXPECT_EQ(vmlAttribute(xml, "v:shape ", "id"), "WS_" + typeId);
+    EXPECT_EQ(vmlAttribute(xml, "v:shape ", "type"), "#" + typeId);
     EXPECT_TRUE(run->pictInfo->stroked);
     run->release();
 }
@@ -163,17 +144,17 @@ TEST(WzDocxRunPath, ShapeStyleStrokeAndOpacity)
     run->pictInfo->setStrokeDash(dash, 2, 1.5);
     run->pictZIndex = -251657498;
     std::string xml = writeRun(run);
-    expectValid(xml);
+    expectValidRunFragment(xml);
     // Filled and stroked: its own path; the width grows to the stroke.
-    EXPECT_EQ(attribute(xml, "v:shape ", "style"),
+    EXPECT_EQ(vmlAttribute(xml, "v:shape ", "style"),
               "position:absolute;left:0;text-align:left;margin-left:99.00pt;width:5.00pt;height:42.00pt;"
               "mso-position-horizontal-relative:page;margin-top:299.00pt;mso-position-vertical-relative:page;"
               "z-index:-251657498");
-    EXPECT_EQ(attribute(xml, "v:fill", "opacity"), "32896f");
-    EXPECT_EQ(attribute(xml, "v:fill", "type"), "solid");
-    EXPECT_EQ(attribute(xml, "v:stroke opacity", "opacity"), "16448f");
-    EXPECT_EQ(attribute(xml, "v:stroke opacity", "dashstyle"), "dot");  // 3 on 2 under a 3-point stroke
-    EXPECT_EQ(attribute(xml, "v:stroke opacity", "dashPhase"), "<none>");  // VML has no dash phase
+    EXPECT_EQ(vmlAttribute(xml, "v:fill", "opacity"), "32896f");
+    EXPECT_EQ(vmlAttribute(xml, "v:fill", "type"), "solid");
+    EXPECT_EQ(vmlAttribute(xml, "v:stroke opacity", "opacity"), "16448f");
+    EXPECT_EQ(vmlAttribute(xml, "v:stroke opacity", "dashstyle"), "dot");  // 3 on 2 under a 3-point stroke
+    EXPECT_EQ(vmlAttribute(xml, "v:stroke opacity", "dashPhase"), "<none>");  // VML has no dash phase
     EXPECT_EQ(xml.find("<v:fill", xml.find("<v:fill") + 1), std::string::npos);  // one fill element
     EXPECT_FLOAT_EQ(run->pictInfo->displayWidth, 3.0f);
 
@@ -182,7 +163,7 @@ TEST(WzDocxRunPath, ShapeStyleStrokeAndOpacity)
     anchor.before = 6;
     run->anchorParagraph = &anchor;
     xml = writeRun(run);
-    EXPECT_NE(attribute(xml, "v:shape ", "style").find("margin-top:55pt;mso-position-vertical-relative:paragraph;"),
+    EXPECT_NE(vmlAttribute(xml, "v:shape ", "style").find("margin-top:55pt;mso-position-vertical-relative:paragraph;"),
               std::string::npos);
     run->release();
 }
@@ -192,8 +173,8 @@ TEST(WzDocxRunPath, HairlineWeightAndBrokenCoordinates)
     WzDocxRunPath* run = newRun({{10, 10}, {90, 10}}, stroke(0.004f));
     run->pictInfo->displayX = NAN;
     std::string xml = writeRun(run);
-    expectValid(xml);
-    EXPECT_EQ(attribute(xml, "v:shape ", "strokeweight"), "0.01pt");
+    expectValidRunFragment(xml);
+    EXPECT_EQ(vmlAttribute(xml, "v:shape ", "strokeweight"), "0.01pt");
     EXPECT_EQ(xml.find("nan"), std::string::npos);
     EXPECT_EQ(xml.find("<v:stroke opacity"), std::string::npos);
     run->release();

@@ -1,0 +1,233 @@
+#include "WzDocxRunTextBox.h"
+
+#include <functional>
+#include <string>
+#include <typeinfo>
+
+#include "WzArray.h"
+#include "WzDocxTextBoxContent.h"
+#include "WzDocxUtilities.h"
+#include "WzDocxVMLText.h"
+#include "WzPDFOpenXMLNameSpace.h"
+#include "WzTextFileWriter.h"
+#include "WzXMLFileWriter.h"
+
+using WzDocxVMLText::append;
+using WzDocxVMLText::number;
+
+WzDocxRunTextBox::WzDocxRunTextBox()
+    : pictInfo(new WzDocxTextBoxInfo()), paragraphs(new WzArray()), pageSections(new WzArray())
+{
+}
+
+WzDocxRunTextBox::~WzDocxRunTextBox()
+{
+    paragraphs->release();
+    pageSections->release();
+    if (pictInfo)
+        pictInfo->release();
+}
+
+WzDocxRunTextBox* WzDocxRunTextBox::copy()
+{
+    WzDocxRunTextBox* run = new WzDocxRunTextBox();
+    run->rProperty = rProperty;
+    run->paragraphs->release();
+    run->paragraphs = paragraphs->retain();
+    run->pageSections->release();
+    run->pageSections = pageSections->retain();
+    run->pictInfo->release();
+    run->pictInfo = pictInfo ? pictInfo->copy() : new WzDocxTextBoxInfo();
+    return run;
+}
+
+WzDocxRunTextBox* WzDocxRunTextBox::retain()
+{
+    WzObject::retain();
+    return this;
+}
+
+const char* WzDocxRunTextBox::idClassName() { return typeid(WzDocxRunTextBox*).name(); }
+
+const char* WzDocxRunTextBox::className() { return "WzDocxRunTextBox"; }
+
+WzRect WzDocxRunTextBox::displayRect() { return pictInfo ? pictInfo->displayRectangle() : WzRectZero; }
+
+WzDocxTextBoxInfo* WzDocxRunTextBox::getPictInfo() { return pictInfo; }
+
+WzArray* WzDocxRunTextBox::allRunTextArray()
+{
+    WzArray* texts = new WzArray();
+    WzArray* content = pageSections->count > 0 ? pageSections : paragraphs;
+    for (int i = 0; i < content->count; i++)
+        if (WzDocxTextBoxContent* part = dynamic_cast<WzDocxTextBoxContent*>(content->objectAtIndex(i)))
+            texts->addObjectsFromArray(part->collectAllRunTextArray());
+    return texts;
+}
+
+int WzDocxRunTextBox::RotationOfRunTextBoxArray(WzArray* boxes)
+{
+    // Buckets 0, 90, 180, 270; a NaN rotation fails every test and counts
+    // as 0.
+    int64_t counts[4] = {0, 0, 0, 0};
+    for (int i = 0; boxes && i < boxes->count; i++) {
+        WzDocxRunTextBox* box = dynamic_cast<WzDocxRunTextBox*>(boxes->objectAtIndex(i));
+        if (!box || !box->pictInfo)
+            continue;
+        float r = box->pictInfo->rotation;
+        if (r > 85 && r < 95)
+            counts[1]++;
+        else if (r > 175 && r < 185)
+            counts[2]++;
+        else if (r > 265 && r < 275)
+            counts[3]++;
+        else
+            counts[0]++;
+    }
+    int best = 0;
+    for (int b = 1; b < 4; b++)
+        if (counts[b] >= counts[best])
+            best = b;
+    return counts[best] > 0 ? best * 90 : 0;
+}
+
+void WzDocxRunTextBox::writeWithXMLWriter(WzXMLFileWriter* writer)
+{
+    WzDocxTextBoxInfo* info = pictInfo;
+    if (!writer || !info)
+        return;
+    const char* w = gl_namespace_xmlns_w;
+    const char* v = gl_namespace_xmlns_v;
+    writer->writeStartElementWithNamespace(w, "r");
+    WzDocxUtilities::WriteRProperty(rProperty, writer);
+    writer->writeStartElementWithNamespace(w, "pict");
+    writer->writeStartElementWithNamespace(v, "shape");
+    writer->writeAttribute("id", "TextBox 1");
+    writer->writeAttributeWithNamespace(gl_namespace_xmlns_o, "spid", "_x0000_t202");
+    writer->writeAttribute("type", "#_x0000_t202");
+
+    float r = info->rotation;
+    double x = number(info->displayX), y = number(info->displayY);
+    double width = number(info->displayWidth), height = number(info->displayHeight);
+    std::string style;
+    append(style, "position:%s;", "absolute");
+    append(style, "left:%0.0f;", 0.0);
+    append(style, "text-align:%s;", "left");
+    if (r == 90 || r == 180 || r == 270) {
+        append(style, "margin-left:%0.0fpt;", r == 270 ? x : x - width);
+        append(style, "margin-top:%0.0fpt;", r == 270 ? y - height : y);
+        append(style, "width:%0.0fpt;", width);
+        append(style, "height:%0.0fpt;", height);
+        append(style, "mso-position-vertical-relative:%s;", "page");
+    } else {
+        append(style, "margin-left:%0.0fpt;", x);
+        append(style, "width:%0.0fpt;", width);
+        append(style, "height:%0.0fpt;", height);
+        double top;
+        if (anchorTop(&top)) {
+            append(style, "margin-top:%0.0fpt;", number(y - top));
+            append(style, "mso-position-vertical-relative:%s;", "paragraph");
+        } else {
+            append(style, "margin-top:%0.2fpt;", y);
+            append(style, "mso-position-vertical-relative:%s;", "page");
+        }
+    }
+    append(style, "z-index:%d;", pictZIndex);
+    if (r == 180) {
+        append(style, "rotation:%s;", "180");
+        append(style, "mso-wrap-edited:f;");
+    }
+    append(style, "mso-wrap-style:%s;", "square");
+    append(style, "mso-wrap-distance-left:%0.0fpt;", number(info->wrapDistance.left));
+    append(style, "mso-wrap-distance-top:%0.0fpt;", number(info->wrapDistance.top));
+    append(style, "mso-wrap-distance-right:%0.0fpt;", number(info->wrapDistance.right));
+    append(style, "mso-wrap-distance-bottom:%0.0fpt;", number(info->wrapDistance.bottom));
+    append(style, "mso-position-horizontal-relative:%s;", "page");
+    append(style, "v-text-anchor:%s", "top");
+    writer->writeAttribute("style", style.c_str());
+
+    writer->writeAttribute("filled", info->filled ? "t" : "f");
+    if (info->filled)
+        writer->writeAttribute("fillcolor", info->fillcolorString());
+    writer->writeAttribute("stroked", info->stroked ? "t" : "f");
+    if (info->stroked) {
+        // Two decimals, as for shapes: a 0.4-point outline is not 0pt.
+        writer->writeAttribute("strokeweight", "%0.2fpt", number(info->strokeweight));
+        writer->writeAttribute("strokecolor", info->strokecolorString());
+        const char* dashStyle =
+            info->strokeDashPattern && info->strokeDashPattern->count > 0
+                ? LineDashTypeStringForDashPattern(info->strokeDashPattern, info->strokeweight, 2006)
+                : nullptr;
+        // VML strokes have no dash phase; the dash starts at the outline's start.
+        if (dashStyle) {
+            writer->writeStartElementWithNamespace(v, "stroke");
+            writer->writeAttribute("dashstyle", dashStyle);
+            writer->writeEndElement();
+        }
+    }
+
+    const char* flow = r == 90    ? "layout-flow:vertical;mso-layout-flow-alt:right-to-left"
+                       : r == 180 ? "layout-flow:horizontal;mso-layout-flow-alt:left-to-right"
+                       : r == 270 ? "layout-flow:vertical;mso-layout-flow-alt:bottom-to-top"
+                                  : "mso-fit-shape-to-text:t";
+    writer->writeStartElementWithNamespace(v, "textbox");
+    writer->writeAttribute("style", flow);
+    writer->writeAttribute("inset", "0pt,0pt,0pt,0pt");
+    writer->writeStartElementWithNamespace(w, "txbxContent");
+    writeContent(writer);
+    writer->writeEndElement();  // txbxContent
+    writer->writeEndElement();  // textbox
+
+    writer->writeStartElementWithNamespace(gl_namespace_xmlns_w10, "wrap");
+    writer->writeAttribute("anchorx", "page");
+    writer->writeAttribute("anchory", "page");
+    writer->writeEndElement();
+    writer->writeEndElement();  // shape
+    writer->writeEndElement();  // pict
+    writer->writeEndElement();  // r
+}
+
+int WzDocxRunTextBox::eachContentObject(const std::function<void(WzDocxObject*)>& write)
+{
+    WzArray* content = pageSections->count > 0 ? pageSections : paragraphs;
+    int written = 0;
+    for (int i = 0; i < content->count; i++) {
+        WzDocxObject* object = dynamic_cast<WzDocxObject*>(content->objectAtIndex(i));
+        if (!object)
+            continue;
+        if (content == paragraphs)
+            if (WzDocxTextBoxContent* paragraph = dynamic_cast<WzDocxTextBoxContent*>(object))
+                paragraph->convertToWriteRunArrayFloatRunPict();
+        write(object);
+        written++;
+    }
+    return written;
+}
+
+void WzDocxRunTextBox::writeContent(WzXMLFileWriter* writer)
+{
+    if (eachContentObject([writer](WzDocxObject* object) { object->writeWithXMLWriter(writer); }) > 0)
+        return;
+    // A text box holds at least one paragraph; its mark is 6 points high.
+    const char* w = gl_namespace_xmlns_w;
+    writer->writeStartElementWithNamespace(w, "p");
+    writer->writeStartElementWithNamespace(w, "pPr");
+    writer->writeStartElementWithNamespace(w, "rPr");
+    for (const char* name : {"sz", "szCs"}) {
+        writer->writeStartElementWithNamespace(w, name);
+        writer->writeAttributeWithNamespace(w, "val", "12");
+        writer->writeEndElement();
+    }
+    writer->writeEndElement();
+    writer->writeEndElement();
+    writer->writeEndElement();
+}
+
+void WzDocxRunTextBox::writeWithTextWriter(WzTextFileWriter* writer, bool)
+{
+    if (!writer)
+        return;
+    writer->writeCharacters("{");
+    eachContentObject([writer](WzDocxObject* object) { object->writeWithTextWriter(writer, false); });
+    writer->writeCharacters("}");
+}

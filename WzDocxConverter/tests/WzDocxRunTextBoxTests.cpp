@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DocxXMLCapture.h"
+#include "VMLFragmentCheck.h"
+#include "WzArray.h"
+#include "WzColor.h"
+#include "WzDocxPictAnchor.h"
+#include "WzDocxRunTextBox.h"
+#include "WzDocxRunTextPath.h"
+#include "WzDocxTextBoxContent.h"
+#include "WzPDFFontUtilities.h"
+#include "WzString.h"
+#include "WzTextFileWriter.h"
+#include "WzXMLFileWriter.h"
+
+namespace {
+
+// A paragraph of one text, as page layout would hand it to a text box.
+struct FakeParagraph : WzDocxObject, WzDocxTextBoxContent {
+    std::string text;
+    int prepared = 0;
+    explicit FakeParagraph(const char* t) : text(t) {}
+    WzArray* collectAllRunTextArray() override
+    {
+        WzArray* runs = new WzArray();
+        runs->addObject(text.c_str());
+        runs->autorelease();
+        return runs;
+    }
+    void convertToWriteRunArrayFloatRunPict() override { prepared++; }
+    void writeWithXMLWriter(WzXMLFileWriter* writer) override
+    {
+        writer->writeStartElementWithNamespace(gl_namespace_xmlns_w, "p");
+        writer->writeStartElementWithNamespace(gl_namespace_xmlns_w, "r");
+        writer->writeStartElementWithNamespace(gl_namespace_xmlns_w, "t");
+        writer->writeCharacters(text.c_str());
+        writer->writeEndElement();
+        writer->writeEndElement();
+        writer->writeEndElement();
+    }
+    void writeWithTextWriter(WzTextFileWriter* writer, bool) override { writer->writeCharacters(text.c_str()); }
+};
+
+struct Anchor : WzDocxPictAnchor {
+    WzRect anchorContentFrame() override { return {{0, 240}, {400, 20}}; }
+    float anchorSpacingBefore() override { return 6; }
+};
+
+
+WzDocxRunTextBox* newBox(float rotation, WzRect frame)
+{
+    WzDocxRunTextBox* box = new WzDocxRunTextBox();
+    box->pictInfo->rotation = rotation;
+    box->pictInfo->displayX = frame.origin.x;
+    box->pictInfo->displayY = frame.origin.y;
+    box->pictInfo->displayWidth = frame.size.width;
+    box->pictInfo->displayHeight = frame.size.height;
+    box->pictZIndex = 3;
+    return box;
+}
+
+std::string write(WzDocxObject* run)
+{
+    return CaptureDocxXML([&](WzXMLFileWriter* writer) { run->writeWithXMLWriter(writer); });
+}
+
+struct BoxCase {
+    float rotation;
+    const char* style;
+    const char* flow;
+};
+
+TEST(WzDocxRunTextBox, StyleAndFlowByRotation)
+{
+    const char* tail = "mso-wrap-style:square;mso-wrap-distance-left:0pt;mso-wrap-distance-top:0pt;"
+                       "mso-wrap-distance-right:0pt;mso-wrap-distance-bottom:0pt;"
+                       "mso-position-horizontal-relative:page;v-text-anchor:top";
+    const BoxCase cases[] = {
+        {90,
+         "margin-left:280pt;margin-top:100pt;width:20pt;height:200pt;mso-position-vertical-relative:page;z-index:3;",
+         "layout-flow:vertical;mso-layout-flow-alt:right-to-left"},
+        {270,
+         "margin-left:300pt;margin-top:-100pt;width:20pt;height:200pt;mso-position-vertical-relative:page;z-index:3;",
+         "layout-flow:vertical;mso-layout-flow-alt:bottom-to-top"},
+        {180,
+         "margin-left:280pt;margin-top:100pt;width:20pt;height:200pt;mso-position-vertical-relative:page;z-index:3;"
+         "rotation:180;mso-wrap-edited:f;",
+         "layout-flow:horizontal;mso-layout-flow-alt:left-to-right"},
+        {90.5f,
+         "margin-left:300pt;width:20pt;height:200pt;margin-top:100.00pt;mso-position-vertical-relative:page;z-index:3;",
+         "mso-fit-shape-to-text:t"},
+    };
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(c.rotation);
+        WzDocxRunTextBox* box = newBox(c.rotation, {{300, 100}, {20, 200}});
+        std::string xml = write(box);
+        expectValidRunFragment(xml);
+        EXPECT_EQ(vmlAttribute(xml, "v:shape", "style"),
+                  std::string("position:absolute;left:0;text-align:left;") + c.style + tail);
+        EXPECT_EQ(vmlAttribute(xml, "v:textbox", "style"), c.flow);
+        EXPECT_EQ(vmlAttribute(xml, "v:textbox", "inset"), "0pt,0pt,0pt,0pt");
+        EXPECT_EQ(vmlAttribute(xml, "v:shape", "type"), "#_x0000_t202");
+        // No content: one empty paragraph with a 6-point mark.
+        EXPECT_NE(xml.find("<w:txbxContent><w:p><w:pPr><w:rPr><w:sz w:val=\"12\"/><w:szCs w:val=\"12\"/>"),
+                  std::string::npos);
+        box->release();
+    }
+}
+
+TEST(WzDocxRunTextBox, VerticalPlaceOfAnUnrotatedBox)
+{
+    WzDocxRunTextBox* box = newBox(0, {{10, 12.345f}, {50, 20}});
+    EXPECT_NE(vmlAttribute(write(box), "v:shape", "style").find("margin-top:12.35pt;mso-position-vertical-relative:page;"),
+              std::string::npos);
+    Anchor anchor;
+    box->anchorParagraph = &anchor;
+    box->pictInfo->displayY = 250.4f;
+    EXPECT_NE(vmlAttribute(write(box), "v:shape", "style").find("margin-top:16pt;mso-position-vertical-relative:paragraph;"),
+              std::string::npos);
+    box->release();
+}
+
+TEST(WzDocxRunTextBox, OutlineContentAndText)
+{
+    WzDocxRunTextBox* box = newBox(0, {{10, 10}, {50, 20}});
+    box->pictInfo->stroked = true;
+    box->pictInfo->strokeweight = 0.4f;
+    box->pictInfo->strokecolor = new WzColor(255, 0, 0, 255);
+    box->pictInfo->filled = true;
+    box->pictInfo->fillcolor = new WzColor(0, 0, 255, 255);
+    box->pictInfo->strokeDashPattern = new WzArray();
+    box->pictInfo->strokeDashPattern->addObject(3.0);
+    box->pictInfo->strokeDashPattern->addObject(2.0);
+    FakeParagraph* paragraph = new FakeParagraph("para");
+    FakeParagraph* section = new FakeParagraph("section");
+    box->paragraphs->addObject(paragraph);
+    box->pageSections->addObject(section);
+    std::string xml = write(box);
+    expectValidRunFragment(xml);
+    EXPECT_EQ(vmlAttribute(xml, "v:shape", "strokeweight"), "0.40pt");
+    EXPECT_EQ(vmlAttribute(xml, "v:shape", "strokecolor"), "#FF0000");
+    EXPECT_EQ(vmlAttribute(xml, "v:shape", "fillcolor"), "#0000FF");
+    EXPECT_NE(vmlAttribute(xml, "v:stroke", "dashstyle"), "<none>");
+    EXPECT_EQ(xml.find("dashPhase"), std::string::npos);
+    EXPECT_NE(xml.find("<w:t>section</w:t>"), std::string::npos);  // sections take precedence
+    EXPECT_EQ(xml.find("para"), std::string::npos);
+
+    box->pageSections->removeAllObjects();
+    xml = write(box);
+    EXPECT_NE(xml.find("<w:t>para</w:t>"), std::string::npos);
+    EXPECT_EQ(paragraph->prepared, 1);
+    EXPECT_EQ(CaptureDocxText([&](WzTextFileWriter* writer) { box->writeWithTextWriter(writer, true); }), "{para}");
+    WzArray* texts = box->allRunTextArray();
+    EXPECT_EQ(texts->count, 1);
+    texts->release();
+    paragraph->release();
+    section->release();
+    box->release();
+
+    WzDocxRunTextBox* empty = new WzDocxRunTextBox();
+    EXPECT_EQ(CaptureDocxText([&](WzTextFileWriter* writer) { empty->writeWithTextWriter(writer, false); }), "{}");
+    empty->release();
+}
+
+TEST(WzDocxRunTextBox, DominantRotation)
+{
+    struct Case {
+        std::vector<float> rotations;
+        int expected;
+    } cases[] = {
+        {{}, 0},
+        {{90, 92, 180}, 90},
+        {{180, 270}, 270},
+        {{0, 0, 90, 90}, 90},  // a tie goes to the later bucket
+        {{89.9f, 90.5f, 0}, 90},
+        {{85, 95, 175}, 0},    // the bounds themselves are outside
+    };
+    for (const Case& c : cases) {
+        WzArray* boxes = new WzArray();
+        for (float r : c.rotations) {
+            WzDocxRunTextBox* box = newBox(r, {{0, 0}, {1, 1}});
+            boxes->addObject(box);
+            box->release();
+        }
+        EXPECT_EQ(WzDocxRunTextBox::RotationOfRunTextBoxArray(boxes), c.expected) << c.rotations.size();
+        boxes->release();
+    }
+    EXPECT_EQ(WzDocxRunTextBox::RotationOfRunTextBoxArray(nullptr), 0);
+}
+
+// The full name of an installed font (the foundation's fonts are set up
+// with the build's packages).
+std::string installedFont()
+{
+    WzString* name = WzPDFFontUtilities::SystemFont_FindFullNameForFontName(WzString::withChars("DejaVu Sans"), false);
+    EXPECT_NE(name, nullptr);
+    EXPECT_TRUE(name && WzPDFFontUtilities::SystemFont_IsFontNameExist(name, true));
+    return name ? name->UTF8String() : "";
+}
+
+WzDocxRunTextPath* newTextPath(const char* text, const char* font, const char* replacement)
+{
+    WzDocxRunTextPath* run = new WzDocxRunTextPath();
+    run->text->release();
+    run->text = WzString::InitWithChars(text);
+    run->pictInfo = new WzDocxTextPathInfo();
+    run->pictInfo->displayX = 100;
+    run->pictInfo->displayY = 200;
+    run->pictInfo->displayWidth = 150;
+    run->pictInfo->displayHeight = 30;
+    run->pictInfo->rotation = 30;
+    run->pictInfo->filled = true;
+    run->pictInfo->fillcolor = new WzColor();
+    run->pictZIndex = 2;
+    WzDocxCopyText(run->rProperty.ascii, font);
+    WzDocxCopyText(run->rProperty.hAnsi, font);
+    for (auto& name : run->rProperty.replaceFonts)
+        WzDocxCopyText(name, replacement);
+    return run;
+}
+
+TEST(WzDocxRunTextPath, ShapeOfTheExample)
+{
+    std::string font = installedFont();
+    WzDocxRunTextPath* run = newTextPath("HELLO", font.c_str(), "Wz No Such Font");
+    std::string xml = write(run);
+    expectValidRunFragment(xml);
+    EXPECT_EQ(vmlAttribute(xml, "v:shape", "style"),
+              "position:absolute;left:0.00;text-align:left;margin-left:100.00pt;margin-top:200.00pt;width:150.00pt;"
+              "height:30.00pt;mso-position-horizontal-relative:page;mso-position-vertical-relative:page;rotation:30;"
+              "z-index:2");
+    EXPECT_EQ(vmlAttribute(xml, "v:shape", "fillcolor"), "#000000");
+    EXPECT_EQ(vmlAttribute(xml, "v:shape", "stroked"), "f");
+    EXPECT_EQ(vmlAttribute(xml, "v:textpath", "on"), "t");
+    EXPECT_EQ(vmlAttribute(xml, "v:textpath", "string"), "HELLO");
+    EXPECT_EQ(xml.find("<v:fill"), std::string::npos);
+    EXPECT_EQ(run->rProperty.ascii, font);  // installed: unchanged
+    EXPECT_EQ(CaptureDocxText([&](WzTextFileWriter* writer) { run->writeWithTextWriter(writer, false); }), "[HELLO]");
+    run->release();
+}
+
+TEST(WzDocxRunTextPath, MissingFontIsReplacedByItsInstalledMatch)
+{
+    std::string font = installedFont();
+    WzDocxRunTextPath* run = newTextPath("Sale", "Wz No Such Font", font.c_str());
+    run->rProperty.allCaps = true;
+    run->pictInfo->displayWidth = -150;  // mirrored
+    run->pictInfo->flipH = true;
+    run->pictInfo->flipV = true;
+    run->pictInfo->opacity = 0.4f;
+    run->pictInfo->stroked = true;
+    run->pictInfo->strokeweight = 0.4f;
+    std::string xml = write(run);
+    expectValidRunFragment(xml);
+    EXPECT_STREQ(run->text->UTF8String(), "SALE");
+    EXPECT_EQ(run->rProperty.ascii, font);
+    EXPECT_EQ(run->rProperty.cs, font);
+    size_t shape = xml.find("<v:shape");
+    EXPECT_LT(xml.find("Wz No Such Font"), shape);  // the run properties before the replacement
+    EXPECT_NE(vmlAttribute(xml, "v:textpath", "style").find(font), std::string::npos);
+    EXPECT_EQ(vmlAttribute(xml, "v:textpath", "string"), "SALE");
+    EXPECT_NE(vmlAttribute(xml, "v:shape", "style").find("width:150.00pt;"), std::string::npos);
+    EXPECT_NE(vmlAttribute(xml, "v:shape", "style").find("flip:x y;z-index:2"), std::string::npos);
+    EXPECT_EQ(vmlAttribute(xml, "v:fill", "opacity"), "26317f");
+    EXPECT_EQ(vmlAttribute(xml, "v:shape", "strokeweight"), "0.40pt");
+    run->release();
+
+    WzDocxRunTextPath* neither = newTextPath("Sale", "Wz No Such Font", "Wz Nor This One");
+    neither->rProperty.allCaps = true;
+    write(neither);
+    EXPECT_STREQ(neither->text->UTF8String(), "Sale");
+    EXPECT_STREQ(neither->rProperty.ascii, "Wz No Such Font");
+    neither->release();
+}
+
+}  // namespace
