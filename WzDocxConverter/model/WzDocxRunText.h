@@ -51,6 +51,59 @@ public:
     bool endsWithBlank;
     int textScanIndex;         // position among the page's text runs
     int textScanIndexCount;    // text-run positions it stands for
+
+    // ----- Page layout (defined in layout/WzDocxRunTextLayout.cpp) ----------
+    // The base line's y: the glyph box's side at the origin.
+    float yBase() const { return ctmInfo.outlineY[2]; }
+    // The same text (byte for byte) at the same place (x within 1.5, base
+    // line within 1.0) with equal run properties (IsEqualRPr).
+    bool isDuplicateRunText(WzDocxRunText* other);
+    // Only blanks (space, tab, line feed; an empty text too), neither
+    // underlined nor struck through.
+    bool isBankSpaceRunText();
+    // Appends one blank: the inside spacing grows by its share per
+    // character, the glyph box by that share and one blank width.  Returns
+    // spaceWidth.
+    float addBlankSpaceTextBehind();
+    // For a run standing for two or more drawing positions: a trailing
+    // white-space character (blank, tab, CR, LF) leaves the run, and a new
+    // one-blank run placed right behind it takes the next position.  The new
+    // run is owned by the caller; null for fewer than two positions.
+    WzDocxRunText* splitBlackSpaceRunTextBehind();
+    // Frame top + 2 × frame height + 1.
+    float doubleBottomLine();
+    // Brings the size to the nearest half point with the widths scaled alike
+    // (the width lost goes to the character spacing), then, when asked, sets
+    // the widths from an installed font of the run's name or of its
+    // replacement name (taking the replacement names in the latter case).
+    // standardSpaceWidth keeps the blank width the run came with.  A size
+    // that is not a positive finite number, or one that would round to 0,
+    // stays as it is with the widths.
+    void optimizePropertyAtStart(bool replaceFont);
+
+    // Static operations on arrays of text runs.  "New" arrays belong to the
+    // caller (one reference); runs are returned without a reference.
+    // Sorts by pdfScanIndex (stable) and numbers textScanIndex 0, 1, 2, ...
+    // with a count of 1.
+    static void UpdateRunTextArrayPDFScanIndex(WzArray* runs);
+    // Union of the frames; WzRectZero for none; one run's frame as it is.
+    static WzRect FrameOfRunTextArray(WzArray* runs);
+    // The run with the largest doubleBottomLine (the earliest of equals).
+    static WzDocxRunText* FindBottomAfterRunText(WzArray* runs);
+    // The run with the smallest yBase (the earliest of equals).
+    static WzDocxRunText* FindMinBaseLineRunText(WzArray* runs);
+    // New array: the first run and the later runs whose base line lies
+    // within 1.0 (exclusive) of the first run's; null for none.
+    static WzArray* CollectSameBaseLineRunTexts(WzArray* runs);
+    // New array: the first run and the later annotation runs of its
+    // annotation index; null for none.
+    static WzArray* FindSameAnnotionRunText(WzArray* runs);
+    // New array of new arrays: the runs grouped by annotation; empties
+    // `runs`.
+    static WzArray* FindGroupSameAnnotionRunText(WzArray* runs);
+    // New array: the leading runs that make up one text box, with the blank
+    // runs split off to bridge gaps; null for none.
+    static WzArray* CollectTextBoxRunTexts(WzArray* runs);
 };
 
 #endif

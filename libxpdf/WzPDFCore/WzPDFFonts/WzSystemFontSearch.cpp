@@ -88,6 +88,7 @@ struct State {
     bool injected = false;
     CacheSlot cache[WzSystemFontSearch::kCacheSlots];  // m_mSystemFontCacherArray
     int cacheLength = 0;                          // m_mSystemFontCacherArrayLength
+    unsigned long generation = 0;
 };
 
 State& state()
@@ -243,6 +244,7 @@ void WzSystemFontSearch::setInstalledFonts(const std::vector<WzSystemFontRecord>
     setFonts(fonts);
     s.injected = true;
     s.cacheLength = 0;
+    ++s.generation;
 }
 
 void WzSystemFontSearch::resetInstalledFonts()
@@ -251,11 +253,17 @@ void WzSystemFontSearch::resetInstalledFonts()
     setFonts({});
     s.injected = false;
     s.cacheLength = 0;
+    ++s.generation;
 }
 
 int WzSystemFontSearch::cachedSlotCount()
 {
     return state().cacheLength;
+}
+
+unsigned long WzSystemFontSearch::listGeneration()
+{
+    return state().generation;
 }
 
 void TrimFontNameStyle(char* name)

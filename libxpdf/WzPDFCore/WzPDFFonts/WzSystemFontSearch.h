@@ -40,6 +40,11 @@ public:
 
     // How many cache slots a search looks at (also the slot written next).
     static int cachedSlotCount();
+
+    // A number that changes whenever the installed-font list is set or
+    // forgotten, so that callers keeping answers of their own can tell when
+    // they are stale.
+    static unsigned long listGeneration();
 };
 
 // Searches the installed fonts for `name` (`style` takes no part).  On

@@ -1,0 +1,100 @@
+#include "WzDocxFontMeasure.h"
+
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "WzPDFFontUtilities.h"
+#include "WzString.h"
+#include "WzSystemFontSearch.h"
+
+namespace {
+
+struct Memory {
+    std::mutex lock;
+    unsigned long generation = 0;
+    std::unordered_map<std::string, bool> exists;
+    std::unordered_map<std::string, float> widths;
+};
+
+Memory& memory() {
+    static Memory* shared = new Memory();  // lives until the process ends
+    return *shared;
+}
+
+void appendBytes(std::string& key, const WzString* text) {
+    if (text == nullptr) {
+        key.push_back('\x01');
+        return;
+    }
+    // Length first, so that no two (name, text) pairs give the same key.
+    std::string length = std::to_string(text->byteLength());
+    key.append(length);
+    key.push_back(':');
+    key.append(text->UTF8String(), static_cast<size_t>(text->byteLength()));
+}
+
+// Called with the lock held: drops the answers of an older font list, or
+// all answers when there are too many.
+void settle(Memory& m) {
+    unsigned long generation = WzSystemFontSearch::listGeneration();
+    if (generation != m.generation || m.exists.size() + m.widths.size() >= WzDocxFontMeasure::kMaxAnswers) {
+        m.exists.clear();
+        m.widths.clear();
+        m.generation = generation;
+    }
+}
+
+// The answer remembered under `key` in the table `table` of the memory;
+// asked (without the lock held) and remembered when there is none.
+template <typename Answer, typename Ask>
+Answer remembered(std::unordered_map<std::string, Answer> Memory::*table, std::string key, Ask ask) {
+    Memory& m = memory();
+    {
+        std::lock_guard<std::mutex> guard(m.lock);
+        settle(m);
+        auto found = (m.*table).find(key);
+        if (found != (m.*table).end()) return found->second;
+    }
+    Answer answer = ask();
+    std::lock_guard<std::mutex> guard(m.lock);
+    settle(m);
+    (m.*table).emplace(std::move(key), answer);
+    return answer;
+}
+
+}  // namespace
+
+bool WzDocxFontMeasure::isFontNameExist(WzString* fontName, bool isFullMatch) {
+    std::string key(isFullMatch ? "f" : "p");
+    appendBytes(key, fontName);
+    return remembered(&Memory::exists, std::move(key), [&] {
+        return WzPDFFontUtilities::SystemFont_IsFontNameExist(fontName, isFullMatch);
+    });
+}
+
+float WzDocxFontMeasure::widthForString(WzString* fontName, float fontSize, bool isBold, WzString* text) {
+    std::string key(isBold ? "b" : "r");
+    char size[sizeof(float)];
+    std::memcpy(size, &fontSize, sizeof size);
+    key.append(size, sizeof size);
+    appendBytes(key, fontName);
+    appendBytes(key, text);
+    return remembered(&Memory::widths, std::move(key), [&] {
+        return WzPDFFontUtilities::SystemFont_GetFontWidthForString(fontName, fontSize, isBold, text);
+    });
+}
+
+void WzDocxFontMeasure::forget() {
+    Memory& m = memory();
+    std::lock_guard<std::mutex> guard(m.lock);
+    m.exists.clear();
+    m.widths.clear();
+}
+
+size_t WzDocxFontMeasure::rememberedCount() {
+    Memory& m = memory();
+    std::lock_guard<std::mutex> guard(m.lock);
+    return m.exists.size() + m.widths.size();
+}

@@ -1,0 +1,341 @@
+// The page-layout operations of the text run: cleaning tests, blank space
+// added or split off, the size standardisation before layout, and the
+// finders and collectors over arrays of runs.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "WzArray.h"
+#include "WzDocxFontMeasure.h"
+#include "WzDocxRunText.h"
+#include "WzDocxUtilities.h"
+#include "WzString.h"
+
+namespace {
+
+WzDocxRunText* runAt(WzArray* runs, int64_t index) {
+    return static_cast<WzDocxRunText*>(runs->objects[index]);
+}
+
+bool isWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool textEndsWithBlank(const WzString* text) {
+    int64_t length = text->byteLength();
+    return length > 0 && text->UTF8String()[length - 1] == ' ';
+}
+
+bool textStartsWithBlank(const WzString* text) {
+    return text->byteLength() > 0 && text->UTF8String()[0] == ' ';
+}
+
+// The drawing position right after a run; saturates instead of wrapping.
+int positionAfter(int index, int count) {
+    int64_t next = static_cast<int64_t>(index) + count;
+    return static_cast<int>(std::min<int64_t>(std::max<int64_t>(next, INT_MIN), INT_MAX));
+}
+
+// A font-name field of the run properties as an owned string.
+WzString* newFontName(const char* field) {
+    size_t length = strnlen(field, WzDocx_FontNameSize);
+    return new WzString(static_cast<int64_t>(length), field);
+}
+
+void copyFontName(char* to, const char* from) {
+    size_t length = strnlen(from, WzDocx_FontNameSize - 1);
+    std::memcpy(to, from, length);
+    std::memset(to + length, 0, WzDocx_FontNameSize - length);
+}
+
+// A measured width layout can use: a positive finite number.
+bool usableWidth(float width) { return std::isfinite(width) && width > 0; }
+
+// A new array of the first run and the later runs `belongs(first, run)`
+// accepts; null for none.
+template <typename Test>
+WzArray* newArrayOfFirstAnd(WzArray* runs, Test belongs) {
+    if (runs == nullptr || runs->count == 0) return nullptr;
+    WzDocxRunText* first = runAt(runs, 0);
+    WzArray* found = new WzArray();
+    found->addObject(first);
+    for (int64_t i = 1; i < runs->count; ++i)
+        if (belongs(first, runAt(runs, i))) found->addObject(runAt(runs, i));
+    return found;
+}
+
+}  // namespace
+
+bool WzDocxRunText::isDuplicateRunText(WzDocxRunText* other) {
+    if (other == nullptr) return false;
+    return text->isEqualToString(other->text) && std::fabs(ctmInfo.xLeft - other->ctmInfo.xLeft) <= 1.5f &&
+           std::fabs(yBase() - other->yBase()) <= 1.0f && IsEqualRPr(rProperty, other->rProperty);
+}
+
+bool WzDocxRunText::isBankSpaceRunText() {
+    if (rProperty.underline != 0 || rProperty.strikethrough != 0) return false;
+    return text->isBlank();
+}
+
+float WzDocxRunText::addBlankSpaceTextBehind() {
+    int64_t characters = text->length();
+    float share = characters >= 1 ? insideSpacing / static_cast<float>(characters) : 0.0f;
+    insideSpacing += share;
+    WzString* longer = new WzString(static_cast<const WzString*>(text));
+    longer->appendChars(" ");
+    setRunText(longer);
+    longer->release();
+    textWidth += spaceWidth;
+    ctmInfo = WzPDFCTMInfo_AddSpaceBehind(ctmInfo, share + spaceWidth);
+    return spaceWidth;
+}
+
+WzDocxRunText* WzDocxRunText::splitBlackSpaceRunTextBehind() {
+    if (pdfScanIndexCount < 2) return nullptr;
+    int64_t length = text->byteLength();
+    if (length > 0 && isWhiteSpace(text->UTF8String()[length - 1])) {
+        int64_t characters = text->length();
+        insideSpacing -= insideSpacing / static_cast<float>(characters);
+        WzString* shorter = new WzString(length - 1, text->UTF8String());
+        setRunText(shorter);
+        shorter->release();
+        pdfScanIndexCount -= 1;
+        textWidth -= spaceWidth;
+        ctmInfo.frame.size.width = textWidth;
+        ctmInfo.xRight = ctmInfo.xLeft + textWidth;
+    }
+
+    float right = ctmInfo.frame.origin.x + ctmInfo.frame.size.width;
+    float top = ctmInfo.frame.origin.y;
+    float height = ctmInfo.frame.size.height;
+    float bottom = top + height;
+
+    WzDocxRunText* blank = new WzDocxRunText();
+    blank->isAnnotation = isAnnotation;
+    blank->pdfAnnotionIndex = pdfAnnotionIndex;
+    blank->textObjectIndex = textObjectIndex;
+    blank->ShowTextIndex = ShowTextIndex;
+    blank->pdfScanIndex = positionAfter(pdfScanIndex, pdfScanIndexCount);
+    blank->pdfScanIndexCount = 1;
+    blank->rProperty = rProperty;
+    blank->rProperty.spacing = 0;
+    blank->language->release();
+    blank->language = new WzString(static_cast<const WzString*>(language));
+
+    WzPDFCTMInfo& info = blank->ctmInfo;
+    info.flip = ctmInfo.flip;
+    info.rotation = ctmInfo.rotation;
+    info.yLeft = ctmInfo.yLeft;
+    info.yRight = ctmInfo.yRight;
+    info.fontSize = ctmInfo.fontSize;
+    std::copy(ctmInfo.outlineX, ctmInfo.outlineX + 5, info.outlineX);
+    info.outlineY[0] = top;
+    info.outlineY[1] = top;
+    info.outlineY[2] = yBase();
+    info.outlineY[3] = bottom;
+    info.outlineY[4] = bottom;
+    info.xLeft = right;
+    info.xRight = right + spaceWidth;
+    info.frame = {{right, top}, {spaceWidth, height}};
+    info.nextTopLeft = {right, top};
+    info.bottomLeft = {right, bottom};
+
+    blank->insideSpacing = 0;
+    blank->textSpacing = 0;
+    blank->textWidth = spaceWidth;
+    blank->spaceWidth = spaceWidth;
+    WzString* space = WzString::InitWithChars(" ");
+    blank->setRunText(space);
+    space->release();
+    return blank;
+}
+
+float WzDocxRunText::doubleBottomLine() {
+    return ctmInfo.frame.origin.y + 2 * ctmInfo.frame.size.height + 1;
+}
+
+void WzDocxRunText::optimizePropertyAtStart(bool replaceFont) {
+    standardSpaceWidth = spaceWidth;
+
+    // To the nearest half point, halves away from zero.  A size that is not
+    // a positive finite number, or that would round to nothing, is kept
+    // with the widths: scaling by it would wipe them out or poison them.
+    float size = rProperty.sz;
+    float standardSize = size;
+    float factor = 1;
+    if (std::isfinite(size) && size > 0) {
+        float rounded = 0.5f * std::round(2.0f * size);
+        if (rounded > 0 && std::isfinite(rounded)) {
+            standardSize = rounded;
+            factor = standardSize / size;
+        }
+    }
+
+    float measuredWidth = textWidth;
+    float spacing = (measuredWidth - factor * measuredWidth) + insideSpacing;
+    float standardSpace = factor * spaceWidth;
+    textWidth = factor * measuredWidth;
+
+    bool measurable = std::isfinite(standardSize) && standardSize > 0;
+    if (replaceFont) {
+        WzString* name = newFontName(rProperty.ascii);
+        WzString* replacement = newFontName(rProperty.replaceFonts[0]);
+        WzString* blank = WzString::InitWithChars(" ");
+        bool bold = rProperty.bold;
+        if (WzDocxFontMeasure::isFontNameExist(name, true)) {
+            if (measurable) {
+                float width = WzDocxFontMeasure::widthForString(name, standardSize, bold, text);
+                if (usableWidth(width)) {
+                    textWidth = width;
+                    spacing = measuredWidth - width + insideSpacing;
+                }
+                float blankWidth = WzDocxFontMeasure::widthForString(name, standardSize, bold, blank);
+                if (usableWidth(blankWidth)) standardSpace = blankWidth;
+            }
+        } else if (WzDocxFontMeasure::isFontNameExist(replacement, true)) {
+            if (rProperty.allCaps) setRunText(text->uppercaseString());
+            if (measurable) {
+                double limit = static_cast<double>(text->length()) * standardSize * 2;
+                float width = WzDocxFontMeasure::widthForString(replacement, standardSize, bold, text);
+                if (!(width >= 0.1f))
+                    width = WzDocxFontMeasure::widthForString(replacement, standardSize, false, text);
+                if (usableWidth(width) && width >= 0.1f && width <= limit) {
+                    textWidth = width;
+                    spacing = measuredWidth - width + insideSpacing;
+                }
+                float blankWidth = WzDocxFontMeasure::widthForString(replacement, standardSize, bold, blank);
+                if (usableWidth(blankWidth)) standardSpace = blankWidth;
+            }
+            copyFontName(rProperty.ascii, rProperty.replaceFonts[0]);
+            copyFontName(rProperty.hAnsi, rProperty.replaceFonts[1]);
+            copyFontName(rProperty.cs, rProperty.replaceFonts[2]);
+            copyFontName(rProperty.eastAsia, rProperty.replaceFonts[3]);
+        }
+        blank->release();
+        replacement->release();
+        name->release();
+    }
+
+    spaceWidth = standardSpace;
+    insideSpacing = spacing;
+    rProperty.sz = standardSize;
+    rProperty.spacing = spacing;
+    if (standardSpaceWidth < 0.1f) standardSpaceWidth = spaceWidth;
+}
+
+void WzDocxRunText::UpdateRunTextArrayPDFScanIndex(WzArray* runs) {
+    if (runs == nullptr) return;
+    runs->sortUsingComparator(Comparator_SortRunByPDFScanIndex);
+    for (int64_t i = 0; i < runs->count; ++i) {
+        WzDocxRunText* run = runAt(runs, i);
+        run->textScanIndex = static_cast<int>(std::min<int64_t>(i, INT_MAX));
+        run->textScanIndexCount = 1;
+    }
+}
+
+WzRect WzDocxRunText::FrameOfRunTextArray(WzArray* runs) {
+    if (runs == nullptr || runs->count == 0) return WzRectZero;
+    WzRect frame = runAt(runs, 0)->ctmInfo.frame;
+    for (int64_t i = 1; i < runs->count; ++i) frame = WzRectUnion(frame, runAt(runs, i)->ctmInfo.frame);
+    return frame;
+}
+
+WzDocxRunText* WzDocxRunText::FindBottomAfterRunText(WzArray* runs) {
+    if (runs == nullptr || runs->count == 0) return nullptr;
+    WzDocxRunText* found = runAt(runs, 0);
+    float bottom = found->doubleBottomLine();
+    for (int64_t i = 1; i < runs->count; ++i) {
+        WzDocxRunText* run = runAt(runs, i);
+        float candidate = run->doubleBottomLine();
+        if (candidate > bottom) {
+            found = run;
+            bottom = candidate;
+        }
+    }
+    return found;
+}
+
+WzDocxRunText* WzDocxRunText::FindMinBaseLineRunText(WzArray* runs) {
+    if (runs == nullptr || runs->count == 0) return nullptr;
+    WzDocxRunText* found = runAt(runs, 0);
+    for (int64_t i = 1; i < runs->count; ++i) {
+        WzDocxRunText* run = runAt(runs, i);
+        if (run->yBase() < found->yBase()) found = run;
+    }
+    return found;
+}
+
+WzArray* WzDocxRunText::CollectSameBaseLineRunTexts(WzArray* runs) {
+    return newArrayOfFirstAnd(runs, [](WzDocxRunText* first, WzDocxRunText* run) {
+        return std::fabs(run->yBase() - first->yBase()) < 1.0f;
+    });
+}
+
+WzArray* WzDocxRunText::FindSameAnnotionRunText(WzArray* runs) {
+    return newArrayOfFirstAnd(runs, [](WzDocxRunText* first, WzDocxRunText* run) {
+        return run->isAnnotation && run->pdfAnnotionIndex == first->pdfAnnotionIndex;
+    });
+}
+
+WzArray* WzDocxRunText::FindGroupSameAnnotionRunText(WzArray* runs) {
+    WzArray* groups = new WzArray();
+    if (runs == nullptr) return groups;
+    while (runs->count > 0) {
+        WzArray* group = FindSameAnnotionRunText(runs);
+        if (group != nullptr && group->count > 0) {
+            runs->removeObjectsInArray(group);
+            groups->addObject(group);
+        } else {
+            runs->removeLastObject();
+        }
+        if (group != nullptr) group->release();
+    }
+    return groups;
+}
+
+WzArray* WzDocxRunText::CollectTextBoxRunTexts(WzArray* runs) {
+    if (runs == nullptr || runs->count == 0) return nullptr;
+    WzArray* box = new WzArray();
+    WzDocxRunText* left = runAt(runs, 0);
+    box->addObject(left);
+    for (int64_t i = 1; i < runs->count; ++i) {
+        WzDocxRunText* right = runAt(runs, i);
+        double dy = std::fabs(right->yBase() - left->yBase());
+        double dx = right->ctmInfo.xLeft - left->ctmInfo.xRight;
+        double blank = left->standardSpaceWidth;
+        if (dy < 1) {
+            bool tight = false;
+            if (left->insideSpacing > dx) {
+                double limit = dx + 0.1;
+                tight = left->standardSpaceWidth > limit && right->standardSpaceWidth > limit;
+            }
+            if (dx < -0.75 * left->textWidth) break;  // the runs overlap too much
+            if (dx < std::max(1.0, blank / 3)) {
+                left->textSpacing = static_cast<float>(left->textSpacing + dx / 2);
+                right->textSpacing = static_cast<float>(right->textSpacing + dx / 2);
+            } else if (left->text->length() == 1 && dx < 0.5 * blank) {
+                left->textSpacing = static_cast<float>(left->textSpacing + dx);
+            } else if (dx < 1.5 * blank) {
+                if (tight || textEndsWithBlank(left->text) || textStartsWithBlank(right->text)) {
+                    left->textSpacing = static_cast<float>(left->textSpacing + dx);
+                } else if (WzDocxRunText* split = left->splitBlackSpaceRunTextBehind()) {
+                    split->textSpacing = static_cast<float>(split->textSpacing + (dx - split->textWidth));
+                    box->addObject(split);
+                    split->release();
+                } else {
+                    float added = left->addBlankSpaceTextBehind();
+                    left->textSpacing = static_cast<float>(left->textSpacing + (dx - added));
+                }
+            } else {
+                break;  // a gap of one and a half blanks or more
+            }
+        } else {
+            bool nextInTextOrder =
+                static_cast<int64_t>(right->textScanIndex) == static_cast<int64_t>(left->textScanIndex) + 1;
+            if (!(dy < 1.5 * left->ctmInfo.fontSize.width && nextInTextOrder && dx < 1.5 * blank)) break;
+        }
+        box->addObject(right);
+        left = right;
+    }
+    return box;
+}

@@ -1,0 +1,481 @@
+#include "WzDocxRunTextLine.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+#include <typeinfo>
+#include <vector>
+
+#include "WzArray.h"
+#include "WzDocxFontMeasure.h"
+#include "WzDocxRunText.h"
+#include "WzDocxRunTextLineSpace.h"
+#include "WzDocxUtilities.h"
+#include "WzString.h"
+
+namespace {
+
+WzDocxRunText* runAt(WzArray* runs, int64_t index) {
+    return static_cast<WzDocxRunText*>(runs->objects[index]);
+}
+
+WzDocxRunTextLine* lineAt(WzArray* lines, int64_t index) {
+    return static_cast<WzDocxRunTextLine*>(lines->objects[index]);
+}
+
+bool isEmpty(WzArray* array) { return array == nullptr || array->count == 0; }
+
+int saturatedInt(int64_t value) {
+    return static_cast<int>(std::min<int64_t>(std::max<int64_t>(value, INT_MIN), INT_MAX));
+}
+
+int64_t endOf(int index, int count) { return static_cast<int64_t>(index) + count; }
+
+// Ascending order of floats with any NaN after every number (and equal to
+// another NaN), so that the ordering stays consistent.
+int compareAscending(float a, float b) {
+    bool aNaN = std::isnan(a), bNaN = std::isnan(b);
+    if (aNaN || bNaN) return aNaN == bNaN ? 0 : (aNaN ? 1 : -1);
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+int Comparator_SortRunTextByXLeft(const void* a, const void* b) {
+    const WzDocxRunText* left = static_cast<WzDocxRunText*>(*static_cast<WzObject* const*>(a));
+    const WzDocxRunText* right = static_cast<WzDocxRunText*>(*static_cast<WzObject* const*>(b));
+    return compareAscending(left->ctmInfo.xLeft, right->ctmInfo.xLeft);
+}
+
+int Comparator_SortRunTextLineByYBase(const void* a, const void* b) {
+    const WzDocxRunTextLine* upper = static_cast<WzDocxRunTextLine*>(*static_cast<WzObject* const*>(a));
+    const WzDocxRunTextLine* lower = static_cast<WzDocxRunTextLine*>(*static_cast<WzObject* const*>(b));
+    return compareAscending(upper->yBase, lower->yBase);
+}
+
+// The end (exclusive) of the group of runs from `start` on that may join
+// the run at `start`; `runs` are in drawing order.
+int64_t mergeGroupEnd(WzArray* runs, int64_t start) {
+    WzDocxRunText* first = runAt(runs, start);
+    float rightEnd = first->ctmInfo.xRight;
+    int64_t end = start + 1;
+    for (; end < runs->count; ++end) {
+        WzDocxRunText* run = runAt(runs, end);
+        int64_t position = end - start;
+        if (!(std::fabs(run->yBase() - first->yBase()) < 1)) break;
+        if (static_cast<int64_t>(run->pdfScanIndex) != first->pdfScanIndex + position) break;
+        if (!IsEqualRPr(first->rProperty, run->rProperty)) break;
+        if (!(run->ctmInfo.xLeft > first->ctmInfo.xLeft)) break;
+        if (!(run->ctmInfo.xLeft - rightEnd < 1)) break;
+        rightEnd = run->ctmInfo.xRight;
+    }
+    return end;
+}
+
+// Makes the run at `start` stand for the runs up to `end` (exclusive).
+WzDocxRunText* mergeGroup(WzArray* runs, int64_t start, int64_t end) {
+    WzDocxRunText* first = runAt(runs, start);
+    if (end - start < 2) return first;
+    WzString* joined = new WzString(static_cast<const WzString*>(first->text));
+    WzRect frame = first->ctmInfo.frame;
+    float textWidth = first->textWidth;
+    for (int64_t i = start + 1; i < end; ++i) {
+        WzDocxRunText* run = runAt(runs, i);
+        joined->appendString(run->text);
+        frame = WzRectUnion(frame, run->ctmInfo.frame);
+        first->setPdfScanIndex(std::min(first->pdfScanIndex, run->pdfScanIndex));
+        first->pdfScanIndexCount = saturatedInt(endOf(first->pdfScanIndexCount, run->pdfScanIndexCount));
+        first->textScanIndex = std::min(first->textScanIndex, run->textScanIndex);
+        first->textScanIndexCount = saturatedInt(endOf(first->textScanIndexCount, run->textScanIndexCount));
+        textWidth += run->textWidth;
+    }
+    float x = frame.origin.x, y = frame.origin.y;
+    float bottom = y + frame.size.height;
+    WzPDFCTMInfo& info = first->ctmInfo;
+    info.outlineY[0] = y;
+    info.outlineY[1] = y;
+    info.outlineY[3] = bottom;
+    info.outlineY[4] = bottom;
+    info.xLeft = x;
+    info.xRight = x + frame.size.width;
+    info.frame = frame;
+    info.nextTopLeft = {x, y};
+    info.bottomLeft = {x, bottom};
+    first->setRunText(joined);
+    joined->release();
+    first->textWidth = textWidth;
+    first->insideSpacing = frame.size.width - textWidth;
+    first->optimizePropertyAtStart(false);
+    return first;
+}
+
+void appendRunText(WzString* text, const char* separator, WzDocxRunText* run) {
+    text->appendChars(separator);
+    text->appendString(run->text);
+}
+
+void addSpace(WzArray* spaces, WzDocxRunText* left, WzDocxRunText* right) {
+    WzDocxRunTextLineSpace* space = WzDocxRunTextLineSpace::NewRunTextLineSpaceWithLeftRunText(left, right);
+    spaces->addObject(space);
+    space->release();
+}
+
+bool usableWidth(float width) { return std::isfinite(width) && width >= 0.1f; }
+
+}  // namespace
+
+WzDocxRunTextLine::WzDocxRunTextLine()
+    : runTextArray(new WzArray()),
+      lineText(WzString::InitWithChars("")),
+      lineFrame(WzRectZero),
+      maxRunTextHeight(5),
+      lineSpaceArray(new WzArray()),
+      yBase(0),
+      minPDFScanIndex(0),
+      maxPDFScanIndex(0) {}
+
+WzDocxRunTextLine::WzDocxRunTextLine(WzArray* runs) : WzDocxRunTextLine() {
+    if (runs != nullptr) runTextArray->addObjectsFromArray(runs);
+    updateLineInfo(runTextArray);
+    processRunTextArray();
+}
+
+WzDocxRunTextLine::~WzDocxRunTextLine() {
+    runTextArray->release();
+    lineText->release();
+    lineSpaceArray->release();
+}
+
+WzDocxRunTextLine* WzDocxRunTextLine::copy() {
+    WzDocxRunTextLine* line = new WzDocxRunTextLine();
+    line->runTextArray->addObjectsFromArray(runTextArray);
+    line->lineText->appendString(lineText);
+    line->lineSpaceArray->addObjectsFromArray(lineSpaceArray);
+    line->updateLineInfo(line->runTextArray);
+    return line;
+}
+
+WzDocxRunTextLine* WzDocxRunTextLine::retain() {
+    WzObject::retain();
+    return this;
+}
+
+const char* WzDocxRunTextLine::idClassName() { return typeid(WzDocxRunTextLine*).name(); }
+
+const char* WzDocxRunTextLine::className() { return "WzDocxRunTextLine"; }
+
+void WzDocxRunTextLine::addRunTextArray(WzArray* runs) {
+    if (runs != nullptr) runTextArray->addObjectsFromArray(runs);
+    updateLineInfo(runTextArray);
+}
+
+void WzDocxRunTextLine::updateLineInfo(WzArray* runs) {
+    if (isEmpty(runs)) return;
+    WzDocxRunText* first = runAt(runs, 0);
+    lineFrame = first->ctmInfo.frame;
+    yBase = first->yBase();
+    int64_t minIndex = first->pdfScanIndex;
+    int64_t maxIndex = endOf(first->pdfScanIndex, first->pdfScanIndexCount);
+    maxRunTextHeight = first->ctmInfo.frame.size.height;
+    for (int64_t i = 1; i < runs->count; ++i) {
+        WzDocxRunText* run = runAt(runs, i);
+        lineFrame = WzRectUnion(lineFrame, run->ctmInfo.frame);
+        yBase = std::max(yBase, run->yBase());
+        minIndex = std::min<int64_t>(minIndex, run->pdfScanIndex);
+        maxIndex = std::max(maxIndex, endOf(run->pdfScanIndex, run->pdfScanIndexCount));
+        maxRunTextHeight = std::max(maxRunTextHeight, run->ctmInfo.frame.size.height);
+    }
+    minPDFScanIndex = saturatedInt(minIndex);
+    maxPDFScanIndex = saturatedInt(maxIndex);
+}
+
+void WzDocxRunTextLine::processRunTextArray() {
+    if (isEmpty(runTextArray)) return;
+    WzArray* ordered = new WzArray(runTextArray);
+    ordered->sortUsingComparator(Comparator_SortRunByPDFScanIndex);
+    // Each group is a prefix of the runs not yet taken, so one pass joins
+    // them all.
+    WzArray* joined = new WzArray();
+    for (int64_t start = 0; start < ordered->count;) {
+        int64_t end = mergeGroupEnd(ordered, start);
+        joined->addObject(mergeGroup(ordered, start, end));
+        start = end;
+    }
+    ordered->release();
+    joined->sortUsingComparator(Comparator_SortRunTextByXLeft);
+    runTextArray->release();
+    runTextArray = joined;
+    updateLineInfo(runTextArray);
+    WzArray* spaces = _findRowSpace(runTextArray);
+    lineSpaceArray->release();
+    lineSpaceArray = spaces;
+}
+
+WzArray* WzDocxRunTextLine::_findRowSpace(WzArray* runs) {
+    WzArray* spaces = new WzArray();
+    if (isEmpty(runs)) return spaces;
+    WzDocxRunText* first = runAt(runs, 0);
+    WzString* text = new WzString(static_cast<const WzString*>(first->text));
+    addSpace(spaces, nullptr, first);
+    float rightEnd = first->ctmInfo.xRight;
+    for (int64_t i = 1; i < runs->count; ++i) {
+        WzDocxRunText* previous = runAt(runs, i - 1);
+        WzDocxRunText* run = runAt(runs, i);
+        float gap = run->ctmInfo.xLeft - rightEnd;
+        bool continues = endOf(previous->textScanIndex, previous->textScanIndexCount) == run->textScanIndex;
+        if (continues && run->pdfScanIndex == previous->pdfScanIndex)
+            appendRunText(text, gap < 1 ? "" : (gap < 5 ? " " : "\t"), run);
+        else if (continues)
+            appendRunText(text, gap < 1 ? "" : " ", run);
+        else {
+            appendRunText(text, " | ", run);
+            addSpace(spaces, previous, run);
+        }
+        rightEnd = run->ctmInfo.xRight;
+    }
+    addSpace(spaces, runAt(runs, runs->count - 1), nullptr);
+    lineText->release();
+    lineText = text;
+    return spaces;
+}
+
+float WzDocxRunTextLine::getTextWidth(WzString* text) {
+    if (isEmpty(runTextArray) || text == nullptr) return 0;
+    WzDocxRunText* first = runAt(runTextArray, 0);
+    size_t nameLength = strnlen(first->rProperty.ascii, WzDocx_FontNameSize);
+    WzString* name = new WzString(static_cast<int64_t>(nameLength), first->rProperty.ascii);
+    float width = WzDocxFontMeasure::widthForString(name, first->rProperty.sz, first->rProperty.bold, text);
+    name->release();
+    if (usableWidth(width)) return width;
+
+    for (int64_t i = 0; i < runTextArray->count; ++i) {
+        WzDocxRunText* run = runAt(runTextArray, i);
+        if (!run->text->containsString(text)) continue;
+        int64_t runCharacters = run->text->length();
+        if (runCharacters > 0) {
+            width = static_cast<float>(text->length()) / static_cast<float>(runCharacters) * run->textWidth;
+            if (usableWidth(width)) return width;
+        }
+        break;
+    }
+
+    float sum = 0;
+    for (int64_t i = 0; i < runTextArray->count; ++i) {
+        WzDocxRunText* run = runAt(runTextArray, i);
+        if (text->containsString(run->text))
+            sum += run->textWidth;
+        else if (sum > 0)
+            break;
+    }
+    return sum;
+}
+
+float WzDocxRunTextLine::addBlankSpaceTextBehind() {
+    // A line whose runs were all taken away (a drop cap) has no run to grow.
+    if (isEmpty(runTextArray)) return 0;
+    float width = runAt(runTextArray, runTextArray->count - 1)->addBlankSpaceTextBehind();
+    updateLineInfo(runTextArray);
+    return width;
+}
+
+float WzDocxRunTextLine::behindTextSpaceWidth() {
+    if (isEmpty(runTextArray)) return 0;
+    return runAt(runTextArray, runTextArray->count - 1)->spaceWidth;
+}
+
+void WzDocxRunTextLine::removeScript() {
+    for (int64_t i = 0; i < runTextArray->count; ++i) {
+        WzDocxRunText* run = runAt(runTextArray, i);
+        run->rProperty.sz = std::floor(2 * run->ctmInfo.fontSize.height) / 2;
+        run->rProperty.scrpit = WzDocx_Script_Baseline;
+        run->ctmInfo.outlineY[2] = run->ctmInfo.outlineY[4];
+    }
+}
+
+WzArray* WzDocxRunTextLine::FindBankSpaceRunTextArray(WzArray* runs) {
+    WzArray* blanks = new WzArray();
+    if (runs == nullptr) return blanks;
+    for (int64_t i = 0; i < runs->count; ++i)
+        if (runAt(runs, i)->isBankSpaceRunText()) blanks->addObject(runAt(runs, i));
+    return blanks;
+}
+
+bool WzDocxRunTextLine::IsBankSpaceRunTextArray(WzArray* runs) {
+    if (runs == nullptr) return true;
+    for (int64_t i = 0; i < runs->count; ++i)
+        if (!runAt(runs, i)->isBankSpaceRunText()) return false;
+    return true;
+}
+
+WzArray* WzDocxRunTextLine::FindDuplicateRunTexts(WzArray* runs) {
+    WzArray* duplicates = new WzArray();
+    if (isEmpty(runs)) return duplicates;
+    WzDocxRunText* first = runAt(runs, 0);
+    duplicates->addObject(first);
+    for (int64_t i = 1; i < runs->count; ++i)
+        if (first->isDuplicateRunText(runAt(runs, i))) duplicates->addObject(runAt(runs, i));
+    return duplicates;
+}
+
+bool WzDocxRunTextLine::IsAllScriptRunTextArray(WzArray* runs) {
+    if (isEmpty(runs)) return false;
+    WzDocx_RPr_Script script = runAt(runs, 0)->rProperty.scrpit;
+    if (script == WzDocx_Script_Baseline) return false;
+    for (int64_t i = 1; i < runs->count; ++i)
+        if (runAt(runs, i)->rProperty.scrpit != script) return false;
+    return true;
+}
+
+bool WzDocxRunTextLine::IsRunTextArrayPDFTextIndexContinuous(WzArray* runs) {
+    if (isEmpty(runs)) return false;
+    runs->sortUsingComparator(Comparator_SortRunByPDFScanIndex);
+    for (int64_t i = 1; i < runs->count; ++i) {
+        WzDocxRunText* previous = runAt(runs, i - 1);
+        if (runAt(runs, i)->textScanIndex != endOf(previous->textScanIndex, previous->textScanIndexCount))
+            return false;
+    }
+    return true;
+}
+
+WzArray* WzDocxRunTextLine::SortRunTextArrayByIndex(WzArray* runs) {
+    WzArray* sorted = new WzArray();
+    if (runs == nullptr) return sorted;
+    sorted->addObjectsFromArray(runs);
+    sorted->sortUsingComparator(Comparator_SortRunByPDFScanIndex);
+    return sorted;
+}
+
+WzDocxRunText* WzDocxRunTextLine::FindNewScanRunText(WzArray* runs) {
+    if (isEmpty(runs)) return nullptr;
+    WzDocxRunText* found = runAt(runs, 0);
+    for (int64_t i = 1; i < runs->count; ++i)
+        if (runAt(runs, i)->pdfScanIndex < found->pdfScanIndex) found = runAt(runs, i);
+    return found;
+}
+
+WzArray* WzDocxRunTextLine::FindLeft2RightMergeRunTextArray(WzArray* runs) {
+    WzArray* group = new WzArray();
+    if (isEmpty(runs)) return group;
+    int64_t end = mergeGroupEnd(runs, 0);
+    for (int64_t i = 0; i < end; ++i) group->addObject(runAt(runs, i));
+    return group;
+}
+
+WzDocxRunText* WzDocxRunTextLine::MergeLeft2RightRunTextArray(WzArray* group) {
+    if (isEmpty(group)) return nullptr;
+    return mergeGroup(group, 0, group->count);
+}
+
+bool WzDocxRunTextLine::IsScriptLine(WzDocxRunTextLine* line) {
+    return line != nullptr && IsAllScriptRunTextArray(line->runTextArray);
+}
+
+WzRect WzDocxRunTextLine::FrameOfLineArray(WzArray* lines) {
+    if (isEmpty(lines)) return WzRectZero;
+    WzRect frame = lineAt(lines, 0)->lineFrame;
+    for (int64_t i = 1; i < lines->count; ++i) frame = WzRectUnion(frame, lineAt(lines, i)->lineFrame);
+    return frame;
+}
+
+WzRect WzDocxRunTextLine::GetRunTextLineUnionFrame(WzArray* lines) { return FrameOfLineArray(lines); }
+
+WzDocxRunTextLine* WzDocxRunTextLine::FindBottomRunTextLine(WzArray* lines) {
+    if (isEmpty(lines)) return nullptr;
+    WzDocxRunTextLine* found = lineAt(lines, 0);
+    float bottom = found->lineFrame.origin.y + found->lineFrame.size.height;
+    for (int64_t i = 1; i < lines->count; ++i) {
+        WzDocxRunTextLine* line = lineAt(lines, i);
+        float candidate = line->lineFrame.origin.y + line->lineFrame.size.height;
+        if (candidate > bottom) {
+            found = line;
+            bottom = candidate;
+        }
+    }
+    return found;
+}
+
+bool WzDocxRunTextLine::IsRunTextLineSameDistanceY(WzArray* lines) {
+    if (isEmpty(lines)) return false;
+    if (lines->count < 3) return true;
+    float step = lineAt(lines, 1)->lineFrame.origin.y - lineAt(lines, 0)->lineFrame.origin.y;
+    for (int64_t i = 1; i + 1 < lines->count; ++i) {
+        float next = lineAt(lines, i + 1)->lineFrame.origin.y - lineAt(lines, i)->lineFrame.origin.y;
+        if (!(std::fabs(next - step) <= 1.5f)) return false;
+    }
+    return true;
+}
+
+WzArray* WzDocxRunTextLine::SplitRunTextLineForContinuous(WzDocxRunTextLine* line) {
+    WzArray* pieces = new WzArray();
+    if (line == nullptr || isEmpty(line->runTextArray)) return pieces;
+    if (line->runTextArray->count == 1) {
+        WzDocxRunTextLine* whole = new WzDocxRunTextLine(line->runTextArray);
+        pieces->addObject(whole);
+        whole->release();
+        return pieces;
+    }
+
+    // A piece starts at the first run not yet taken (in drawing order) and
+    // grows by the first later run that continues its last run in text
+    // order; the piece stays sorted and continuous, so one comparison with
+    // its last run decides.  Runs not yet taken are found by text position.
+    WzArray* sorted = SortRunTextArrayByIndex(line->runTextArray);
+    const int64_t count = sorted->count;
+    std::map<int64_t, std::set<int64_t>> waiting;
+    for (int64_t i = 0; i < count; ++i) waiting[runAt(sorted, i)->textScanIndex].insert(i);
+    std::vector<bool> taken(static_cast<size_t>(count), false);
+    auto take = [&](int64_t i) {
+        taken[static_cast<size_t>(i)] = true;
+        auto slot = waiting.find(runAt(sorted, i)->textScanIndex);
+        slot->second.erase(i);
+        if (slot->second.empty()) waiting.erase(slot);
+    };
+
+    std::vector<std::vector<int64_t>> groups;
+    for (int64_t start = 0; start < count; ++start) {
+        if (taken[static_cast<size_t>(start)]) continue;
+        std::vector<int64_t> group{start};
+        take(start);
+        int64_t last = start;
+        for (;;) {
+            WzDocxRunText* lastRun = runAt(sorted, last);
+            auto slot = waiting.find(endOf(lastRun->textScanIndex, lastRun->textScanIndexCount));
+            if (slot == waiting.end()) break;
+            auto next = slot->second.upper_bound(last);
+            if (next == slot->second.end()) break;
+            last = *next;
+            group.push_back(last);
+            take(last);
+        }
+        groups.push_back(std::move(group));
+    }
+
+    for (const std::vector<int64_t>& group : groups) {
+        WzArray* runs = new WzArray();
+        for (int64_t i : group) runs->addObject(runAt(sorted, i));
+        WzDocxRunTextLine* piece = new WzDocxRunTextLine(runs);
+        runs->release();
+        pieces->addObject(piece);
+        piece->release();
+    }
+    sorted->release();
+    pieces->sortUsingComparator(Comparator_SortRunTextLineByYBase);
+    return pieces;
+}
+
+WzArray* WzDocxRunTextLine::SplitRunTextLineArrayContinuous(WzArray* lines) {
+    WzArray* pieces = new WzArray();
+    if (isEmpty(lines)) return pieces;
+    if (lines->count == 1) {
+        pieces->addObject(lineAt(lines, 0));
+        return pieces;
+    }
+    for (int64_t i = 0; i < lines->count; ++i) {
+        WzArray* split = SplitRunTextLineForContinuous(lineAt(lines, i));
+        pieces->addObjectsFromArray(split);
+        split->release();
+    }
+    pieces->sortUsingComparator(Comparator_SortRunTextLineByYBase);
+    return pieces;
+}

@@ -1,0 +1,447 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "RunTextLayoutTestSupport.h"
+#include "WzDocxFontMeasure.h"
+#include "WzGarbager.h"
+#include "WzPDFFontUtilities.h"
+#include "WzSystemFontSearch.h"
+
+using namespace layouttest;
+
+namespace {
+
+class RunTextLayoutTest : public ::testing::Test {
+protected:
+    void TearDown() override { WzGarbager::SharedGarbager()->clean(); }
+};
+
+// ----- Size standardisation ------------------------------------------------
+
+TEST_F(RunTextLayoutTest, SizeGoesToTheNearestHalfPointWithTheWidthsScaled) {
+    const struct {
+        float size, expected;
+    } cases[] = {{10.3f, 10.5f}, {10.25f, 10.5f}, {10.2f, 10.0f}, {12.0f, 12.0f}, {0.25f, 0.5f}};
+    for (const auto& c : cases) {
+        WzDocxRunText* run = newRun({"abc", 0, 50, 100, 0, 0, c.size});
+        run->spaceWidth = 3;
+        run->insideSpacing = 0.5f;
+        run->optimizePropertyAtStart(false);
+        float factor = c.expected / c.size;
+        EXPECT_FLOAT_EQ(run->rProperty.sz, c.expected) << c.size;
+        EXPECT_FLOAT_EQ(run->textWidth, factor * 50) << c.size;
+        EXPECT_FLOAT_EQ(run->spaceWidth, factor * 3) << c.size;
+        EXPECT_FLOAT_EQ(run->standardSpaceWidth, 3) << c.size;
+        // The width lost by the scaling goes to the character spacing.
+        EXPECT_FLOAT_EQ(run->insideSpacing, 50 - factor * 50 + 0.5f) << c.size;
+        EXPECT_FLOAT_EQ(run->rProperty.spacing, run->insideSpacing) << c.size;
+        run->release();
+    }
+}
+
+TEST_F(RunTextLayoutTest, SizeThatCannotBeScaledKeepsSizeAndWidths) {
+    const float sizes[] = {0.0f, -3.0f, 0.2f, std::numeric_limits<float>::quiet_NaN(),
+                           std::numeric_limits<float>::infinity()};
+    for (float size : sizes) {
+        WzDocxRunText* run = newRun({"abc", 0, 50, 100, 0, 0, 10});
+        run->rProperty.sz = size;
+        run->spaceWidth = 3;
+        run->insideSpacing = 0.5f;
+        run->optimizePropertyAtStart(true);
+        if (std::isnan(size))
+            EXPECT_TRUE(std::isnan(run->rProperty.sz));
+        else
+            EXPECT_EQ(run->rProperty.sz, size);
+        EXPECT_FLOAT_EQ(run->textWidth, 50) << size;
+        EXPECT_FLOAT_EQ(run->spaceWidth, 3) << size;
+        EXPECT_FLOAT_EQ(run->insideSpacing, 0.5f) << size;
+        run->release();
+    }
+}
+
+TEST_F(RunTextLayoutTest, MissingBlankWidthTakesTheNewOne) {
+    WzDocxRunText* run = newRun({"abc", 0, 50, 100, 0, 0, 10.3f});
+    run->spaceWidth = 0.05f;
+    run->optimizePropertyAtStart(false);
+    EXPECT_FLOAT_EQ(run->standardSpaceWidth, run->spaceWidth);
+    run->release();
+}
+
+// ----- Font replacement over an injected font list ----------------------------
+
+class FontReplacementTest : public RunTextLayoutTest {
+protected:
+    void SetUp() override {
+        std::vector<WzSystemFontRecord> fonts(2);
+        ASSERT_TRUE(WzSystemFontSearch::makeRecord(
+            "Liberation Sans", "Regular", "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", 0,
+            &fonts[0]));
+        ASSERT_TRUE(WzSystemFontSearch::makeRecord(
+            "Liberation Sans", "Bold", "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf", 0,
+            &fonts[1]));
+        WzSystemFontSearch::setInstalledFonts(fonts);
+    }
+    void TearDown() override {
+        WzSystemFontSearch::resetInstalledFonts();
+        RunTextLayoutTest::TearDown();
+    }
+
+    static float widthOf(const char* font, float size, bool bold, const char* text) {
+        return WzPDFFontUtilities::SystemFont_GetFontWidthForString(WzString::withChars(font), size, bold,
+                                                                   WzString::withChars(text));
+    }
+
+    static WzDocxRunText* newNamedRun(const char* text, const char* font, const char* replacement) {
+        WzDocxRunText* run = newRun({text, 0, 30, 100, 0, 0, 10.3f});
+        run->spaceWidth = 3;
+        run->insideSpacing = 0.5f;
+        std::strcpy(run->rProperty.ascii, font);
+        std::strcpy(run->rProperty.hAnsi, font);
+        std::strcpy(run->rProperty.cs, font);
+        std::strcpy(run->rProperty.eastAsia, font);
+        for (auto& slot : run->rProperty.replaceFonts) std::strcpy(slot, replacement);
+        return run;
+    }
+};
+
+TEST_F(FontReplacementTest, InstalledFontOfTheRunsNameGivesTheWidths) {
+    WzDocxRunText* run = newNamedRun("abc", "Liberation Sans", "Arial");
+    run->optimizePropertyAtStart(true);
+    float width = widthOf("Liberation Sans", 10.5f, false, "abc");
+    ASSERT_GT(width, 10.0f);
+    EXPECT_FLOAT_EQ(run->textWidth, width);
+    EXPECT_FLOAT_EQ(run->spaceWidth, widthOf("Liberation Sans", 10.5f, false, " "));
+    EXPECT_FLOAT_EQ(run->insideSpacing, 30 - width + 0.5f);
+    EXPECT_STREQ(run->rProperty.ascii, "Liberation Sans");
+    EXPECT_STREQ(run->rProperty.eastAsia, "Liberation Sans");
+    run->release();
+}
+
+TEST_F(FontReplacementTest, ReplacementFontRenamesTheRunAndUpperCasesAllCaps) {
+    WzDocxRunText* run = newNamedRun("abc", "NoSuchFontAnywhere", "Liberation Sans");
+    run->rProperty.allCaps = true;
+    run->optimizePropertyAtStart(true);
+    EXPECT_STREQ(textOf(run), "ABC");
+    float width = widthOf("Liberation Sans", 10.5f, false, "ABC");
+    EXPECT_FLOAT_EQ(run->textWidth, width);
+    EXPECT_FLOAT_EQ(run->insideSpacing, 30 - width + 0.5f);
+    EXPECT_FLOAT_EQ(run->spaceWidth, widthOf("Liberation Sans", 10.5f, false, " "));
+    EXPECT_STREQ(run->rProperty.ascii, "Liberation Sans");
+    EXPECT_STREQ(run->rProperty.hAnsi, "Liberation Sans");
+    EXPECT_STREQ(run->rProperty.cs, "Liberation Sans");
+    EXPECT_STREQ(run->rProperty.eastAsia, "Liberation Sans");
+    EXPECT_FLOAT_EQ(run->rProperty.sz, 10.5f);
+    run->release();
+}
+
+TEST_F(FontReplacementTest, ReplacementThatCannotMeasureKeepsTheWidthButRenames) {
+    // U+E000 has no glyph: nothing measures, the scaled width stays.
+    WzDocxRunText* run = newNamedRun("\xEE\x80\x80", "NoSuchFontAnywhere", "Liberation Sans");
+    run->optimizePropertyAtStart(true);
+    EXPECT_FLOAT_EQ(run->textWidth, 30 * 10.5f / 10.3f);
+    EXPECT_STREQ(run->rProperty.ascii, "Liberation Sans");
+    run->release();
+}
+
+TEST_F(FontReplacementTest, NeitherFontInstalledOnlyStandardises) {
+    WzDocxRunText* run = newNamedRun("abc", "NoSuchFontAnywhere", "NorThisOne");
+    run->rProperty.allCaps = true;
+    run->optimizePropertyAtStart(true);
+    EXPECT_STREQ(textOf(run), "abc");
+    EXPECT_FLOAT_EQ(run->textWidth, 30 * 10.5f / 10.3f);
+    EXPECT_FLOAT_EQ(run->spaceWidth, 3 * 10.5f / 10.3f);
+    EXPECT_STREQ(run->rProperty.ascii, "NoSuchFontAnywhere");
+    run->release();
+}
+
+TEST_F(FontReplacementTest, AnswersAreRememberedUntilTheFontListChanges) {
+    WzDocxFontMeasure::forget();
+    WzString* font = WzString::withChars("Liberation Sans");
+    EXPECT_TRUE(WzDocxFontMeasure::isFontNameExist(font, true));
+    float width = WzDocxFontMeasure::widthForString(font, 12, false, WzString::withChars("Hello"));
+    EXPECT_GT(width, 0);
+    EXPECT_EQ(WzDocxFontMeasure::rememberedCount(), 2u);
+    EXPECT_EQ(WzDocxFontMeasure::widthForString(font, 12, false, WzString::withChars("Hello")), width);
+    EXPECT_EQ(WzDocxFontMeasure::rememberedCount(), 2u);
+    // The same text in another size, face or font is another question.
+    WzDocxFontMeasure::widthForString(font, 12.5f, false, WzString::withChars("Hello"));
+    WzDocxFontMeasure::widthForString(font, 12, true, WzString::withChars("Hello"));
+    EXPECT_EQ(WzDocxFontMeasure::rememberedCount(), 4u);
+
+    WzSystemFontSearch::setInstalledFonts({});
+    EXPECT_FALSE(WzDocxFontMeasure::isFontNameExist(font, true));
+    EXPECT_EQ(WzDocxFontMeasure::widthForString(font, 12, false, WzString::withChars("Hello")), 0.0f);
+}
+
+// ----- Cleaning tests ----------------------------------------------------------
+
+TEST_F(RunTextLayoutTest, DuplicatesShowTheSameTextAtTheSamePlaceAlike) {
+    const struct {
+        const char* text;
+        float dx, dy;
+        bool bold;
+        bool expected;
+    } cases[] = {
+        {"ab", 0, 0, false, true},       {"ab", 1.5f, 1.0f, false, true}, {"ab", -1.5f, -1.0f, false, true},
+        {"ab", 1.6f, 0, false, false},   {"ab", 0, 1.1f, false, false},   {"ab ", 0, 0, false, false},
+        {"ab", 0, 0, true, false},
+    };
+    for (const auto& c : cases) {
+        WzDocxRunText* a = newRun({"ab", 10, 20, 100});
+        WzDocxRunText* b = newRun({c.text, 10 + c.dx, 20 + c.dx, 100 + c.dy});
+        b->rProperty.bold = c.bold;
+        EXPECT_EQ(a->isDuplicateRunText(b), c.expected) << c.text << " " << c.dx << " " << c.dy;
+        a->release();
+        b->release();
+    }
+}
+
+TEST_F(RunTextLayoutTest, BlankRunsHoldOnlyBlanksAndNoLines) {
+    const struct {
+        const char* text;
+        int underline, strike;
+        bool expected;
+    } cases[] = {{" ", 0, 0, true},   {" \t\n", 0, 0, true}, {"", 0, 0, true},   {"\r", 0, 0, false},
+                 {" a", 0, 0, false}, {" ", 1, 0, false},    {" ", 0, 1, false}};
+    for (const auto& c : cases) {
+        WzDocxRunText* run = newRun({c.text});
+        run->rProperty.underline = static_cast<WzDocx_RPr_UnderlineStyle>(c.underline);
+        run->rProperty.strikethrough = c.strike;
+        EXPECT_EQ(run->isBankSpaceRunText(), c.expected) << "'" << c.text << "'";
+        run->release();
+    }
+}
+
+// ----- Blank space added and split off -------------------------------------------
+
+TEST_F(RunTextLayoutTest, BlankBehindSharesTheInsideSpacing) {
+    WzDocxRunText* run = newRun({"abcd", 10, 30, 100});
+    run->insideSpacing = 2;
+    run->spaceWidth = 3;
+    run->ctmInfo.xRight = 31;  // the end point follows the box, not itself
+    EXPECT_FLOAT_EQ(run->addBlankSpaceTextBehind(), 3);
+    EXPECT_STREQ(textOf(run), "abcd ");
+    EXPECT_FLOAT_EQ(run->insideSpacing, 2.5f);
+    EXPECT_FLOAT_EQ(run->textWidth, 23);
+    EXPECT_FLOAT_EQ(run->ctmInfo.frame.size.width, 20 + 0.5f + 3);
+    EXPECT_FLOAT_EQ(run->ctmInfo.xRight, 10 + 23.5f);
+    run->release();
+}
+
+TEST_F(RunTextLayoutTest, SplitLeavesATextWithoutTrailingBlankAlone) {
+    WzDocxRunText* run = newRun({"a b", 10, 30, 100, 7});
+    run->pdfScanIndexCount = 2;
+    run->spaceWidth = 3;
+    run->textObjectIndex = 4;
+    run->ShowTextIndex = 5;
+    run->rProperty.spacing = 1;
+    WzDocxRunText* blank = run->splitBlackSpaceRunTextBehind();
+    ASSERT_NE(blank, nullptr);
+    EXPECT_STREQ(textOf(run), "a b");
+    EXPECT_EQ(run->pdfScanIndexCount, 2);
+    EXPECT_STREQ(textOf(blank), " ");
+    EXPECT_EQ(blank->pdfScanIndex, 9);
+    EXPECT_EQ(blank->pdfScanIndexCount, 1);
+    EXPECT_EQ(blank->textObjectIndex, 4);
+    EXPECT_EQ(blank->ShowTextIndex, 5);
+    EXPECT_EQ(blank->rProperty.spacing, 0);
+    EXPECT_FLOAT_EQ(blank->ctmInfo.xLeft, 30);
+    EXPECT_FLOAT_EQ(blank->ctmInfo.xRight, 33);
+    EXPECT_FLOAT_EQ(blank->ctmInfo.frame.origin.x, 30);
+    EXPECT_FLOAT_EQ(blank->ctmInfo.frame.origin.y, 92);
+    EXPECT_FLOAT_EQ(blank->ctmInfo.frame.size.width, 3);
+    EXPECT_FLOAT_EQ(blank->ctmInfo.frame.size.height, 10);
+    const float outline[5] = {92, 92, 100, 102, 102};
+    for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(blank->ctmInfo.outlineY[i], outline[i]);
+    EXPECT_FLOAT_EQ(blank->ctmInfo.bottomLeft.y, 102);
+    EXPECT_FLOAT_EQ(blank->textWidth, 3);
+    EXPECT_FLOAT_EQ(blank->spaceWidth, 3);
+    blank->release();
+    run->release();
+}
+
+TEST_F(RunTextLayoutTest, SplitTakesATrailingWhiteSpaceIntoTheNewRun) {
+    for (const char* text : {"ab ", "ab\r", "ab\t"}) {
+        WzDocxRunText* run = newRun({text, 10, 40, 100, 7});
+        run->pdfScanIndexCount = 3;
+        run->spaceWidth = 3;
+        run->insideSpacing = 3;
+        WzDocxRunText* blank = run->splitBlackSpaceRunTextBehind();
+        ASSERT_NE(blank, nullptr);
+        EXPECT_STREQ(textOf(run), "ab");
+        EXPECT_EQ(run->pdfScanIndexCount, 2);
+        EXPECT_FLOAT_EQ(run->insideSpacing, 2);
+        EXPECT_FLOAT_EQ(run->textWidth, 27);
+        EXPECT_FLOAT_EQ(run->ctmInfo.xRight, 37);
+        EXPECT_EQ(blank->pdfScanIndex, 9);
+        EXPECT_FLOAT_EQ(blank->ctmInfo.xLeft, 37);
+        blank->release();
+        run->release();
+    }
+}
+
+TEST_F(RunTextLayoutTest, SplitOfARunOfOnePositionGivesNothing) {
+    WzDocxRunText* run = newRun({"ab ", 10, 40});
+    EXPECT_EQ(run->splitBlackSpaceRunTextBehind(), nullptr);
+    EXPECT_STREQ(textOf(run), "ab ");
+    run->release();
+}
+
+// ----- Finders and collectors --------------------------------------------------------
+
+TEST_F(RunTextLayoutTest, RenumberingKeepsEqualIndexesInOrder) {
+    WzDocxRunText* a = newRun({"a", 0, 1, 100, 5});
+    WzDocxRunText* b = newRun({"b", 0, 1, 100, 2});
+    WzDocxRunText* c = newRun({"c", 0, 1, 100, 5});
+    b->textScanIndexCount = 3;
+    WzArray* runs = newArrayTaking({a, b, c});
+    WzDocxRunText::UpdateRunTextArrayPDFScanIndex(runs);
+    EXPECT_EQ(runIn(runs, 0), b);
+    EXPECT_EQ(runIn(runs, 1), a);
+    EXPECT_EQ(runIn(runs, 2), c);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(runIn(runs, i)->textScanIndex, i);
+        EXPECT_EQ(runIn(runs, i)->textScanIndexCount, 1);
+    }
+    EXPECT_EQ(a->pdfScanIndex, 5);
+    runs->release();
+}
+
+TEST_F(RunTextLayoutTest, FindersTakeTheEarliestOfEquals) {
+    WzDocxRunText* a = newRun({"a", 0, 10, 100});
+    WzDocxRunText* b = newRun({"b", 0, 10, 90});
+    WzDocxRunText* c = newRun({"c", 0, 10, 90});
+    WzDocxRunText* d = newRun({"d", 0, 10, 110});
+    WzDocxRunText* e = newRun({"e", 0, 10, 110});
+    WzArray* runs = newArrayTaking({a, b, c, d, e});
+    EXPECT_EQ(WzDocxRunText::FindMinBaseLineRunText(runs), b);
+    EXPECT_EQ(WzDocxRunText::FindBottomAfterRunText(runs), d);
+    EXPECT_EQ(WzDocxRunText::FindMinBaseLineRunText(nullptr), nullptr);
+    WzArray* empty = new WzArray();
+    EXPECT_EQ(WzDocxRunText::FindBottomAfterRunText(empty), nullptr);
+    EXPECT_EQ(WzDocxRunText::CollectSameBaseLineRunTexts(empty), nullptr);
+    EXPECT_EQ(WzDocxRunText::CollectTextBoxRunTexts(empty), nullptr);
+    empty->release();
+    runs->release();
+}
+
+TEST_F(RunTextLayoutTest, SameBaseLineIsMeasuredAgainstTheFirstRun) {
+    WzArray* runs = newArrayTaking({newRun({"a", 0, 10, 100}), newRun({"b", 10, 20, 100.6f}),
+                                    newRun({"c", 20, 30, 101.2f}), newRun({"d", 30, 40, 99.1f})});
+    WzArray* line = WzDocxRunText::CollectSameBaseLineRunTexts(runs);
+    ASSERT_EQ(line->count, 3);
+    EXPECT_STREQ(textOf(runIn(line, 1)), "b");
+    EXPECT_STREQ(textOf(runIn(line, 2)), "d");
+    line->release();
+    runs->release();
+}
+
+TEST_F(RunTextLayoutTest, FrameOfOneRunIsItsFrameAsItIs) {
+    WzDocxRunText* a = newRun({"a", 10, 20, 100});
+    a->ctmInfo.frame = {{10, 100}, {10, -8}};
+    WzArray* runs = newArrayTaking({a});
+    WzRect frame = WzDocxRunText::FrameOfRunTextArray(runs);
+    EXPECT_FLOAT_EQ(frame.size.height, -8);
+    runs->addObject(newRun({"b", 30, 40, 100}));
+    runs->lastObject()->release();
+    frame = WzDocxRunText::FrameOfRunTextArray(runs);
+    EXPECT_FLOAT_EQ(frame.origin.y, 92);
+    EXPECT_FLOAT_EQ(frame.size.height, 10);
+    EXPECT_FLOAT_EQ(frame.size.width, 30);
+    runs->release();
+}
+
+TEST_F(RunTextLayoutTest, AnnotationGroupsOpenWithTheFirstRemainingRun) {
+    std::vector<WzDocxRunText*> made;
+    const struct {
+        bool annotation;
+        int index;
+    } specs[] = {{false, 1}, {true, 1}, {true, 2}, {true, 1}, {true, 2}};
+    for (const auto& s : specs) {
+        WzDocxRunText* run = newRun({"x"});
+        run->isAnnotation = s.annotation;
+        run->pdfAnnotionIndex = s.index;
+        made.push_back(run);
+    }
+    std::vector<WzDocxRunText*> kept = made;
+    WzArray* runs = newArrayTaking(made);
+    WzArray* groups = WzDocxRunText::FindGroupSameAnnotionRunText(runs);
+    EXPECT_EQ(runs->count, 0);
+    ASSERT_EQ(groups->count, 2);
+    WzArray* first = static_cast<WzArray*>(groups->objectAtIndex(0));
+    WzArray* second = static_cast<WzArray*>(groups->objectAtIndex(1));
+    ASSERT_EQ(first->count, 3);
+    EXPECT_EQ(first->objectAtIndex(0), kept[0]);
+    EXPECT_EQ(first->objectAtIndex(1), kept[1]);
+    EXPECT_EQ(first->objectAtIndex(2), kept[3]);
+    ASSERT_EQ(second->count, 2);
+    EXPECT_EQ(second->objectAtIndex(0), kept[2]);
+    groups->release();
+    runs->release();
+}
+
+// A run for text-box collection: blank width 4 before and after
+// standardisation.
+WzDocxRunText* boxRun(const char* text, float xLeft, float xRight, float yBase, int textIndex) {
+    WzDocxRunText* run = newRun({text, xLeft, xRight, yBase, textIndex, textIndex});
+    run->spaceWidth = 4;
+    run->standardSpaceWidth = 4;
+    return run;
+}
+
+TEST_F(RunTextLayoutTest, TextBoxCollectionBridgesGapsAndStops) {
+    // Close gap shared; one-letter gap; blank added; next line; then a run
+    // 1.5 blank widths away ends the box.
+    WzArray* runs = newArrayTaking({boxRun("ab", 0, 10, 100, 0), boxRun("cd", 10.5f, 20, 100, 1),
+                                    boxRun("x", 20, 25, 100, 2), boxRun("e", 26.5f, 30, 100, 3),
+                                    boxRun("fg", 34, 40, 100, 4), boxRun("next", 0, 20, 112, 5),
+                                    boxRun("far", 26, 40, 112, 6), boxRun("after", 40, 50, 112, 7)});
+    WzArray* box = WzDocxRunText::CollectTextBoxRunTexts(runs);
+    ASSERT_EQ(box->count, 6);
+    EXPECT_FLOAT_EQ(runIn(runs, 0)->textSpacing, 0.25f);
+    EXPECT_FLOAT_EQ(runIn(runs, 1)->textSpacing, 0.25f);
+    EXPECT_FLOAT_EQ(runIn(runs, 2)->textSpacing, 1.5f);  // one letter, below half a blank
+    // "e" -> "fg": 4 apart, neither side has a blank and "e" stands for one
+    // position, so "e" gets a blank of its own.
+    EXPECT_STREQ(textOf(runIn(runs, 3)), "e ");
+    EXPECT_FLOAT_EQ(runIn(runs, 3)->textSpacing, 0);
+    EXPECT_STREQ(textOf(runIn(box, 5)), "next");
+    box->release();
+
+    // A run standing for two positions gives a split-off blank instead.
+    WzArray* pair = newArrayTaking({boxRun("ab", 0, 10, 100, 0), boxRun("cd", 15, 25, 100, 1)});
+    runIn(pair, 0)->pdfScanIndexCount = 2;
+    WzArray* split = WzDocxRunText::CollectTextBoxRunTexts(pair);
+    ASSERT_EQ(split->count, 3);
+    EXPECT_STREQ(textOf(runIn(split, 1)), " ");
+    EXPECT_FLOAT_EQ(runIn(split, 1)->textSpacing, 1);
+    EXPECT_EQ(runIn(split, 2), runIn(pair, 1));
+    split->release();
+    pair->release();
+
+    // Another line that is not next in text order, or too far down, stops.
+    WzArray* lines = newArrayTaking({boxRun("ab", 0, 10, 100, 0), boxRun("cd", 0, 10, 112, 2)});
+    WzArray* stopped = WzDocxRunText::CollectTextBoxRunTexts(lines);
+    EXPECT_EQ(stopped->count, 1);
+    stopped->release();
+    runIn(lines, 1)->textScanIndex = 1;
+    runIn(lines, 1)->ctmInfo.outlineY[2] = 115;
+    stopped = WzDocxRunText::CollectTextBoxRunTexts(lines);
+    EXPECT_EQ(stopped->count, 1);
+    stopped->release();
+    lines->release();
+
+    // Runs overlapping by more than three quarters of the left text stop.
+    WzArray* overlap = newArrayTaking({boxRun("ab", 0, 10, 100, 0), boxRun("cd", 2, 12, 100, 1)});
+    WzArray* overlapped = WzDocxRunText::CollectTextBoxRunTexts(overlap);
+    EXPECT_EQ(overlapped->count, 1);
+    overlapped->release();
+    overlap->release();
+    runs->release();
+}
+
+}  // namespace

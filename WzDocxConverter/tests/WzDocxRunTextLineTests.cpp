@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "RunTextLayoutTestSupport.h"
+#include "WzDocxRunTextLine.h"
+#include "WzDocxRunTextLineSpace.h"
+#include "WzGarbager.h"
+#include "WzSystemFontSearch.h"
+
+using namespace layouttest;
+
+namespace {
+
+class RunTextLineTest : public ::testing::Test {
+protected:
+    void TearDown() override { WzGarbager::SharedGarbager()->clean(); }
+};
+
+// A new processed line (owned by the caller) of the runs, whose references
+// pass to it.
+WzDocxRunTextLine* newLine(const std::vector<WzDocxRunText*>& runs) {
+    WzArray* array = newArrayTaking(runs);
+    WzDocxRunTextLine* line = new WzDocxRunTextLine(array);
+    array->release();
+    return line;
+}
+
+TEST_F(RunTextLineTest, RunsDrawnOneAfterAnotherThatTouchBecomeOne) {
+    WzDocxRunTextLine* line = newLine({newRun({"ab", 0, 10, 100.0f, 7, 7}), newRun({"cd", 10.6f, 20, 100.5f, 8, 8})});
+    ASSERT_EQ(line->runTextArray->count, 1);
+    WzDocxRunText* run = runIn(line->runTextArray, 0);
+    EXPECT_STREQ(textOf(run), "abcd");
+    EXPECT_EQ(run->pdfScanIndex, 7);
+    EXPECT_EQ(run->pdfScanIndexCount, 2);
+    EXPECT_EQ(run->textScanIndexCount, 2);
+    EXPECT_FLOAT_EQ(run->ctmInfo.frame.origin.x, 0);
+    EXPECT_FLOAT_EQ(run->ctmInfo.frame.origin.y, 92);
+    EXPECT_FLOAT_EQ(run->ctmInfo.frame.size.width, 20);
+    EXPECT_FLOAT_EQ(run->ctmInfo.frame.size.height, 10.5f);
+    EXPECT_FLOAT_EQ(run->ctmInfo.xRight, 20);
+    EXPECT_FLOAT_EQ(run->ctmInfo.outlineY[2], 100);  // the first run's base line stays
+    EXPECT_FLOAT_EQ(run->ctmInfo.outlineY[4], 102.5f);
+    EXPECT_FLOAT_EQ(run->textWidth, 19.4f);
+    EXPECT_NEAR(run->insideSpacing, 0.6f, 1e-5);
+    EXPECT_STREQ(line->lineText->UTF8String(), "abcd");
+    EXPECT_EQ(line->lineSpaceArray->count, 2);
+    EXPECT_EQ(line->minPDFScanIndex, 7);
+    EXPECT_EQ(line->maxPDFScanIndex, 9);
+    line->release();
+}
+
+TEST_F(RunTextLineTest, RunsThatDoNotContinueEachOtherStayApart) {
+    const struct {
+        const char* what;
+        float secondLeft, secondBase;
+        int secondIndex;
+        bool bold;
+    } cases[] = {
+        {"gap of exactly 1", 11, 100, 8, false},
+        {"base lines 1 apart", 10.5f, 101, 8, false},
+        {"other properties", 10.5f, 100, 8, true},
+        {"drawing positions apart", 10.5f, 100, 9, false},
+        {"starts where the first starts", 0, 100, 8, false},
+    };
+    for (const auto& c : cases) {
+        WzDocxRunText* second = newRun({"cd", c.secondLeft, c.secondLeft + 10, c.secondBase, c.secondIndex, 8});
+        second->rProperty.bold = c.bold;
+        WzDocxRunTextLine* line = newLine({newRun({"ab", 0, 10, 100, 7, 7}), second});
+        EXPECT_EQ(line->runTextArray->count, 2) << c.what;
+        line->release();
+    }
+}
+
+TEST_F(RunTextLineTest, RunDrawnNextButPlacedLeftNeverJoins) {
+    WzDocxRunTextLine* line = newLine({newRun({"ab", 10, 20, 100, 7, 7}), newRun({"cd", 0, 10, 100, 8, 8})});
+    ASSERT_EQ(line->runTextArray->count, 2);
+    EXPECT_STREQ(textOf(runIn(line->runTextArray, 0)), "cd");
+    line->release();
+}
+
+TEST_F(RunTextLineTest, EqualStartsKeepTheirDrawingOrder) {
+    WzDocxRunTextLine* line = newLine({newRun({"b", 5, 10, 100, 3, 3}), newRun({"c", 20, 30, 100, 1, 1}),
+                                      newRun({"a", 5, 8, 100, 0, 0})});
+    ASSERT_EQ(line->runTextArray->count, 3);
+    EXPECT_STREQ(textOf(runIn(line->runTextArray, 0)), "a");
+    EXPECT_STREQ(textOf(runIn(line->runTextArray, 1)), "b");
+    EXPECT_STREQ(textOf(runIn(line->runTextArray, 2)), "c");
+    line->release();
+}
+
+TEST_F(RunTextLineTest, MeasuresOfFreshAndSingleRunLines) {
+    WzDocxRunTextLine* fresh = new WzDocxRunTextLine();
+    EXPECT_FLOAT_EQ(fresh->maxRunTextHeight, 5);
+    EXPECT_FLOAT_EQ(fresh->yBase, 0);
+    EXPECT_STREQ(fresh->lineText->UTF8String(), "");
+    // A line without runs has nothing to grow and no blank width.
+    EXPECT_EQ(fresh->addBlankSpaceTextBehind(), 0);
+    EXPECT_EQ(fresh->behindTextSpaceWidth(), 0);
+    fresh->release();
+
+    WzDocxRunTextLine* line = newLine({newRun({"ab", 0, 10, 100, 0, 0, 3, 3})});
+    EXPECT_FLOAT_EQ(line->maxRunTextHeight, 3);
+    EXPECT_FLOAT_EQ(line->yBase, 100);
+    line->release();
+}
+
+TEST_F(RunTextLineTest, LineThatLostItsRunsKeepsItsMeasuresAndText) {
+    WzDocxRunTextLine* line = newLine({newRun({"ab", 0, 10, 100, 0, 0})});
+    line->runTextArray->removeAllObjects();
+    line->processRunTextArray();
+    EXPECT_STREQ(line->lineText->UTF8String(), "ab");
+    EXPECT_EQ(line->lineSpaceArray->count, 2);
+    EXPECT_FLOAT_EQ(line->yBase, 100);
+    EXPECT_EQ(line->addBlankSpaceTextBehind(), 0);
+    line->release();
+}
+
+TEST_F(RunTextLineTest, BlankBehindGrowsTheLastRunAndTheLine) {
+    WzDocxRunTextLine* line = newLine({newRun({"ab", 0, 10, 100, 0, 0}), newRun({"cd", 30, 40, 100, 5, 5})});
+    EXPECT_FLOAT_EQ(line->behindTextSpaceWidth(), 2.5f);
+    EXPECT_FLOAT_EQ(line->addBlankSpaceTextBehind(), 2.5f);
+    EXPECT_STREQ(textOf(runIn(line->runTextArray, 1)), "cd ");
+    EXPECT_FLOAT_EQ(line->lineFrame.size.width, 42.5f);
+    line->release();
+}
+
+TEST_F(RunTextLineTest, TextWidthFallsBackToTheRuns) {
+    WzSystemFontSearch::setInstalledFonts({});
+    WzDocxRunTextLine* line = newLine({newRun({"abcd", 0, 20, 100, 0, 0}), newRun({"ef", 30, 40, 100, 5, 5}),
+                                      newRun({"gh", 50, 56, 100, 9, 9})});
+    // The run holding the text: its share of that run's width.
+    EXPECT_FLOAT_EQ(line->getTextWidth(WzString::withChars("bc")), 10);
+    // Runs held by the text, up to the first one that is not.
+    EXPECT_FLOAT_EQ(line->getTextWidth(WzString::withChars("abcdef")), 30);
+    EXPECT_FLOAT_EQ(line->getTextWidth(WzString::withChars("abcd-gh")), 20);
+    EXPECT_FLOAT_EQ(line->getTextWidth(WzString::withChars("xyz")), 0);
+    WzDocxRunTextLine* empty = new WzDocxRunTextLine();
+    EXPECT_FLOAT_EQ(empty->getTextWidth(WzString::withChars("ab")), 0);
+    empty->release();
+    line->release();
+
+    std::vector<WzSystemFontRecord> fonts(1);
+    ASSERT_TRUE(WzSystemFontSearch::makeRecord(
+        "Liberation Sans", "Regular", "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", 0,
+        &fonts[0]));
+    WzSystemFontSearch::setInstalledFonts(fonts);
+    WzDocxRunText* run = newRun({"ab", 0, 10, 100, 0, 0, 12});
+    std::strcpy(run->rProperty.ascii, "Liberation Sans");
+    WzDocxRunTextLine* measured = newLine({run});
+    // Liberation Sans keeps Arial's advances: H 722, e 556, l 222, l 222, o 556.
+    EXPECT_NEAR(measured->getTextWidth(WzString::withChars("Hello")), 12 * 2278 / 1000.0, 0.3);
+    measured->release();
+    WzSystemFontSearch::resetInstalledFonts();
+}
+
+TEST_F(RunTextLineTest, RemoveScriptBringsRunsBackToTheBaseLine) {
+    WzDocxRunText* run = newRun({"2", 0, 5, 95, 0, 0, 6.9f});
+    run->rProperty.scrpit = WzDocx_Script_Superscript;
+    WzDocxRunTextLine* line = newLine({run});
+    EXPECT_TRUE(WzDocxRunTextLine::IsScriptLine(line));
+    line->removeScript();
+    EXPECT_FALSE(WzDocxRunTextLine::IsScriptLine(line));
+    EXPECT_FLOAT_EQ(run->rProperty.sz, 6.5f);
+    EXPECT_FLOAT_EQ(run->yBase(), run->ctmInfo.outlineY[4]);
+    line->release();
+}
+
+TEST_F(RunTextLineTest, ScriptArraysNeedOneScriptThroughout) {
+    const struct {
+        std::vector<WzDocx_RPr_Script> scripts;
+        bool expected;
+    } cases[] = {
+        {{WzDocx_Script_Subscript, WzDocx_Script_Subscript}, true},
+        {{WzDocx_Script_Subscript, WzDocx_Script_Superscript}, false},
+        {{WzDocx_Script_Baseline, WzDocx_Script_Baseline}, false},
+        {{}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<WzDocxRunText*> runs;
+        for (WzDocx_RPr_Script script : c.scripts) {
+            runs.push_back(newRun({"x"}));
+            runs.back()->rProperty.scrpit = script;
+        }
+        WzArray* array = newArrayTaking(runs);
+        EXPECT_EQ(WzDocxRunTextLine::IsAllScriptRunTextArray(array), c.expected);
+        array->release();
+    }
+    EXPECT_FALSE(WzDocxRunTextLine::IsAllScriptRunTextArray(nullptr));
+}
+
+TEST_F(RunTextLineTest, BlankAndDuplicateFinders) {
+    WzDocxRunText* a = newRun({"ab", 10, 20, 100, 0, 0});
+    WzDocxRunText* blank = newRun({" ", 20, 22, 100, 1, 1});
+    WzDocxRunText* copyOfA = newRun({"ab", 11, 21, 100.5f, 2, 2});
+    WzArray* runs = newArrayTaking({a, blank, copyOfA});
+    WzArray* blanks = WzDocxRunTextLine::FindBankSpaceRunTextArray(runs);
+    ASSERT_EQ(blanks->count, 1);
+    EXPECT_EQ(blanks->objectAtIndex(0), blank);
+    EXPECT_FALSE(WzDocxRunTextLine::IsBankSpaceRunTextArray(runs));
+    EXPECT_TRUE(WzDocxRunTextLine::IsBankSpaceRunTextArray(blanks));
+    WzArray* duplicates = WzDocxRunTextLine::FindDuplicateRunTexts(runs);
+    ASSERT_EQ(duplicates->count, 2);
+    EXPECT_EQ(duplicates->objectAtIndex(1), copyOfA);
+    EXPECT_EQ(WzDocxRunTextLine::FindNewScanRunText(runs), a);
+    duplicates->release();
+    blanks->release();
+    runs->release();
+}
+
+TEST_F(RunTextLineTest, SplitCutsAtBreaksInTextOrder) {
+    WzDocxRunTextLine* line = newLine({newRun({"a", 0, 10, 100, 0, 4}), newRun({"b", 20, 30, 100, 2, 5}),
+                                      newRun({"c", 40, 50, 100, 4, 9}), newRun({"d", 60, 70, 100, 6, 10})});
+    ASSERT_EQ(line->runTextArray->count, 4);
+    EXPECT_STREQ(line->lineText->UTF8String(), "a b | c d");
+    EXPECT_EQ(line->lineSpaceArray->count, 3);
+    EXPECT_TRUE(WzDocxRunTextLine::IsRunTextArrayPDFTextIndexContinuous(line->runTextArray) == false);
+
+    WzArray* pieces = WzDocxRunTextLine::SplitRunTextLineForContinuous(line);
+    ASSERT_EQ(pieces->count, 2);
+    auto* first = static_cast<WzDocxRunTextLine*>(pieces->objectAtIndex(0));
+    auto* second = static_cast<WzDocxRunTextLine*>(pieces->objectAtIndex(1));
+    EXPECT_STREQ(first->lineText->UTF8String(), "a b");
+    EXPECT_STREQ(second->lineText->UTF8String(), "c d");
+    pieces->release();
+
+    // A run that continues an earlier piece's last run joins that piece,
+    // even after a run that does not.
+    WzDocxRunTextLine* interleaved = newLine({newRun({"a", 0, 10, 100, 0, 4}), newRun({"x", 20, 30, 100, 2, 9}),
+                                             newRun({"b", 40, 50, 100, 4, 5})});
+    pieces = WzDocxRunTextLine::SplitRunTextLineForContinuous(interleaved);
+    ASSERT_EQ(pieces->count, 2);
+    EXPECT_STREQ(static_cast<WzDocxRunTextLine*>(pieces->objectAtIndex(0))->lineText->UTF8String(), "a b");
+    EXPECT_STREQ(static_cast<WzDocxRunTextLine*>(pieces->objectAtIndex(1))->lineText->UTF8String(), "x");
+    pieces->release();
+
+    WzArray* lines = new WzArray();
+    lines->addObject(line);
+    WzArray* kept = WzDocxRunTextLine::SplitRunTextLineArrayContinuous(lines);
+    ASSERT_EQ(kept->count, 1);
+    EXPECT_EQ(kept->objectAtIndex(0), line);
+    kept->release();
+    lines->addObject(interleaved);
+    WzArray* all = WzDocxRunTextLine::SplitRunTextLineArrayContinuous(lines);
+    EXPECT_EQ(all->count, 4);
+    all->release();
+    lines->release();
+    interleaved->release();
+    line->release();
+}
+
+TEST_F(RunTextLineTest, LineArrayMeasures) {
+    std::vector<WzDocxRunTextLine*> made;
+    for (float base : {100.0f, 114.0f, 128.5f, 142.0f})
+        made.push_back(newLine({newRun({"a", 0, 10, base, 0, 0})}));
+    WzArray* lines = new WzArray();
+    for (WzDocxRunTextLine* line : made) {
+        lines->addObject(line);
+        line->release();
+    }
+    EXPECT_TRUE(WzDocxRunTextLine::IsRunTextLineSameDistanceY(lines));
+    EXPECT_EQ(WzDocxRunTextLine::FindBottomRunTextLine(lines), made[3]);
+    WzRect frame = WzDocxRunTextLine::FrameOfLineArray(lines);
+    EXPECT_FLOAT_EQ(frame.origin.y, 92);
+    EXPECT_FLOAT_EQ(frame.size.height, 52);
+    made[3]->lineFrame.origin.y += 3;  // a step 2.5 longer than the first
+    EXPECT_FALSE(WzDocxRunTextLine::IsRunTextLineSameDistanceY(lines));
+    lines->removeLastObject();
+    lines->removeLastObject();
+    EXPECT_TRUE(WzDocxRunTextLine::IsRunTextLineSameDistanceY(lines));
+    EXPECT_FALSE(WzDocxRunTextLine::IsRunTextLineSameDistanceY(nullptr));
+    EXPECT_EQ(WzDocxRunTextLine::FindBottomRunTextLine(nullptr), nullptr);
+    lines->release();
+}
+
+TEST_F(RunTextLineTest, CopySharesRunsAndSpaces) {
+    WzDocxRunTextLine* line = newLine({newRun({"ab", 0, 10, 100, 0, 0}), newRun({"cd", 30, 40, 100, 5, 5})});
+    WzDocxRunTextLine* copy = line->copy();
+    EXPECT_EQ(copy->runTextArray->objectAtIndex(1), line->runTextArray->objectAtIndex(1));
+    EXPECT_EQ(copy->lineSpaceArray->objectAtIndex(0), line->lineSpaceArray->objectAtIndex(0));
+    EXPECT_NE(copy->lineText, line->lineText);
+    EXPECT_STREQ(copy->lineText->UTF8String(), line->lineText->UTF8String());
+    EXPECT_FLOAT_EQ(copy->lineFrame.size.width, 40);
+    copy->release();
+    line->release();
+}
+
+}  // namespace
