@@ -115,12 +115,7 @@ void WzDocxRunTextPath::writeTextPath(WzXMLFileWriter* writer)
     append(style, "mso-position-vertical-relative:%s;", "page");
     if (info->rotation != 0)
         append(style, "rotation:%0.0f;", number(info->rotation));
-    if (info->flipH && info->flipV)
-        append(style, "flip:x y;");
-    else if (info->flipH)
-        append(style, "flip:x;");
-    else if (info->flipV)
-        append(style, "flip:y;");
+    WzDocxVMLText::appendFlip(style, info->flipH, info->flipV);
     append(style, "z-index:%d", pictZIndex);
     writer->writeAttribute("style", style.c_str());
 

@@ -40,6 +40,16 @@ std::string opacity(double alpha)
     return text;
 }
 
+void appendFlip(std::string& style, bool flipH, bool flipV)
+{
+    if (flipH && flipV)
+        style += "flip:x y;";
+    else if (flipH)
+        style += "flip:x;";
+    else if (flipV)
+        style += "flip:y;";
+}
+
 unsigned nextShapeSerial()
 {
     static std::atomic<unsigned> serial{0};

@@ -15,6 +15,8 @@ void append(std::string& text, const char* format, ...) __attribute__((format(pr
 double number(double value);
 // The VML opacity of an alpha: alpha × 65792 written "%0.0ff".
 std::string opacity(double alpha);
+// "flip:x y;", "flip:x;", "flip:y;" or nothing, by the two flips.
+void appendFlip(std::string& style, bool flipH, bool flipV);
 // A number that no earlier call of this process gave, for ids that must be
 // unique within a document although they are made page by page.
 unsigned nextShapeSerial();
