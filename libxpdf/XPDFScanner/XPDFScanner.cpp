@@ -95,7 +95,11 @@ XPDFScanner::XPDFScanner(XPDFScannerDelegate *delegateA, WzString *workFolderA)
 {
     mediaFolder = WzString::InitWithChars(workFolder ? workFolder->UTF8String() : "");
     mediaFolder->appendChars("/tempMedia");
-    WzFileManagerCreateDirectoryIfNeedS(mediaFolder);
+    // Without a work folder there is nowhere to put images (and "/tempMedia"
+    // at the root of the file system is not the place): they are left out.
+    if (workFolder && workFolder->byteLength() > 0) {
+        WzFileManagerCreateDirectoryIfNeedS(mediaFolder);
+    }
 }
 
 XPDFScanner::~XPDFScanner()

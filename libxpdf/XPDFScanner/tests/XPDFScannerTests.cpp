@@ -139,6 +139,11 @@ TEST_F(ScannerTest, MakesTheMediaFolderAndRefusesMissingPages)
     EXPECT_EQ(s.scanPageAtIndex(nullptr, 3, false), -1);
     EXPECT_TRUE(delegate_.events.empty());
     EXPECT_EQ(XPDFScanner_abortCheckCbk(nullptr), 1);
+
+    // Without a work folder nothing is made at the root of the file system.
+    XPDFScanner folderless(&delegate_, nullptr);
+    EXPECT_STREQ(folderless.mediaFolder->UTF8String(), "/tempMedia");
+    EXPECT_FALSE(WzFileManagerIsExistItem("/tempMedia", nullptr));
 }
 
 TEST_F(ScannerTest, ReportsPathsInDrawingOrder)
