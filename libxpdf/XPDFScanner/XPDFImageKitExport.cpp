@@ -430,6 +430,11 @@ std::unique_ptr<GfxImageColorMap> makeColorMap(int bits, Object &decode, GfxColo
 
 } // namespace
 
+std::string ImageKitFileKey(const char *key)
+{
+    return fileKey(key, "");
+}
+
 WzString *ImageKitNewFilePath(WzString *folder, const char *key, const char *fallback, const char *kind, const char *ext)
 {
     return newFilePath(folder, key, fallback ? fallback : "", kind ? kind : "", ext ? ext : "PNG");

@@ -28,6 +28,8 @@
 // 2^27 pixels are refused. Rows that the data does not deliver in full are
 // black.
 
+#include <string>
+
 class GfxImageColorMap;
 class Stream;
 class WzString;
@@ -40,6 +42,10 @@ class WzString;
 // A colour space is parsed without the page's resources, so one named
 // through them refuses the image.
 WzString *ExportPDFStreamToImageXObject(Stream *str, int inlineImg, const char *key, WzString *folder);
+
+// The key as it appears in the kit's file names: bytes outside
+// [A-Za-z0-9_-] become '_', at most 64 bytes; empty for a null key.
+std::string ImageKitFileKey(const char *key);
 
 // A path in `folder` for a new file "IMG_<key>[_<kind>]_<random>.<ext>"
 // that does not exist yet, by the file-name rule above (`fallback` stands

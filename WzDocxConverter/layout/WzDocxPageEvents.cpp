@@ -1,0 +1,315 @@
+#include "WzDocxPageEvents.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "WzDocxUtilities.h"
+#include "WzPDFFontUtilities.h"
+#include "WzPath.h"
+#include "WzString.h"
+#include "XPDFBoundedCopy.h"
+#include "XPDFFont.h"
+#include "XPDFImageKitExport.h"
+#include "XPDFStateExtension.h"
+
+namespace {
+
+bool finite(float v)
+{
+    return std::isfinite(v);
+}
+
+bool finitePoint(WzPoint p)
+{
+    return finite(p.x) && finite(p.y);
+}
+
+void copyName(char (&field)[WzDocx_FontNameSize], const char* name)
+{
+    XPDFCopyBounded(field, sizeof field, name, std::strlen(name));
+}
+
+// The name's text, or null when there is none or it is empty.
+const char* textOf(WzString* name)
+{
+    return name && name->byteLength() > 0 ? name->UTF8String() : nullptr;
+}
+
+}  // namespace
+
+// ----- Numbers --------------------------------------------------------------
+
+bool WzDocxPageEvents::IsFiniteTransform(WzTransform t)
+{
+    return finite(t.a) && finite(t.b) && finite(t.c) && finite(t.d) && finite(t.tx) && finite(t.ty);
+}
+
+bool WzDocxPageEvents::IsFiniteRect(WzRect r)
+{
+    return finitePoint(r.origin) && finite(r.size.width) && finite(r.size.height);
+}
+
+bool WzDocxPageEvents::IsFiniteCTMInfo(const WzPDFCTMInfo& info)
+{
+    for (int i = 0; i < 5; ++i) {
+        if (!finite(info.outlineX[i]) || !finite(info.outlineY[i])) {
+            return false;
+        }
+    }
+    return finite(info.rotation) && finite(info.xLeft) && finite(info.xRight) && finite(info.yLeft) &&
+           finite(info.yRight) && IsFiniteRect(info.frame) && finitePoint(info.nextTopLeft) &&
+           finitePoint(info.bottomLeft) && finite(info.fontSize.width) && finite(info.fontSize.height);
+}
+
+bool WzDocxPageEvents::IsFinitePath(WzPath* path)
+{
+    if (!path) {
+        return true;
+    }
+    for (int i = 0; i < path->count; ++i) {
+        const WzPathElement& element = path->elements[i];
+        const int used = element.type == kWzPathElementTypeAddCurveToPoint       ? 3
+                         : element.type == kWzPathElementTypeAddQuadCurveToPoint ? 2
+                         : element.type == kWzPathElementTypeCloseSubpath        ? 0
+                                                                                 : 1;
+        for (int k = 0; k < used; ++k) {
+            if (!finitePoint(element.points[k])) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// ----- Glyphs ---------------------------------------------------------------
+
+bool WzDocxPageEvents::IsGlyphTextDropped(WzString* glyph, bool beforeFirstGlyph)
+{
+    if (!glyph) {
+        return false;
+    }
+    const int64_t bytes = glyph->byteLength();
+    if (bytes == 1) {
+        const unsigned char c = static_cast<unsigned char>(glyph->UTF8String()[0]);
+        return c < 0x20 || (beforeFirstGlyph && c == 0x20);
+    }
+    return beforeFirstGlyph && glyph->isBlank();
+}
+
+WzDocxGlyphRoute WzDocxPageEvents::RouteForGlyph(bool flip, float rotation)
+{
+    if (flip) {
+        return WzDocxGlyphRoute_TextPath;
+    }
+    if (rotation < 5 || rotation > 355) {
+        return WzDocxGlyphRoute_MainText;
+    }
+    if ((rotation > 85 && rotation < 95) || (rotation > 175 && rotation < 185) ||
+        (rotation > 265 && rotation < 275)) {
+        return WzDocxGlyphRoute_TextBox;
+    }
+    return WzDocxGlyphRoute_TextPath;
+}
+
+bool WzDocxPageEvents::IsMainTextGlyphOnPage(const WzPDFCTMInfo& info, WzSize pageSize)
+{
+    return !(info.xLeft < 0 || info.xRight > pageSize.width || info.outlineY[0] < 0 ||
+             info.outlineY[4] > pageSize.height);
+}
+
+WzString* WzDocxPageEvents::FontNameWithoutSubset(WzString* name)
+{
+    if (!name) {
+        return nullptr;
+    }
+    const int64_t plus = name->ReverseFind('+');
+    if (plus < 0) {
+        return name;
+    }
+    return WzString::withChars(name->UTF8String() + plus + 1);
+}
+
+bool WzDocxPageEvents::IsBoldGlyph(WzString* name, int fontFlags, int renderMode)
+{
+    return WzPDFFontUtilities::isBoldFontName(name) || (fontFlags & XPDFFontBold) || (renderMode & ~4) == 2;
+}
+
+bool WzDocxPageEvents::IsItalicGlyph(WzString* name, int fontFlags, float shear)
+{
+    const float slant = std::fabs(shear);
+    return WzPDFFontUtilities::isItalicFontName(name) || (fontFlags & XPDFFontItalic) || slant > 92 ||
+           slant < 88;
+}
+
+int WzDocxPageEvents::ColorByteFrom16_16(int value)
+{
+    return static_cast<int>(((static_cast<int64_t>(value) * 255 + 0x8000) >> 16) & 0xFF);
+}
+
+WzDocx_RPr WzDocxPageEvents::RunPropertyForGlyph(WzString* name, WzString* replacement, int fontFlags,
+                                                 int renderMode, float size, float shear, const int rgb16[3])
+{
+    WzDocx_RPr rPr = WzDocxUtilities::defaultRProperty();
+    WzString* plain = FontNameWithoutSubset(name);
+    const char* replaced = textOf(replacement);
+    const char* used = textOf(plain) ? textOf(plain) : replaced ? replaced : "Arial";
+
+    copyName(rPr.fontName, used);
+    copyName(rPr.ascii, used);
+    copyName(rPr.hAnsi, used);
+    copyName(rPr.cs, used);
+    copyName(rPr.eastAsia, used);
+    for (auto& field : rPr.replaceFonts) {
+        copyName(field, replaced ? replaced : used);
+    }
+    rPr.sz = finite(size) ? std::max(kMinGlyphSize, size) : kMinGlyphSize;
+    rPr.bold = IsBoldGlyph(plain, fontFlags, renderMode);
+    rPr.italic = IsItalicGlyph(plain, fontFlags, shear);
+    rPr.allCaps = (fontFlags & XPDFFontAllCap) != 0;
+    rPr.color = {ColorByteFrom16_16(rgb16[0]), ColorByteFrom16_16(rgb16[1]), ColorByteFrom16_16(rgb16[2]), 255};
+    return rPr;
+}
+
+// ----- Paths ----------------------------------------------------------------
+
+int WzDocxPageEvents::ClippingPathCount(const XPDFStateExtension& extension)
+{
+    int count = 0;
+    for (const XPDFClipPath& clip : extension.savedClipPaths()) {
+        if (clip.clipType() != XPDFClipNone) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+WzRect WzDocxPageEvents::StrokedFrame(WzRect frame, float strokeWidth)
+{
+    if (frame.size.width < 0.0001f) {
+        frame.size.width = strokeWidth;
+        frame.origin.x -= strokeWidth * 0.5f;
+    } else if (frame.size.height < 0.0001f) {
+        frame.size.height = strokeWidth;
+        frame.origin.y -= strokeWidth * 0.5f;
+    }
+    return frame;
+}
+
+bool WzDocxPageEvents::CutFilledRectToClip(WzRect frame, WzRect clip, bool isRect, WzRect* cut)
+{
+    if (IsAlmostEqualRect(frame, clip, 1.0f) || !isRect || WzRectContainsRect(clip, frame)) {
+        return false;
+    }
+    const WzRect overlap = WzRectIntersection(frame, clip);
+    if (!(overlap.size.width > 0.1f && overlap.size.height > 0.1f)) {
+        return false;
+    }
+    *cut = overlap;
+    return true;
+}
+
+bool WzDocxPageEvents::IsWhiteCover(bool pageHasDrawings, bool fill, bool stroke, const float rgb[3],
+                                    float fillOpacity)
+{
+    return !pageHasDrawings && fill && !stroke && rgb[0] > 0.98f && rgb[1] > 0.98f && rgb[2] > 0.98f &&
+           fillOpacity >= 0.99f;
+}
+
+std::vector<double> WzDocxPageEvents::DashLengths(const double* lengths, int count)
+{
+    std::vector<double> out;
+    if (!lengths || count <= 0) {
+        return out;
+    }
+    const int kept = std::min(count, 20);
+    for (int i = 0; i < kept; ++i) {
+        const double v = lengths[i];
+        out.push_back(std::isfinite(v) && v > 0 ? v : 0);
+    }
+    return out;
+}
+
+// ----- Images and shadings --------------------------------------------------
+
+float WzDocxPageEvents::ClipScaleForDpi(float dpi)
+{
+    if (!(dpi >= 72)) {
+        return 1.0f;
+    }
+    if (dpi > 600) {
+        return 600.0f / 72.0f;
+    }
+    return dpi / 72.0f;
+}
+
+bool WzDocxPageEvents::PlaceImage(WzTransform t, WzDocxImagePlacement* placement)
+{
+    const WzPoint p0 = WzPointApplyAffineTransform({0, 0}, t);
+    const WzPoint p1 = WzPointApplyAffineTransform({1, 0}, t);
+    const WzPoint p2 = WzPointApplyAffineTransform({1, 1}, t);
+    const WzPoint p3 = WzPointApplyAffineTransform({0, 1}, t);
+    const float width = std::hypot(p1.x - p0.x, p1.y - p0.y);
+    const float height = std::hypot(p2.x - p1.x, p2.y - p1.y);
+    const WzPoint centre = {p0.x + (p2.x - p0.x) * 0.5f, p0.y + (p2.y - p0.y) * 0.5f};
+    const double cross = (double)(p1.x - p0.x) * (p2.y - p1.y) - (double)(p1.y - p0.y) * (p2.x - p1.x);
+    float rotation = static_cast<float>(std::atan2(p1.y - p0.y, p1.x - p0.x) * 180.0 / M_PI);
+    bool flipV = false;
+    if (cross > 0) {
+        flipV = true;
+        rotation = 360 - rotation;
+    }
+    if (!(finite(width) && finite(height) && finitePoint(centre) && finitePoint(p3) && finite(rotation))) {
+        return false;
+    }
+    rotation = std::fmod(rotation, 360.0f);
+    if (rotation < 0) {
+        rotation += 360;
+    }
+    if (rotation >= 360) {
+        rotation -= 360;
+    }
+    placement->corners[0] = p0;
+    placement->corners[1] = p1;
+    placement->corners[2] = p2;
+    placement->corners[3] = p3;
+    placement->frame = {{centre.x - width * 0.5f, centre.y - height * 0.5f}, {width, height}};
+    placement->rotation = rotation;
+    placement->flipV = flipV;
+    return IsFiniteRect(placement->frame);
+}
+
+double WzDocxPageEvents::ResolutionForPixels(double pixels, float points)
+{
+    if (!(points > 0) || !std::isfinite(pixels)) {
+        return 72;
+    }
+    const double value = std::round(pixels * 72.0 / points);
+    return std::isfinite(value) ? value : 72;
+}
+
+bool WzDocxPageEvents::IsUsableShadingTransform(WzTransform t)
+{
+    if (!IsFiniteTransform(t)) {
+        return false;
+    }
+    const double det = (double)t.a * t.d - (double)t.b * t.c;
+    if (det == 0) {
+        return false;
+    }
+    // The inverse must hold in single precision too, where it is used.
+    const double inverse[6] = {t.d / det, -t.b / det, -t.c / det, t.a / det, ((double)t.c * t.ty - (double)t.d * t.tx) / det,
+                               ((double)t.b * t.tx - (double)t.a * t.ty) / det};
+    for (double v : inverse) {
+        if (!finite(static_cast<float>(v))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string WzDocxPageEvents::FileSafeName(const char* name)
+{
+    return ImageKitFileKey(name);
+}

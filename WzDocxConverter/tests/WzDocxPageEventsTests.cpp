@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "GfxState.h"
+
+#include "WzDocxPageEvents.h"
+#include "WzGarbager.h"
+#include "WzPath.h"
+#include "WzString.h"
+#include "XPDFFont.h"
+#include "XPDFStateExtension.h"
+
+namespace {
+
+class WzDocxPageEventsTest : public ::testing::Test {
+protected:
+    void TearDown() override { WzGarbager::SharedGarbager()->clean(); }
+};
+
+WzString* text(const char* chars)
+{
+    return chars ? WzString::withChars(chars) : nullptr;
+}
+
+const float kInf = std::numeric_limits<float>::infinity();
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+TEST_F(WzDocxPageEventsTest, GlyphTextFilterBeforeAndAfterTheFirstMainTextGlyph)
+{
+    struct Case {
+        const char* glyph;
+        bool before;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {" ", true, true},       {"\t", true, true},      {"\n", true, true},     {"\x01", true, true},
+        {"  ", true, true},      {" \t\n", true, true},   {"", true, true},       {"A", true, false},
+        {nullptr, true, false},  {" ", false, false},     {"  ", false, false},   {"\t", false, true},
+        {"\x1f", false, true},   {"A", false, false},     {nullptr, false, false}, {"\xc2\xa0", true, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WzDocxPageEvents::IsGlyphTextDropped(text(c.glyph), c.before), c.dropped)
+            << (c.glyph ? c.glyph : "(null)") << " before " << c.before;
+    }
+}
+
+TEST_F(WzDocxPageEventsTest, GlyphRouteByBaseLineDirection)
+{
+    struct Case {
+        float rotation;
+        WzDocxGlyphRoute route;
+    };
+    const Case cases[] = {
+        {0, WzDocxGlyphRoute_MainText},     {4.9f, WzDocxGlyphRoute_MainText},   {5.0f, WzDocxGlyphRoute_TextPath},
+        {85.0f, WzDocxGlyphRoute_TextPath}, {85.1f, WzDocxGlyphRoute_TextBox},  {90, WzDocxGlyphRoute_TextBox},
+        {95.0f, WzDocxGlyphRoute_TextPath}, {180, WzDocxGlyphRoute_TextBox},    {175, WzDocxGlyphRoute_TextPath},
+        {270, WzDocxGlyphRoute_TextBox},    {275, WzDocxGlyphRoute_TextPath},   {355.0f, WzDocxGlyphRoute_TextPath},
+        {355.1f, WzDocxGlyphRoute_MainText}, {45, WzDocxGlyphRoute_TextPath},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WzDocxPageEvents::RouteForGlyph(false, c.rotation), c.route) << c.rotation;
+    }
+    // A mirrored glyph makes a text path whatever its direction.
+    EXPECT_EQ(WzDocxPageEvents::RouteForGlyph(true, 0), WzDocxGlyphRoute_TextPath);
+    EXPECT_EQ(WzDocxPageEvents::RouteForGlyph(true, 90), WzDocxGlyphRoute_TextPath);
+}
+
+TEST_F(WzDocxPageEventsTest, MainTextGlyphMustLieOnThePage)
+{
+    WzPDFCTMInfo info;
+    info.xLeft = 10;
+    info.xRight = 20;
+    info.outlineY[0] = 5;
+    info.outlineY[4] = 17;
+    const WzSize page = {100, 200};
+    EXPECT_TRUE(WzDocxPageEvents::IsMainTextGlyphOnPage(info, page));
+    WzPDFCTMInfo left = info;
+    left.xLeft = -0.1f;
+    EXPECT_FALSE(WzDocxPageEvents::IsMainTextGlyphOnPage(left, page));
+    WzPDFCTMInfo right = info;
+    right.xRight = 100.1f;
+    EXPECT_FALSE(WzDocxPageEvents::IsMainTextGlyphOnPage(right, page));
+    WzPDFCTMInfo top = info;
+    top.outlineY[0] = -0.1f;
+    EXPECT_FALSE(WzDocxPageEvents::IsMainTextGlyphOnPage(top, page));
+    WzPDFCTMInfo bottom = info;
+    bottom.outlineY[4] = 200.1f;
+    EXPECT_FALSE(WzDocxPageEvents::IsMainTextGlyphOnPage(bottom, page));
+    WzPDFCTMInfo edges = info;
+    edges.xLeft = 0;
+    edges.xRight = 100;
+    edges.outlineY[0] = 0;
+    edges.outlineY[4] = 200;
+    EXPECT_TRUE(WzDocxPageEvents::IsMainTextGlyphOnPage(edges, page));
+}
+
+TEST_F(WzDocxPageEventsTest, NonFiniteValuesAreTold)
+{
+    EXPECT_TRUE(WzDocxPageEvents::IsFiniteTransform(WzTransformIdentity));
+    EXPECT_FALSE(WzDocxPageEvents::IsFiniteTransform({1, 0, 0, kInf, 0, 0}));
+    EXPECT_FALSE(WzDocxPageEvents::IsFiniteTransform({1, 0, 0, 1, kNaN, 0}));
+    EXPECT_FALSE(WzDocxPageEvents::IsFiniteRect({{0, 0}, {kInf, 1}}));
+
+    WzPDFCTMInfo info;
+    EXPECT_TRUE(WzDocxPageEvents::IsFiniteCTMInfo(info));
+    info.outlineY[3] = kNaN;
+    EXPECT_FALSE(WzDocxPageEvents::IsFiniteCTMInfo(info));
+    info = WzPDFCTMInfo();
+    info.nextTopLeft.x = kInf;
+    EXPECT_FALSE(WzDocxPageEvents::IsFiniteCTMInfo(info));
+
+    WzPath* path = new WzPath();
+    path->moveTo(0, 0);
+    path->curveTo(1, 1, 2, 2, 3, 3);
+    path->close();
+    EXPECT_TRUE(WzDocxPageEvents::IsFinitePath(path));
+    path->lineTo(kInf, 3);
+    EXPECT_FALSE(WzDocxPageEvents::IsFinitePath(path));
+    path->release();
+    EXPECT_TRUE(WzDocxPageEvents::IsFinitePath(nullptr));
+}
+
+TEST_F(WzDocxPageEventsTest, RunPropertyNamesSizeAndColour)
+{
+    const int grey[3] = {0x8000, 0x8000, 0x8000};
+    WzDocx_RPr subset =
+        WzDocxPageEvents::RunPropertyForGlyph(text("ABCDEF+Foo-Bold"), nullptr, 0, 0, 12, 90, grey);
+    EXPECT_STREQ(subset.fontName, "Foo-Bold");
+    EXPECT_STREQ(subset.ascii, "Foo-Bold");
+    EXPECT_STREQ(subset.eastAsia, "Foo-Bold");
+    EXPECT_STREQ(subset.replaceFonts[3], "Foo-Bold");
+    EXPECT_TRUE(subset.bold);
+    EXPECT_FALSE(subset.italic);
+    EXPECT_FLOAT_EQ(subset.sz, 12);
+    EXPECT_EQ(subset.color.red, 128);
+    EXPECT_EQ(subset.color.green, 128);
+    EXPECT_EQ(subset.color.blue, 128);
+    EXPECT_EQ(subset.color.alpha, 255);
+    EXPECT_FLOAT_EQ(subset.scale, 100);
+
+    const int black[3] = {0, 0, 0};
+    WzDocx_RPr replaced =
+        WzDocxPageEvents::RunPropertyForGlyph(text("Foo"), text("Liberation Sans"), 0, 0, 2.9f, 90, black);
+    EXPECT_STREQ(replaced.fontName, "Foo");
+    EXPECT_STREQ(replaced.hAnsi, "Foo");
+    EXPECT_STREQ(replaced.replaceFonts[0], "Liberation Sans");
+    EXPECT_FLOAT_EQ(replaced.sz, 3);  // never below 3
+
+    WzDocx_RPr onlyReplacement =
+        WzDocxPageEvents::RunPropertyForGlyph(nullptr, text("Liberation Serif"), 0, 0, 10, 90, black);
+    EXPECT_STREQ(onlyReplacement.fontName, "Liberation Serif");
+    WzDocx_RPr none = WzDocxPageEvents::RunPropertyForGlyph(text(""), nullptr, 0, 0, 10, 90, black);
+    EXPECT_STREQ(none.fontName, "Arial");
+    EXPECT_STREQ(none.cs, "Arial");
+    EXPECT_STREQ(none.replaceFonts[2], "Arial");
+
+    WzDocx_RPr caps = WzDocxPageEvents::RunPropertyForGlyph(text("Foo"), nullptr, XPDFFontAllCap, 0, 10, 90, black);
+    EXPECT_TRUE(caps.allCaps);
+    WzDocx_RPr nan = WzDocxPageEvents::RunPropertyForGlyph(text("Foo"), nullptr, 0, 0, kNaN, 90, black);
+    EXPECT_FLOAT_EQ(nan.sz, 3);
+
+    EXPECT_EQ(WzDocxPageEvents::ColorByteFrom16_16(0), 0);
+    EXPECT_EQ(WzDocxPageEvents::ColorByteFrom16_16(0x10000), 255);
+}
+
+TEST_F(WzDocxPageEventsTest, BoldAndItalicByNameFlagsRenderModeAndSlant)
+{
+    // Render modes: 2 and 6 (fill then stroke) are bold; 3 (invisible) and 7
+    // (clip) are not.
+    struct ModeCase {
+        int mode;
+        bool bold;
+    };
+    for (const ModeCase& c : {ModeCase{0, false}, ModeCase{1, false}, ModeCase{2, true}, ModeCase{3, false},
+                              ModeCase{6, true}, ModeCase{7, false}}) {
+        EXPECT_EQ(WzDocxPageEvents::IsBoldGlyph(text("Foo"), 0, c.mode), c.bold) << c.mode;
+    }
+    EXPECT_TRUE(WzDocxPageEvents::IsBoldGlyph(text("Foo"), XPDFFontBold, 0));
+    EXPECT_FALSE(WzDocxPageEvents::IsBoldGlyph(nullptr, 0, 0));
+
+    // Upright glyphs slant 90 degrees; more than two off is italic.
+    struct ShearCase {
+        float shear;
+        bool italic;
+    };
+    for (const ShearCase& c : {ShearCase{78, true}, ShearCase{87, true}, ShearCase{88, false}, ShearCase{90, false},
+                               ShearCase{92, false}, ShearCase{93, true}, ShearCase{102, true},
+                               ShearCase{-90, false}}) {
+        EXPECT_EQ(WzDocxPageEvents::IsItalicGlyph(text("Foo"), 0, c.shear), c.italic) << c.shear;
+    }
+    EXPECT_TRUE(WzDocxPageEvents::IsItalicGlyph(text("Foo-Italic"), 0, 90));
+    EXPECT_TRUE(WzDocxPageEvents::IsItalicGlyph(text("Foo"), XPDFFontItalic, 90));
+    EXPECT_TRUE(WzDocxPageEvents::IsInvisibleRenderMode(3));
+    EXPECT_FALSE(WzDocxPageEvents::IsInvisibleRenderMode(7));
+}
+
+TEST_F(WzDocxPageEventsTest, OnlyWAndWStarEntriesClip)
+{
+    GfxPath path;
+    path.moveTo(0, 0);
+    path.lineTo(10, 0);
+    path.lineTo(10, 10);
+    const double ctm[6] = {1, 0, 0, 1, 0, 0};
+    XPDFStateExtension extension;
+    EXPECT_EQ(WzDocxPageEvents::ClippingPathCount(extension), 0);
+    extension.saveClipPath(&path, XPDFClipNone, ctm);  // "re n": clips nothing
+    EXPECT_EQ(extension.savedClipPathCount(), 1);
+    EXPECT_EQ(WzDocxPageEvents::ClippingPathCount(extension), 0);
+    extension.saveClipPath(&path, XPDFClipNonZero, ctm);
+    extension.saveClipPath(&path, XPDFClipEvenOdd, ctm);
+    EXPECT_EQ(WzDocxPageEvents::ClippingPathCount(extension), 2);
+}
+
+TEST_F(WzDocxPageEventsTest, StrokedFramesOfFlatPaths)
+{
+    struct Case {
+        WzRect frame;
+        WzRect expected;
+    };
+    const Case cases[] = {
+        {{{10, 50}, {100, 0}}, {{10, 49}, {100, 2}}},   // horizontal line, centred
+        {{{30, 10}, {0, 80}}, {{29, 10}, {2, 80}}},     // vertical line
+        {{{30, 10}, {0, 0}}, {{29, 10}, {2, 0}}},       // a point: only the width grows
+        {{{30, 10}, {5, 5}}, {{30, 10}, {5, 5}}},       // a box stays
+    };
+    for (const Case& c : cases) {
+        const WzRect r = WzDocxPageEvents::StrokedFrame(c.frame, 2);
+        EXPECT_TRUE(IsAlmostEqualRect(r, c.expected, 1e-5f))
+            << r.origin.x << " " << r.origin.y << " " << r.size.width << " " << r.size.height;
+    }
+}
+
+TEST_F(WzDocxPageEventsTest, FilledRectanglesCutToTheClip)
+{
+    const WzRect clip = {{0, 0}, {100, 100}};
+    WzRect cut = WzRectZero;
+    // Half outside: cut to the visible half.
+    ASSERT_TRUE(WzDocxPageEvents::CutFilledRectToClip({{50, 20}, {100, 40}}, clip, true, &cut));
+    EXPECT_TRUE(IsAlmostEqualRect(cut, {{50, 20}, {50, 40}}, 1e-5f));
+    // Not a rectangle, held whole, the clip itself, or only a sliver left.
+    EXPECT_FALSE(WzDocxPageEvents::CutFilledRectToClip({{50, 20}, {100, 40}}, clip, false, &cut));
+    EXPECT_FALSE(WzDocxPageEvents::CutFilledRectToClip({{10, 10}, {20, 20}}, clip, true, &cut));
+    EXPECT_FALSE(WzDocxPageEvents::CutFilledRectToClip({{-0.5f, 0.5f}, {100.5f, 99}}, clip, true, &cut));
+    EXPECT_FALSE(WzDocxPageEvents::CutFilledRectToClip({{99.95f, 20}, {10, 40}}, clip, true, &cut));
+}
+
+TEST_F(WzDocxPageEventsTest, WhiteCoverNeedsAnOpaqueWhiteFillBeforeAnyDrawing)
+{
+    const float white[3] = {0.99f, 0.99f, 0.99f};
+    const float nearWhite[3] = {0.98f, 0.99f, 0.99f};
+    EXPECT_TRUE(WzDocxPageEvents::IsWhiteCover(false, true, false, white, 1.0f));
+    EXPECT_TRUE(WzDocxPageEvents::IsWhiteCover(false, true, false, white, 0.99f));
+    // Half transparent: the text under it shows, so it covers nothing.
+    EXPECT_FALSE(WzDocxPageEvents::IsWhiteCover(false, true, false, white, 0.5f));
+    EXPECT_FALSE(WzDocxPageEvents::IsWhiteCover(false, true, false, nearWhite, 1.0f));
+    EXPECT_FALSE(WzDocxPageEvents::IsWhiteCover(true, true, false, white, 1.0f));
+    EXPECT_FALSE(WzDocxPageEvents::IsWhiteCover(false, true, true, white, 1.0f));
+    EXPECT_FALSE(WzDocxPageEvents::IsWhiteCover(false, false, true, white, 1.0f));
+}
+
+TEST_F(WzDocxPageEventsTest, DashLengthsKeepTwentyWithoutNegatives)
+{
+    std::vector<double> lengths(25, 3.0);
+    lengths[1] = -2;
+    lengths[2] = std::numeric_limits<double>::infinity();
+    const std::vector<double> kept = WzDocxPageEvents::DashLengths(lengths.data(), 25);
+    ASSERT_EQ(kept.size(), 20u);
+    EXPECT_EQ(kept[0], 3.0);
+    EXPECT_EQ(kept[1], 0.0);
+    EXPECT_EQ(kept[2], 0.0);
+    EXPECT_TRUE(WzDocxPageEvents::DashLengths(lengths.data(), 0).empty());
+    EXPECT_TRUE(WzDocxPageEvents::DashLengths(nullptr, 4).empty());
+}
+
+TEST_F(WzDocxPageEventsTest, ImagePlacementRotationAndMirror)
+{
+    // The page transform of an upright page 842 points high.
+    const WzTransform page = WzPDFTransformGetTransfromForRotatedPage({595, 842}, 0);
+    struct Case {
+        WzTransform ctm;
+        WzRect frame;
+        float rotation;
+        bool flipV;
+    };
+    const Case cases[] = {
+        {{100, 0, 0, 100, 50, 50}, {{50, 692}, {100, 100}}, 0, false},
+        {{100, 0, 0, -100, 50, 150}, {{50, 692}, {100, 100}}, 0, true},
+        // First edge straight down the page (display y grows downwards).
+        {{0, -100, 200, 0, 50, 300}, {{0, 100}, {100, 200}}, 90, false},
+        // First edge straight up.
+        {{0, 100, -200, 0, 250, 50}, {{0, 100}, {100, 200}}, 270, false},
+    };
+    for (const Case& c : cases) {
+        WzDocxImagePlacement placement;
+        ASSERT_TRUE(WzDocxPageEvents::PlaceImage(WzTransformConcat(c.ctm, page), &placement));
+        EXPECT_NEAR(placement.frame.size.width, c.frame.size.width, 1e-3);
+        EXPECT_NEAR(placement.frame.size.height, c.frame.size.height, 1e-3);
+        if (c.rotation == 0) {
+            EXPECT_NEAR(placement.frame.origin.x, c.frame.origin.x, 1e-3);
+            EXPECT_NEAR(placement.frame.origin.y, c.frame.origin.y, 1e-3);
+        }
+        EXPECT_NEAR(placement.rotation, c.rotation, 1e-3);
+        EXPECT_EQ(placement.flipV, c.flipV);
+    }
+    // The frame of a turned image is centred on the image's centre.
+    WzDocxImagePlacement turned;
+    ASSERT_TRUE(WzDocxPageEvents::PlaceImage(WzTransformConcat({0, -100, 200, 0, 50, 300}, page), &turned));
+    EXPECT_NEAR(WzRectGetMidX(turned.frame), 150, 1e-3);
+    EXPECT_NEAR(WzRectGetMidY(turned.frame), 842 - 250, 1e-3);
+    EXPECT_NEAR(turned.corners[2].x, 250, 1e-3);
+
+    WzDocxImagePlacement none;
+    EXPECT_FALSE(WzDocxPageEvents::PlaceImage({3e38f, 0, 0, 3e38f, 3e38f, 0}, &none));
+    EXPECT_FALSE(WzDocxPageEvents::PlaceImage({kNaN, 0, 0, 1, 0, 0}, &none));
+}
+
+TEST_F(WzDocxPageEventsTest, ClipScaleResolutionAndShadingTransform)
+{
+    EXPECT_FLOAT_EQ(WzDocxPageEvents::ClipScaleForDpi(50), 1);
+    EXPECT_FLOAT_EQ(WzDocxPageEvents::ClipScaleForDpi(72), 1);
+    EXPECT_FLOAT_EQ(WzDocxPageEvents::ClipScaleForDpi(144), 2);
+    EXPECT_FLOAT_EQ(WzDocxPageEvents::ClipScaleForDpi(600), 600.0f / 72.0f);
+    EXPECT_NEAR(WzDocxPageEvents::ClipScaleForDpi(900), 8.333333, 1e-5);
+    EXPECT_FLOAT_EQ(WzDocxPageEvents::ClipScaleForDpi(kNaN), 1);
+
+    EXPECT_EQ(WzDocxPageEvents::ResolutionForPixels(200, 100), 144);
+    EXPECT_EQ(WzDocxPageEvents::ResolutionForPixels(101, 100), 73);
+    EXPECT_EQ(WzDocxPageEvents::ResolutionForPixels(200, 0), 72);
+
+    EXPECT_TRUE(WzDocxPageEvents::IsUsableShadingTransform(WzTransformIdentity));
+    EXPECT_FALSE(WzDocxPageEvents::IsUsableShadingTransform({0, 0, 0, 0, 0, 0}));
+    EXPECT_FALSE(WzDocxPageEvents::IsUsableShadingTransform({1, 2, 2, 4, 0, 0}));
+    EXPECT_FALSE(WzDocxPageEvents::IsUsableShadingTransform({kInf, 0, 0, 1, 0, 0}));
+    EXPECT_FALSE(WzDocxPageEvents::IsUsableShadingTransform({1e-30f, 0, 0, 1e-30f, 1e20f, 0}));
+}
+
+TEST_F(WzDocxPageEventsTest, FileSafeNames)
+{
+    EXPECT_EQ(WzDocxPageEvents::FileSafeName("Im1"), "Im1");
+    EXPECT_EQ(WzDocxPageEvents::FileSafeName("../a b/Sh-1_x"), "___a_b_Sh-1_x");
+    EXPECT_EQ(WzDocxPageEvents::FileSafeName(nullptr), "");
+    EXPECT_EQ(WzDocxPageEvents::FileSafeName(std::string(100, 'a').c_str()).size(), 64u);
+}
+
+}  // namespace
