@@ -47,6 +47,27 @@ public:
     // area; a list of lists.
     static WzArray* JoinIntersectTableAreas(WzArray* areas);
 
+    // ----- Grid points and validation (WzDocxTableAreaValidation.cpp) -----
+    // The grid points of the rules (none for no rules), each with the rules
+    // it lies on.
+    void caculateIntersectionPoints();
+    // The points in rows, top to bottom, each left to right: a row is its
+    // topmost remaining point and every remaining point less than 3.1 below
+    // it.  A new list of new lists; none for none.
+    static WzArray* SortTablePointsGroup(WzArray* points);
+    // A triangle among the other shapes or the rule paths, or a round corner
+    // among the rule paths.
+    bool isFlowChart();
+    // A curved or unclassified shape covering much of the area drawn next to
+    // its rules, or bars of filled rules with a common start.
+    bool isGraphChart();
+    // The gate: too many short rules, a flow chart, a chart, too few points,
+    // a mere box, ragged rows, two filled shapes one inside the other, or
+    // more columns than a document table holds reject the area.  An accepted
+    // area drops the nested areas that fail the gate themselves (their rules
+    // marked invalid), so their texts and images go to it.
+    bool isValidTableArea();
+
     WzArray* childAreaArray;   // owned WzDocxTableArea
     WzArray* linePathArray;    // owned path runs
     WzArray* runTextArray;     // owned WzDocxRunText

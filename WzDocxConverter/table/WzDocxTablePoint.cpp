@@ -1,8 +1,14 @@
 #include "WzDocxTablePoint.h"
 
+#include <cmath>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
+#include "JxScanLine.h"
 #include "WzArray.h"
+#include "WzDocxTableLine.h"
+#include "WzSegmentPointIndex.h"
 
 WzDocxTablePoint::WzDocxTablePoint() : WzDocxTablePoint(0, WzPoint{0, 0}) {}
 
@@ -79,30 +85,44 @@ int Comparator_SortTablePointsByPointY(const void* a, const void* b)
     return sign(p->point.y, q->point.y);
 }
 
-WzArray* WzDocxTablePoint::RowsOfPoints(WzArray* points)
+WzArray* WzDocxTablePoint::JxFindIntersectionPoints(WzArray* lines)
 {
-    if (points == nullptr) return nullptr;
-    WzArray* sorted = new WzArray();
-    sorted->addObjectsFromArray(points);
-    sorted->sortUsingComparator(Comparator_SortTablePointsByPointY);
-    WzArray* rows = new WzArray();
-    const int count = int(sorted->count);
-    // Sorted by y, a row (its first point and every later point less than
-    // 3.1 below it) is a run of the sorted list.
-    for (int first = 0; first < count;) {
-        WzDocxTablePoint* top = dynamic_cast<WzDocxTablePoint*>(sorted->objectAtIndex(first));
-        WzArray* row = new WzArray();
-        int next = first;
-        for (; next < count; ++next) {
-            WzDocxTablePoint* p = dynamic_cast<WzDocxTablePoint*>(sorted->objectAtIndex(next));
-            if (next > first && !(top && p && double(p->point.y - top->point.y) < 3.1)) break;
-            row->addObject(sorted->objectAtIndex(next));
-        }
-        row->sortUsingComparator(Comparator_SortTablePointsByPointX);
-        rows->addObject(row);
-        row->release();
-        first = next;
+    if (lines == nullptr || lines->count == 0) return nullptr;
+    std::vector<JxLine> segments;
+    segments.reserve(size_t(lines->count));
+    for (int64_t i = 0; i < lines->count; ++i) {
+        WzDocxTableLine* line = dynamic_cast<WzDocxTableLine*>(lines->objects[i]);
+        WzPoint a = line ? line->startPoint : WzPoint{NAN, NAN};
+        WzPoint b = line ? line->endPoint : WzPoint{NAN, NAN};
+        segments.push_back(JxLine::Make(JxPointEnd, a.x, a.y, JxPointEnd, b.x, b.y));
     }
-    sorted->release();
-    return rows;
+    JxScanLine scan(segments, 15);
+    scan.FindIntersection();
+    WzArray* points = new WzArray();
+    for (const JxPoint& p : scan.GetAllPoint()) {
+        WzDocxTablePoint* point = new WzDocxTablePoint(p.type, WzPoint{p.x, p.y});
+        points->addObject(point);
+        point->release();
+    }
+    return points;
+}
+
+void WzDocxTablePoint::FindInterTableLinesOfPoints(WzArray* points, WzArray* lines)
+{
+    if (points == nullptr) return;
+    std::vector<std::pair<WzPoint, WzPoint>> segments;
+    for (int64_t i = 0; lines && i < lines->count; ++i) {
+        WzDocxTableLine* line = dynamic_cast<WzDocxTableLine*>(lines->objects[i]);
+        segments.push_back(line ? std::make_pair(line->startPoint, line->endPoint)
+                                : std::make_pair(WzPoint{NAN, NAN}, WzPoint{NAN, NAN}));
+    }
+    WzSegmentPointIndex index(segments, 15.1f);
+    for (int64_t i = 0; i < points->count; ++i) {
+        WzDocxTablePoint* point = dynamic_cast<WzDocxTablePoint*>(points->objects[i]);
+        if (!point) continue;
+        WzArray* through = new WzArray();
+        for (int k : index.segmentsAt(point->point)) through->addObject(lines->objects[k]);
+        point->setInterTableLines(through);
+        through->release();
+    }
 }

@@ -27,11 +27,13 @@ public:
     // Replaces the rules through the point (retained; may be none).
     void setInterTableLines(WzArray* lines);
 
-    // The points of `points` in rows, top to bottom, each left to right: a
-    // row is its topmost remaining point and every remaining point less than
-    // 3.1 below it.  A new list of new lists owned by the caller; none for
-    // none.
-    static WzArray* RowsOfPoints(WzArray* points);
+    // The grid points of the rules of `lines` (WzDocxTableLine), in the
+    // order the intersection sweep gives them; none for no list or an empty
+    // one.  A new list owned by the caller.
+    static WzArray* JxFindIntersectionPoints(WzArray* lines);
+    // Gives every point of `points` the rules of `lines` it lies on
+    // (IsAlmostPointOnRange within 15.1), in list order, as a new list.
+    static void FindInterTableLinesOfPoints(WzArray* points, WzArray* lines);
 
     unsigned char type;
     WzPoint point;

@@ -1,0 +1,179 @@
+// Grid points, point rows and the gate that tells a ruled table from a flow
+// chart, a chart or a box.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "WzArray.h"
+#include "WzDocxRunPath.h"
+#include "WzDocxTableArea.h"
+#include "WzDocxTableLine.h"
+#include "WzDocxTablePoint.h"
+#include "WzPath.h"
+
+namespace {
+
+// A document table holds at most 63 columns: 64 points in a row.
+constexpr int64_t kMostPointsInARow = 64;
+
+WzDocxRunPath* pathAt(WzArray* list, int64_t i)
+{
+    return dynamic_cast<WzDocxRunPath*>(list->objects[i]);
+}
+
+bool isFilledPath(WzDocxRunPath* path) { return path && path->pictInfo && path->pictInfo->filled; }
+
+float strokeWeight(WzDocxRunPath* path) { return (path && path->pictInfo) ? path->pictInfo->strokeweight : 0; }
+
+} // namespace
+
+void WzDocxTableArea::caculateIntersectionPoints()
+{
+    if (tablePointArray) tablePointArray->release();
+    tablePointArray = WzDocxTablePoint::JxFindIntersectionPoints(tableLineArray);
+    WzDocxTablePoint::FindInterTableLinesOfPoints(tablePointArray, tableLineArray);
+}
+
+WzArray* WzDocxTableArea::SortTablePointsGroup(WzArray* points)
+{
+    if (points == nullptr) return nullptr;
+    WzArray* sorted = new WzArray();
+    sorted->addObjectsFromArray(points);
+    sorted->sortUsingComparator(Comparator_SortTablePointsByPointY);
+    WzArray* rows = new WzArray();
+    // Sorted by y, a row (its first point and every later point less than
+    // 3.1 below it) is a run of the sorted list.
+    for (int64_t first = 0; first < sorted->count;) {
+        WzDocxTablePoint* top = dynamic_cast<WzDocxTablePoint*>(sorted->objects[first]);
+        WzArray* row = new WzArray();
+        int64_t next = first;
+        for (; next < sorted->count; ++next) {
+            WzDocxTablePoint* p = dynamic_cast<WzDocxTablePoint*>(sorted->objects[next]);
+            if (next > first && !(top && p && double(p->point.y - top->point.y) < 3.1)) break;
+            row->addObject(sorted->objects[next]);
+        }
+        row->sortUsingComparator(Comparator_SortTablePointsByPointX);
+        rows->addObject(row);
+        row->release();
+        first = next;
+    }
+    sorted->release();
+    return rows;
+}
+
+bool WzDocxTableArea::isFlowChart()
+{
+    for (int64_t i = 0; i < otherShapeArray->count; ++i) {
+        WzDocxRunPath* path = pathAt(otherShapeArray, i);
+        if (path && path->runWzPath && path->runWzPath->isContainTriangle(1.5f)) return true;
+    }
+    for (int64_t i = 0; i < linePathArray->count; ++i) {
+        WzDocxRunPath* path = pathAt(linePathArray, i);
+        if (path && path->runWzPath && path->runWzPath->isContainTriangle(1.5f)) return true;
+    }
+    for (int64_t i = 0; i < linePathArray->count; ++i) {
+        WzDocxRunPath* path = pathAt(linePathArray, i);
+        if (path && path->runWzPath && path->runWzPath->isHasRoundCorner(3.0f)) return true;
+    }
+    return false;
+}
+
+bool WzDocxTableArea::isGraphChart()
+{
+    const int64_t low = int64_t(minPathPDFScanIndex) - 5, high = int64_t(maxPathPDFScanIndex) + 5;
+    int filledOthers = 0;
+    for (int64_t i = 0; i < otherShapeArray->count; ++i) {
+        WzDocxRunPath* shape = pathAt(otherShapeArray, i);
+        if (!shape) continue;
+        if (isFilledPath(shape)) ++filledOthers;
+        if (shape->pdfScanIndex < low || shape->pdfScanIndex > high) continue;
+        if (!shape->isHaveCurve && shape->runLineType != WzDocxRunLine_Other) continue;
+        if (WzRectContainsRect(shape->boundingBox, bounds)) continue;
+        WzRect cover = WzRectIntersection(shape->boundingBox, bounds);
+        if (cover.size.width > 0.45f * bounds.size.width || cover.size.height > 0.45f * bounds.size.height)
+            return true;
+    }
+    WzArray* filledHorizontal = new WzArray();
+    WzArray* filledVertical = new WzArray();
+    int strokedHorizontal = 0, strokedVertical = 0;
+    for (int64_t i = 0; i < tableLineArray->count; ++i) {
+        WzDocxTableLine* line = dynamic_cast<WzDocxTableLine*>(tableLineArray->objects[i]);
+        if (!line || !(double(line->lineLength) > 15.1)) continue;
+        if (line->isStroked()) ++(line->isHorizontalLine ? strokedHorizontal : strokedVertical);
+        if (line->isFilled()) (line->isHorizontalLine ? filledHorizontal : filledVertical)->addObject(line);
+    }
+    auto anyShorter = [](WzArray* lines, float limit) {
+        for (int64_t i = 0; i < lines->count; ++i) {
+            if (static_cast<WzDocxTableLine*>(lines->objects[i])->lineLength < limit) return true;
+        }
+        return false;
+    };
+    bool chart = false;
+    if (filledOthers > 2) {
+        if (strokedHorizontal - filledHorizontal->count <= 2 &&
+            WzDocxTableLine::IsHaveSameStartLines(filledHorizontal) &&
+            anyShorter(filledHorizontal, 0.75f * bounds.size.width))
+            chart = true;
+        else if (strokedVertical - filledVertical->count <= 2 &&
+                 WzDocxTableLine::IsHaveSameStartLines(filledVertical) &&
+                 anyShorter(filledVertical, 0.75f * bounds.size.height))
+            chart = true;
+    }
+    filledHorizontal->release();
+    filledVertical->release();
+    return chart;
+}
+
+bool WzDocxTableArea::isValidTableArea()
+{
+    // 1. Short rules: more than half of them rejects the area; otherwise
+    //    they are set aside.
+    std::vector<int64_t> shortAt;
+    for (int64_t i = 0; i < tableLineArray->count; ++i) {
+        WzDocxTableLine* line = dynamic_cast<WzDocxTableLine*>(tableLineArray->objects[i]);
+        if (line && double(line->lineLength) < 5.1) shortAt.push_back(i);
+    }
+    if (int64_t(shortAt.size()) > tableLineArray->count / 2) return false;
+    for (int64_t i : shortAt) shortLineArray->addObject(tableLineArray->objects[i]);
+    for (auto it = shortAt.rbegin(); it != shortAt.rend(); ++it) tableLineArray->removeObjectAtIndex(long(*it));
+
+    // 2, 3. Flow charts and charts.
+    if (isFlowChart() || isGraphChart()) return false;
+
+    // 4, 5. At least 6 points: 4 or 5 make a box, not a table.
+    caculateIntersectionPoints();
+    const int64_t points = tablePointArray ? tablePointArray->count : 0;
+    if (points < 6) return false;
+
+    // 6. Every row as long as the first.
+    if (tablePointRows) tablePointRows->release();
+    tablePointRows = SortTablePointsGroup(tablePointArray);
+    const int64_t columns = static_cast<WzArray*>(tablePointRows->objects[0])->count;
+    for (int64_t i = 1; i < tablePointRows->count; ++i)
+        if (static_cast<WzArray*>(tablePointRows->objects[i])->count != columns) return false;
+
+    // 7. Two filled shapes: they must overlap, neither well inside the other.
+    if (linePathArray->count == 2) {
+        WzDocxRunPath* first = pathAt(linePathArray, 0);
+        WzDocxRunPath* second = pathAt(linePathArray, 1);
+        if (isFilledPath(first) && isFilledPath(second)) {
+            const float m = std::max({strokeWeight(first), strokeWeight(second), 3.0f});
+            if (!WzRectIntersectsRect(first->boundingBox, second->boundingBox)) return false;
+            if (WzRectContainsRect(first->boundingBox, WzRectInset(second->boundingBox, m, m))) return false;
+            if (WzRectContainsRect(second->boundingBox, WzRectInset(first->boundingBox, m, m))) return false;
+        }
+    }
+
+    // More columns than a document table holds.
+    if (columns > kMostPointsInARow) return false;
+
+    // Nested areas are tables only when they pass the gate themselves; the
+    // others give their texts and images to this one.
+    for (int64_t i = childAreaArray->count - 1; i >= 0; --i) {
+        WzDocxTableArea* child = dynamic_cast<WzDocxTableArea*>(childAreaArray->objects[i]);
+        if (child && child->isValidTableArea()) continue;
+        if (child) child->setAllTableLinesInvalid();
+        childAreaArray->removeObjectAtIndex(long(i));
+    }
+    return true;
+}
