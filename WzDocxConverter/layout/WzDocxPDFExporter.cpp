@@ -1,28 +1,15 @@
 #include "WzDocxPDFExporter.h"
 
+#include <algorithm>
+
 #include "Page.h"
 
 #include "WzDocxDocument.h"
-#include "WzDocxWritablePage.h"
+#include "WzDocxPDFPageParser.h"
+#include "WzDocxPage.h"
 #include "WzString.h"
 
-namespace {
-
-// A page whose content is not laid out yet: its page file stays empty.
-class WzDocxBlankPage : public WzDocxWritablePage {
-public:
-    explicit WzDocxBlankPage(int number) : number_(number) {}
-    int documentPageNumber() override { return number_; }
-    void writePageWithXMLWriter(WzXMLFileWriter *) override {}
-    void writePageWithTextWriter(WzTextFileWriter *) override {}
-
-private:
-    int number_;
-};
-
-} // namespace
-
-WzDocxPDFExporter::WzDocxPDFExporter() : document_(nullptr), begun_(false)
+WzDocxPDFExporter::WzDocxPDFExporter() : currentPageParser_(nullptr), document_(nullptr), begun_(false)
 {
 }
 
@@ -38,24 +25,37 @@ bool WzDocxPDFExporter::writePagesInOrderIfReadyTemp()
 
 void WzDocxPDFExporter::convertPDFBegin(WzString *path)
 {
-    cancelled = false;
-    WzPDFExporter::convertPDFBegin(path);
     delete document_;
     document_ = path ? new WzDocxDocument(path, pageCount) : nullptr;
     begun_ = document_ && document_->writeDocumentBegin();
+    cancelled = false;
 }
 
-bool WzDocxPDFExporter::convertPDFPage(Page *page, int index, int count, bool flag)
+bool WzDocxPDFExporter::convertPDFPage(Page *page, int index, int count, bool)
 {
     if (!page || !page->isOk()) {
         return false;
     }
-    WzPDFExporter::convertPDFPage(page, index, count, flag);
+    pdfPageNumber = page->getNum();
+    pageIndex = index;
+    pageCount = count;
     if (!document_ || !begun_) {
         return false;
     }
-    WzDocxBlankPage blank(index);
-    return document_->writeDocumentPageTemp(&blank);
+    WzDocxPDFPageParser *parser = new WzDocxPDFPageParser(document_);
+    {
+        std::lock_guard<std::mutex> lock(parserMutex_);
+        currentPageParser_ = parser;
+    }
+    const bool parsed =
+        parser->convertPDFPage(page, index, index <= 1, index >= count, document_->isOutputFormat_TXT());
+    const bool written = parsed && document_->writeDocumentPageTemp(parser->currentPage);
+    {
+        std::lock_guard<std::mutex> lock(parserMutex_);
+        currentPageParser_ = nullptr;
+    }
+    delete parser;
+    return written;
 }
 
 bool WzDocxPDFExporter::convertPDFEnd(WzPDFInfo *info)
@@ -68,7 +68,9 @@ bool WzDocxPDFExporter::convertPDFEnd(WzPDFInfo *info)
     const bool completed = document_->packetZipFileIfNeed(info);
     delete document_;
     document_ = nullptr;
-    return begun_ && ended && completed;
+    const bool begun = begun_;
+    begun_ = false;
+    return begun && ended && completed;
 }
 
 bool WzDocxPDFExporter::convertPDFAllPages()
@@ -78,7 +80,25 @@ bool WzDocxPDFExporter::convertPDFAllPages()
 
 void WzDocxPDFExporter::cancelConvertPDF()
 {
+    {
+        std::lock_guard<std::mutex> lock(parserMutex_);
+        if (currentPageParser_) {
+            currentPageParser_->convertPDFPageCancel();
+        }
+    }
     WzPDFExporter::cancelConvertPDF();
+}
+
+void WzDocxPDFExporter::creatNumberingTable()
+{
+    if (document_) {
+        document_->collectNumberWithStart(nullptr, nullptr, nullptr, nullptr);
+    }
+}
+
+int WzDocxPDFExporter::numFinishedPages()
+{
+    return document_ ? std::max(0, document_->nextPageNumber - 1) : 0;
 }
 
 std::string WzDocxPDFExporter::WorkFolderForOutputPath(const char *outputPath)

@@ -6,17 +6,23 @@
 // file, anything else a DOCX package.
 //
 // The package writer (WzDocxDocument) does the writing: the conversion's
-// begin makes it, each page is written to its page file and the finished
-// pages are joined in page order, and the end completes the output.  Pages
-// are not scanned or laid out yet: every usable page counts as converted and
-// its page file is empty, so a package holds an empty body and a text file
-// only its byte-order mark.
+// begin makes it; each page is scanned and laid out by a page parser of its
+// own and written to its page file; the finished pages are joined in page
+// order, and the end completes the output.
+//
+// Threads: cancelConvertPDF may come from another thread. It sets the atomic
+// cancel flag and forwards the cancel to the parser of the page in hand;
+// the parser pointer is set, cleared and read under `parserMutex_`, which is
+// never held while a page is scanned (lock order: this mutex, then the
+// parser's).
 
+#include <mutex>
 #include <string>
 
 #include "WzPDFExporter.h"
 
 class WzDocxDocument;
+class WzDocxPDFPageParser;
 
 class WzDocxPDFExporter : public WzPDFExporter {
 public:
@@ -25,17 +31,26 @@ public:
 
     // Joins the finished page files in page order; true when any was joined.
     bool writePagesInOrderIfReadyTemp() override;
-    // Clears `cancelled`, keeps the output path and begins the output with a
-    // new package writer for it and `pageCount`.
+    // Begins the output with a new package writer for `outputPath` and
+    // `pageCount` (an earlier one is discarded) and clears `cancelled`.
     void convertPDFBegin(WzString *outputPath) override;
-    // False for a null or unusable page, without a begun output, or when the
-    // page file could not be written; else true.
+    // Scans, lays out and writes one page: first when `index` ≤ 1, last when
+    // `index` ≥ `count`. False for a null or unusable page, without a begun
+    // output, or when the page file could not be written; else true, also
+    // for a page cut short by a cancel (written with what was read).
     bool convertPDFPage(Page *page, int index, int count, bool flag) override;
-    // Completes the output and lets the package writer go; false when the
-    // output could not be completed.
+    // Completes the output and lets the package writer go; false without a
+    // begun output or when the output could not be completed.
     bool convertPDFEnd(WzPDFInfo *info) override;
+    // Returns false.
     bool convertPDFAllPages() override;
+    // Stops the page in hand (its parser and scanner) and sets `cancelled`.
     void cancelConvertPDF() override;
+
+    // Records no numbering level (nothing is numbered).
+    void creatNumberingTable();
+    // Pages joined so far; 0 without a package writer.
+    int numFinishedPages();
 
     // The package writer's work folder of an output path (see
     // WzDocxDocument::WorkFolderForOutputPath); empty when the path names no
@@ -43,6 +58,8 @@ public:
     static std::string WorkFolderForOutputPath(const char *outputPath);
 
 private:
+    std::mutex parserMutex_;
+    WzDocxPDFPageParser *currentPageParser_;  // only inside convertPDFPage
     WzDocxDocument *document_;
     bool begun_;
 };

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DocxTestSupport.h"
 #include "PDFTestWriter.h"
+#include "WzDocxManager.h"
 #include "WzDocxPDFExporter.h"
 #include "XPDFDocument.h"
 
@@ -12,17 +18,35 @@ using namespace docxtest;
 
 namespace {
 
+// Bookmark ids in the order the main document part holds them, with a check
+// that every w:bookmarkStart is followed by its w:bookmarkEnd.
+std::vector<std::string> bookmarkIds(const std::string& documentXML) {
+    std::vector<std::string> ids;
+    const std::regex pair("<w:bookmarkStart w:id=\"([0-9]+)\" w:name=\"([0-9]+)\"/>\\s*<w:bookmarkEnd w:id=\"([0-9]+)\"/>");
+    for (auto it = std::sregex_iterator(documentXML.begin(), documentXML.end(), pair); it != std::sregex_iterator();
+         ++it) {
+        const std::smatch& m = *it;
+        ids.push_back(m[1].str() == m[2].str() && m[1].str() == m[3].str() ? m[1].str() : "mismatch");
+    }
+    return ids;
+}
+
 // The exporter drives the package writer over the pages of a real document;
 // the package writer finds its templates beside the test program.
 class WzDocxPDFExporterTest : public ScratchTest {
 protected:
     void SetUp() override {
         ScratchTest::SetUp();
+        WzDocxManager::DestoryInstance();  // the default manager, as without a facade
         PDFTestWriter pdf;
-        ASSERT_TRUE(pdf.writeFile(path("three.pdf"), pdf.addPages(std::vector<PDFTestWriter::Page>(3))));
-        std::string settings = std::string(WZ_RESOURCES_DIR) + "/WzPDFParser.bundle/PDFCMap/cmapfile";
-        document = new XPDFDocument(autoreleasedPath(path("three.pdf")), autoreleasedPath(settings), nullptr,
-                                    nullptr);
+        const int font = pdf.addObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+        std::vector<PDFTestWriter::Page> pages(3);
+        for (PDFTestWriter::Page& page : pages) {
+            page.content = "BT /F1 12 Tf 72 720 Td (Hello) Tj ET 0 0 m 100 100 l S";
+            page.resources = "<< /Font << /F1 " + PDFTestWriter::ref(font) + " >> >>";
+        }
+        ASSERT_TRUE(pdf.writeFile(path("three.pdf"), pdf.addPages(pages)));
+        document = open(path("three.pdf"));
         ASSERT_TRUE(document->isOpenSuccess());
     }
     void TearDown() override {
@@ -30,28 +54,47 @@ protected:
         ScratchTest::TearDown();
     }
 
-    // Runs the three pages through the exporter as the engine does and
+    static XPDFDocument* open(const std::string& file) {
+        std::string settings = std::string(WZ_RESOURCES_DIR) + "/WzPDFParser.bundle/PDFCMap/cmapfile";
+        return new XPDFDocument(autoreleasedPath(file), autoreleasedPath(settings), nullptr, nullptr);
+    }
+
+    // Runs the listed pages through the exporter as the engine does and
     // answers convertPDFEnd's result.
-    bool convert(const std::string& output) {
+    bool convert(const std::string& output, const std::vector<int>& pages = {1, 2, 3}) {
         WzDocxPDFExporter exporter;
-        exporter.pageCount = 3;
+        const int count = static_cast<int>(pages.size());
+        exporter.pageCount = count;
         exporter.convertPDFBegin(autoreleasedPath(path(output)));
-        for (int index = 1; index <= 3; ++index) {
-            if (exporter.convertPDFPage(document->getPage(index), index, 3, false))
+        for (int index = 1; index <= count; ++index) {
+            if (exporter.convertPDFPage(document->getPage(pages[index - 1]), index, count, false))
                 exporter.writePagesInOrderIfReadyTemp();
         }
         return exporter.convertPDFEnd(nullptr);
     }
 
+    std::string documentPart(const std::string& package) {
+        Archive archive;
+        EXPECT_TRUE(readArchive(path(package), archive));
+        return archive.entries["word/document.xml"];
+    }
+
     XPDFDocument* document = nullptr;
 };
 
-TEST_F(WzDocxPDFExporterTest, APackageOrTextFileIsCompletedThroughThePackageWriter) {
+TEST_F(WzDocxPDFExporterTest, EveryPageWritesItsBookmarkPairNamedByItsPositionInThePageList) {
     ASSERT_TRUE(convert("three.docx"));
     std::string report;
     EXPECT_TRUE(validatePackage(path("three.docx"), &report)) << report;
     EXPECT_FALSE(exists(path(".three.docx")));
+    EXPECT_EQ(bookmarkIds(documentPart("three.docx")), (std::vector<std::string>{"1", "2", "3"}));
 
+    ASSERT_TRUE(convert("two.docx", {3, 1}));
+    EXPECT_TRUE(validatePackage(path("two.docx"), &report)) << report;
+    EXPECT_EQ(bookmarkIds(documentPart("two.docx")), (std::vector<std::string>{"1", "2"}));
+}
+
+TEST_F(WzDocxPDFExporterTest, ATextFileHoldsNoBookmark) {
     ASSERT_TRUE(convert("three.txt"));
     EXPECT_EQ(readFile(path("three.txt")), "\xEF\xBB\xBF");
     EXPECT_FALSE(exists(path(".three.txt")));
@@ -73,6 +116,83 @@ TEST_F(WzDocxPDFExporterTest, PagesWithoutABegunOutputAreNotConverted) {
     EXPECT_FALSE(exporter.convertPDFPage(nullptr, 1, 1, false));
     EXPECT_FALSE(exporter.writePagesInOrderIfReadyTemp());
     EXPECT_FALSE(exporter.convertPDFEnd(nullptr));
+    EXPECT_EQ(exporter.numFinishedPages(), 0);
+    exporter.cancelConvertPDF();  // nothing in hand: only the flag
+    EXPECT_TRUE(exporter.cancelled);
+}
+
+TEST_F(WzDocxPDFExporterTest, APageFileThatCannotBeWrittenIsAFailedPage) {
+    WzDocxPDFExporter exporter;
+    exporter.pageCount = 2;
+    exporter.convertPDFBegin(autoreleasedPath(path("out.docx")));
+    EXPECT_EQ(exporter.pdfPageNumber, 0);
+    EXPECT_TRUE(exporter.convertPDFPage(document->getPage(2), 1, 2, false));
+    EXPECT_EQ(exporter.pdfPageNumber, 2);
+    EXPECT_TRUE(exporter.writePagesInOrderIfReadyTemp());
+    EXPECT_EQ(exporter.numFinishedPages(), 1);
+    // A page index outside the list gets no page file: the page failed.
+    EXPECT_FALSE(exporter.convertPDFPage(document->getPage(1), 3, 2, false));
+    EXPECT_TRUE(exporter.convertPDFEnd(nullptr));
+    std::string report;
+    EXPECT_TRUE(validatePackage(path("out.docx"), &report)) << report;
+}
+
+TEST_F(WzDocxPDFExporterTest, ABeginAgainDiscardsTheFirstOutput) {
+    WzDocxPDFExporter exporter;
+    exporter.pageCount = 1;
+    exporter.convertPDFBegin(autoreleasedPath(path("first.docx")));
+    exporter.convertPDFBegin(autoreleasedPath(path("second.docx")));
+    EXPECT_TRUE(exporter.convertPDFPage(document->getPage(1), 1, 1, false));
+    EXPECT_TRUE(exporter.convertPDFEnd(nullptr));
+    EXPECT_TRUE(exists(path("second.docx")));
+    EXPECT_FALSE(exists(path("first.docx")));
+}
+
+// Cancels from a second thread at random moments while pages are scanned:
+// every conversion still ends with a complete package, and nothing races
+// (the test also runs under ThreadSanitizer).
+TEST(WzDocxPDFExporterCancel, RandomCancelsFromASecondThread) {
+    char pattern[] = "/tmp/wz_docx_cancel_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string root = pattern;
+    std::string content = "BT /F1 10 Tf";
+    for (int i = 0; i < 400; ++i) content += " 1 0 0 1 20 " + std::to_string(20 + i % 700) + " Tm (Line of text) Tj";
+    content += " ET";
+    for (int i = 0; i < 400; ++i) content += " 10 10 m 200 " + std::to_string(i) + " l S";
+    PDFTestWriter pdf;
+    const int font = pdf.addObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    const PDFTestWriter::Page page = {"0 0 612 792", content, "<< /Font << /F1 " + PDFTestWriter::ref(font) + " >> >>"};
+    ASSERT_TRUE(pdf.writeFile(root + "/busy.pdf", pdf.addPages(std::vector<PDFTestWriter::Page>(4, page))));
+    std::string settings = std::string(WZ_RESOURCES_DIR) + "/WzPDFParser.bundle/PDFCMap/cmapfile";
+    XPDFDocument document(autoreleasedPath(root + "/busy.pdf"), autoreleasedPath(settings), nullptr, nullptr);
+    ASSERT_TRUE(document.isOpenSuccess());
+
+    std::mt19937 random(23);
+    for (int round = 0; round < 200; ++round) {
+        WzDocxPDFExporter exporter;
+        exporter.pageCount = 4;
+        const std::string output = root + "/out" + std::to_string(round % 4) + ".docx";
+        remove(output.c_str());
+        exporter.convertPDFBegin(autoreleasedPath(output));
+        const int delay = std::uniform_int_distribution<int>(0, 3000)(random);
+        std::thread canceller([&exporter, delay] {
+            std::this_thread::sleep_for(std::chrono::microseconds(delay));
+            exporter.cancelConvertPDF();
+        });
+        for (int index = 1; index <= 4 && !exporter.cancelled; ++index) {
+            if (exporter.convertPDFPage(document.getPage(index), index, 4, false))
+                exporter.writePagesInOrderIfReadyTemp();
+            WzGarbager::SharedGarbager()->clean();
+        }
+        canceller.join();
+        EXPECT_TRUE(exporter.convertPDFEnd(nullptr)) << "round " << round;
+        EXPECT_TRUE(exists(output)) << "round " << round;
+        WzGarbager::SharedGarbager()->clean();
+    }
+    std::string report;
+    EXPECT_TRUE(validatePackage(root + "/out3.docx", &report)) << report;
+    nftw(root.c_str(), [](const char* entry, const struct stat*, int, struct FTW*) { return remove(entry); }, 16,
+         FTW_DEPTH | FTW_PHYS);
 }
 
 }  // namespace

@@ -1,0 +1,252 @@
+#include "WzDocxPDFPageParser.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "GfxFont.h"
+#include "GfxState.h"
+#include "Page.h"
+
+#include "WzArray.h"
+#include "WzDocxDocument.h"
+#include "WzDocxManager.h"
+#include "WzDocxPage.h"
+#include "WzPDFUtilities.h"
+#include "XPDFGfxState.h"
+#include "XPDFScanner.h"
+
+namespace {
+
+constexpr float kLargestSide = 1583.0f;
+constexpr float kSmallestSide = 7.0f;
+
+WzTransform TextLineTransform(GfxState *gs)
+{
+    const WzTransform line = WzTransformMakeTranslation((float)gs->getLineX(), (float)gs->getLineY());
+    return WzTransformConcat(line, WzTransformFromCTM(gs->getTextMat()));
+}
+
+}  // namespace
+
+WzDocxPDFPageParser::WzDocxPDFPageParser(WzDocxDocument *documentA)
+    : options(WzDocxManager::SharedInstance()->options), state(nullptr), page(nullptr), currentPage(nullptr),
+      isBeforeFirstGlyph(true), currentPageMediaBox(WzRectZero), currentPageCropBox(WzRectZero), isTXT(false),
+      currentPageRotationAngle(0), currentPageTransform(WzTransformIdentity), document(documentA),
+      scanner_(nullptr)
+{
+}
+
+WzDocxPDFPageParser::~WzDocxPDFPageParser()
+{
+    if (currentPage) {
+        currentPage->release();
+    }
+}
+
+float WzDocxPDFPageParser::DisplayScaleForSize(WzSize size)
+{
+    const float larger = std::max(size.width, size.height);
+    const float smaller = std::min(size.width, size.height);
+    if (larger > kLargestSide) {
+        return kLargestSide / larger;
+    }
+    if (smaller < kSmallestSide && smaller > 0) {
+        return kSmallestSide / smaller;
+    }
+    return 1.0f;
+}
+
+bool WzDocxPDFPageParser::convertPDFPage(Page *pageA, int index, bool isFirst, bool isLast, bool isTXTA)
+{
+    page = pageA;
+    if (!page || !page->isOk()) {
+        return false;
+    }
+    setUpCurrentPageInfo(page, 0);
+    isTXT = isTXTA;
+    isBeforeFirstGlyph = true;
+    reDoContentPDFParser(page, index, isFirst, isLast, isTXT);
+    if (!currentPage) {
+        return false;
+    }
+    const int rotation = currentPage->autoRotationOfPDFPage();
+    if (rotation > 0) {
+        setUpCurrentPageInfo(page, rotation);
+        reDoContentPDFParser(page, index, isFirst, isLast, isTXT);
+    }
+    currentPage->processPDFPage(isTXT);
+    return true;
+}
+
+void WzDocxPDFPageParser::convertPDFPageCancel()
+{
+    cancelled = true;
+    std::lock_guard<std::mutex> lock(scannerMutex_);
+    if (scanner_) {
+        scanner_->scanPageCancel();
+    }
+}
+
+void WzDocxPDFPageParser::setUpCurrentPageInfo(Page *pageA, int extraRotation)
+{
+    int rotation = (pageA->getRotate() - extraRotation) % 360;
+    if (rotation < 0) {
+        rotation += 360;
+    }
+    currentPageRotationAngle = rotation;
+    currentPageMediaBox = WzPDFUtilities::GetPDFPageRectRotated(pageA, WzPDFMediaBoxType_MediaBox, rotation);
+    currentPageCropBox = WzPDFUtilities::GetPDFPageRectRotated(pageA, WzPDFMediaBoxType_CropBox, rotation);
+    currentPageCropBox.origin.x = std::max(currentPageCropBox.origin.x, 0.0f);
+    currentPageCropBox.origin.y = std::max(currentPageCropBox.origin.y, 0.0f);
+
+    // User space to display space: the crop box's own lower-left corner (in
+    // the page's unrotated space, negative or not) moves to the origin, the
+    // rotation turns the page upright with y downwards, and the scale
+    // shrinks or grows it about the display origin.
+    const WzRect unrotated = WzPDFUtilities::GetPDFPageRectRotated(pageA, WzPDFMediaBoxType_CropBox, 0);
+    const WzSize size = currentPageCropBox.size;
+    const float scale = DisplayScaleForSize(size);
+    WzTransform t = WzTransformMakeTranslation(-WzRectGetMinX(unrotated), -WzRectGetMinY(unrotated));
+    t = WzTransformConcat(t, WzPDFTransformGetTransfromForRotatedPage(size, rotation));
+    if (scale != 1.0f) {
+        t = WzTransformConcat(t, WzTransformMakeScale(scale, scale));
+        currentPageCropBox.size = {size.width * scale, size.height * scale};
+    }
+    currentPageTransform = t;
+}
+
+void WzDocxPDFPageParser::reDoContentPDFParser(Page *pageA, int index, bool isFirst, bool isLast, bool isTXTA)
+{
+    page = pageA;
+    if (!page || !page->isOk()) {
+        return;
+    }
+    for (WzNextGlyphState *glyph : {&mainTextNextGlyph, &nextGlyph}) {
+        glyph->fontSize = 1;
+        glyph->transform = WzTransformIdentity;
+    }
+    isBeforeFirstGlyph = true;
+    cancelled = false;
+    if (currentPage) {
+        currentPage->release();
+        currentPage = nullptr;
+    }
+    currentPage = new WzDocxPage(currentPageCropBox.size, currentPageTransform, page->getNum(), index, isFirst,
+                                 isLast);
+    currentPage->document = document;
+    currentPage->tableLineTolerance = 12.0f;
+
+    // The scanner writes exported images into the work folder; without one
+    // (no package writer) the page stays empty.
+    WzString *workFolder = document ? document->savedWorkFolder : nullptr;
+    if (workFolder) {
+        XPDFScanner *scanner = new XPDFScanner(this, workFolder);
+        {
+            std::lock_guard<std::mutex> lock(scannerMutex_);
+            scanner_ = scanner;
+        }
+        // A cancel that came while the parser was being set up still stops
+        // this scan (the scanner clears its own flag when it starts).
+        if (!cancelled) {
+            scanner->scanPageAtIndex(page, index, isTXTA);
+        }
+        state = nullptr;  // valid only during a callback
+        {
+            std::lock_guard<std::mutex> lock(scannerMutex_);
+            scanner_ = nullptr;
+        }
+        delete scanner;
+    }
+    _endOpenTextObjects();
+}
+
+void WzDocxPDFPageParser::_endOpenTextObjects()
+{
+    // No text box or text path is collected yet, so none is open.
+}
+
+WzTransform WzDocxPDFPageParser::currentDisplayTextTransform()
+{
+    if (!state) {
+        return currentPageTransform;
+    }
+    GfxState *gs = state->state();
+    const WzTransform lm = TextLineTransform(gs);
+    return WzTransformConcat(WzTransformConcat(lm, WzTransformFromCTM(gs->getCTM())), currentPageTransform);
+}
+
+WzTransform WzDocxPDFPageParser::nextDisplayTextTransform(WzSize offset)
+{
+    if (!state) {
+        return WzTransformTranslate(currentPageTransform, offset.width, offset.height);
+    }
+    GfxState *gs = state->state();
+    const WzTransform lm = WzTransformTranslate(TextLineTransform(gs), offset.width, offset.height);
+    return WzTransformConcat(WzTransformConcat(lm, WzTransformFromCTM(gs->getCTM())), currentPageTransform);
+}
+
+WzSize WzDocxPDFPageParser::convertToDisplaySpaceWidth(float width)
+{
+    if (!state) {
+        return WzSizeZero;
+    }
+    GfxState *gs = state->state();
+    const WzTransform ctm = WzTransformFromCTM(gs->getCTM());
+    const WzTransform lm = TextLineTransform(gs);
+    const WzTransform before = WzTransformConcat(WzTransformConcat(lm, ctm), currentPageTransform);
+    const WzTransform after =
+        WzTransformConcat(WzTransformConcat(WzTransformTranslate(lm, width, 0), ctm), currentPageTransform);
+    const GfxFont *font = gs->getFont().get();
+    const float ascent = font ? (float)font->getAscent() : 0.8f;
+    const float descent = font ? (float)font->getDescent() : -0.2f;
+    return WzPDFTransformGetFontFrame(before, after, (float)gs->getFontSize(), ascent, descent).size;
+}
+
+bool WzDocxPDFPageParser::isContentCurrentEmpty()
+{
+    if (!currentPage) {
+        return true;
+    }
+    return currentPage->textBoxArray->count == 0 && currentPage->textPathArray->count == 0 &&
+           currentPage->imageArray->count == 0 && currentPage->pathArray->count == 0;
+}
+
+bool WzDocxPDFPageParser::isUnderTextAnnotForPDFAnnotionIndex(int)
+{
+    return true;
+}
+
+// The events keep the state in force; the runs they make come with the
+// glyph, path and image handlers.
+void WzDocxPDFPageParser::XPDFScannerDelegate_didScanFont(XPDFScanner *, XPDFGfxState *s, XPDFFont *, float)
+{
+    state = s;
+}
+
+void WzDocxPDFPageParser::XPDFScannerDelegate_didScanText(XPDFScanner *, XPDFGfxState *s, WzString *, WzSize)
+{
+    state = s;
+}
+
+void WzDocxPDFPageParser::XPDFScannerDelegate_didScanImage(XPDFScanner *, XPDFGfxState *s, XPDFXObjectImage *)
+{
+    state = s;
+}
+
+void WzDocxPDFPageParser::XPDFScannerDelegate_didScanPath(XPDFScanner *, XPDFGfxState *s, WzPath *, bool, bool,
+                                                          bool)
+{
+    state = s;
+}
+
+void WzDocxPDFPageParser::XPDFScannerDelegate_didScanPathPattern(XPDFScanner *, XPDFGfxState *s, WzPath *, bool,
+                                                                 bool, bool)
+{
+    state = s;
+}
+
+void WzDocxPDFPageParser::XPDFScannerDelegate_didScanShadingFill(XPDFScanner *, XPDFGfxState *s, GfxShading *,
+                                                                 const char *)
+{
+    state = s;
+}

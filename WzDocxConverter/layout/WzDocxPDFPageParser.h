@@ -1,0 +1,116 @@
+// The page parser: turns the content of one PDF page into the runs of a
+// WzDocxPage.  The exporter makes one per page and calls convertPDFPage,
+// which fixes the page's geometry, runs the page scanner over the page with
+// the parser as its delegate, scans a second time turned by the dominant
+// text-box rotation when the text is mostly rotated, and hands the page to
+// its pipeline.
+//
+// Display space, the space of every run: points, origin at the top-left
+// corner of the crop box, y downwards, the page turned upright by the scan
+// rotation, and scaled uniformly when the larger side exceeds 1583 points
+// (it becomes 1583), else when the smaller side is under 7 points (it
+// becomes 7).
+//
+// Threads: everything runs on the converter's thread except
+// convertPDFPageCancel, which may come from another one.  It sets the
+// atomic cancel flag and forwards the cancel to the scanner of the scan in
+// hand; the scanner pointer is set, cleared and read under `scannerMutex_`
+// (never held while scanning).  A cancelled scan ends the page with what was
+// read: the rotation test, a possible (complete) rescan and the pipeline
+// still run, since every scan starts with the cancel flag cleared.
+#ifndef WZ_DOCX_PDF_PAGE_PARSER_H
+#define WZ_DOCX_PDF_PAGE_PARSER_H
+
+#include <mutex>
+
+#include "WzPDFCTMInfo.h"
+#include "WzPDFExporter.h"
+#include "WzTransform.h"
+
+class Page;
+class WzDocxDocument;
+class WzDocxPage;
+struct WzPDFOptions;
+class XPDFGfxState;
+class XPDFScanner;
+
+// Where the next glyph is expected: font size, display transform at that
+// origin and the geometry record built from it.
+struct WzNextGlyphState {
+    float fontSize = 0;
+    WzTransform transform = {0, 0, 0, 0, 0, 0};
+    WzPDFCTMInfo ctmInfo;
+};
+
+class WzDocxPDFPageParser : public WzPDFExporter {
+public:
+    // The parser of a page of `document`'s conversion (not owned); the
+    // options come from the layout manager.
+    explicit WzDocxPDFPageParser(WzDocxDocument *document);
+    // Releases the page object.
+    ~WzDocxPDFPageParser() override;
+
+    // Scans the page and runs the page pipeline on what was read.  False for
+    // a null page or one the PDF core cannot use (no page object is made).
+    bool convertPDFPage(Page *page, int index, bool isFirst, bool isLast, bool isTXT);
+    // Stops the scan in hand at its next content object; any thread.
+    void convertPDFPageCancel();
+
+    // Rotation (the page's own minus `extraRotation`, into 0..359), boxes
+    // and display transform of the page.
+    void setUpCurrentPageInfo(Page *page, int extraRotation);
+    // One scan onto a new page object.
+    void reDoContentPDFParser(Page *page, int index, bool isFirst, bool isLast, bool isTXT);
+
+    // Display-space helpers, valid while a glyph callback runs (`state`
+    // set): text space at the glyph origin to display space; the same at the
+    // origin moved by the glyph's offset; the display extent of a text-space
+    // length laid along the base line.
+    WzTransform currentDisplayTextTransform();
+    WzTransform nextDisplayTextTransform(WzSize offset);
+    WzSize convertToDisplaySpaceWidth(float width);
+
+    // True when the page has no text box, text path, image or path run.
+    bool isContentCurrentEmpty();
+    // Always true.
+    bool isUnderTextAnnotForPDFAnnotionIndex(int index);
+
+    // Scanner events: each keeps the state in force for the helpers above.
+    void XPDFScannerDelegate_didScanFont(XPDFScanner *, XPDFGfxState *, XPDFFont *, float) override;
+    void XPDFScannerDelegate_didScanText(XPDFScanner *, XPDFGfxState *, WzString *, WzSize) override;
+    void XPDFScannerDelegate_didScanImage(XPDFScanner *, XPDFGfxState *, XPDFXObjectImage *) override;
+    void XPDFScannerDelegate_didScanPath(XPDFScanner *, XPDFGfxState *, WzPath *, bool, bool, bool) override;
+    void XPDFScannerDelegate_didScanPathPattern(XPDFScanner *, XPDFGfxState *, WzPath *, bool, bool,
+                                                bool) override;
+    void XPDFScannerDelegate_didScanShadingFill(XPDFScanner *, XPDFGfxState *, GfxShading *,
+                                                const char *) override;
+
+    WzPDFOptions *options;            // not owned
+    XPDFGfxState *state;              // of the callback in hand
+    Page *page;                       // not owned
+    WzDocxPage *currentPage;          // one reference owned
+    bool isBeforeFirstGlyph;
+    WzRect currentPageMediaBox;       // after rotation, origin as in the PDF
+    WzRect currentPageCropBox;        // after rotation; origin raised to 0; size scaled
+    bool isTXT;
+    int currentPageRotationAngle;     // 0..359
+    WzTransform currentPageTransform; // user space to display space
+    WzNextGlyphState mainTextNextGlyph;
+    WzNextGlyphState nextGlyph;
+    WzDocxDocument *document;         // not owned
+
+    // The display scale of a crop box of w × h points: 1583 / max(w, h) when
+    // the larger side exceeds 1583, else 7 / min(w, h) when the smaller is
+    // under 7, else 1.
+    static float DisplayScaleForSize(WzSize size);
+
+private:
+    // Closes a text box or text path still being collected, also after a
+    // cancel, so that what was read of it is kept.
+    void _endOpenTextObjects();
+
+    std::mutex scannerMutex_;
+    XPDFScanner *scanner_;            // the scan in hand, else null
+};
+
+#endif

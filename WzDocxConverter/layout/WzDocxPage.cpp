@@ -1,0 +1,377 @@
+#include "WzDocxPage.h"
+
+#include <typeinfo>
+
+#include "WzArray.h"
+#include "WzDocxImageInfo.h"
+#include "WzDocxManager.h"
+#include "WzDocxRunPict.h"
+#include "WzDocxRunPictInfo.h"
+#include "WzDocxRunText.h"
+#include "WzDocxRunTextBox.h"
+#include "WzDocxUtilities.h"
+#include "WzPDFOpenXMLNameSpace.h"
+#include "WzPDFOptions.h"
+#include "WzString.h"
+#include "WzXMLFileWriter.h"
+
+namespace {
+
+void ReleaseArray(WzArray*& array)
+{
+    if (array) {
+        array->release();
+        array = nullptr;
+    }
+}
+
+WzDocxRun* RunAt(WzArray* runs, int i)
+{
+    return static_cast<WzDocxRun*>(runs->objectAtIndex(i));
+}
+
+}  // namespace
+
+WzDocxPage::WzDocxPage()
+{
+    _initFields({0, 0}, WzTransformIdentity, 0, 0, false, false);
+    sectProperty = WzDocxUtilities::defaultSectPropertyHiden();
+}
+
+WzDocxPage::WzDocxPage(WzSize size, WzTransform t, int number, int index, bool isFirst, bool isLast)
+{
+    _initFields(size, t, number, index, isFirst, isLast);
+}
+
+void WzDocxPage::_initFields(WzSize size, WzTransform t, int number, int index, bool isFirst, bool isLast)
+{
+    language = WzString::InitWithChars("en-US");
+    document = nullptr;
+    pageBordersKind = 0;
+    pageBorders = WzDocxUtilities::defaultPageBordersNone();
+    sectProperty = WzDocxUtilities::defaultSectPropertyHiden();
+    sectProperty.visible = true;
+    sectProperty.type = WzDocx_SectType_Continuous;
+    sectProperty.pgSz = {size.width, size.height};
+    runTextArray = new WzArray();
+    textBoxArray = new WzArray();
+    textPathArray = new WzArray();
+    imageArray = new WzArray();
+    pathArray = new WzArray();
+    tableArray = new WzArray();
+    isTextBoxWriting = false;
+    isTextPathWriting = false;
+    pageSectionArray = new WzArray();
+    nextPDFScanIndex = 0;
+    nextPictZIndex = kFirstPictZIndex;
+    nextTextBoxZIndex = kFirstTextBoxZIndex;
+    tableLineTolerance = 12.0f;
+    transform = t;
+    pdfPageNumber = number;
+    pageIndex = index;
+    isDocumentFirstPage = isFirst;
+    isDocumentLastPage = isLast;
+    isPageBreakWritten = false;
+}
+
+WzDocxPage::~WzDocxPage()
+{
+    language->release();
+    ReleaseArray(runTextArray);
+    ReleaseArray(textBoxArray);
+    ReleaseArray(textPathArray);
+    ReleaseArray(imageArray);
+    ReleaseArray(pathArray);
+    ReleaseArray(tableArray);
+    ReleaseArray(pageSectionArray);
+}
+
+WzDocxPage* WzDocxPage::copy()
+{
+    WzDocxPage* page = new WzDocxPage({sectProperty.pgSz.width, sectProperty.pgSz.height}, transform, pdfPageNumber,
+                                      pageIndex, isDocumentFirstPage, isDocumentLastPage);
+    page->pageBordersKind = pageBordersKind;
+    page->pageBorders = pageBorders;
+    page->sectProperty = sectProperty;
+    return page;
+}
+
+WzDocxPage* WzDocxPage::retain()
+{
+    WzObject::retain();
+    return this;
+}
+
+const char* WzDocxPage::idClassName() { return typeid(WzDocxPage*).name(); }
+
+const char* WzDocxPage::className() { return "WzDocxPage"; }
+
+// ---------------------------------------------------------------------------
+// Rotation
+
+int WzDocxPage::AutoRotationForRunCounts(long boxRuns, long mainRuns, int boxesRotation)
+{
+    return (boxRuns > 2 && boxRuns > mainRuns) ? boxesRotation : 0;
+}
+
+WzArray* WzDocxPage::allRunTextArrayInTextBoxes()
+{
+    WzArray* texts = new WzArray();
+    for (int i = 0; i < textBoxArray->count; ++i) {
+        WzDocxRunTextBox* box = dynamic_cast<WzDocxRunTextBox*>(textBoxArray->objectAtIndex(i));
+        if (box) {
+            WzArray* runs = box->allRunTextArray();
+            texts->addObjectsFromArray(runs);
+            runs->release();
+        }
+    }
+    return texts;
+}
+
+int WzDocxPage::autoRotationOfPDFPage()
+{
+    WzArray* boxRuns = allRunTextArrayInTextBoxes();
+    const long count = boxRuns->count;
+    boxRuns->release();
+    if (AutoRotationForRunCounts(count, runTextArray->count, 1) == 0) {
+        return 0;
+    }
+    return WzDocxRunTextBox::RotationOfRunTextBoxArray(textBoxArray);
+}
+
+// ---------------------------------------------------------------------------
+// Pipeline
+
+void WzDocxPage::processPDFPage(bool isTXT)
+{
+    _removeHiddenDrawings();
+    updateAllPDFScanIndex();
+    const WzPDFOptions* options = WzDocxManager::SharedInstance()->options;
+    const bool replaceNames = options && options->docxOptions && options->docxOptions->replaceLocalizedFontNames;
+    optimizeAllRunTextPropertyIfNeed(replaceNames);
+    if (!isTXT) {
+        convertImages2ImageIfNeed();
+    }
+    filterAllRunPathArray();
+    convertPathsForUnderLineIfNeed();
+    convertPathsForHighLightIfNeed();
+    convertPath2TableIfNeed();
+    convertAnnotion2TextBox();
+    filterAllRunTextArray();
+    createPageWithColumn();
+    _addBlankSectionIfNeed();
+    createXMLObjects();
+    _insertFloatRunPicts();
+}
+
+void WzDocxPage::_removeHiddenDrawings()
+{
+    for (WzArray* runs : {imageArray, pathArray}) {
+        for (int i = runs->count - 1; i >= 0; --i) {
+            if (RunAt(runs, i)->isDiscarded) {
+                runs->removeObjectAtIndex(i);
+            }
+        }
+    }
+}
+
+void WzDocxPage::updateAllPDFScanIndex()
+{
+    WzArray* all = new WzArray();
+    for (WzArray* runs : {textBoxArray, runTextArray, imageArray, pathArray, tableArray}) {
+        all->addObjectsFromArray(runs);
+    }
+    WzDocxRun::UpdateRunArrayPDFScanIndex(all);
+    all->release();
+    WzDocxRunText::UpdateRunTextArrayPDFScanIndex(runTextArray);
+}
+
+void WzDocxPage::optimizeAllRunTextPropertyIfNeed(bool)
+{
+    // Every run text speaks the page's language; font-name replacement and
+    // property normalisation join here with the font-name tables.
+    for (int i = 0; i < runTextArray->count; ++i) {
+        WzDocxRunText* run = dynamic_cast<WzDocxRunText*>(runTextArray->objectAtIndex(i));
+        if (run && run->language != language) {
+            run->language->release();
+            run->language = language->copy();
+        }
+    }
+}
+
+// Image merging, path filtering, underline and strike-through, highlight,
+// tables, annotations, text filters and the layout driver: the runs pass
+// through unchanged.
+void WzDocxPage::convertImages2ImageIfNeed() {}
+void WzDocxPage::filterAllRunPathArray() {}
+void WzDocxPage::convertPathsForUnderLineIfNeed() {}
+void WzDocxPage::convertPathsForHighLightIfNeed() {}
+void WzDocxPage::convertPath2TableIfNeed() {}
+void WzDocxPage::convertAnnotion2TextBox() {}
+void WzDocxPage::filterAllRunTextArray() {}
+void WzDocxPage::createPageWithColumn() {}
+
+void WzDocxPage::_addBlankSectionIfNeed()
+{
+    // A page without sections writes its bookmark pair alone: the blank
+    // section comes with the page-section object.
+}
+
+void WzDocxPage::createXMLObjects()
+{
+    // Tables are placed in sections, and sections build their objects, once
+    // sections exist; drawing runs register their image files with the
+    // package writer once the model has image runs.
+    isPageBreakWritten = false;
+}
+
+// ---------------------------------------------------------------------------
+// Floating pictures
+
+WzRect WzDocxPage::DrawingRect(WzDocxRun* run)
+{
+    WzDocxRunPict* pict = dynamic_cast<WzDocxRunPict*>(run);
+    WzDocxRunPictInfo* info = pict ? pict->getPictInfo() : nullptr;
+    return info ? info->displayRectangle() : run->displayRect();
+}
+
+std::vector<WzDocxFloatingBox> WzDocxPage::_BoxesOf(WzArray* runs)
+{
+    std::vector<WzDocxFloatingBox> boxes;
+    boxes.reserve(runs->count);
+    for (int i = 0; i < runs->count; ++i) {
+        WzDocxRun* run = RunAt(runs, i);
+        boxes.push_back({DrawingRect(run), run->pdfScanIndex});
+    }
+    return boxes;
+}
+
+std::vector<WzDocxFloatingPicture> WzDocxPage::_FloatingPicturesOf(WzArray* runs, bool images)
+{
+    std::vector<WzDocxFloatingPicture> pictures;
+    pictures.reserve(runs->count);
+    for (int i = 0; i < runs->count; ++i) {
+        WzDocxRunPict* pict = dynamic_cast<WzDocxRunPict*>(RunAt(runs, i));
+        if (!pict) {
+            continue;
+        }
+        // A translucent image stays where it is: in front of the text it
+        // would veil it.
+        WzDocxImageInfo* image = images ? dynamic_cast<WzDocxImageInfo*>(pict->getPictInfo()) : nullptr;
+        pictures.push_back({DrawingRect(pict), pict->pdfScanIndex, pict->pictZIndex, image && image->alpha <= 0.6f});
+    }
+    return pictures;
+}
+
+void WzDocxPage::_ApplyZIndexes(WzArray* runs, const std::vector<WzDocxFloatingPicture>& pictures)
+{
+    size_t next = 0;
+    for (int i = 0; i < runs->count && next < pictures.size(); ++i) {
+        WzDocxRunPict* pict = dynamic_cast<WzDocxRunPict*>(RunAt(runs, i));
+        if (pict) {
+            pict->pictZIndex = pictures[next++].zIndex;
+        }
+    }
+}
+
+std::vector<WzDocxFloatingBox> WzDocxPage::_textBoxes(bool exactTextRunsOnly)
+{
+    std::vector<WzDocxFloatingBox> boxes;
+    boxes.reserve(runTextArray->count);
+    for (int i = 0; i < runTextArray->count; ++i) {
+        WzDocxRun* run = RunAt(runTextArray, i);
+        if (exactTextRunsOnly && !run->isKindOfClass(typeid(WzDocxRunText))) {
+            continue;
+        }
+        boxes.push_back({run->displayRect(), run->pdfScanIndex});
+    }
+    return boxes;
+}
+
+bool WzDocxPage::haveTextUpperInRect(WzRect rect, int index)
+{
+    return WzDocxFloatingIndex(_textBoxes(true)).hasBoxMeeting(rect, index);
+}
+
+bool WzDocxPage::haveTextUpperInRect(WzRect rect)
+{
+    return WzDocxFloatingIndex(_textBoxes(true)).hasBoxMeeting(rect);
+}
+
+bool WzDocxPage::haveImageUpperInRect(WzRect rect, int index)
+{
+    return WzDocxFloatingIndex(_BoxesOf(imageArray)).hasBoxMeeting(rect, index);
+}
+
+bool WzDocxPage::haveShapeUpperInRect(WzRect rect, int index)
+{
+    return WzDocxFloatingIndex(_BoxesOf(pathArray)).hasBoxMeeting(rect, index);
+}
+
+bool WzDocxPage::haveTableUpperInRect(WzRect rect, int index)
+{
+    return WzDocxFloatingIndex(_BoxesOf(tableArray)).hasBoxMeeting(rect, index);
+}
+
+void WzDocxPage::_insertFloatRunPicts()
+{
+    std::vector<WzDocxFloatingPicture> images = _FloatingPicturesOf(imageArray, true);
+    std::vector<WzDocxFloatingPicture> paths = _FloatingPicturesOf(pathArray, false);
+    if (!images.empty() || !paths.empty()) {
+        WzDocxFloatingPictures::BringToFront(images, paths, _textBoxes(true), _BoxesOf(textBoxArray),
+                                             _BoxesOf(tableArray));
+        _ApplyZIndexes(imageArray, images);
+        _ApplyZIndexes(pathArray, paths);
+    }
+    WzArray* picts = new WzArray();
+    for (WzArray* runs : {imageArray, pathArray, textBoxArray, textPathArray}) {
+        picts->addObjectsFromArray(runs);
+    }
+    insertRunPictArray(picts);
+    picts->release();
+}
+
+void WzDocxPage::insertRunPictArray(WzArray*)
+{
+    // Drawings are anchored to paragraphs of the page's sections; without
+    // sections there is no paragraph to take them.
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+void WzDocxPage::writePageBegin() {}
+
+void WzDocxPage::writePageEnd() {}
+
+void WzDocxPage::writePDFPageBookmark(WzXMLFileWriter* writer)
+{
+    writer->writeStartElementWithNamespace(gl_namespace_xmlns_w, "bookmarkStart");
+    writer->writeAttributeWithNamespace(gl_namespace_xmlns_w, "id", "%ld", (long)pageIndex);
+    writer->writeAttributeWithNamespace(gl_namespace_xmlns_w, "name", "%ld", (long)pageIndex);
+    writer->writeEndElement();
+    writer->writeStartElementWithNamespace(gl_namespace_xmlns_w, "bookmarkEnd");
+    writer->writeAttributeWithNamespace(gl_namespace_xmlns_w, "id", "%ld", (long)pageIndex);
+    writer->writeEndElement();
+}
+
+void WzDocxPage::writePageWithXMLWriter(WzXMLFileWriter* writer)
+{
+    if (!writer) {
+        return;
+    }
+    writePDFPageBookmark(writer);
+    for (int i = 0; i < pageSectionArray->count; ++i) {
+        static_cast<WzDocxObject*>(pageSectionArray->objectAtIndex(i))->writeWithXMLWriter(writer);
+    }
+}
+
+void WzDocxPage::writePageWithTextWriter(WzTextFileWriter* writer)
+{
+    if (!writer) {
+        return;
+    }
+    for (int i = 0; i < pageSectionArray->count; ++i) {
+        static_cast<WzDocxObject*>(pageSectionArray->objectAtIndex(i))->writeWithTextWriter(writer, false);
+    }
+}
