@@ -5,7 +5,8 @@
 // or rectangle into one run (merging).
 //
 // Sources: WzDocxRunPath.cpp (model), WzDocxRunPathWriter.cpp (VML),
-// WzDocxRunPathFilters.cpp, WzDocxRunPathMerging.cpp.
+// WzDocxRunPathFilters.cpp, WzDocxRunPathMerging.cpp,
+// WzDocxRunPathBorders.cpp (border styles of table edges).
 #ifndef WZ_DOCX_RUN_PATH_H
 #define WZ_DOCX_RUN_PATH_H
 
@@ -111,6 +112,31 @@ public:
     // The group's first member turned into the union rectangle, filled;
     // retained for the caller; none for an empty group.
     static WzDocxRunPath* CreateWithOverlapRects(WzArray* group);
+
+    // ----- Border styles of a table edge p1-p2 (WzDocx_Border_Style) -------
+    // Each classification of a run also stores its style in borderStyle.
+    // `background` is the colour a visible line must differ from; `gap`
+    // (may be null) receives the gap of the large-gap styles.
+    // The run's own style along the edge: its paint, else single when a
+    // thin upright piece of it runs more than 12 along the edge.
+    static int RunPath(WzDocxRunPath* run, WzPoint p1, WzPoint p2, WzDocx_Color background);
+    // New array of the runs of style single or more; none for no runs.
+    static WzArray* FilterStrokePaths(WzArray* runs, WzPoint p1, WzPoint p2, WzDocx_Color background);
+    // New array without a second thin line at the same position; none for
+    // no runs.
+    static WzArray* FilterParallelPaths(WzArray* runs);
+    // FilterParallelPaths(FilterStrokePaths(...)): the runs of one table line
+    // that draw the edge.
+    static WzArray* FindBorderRunPathArray(WzArray* runs, WzPoint p1, WzPoint p2, WzDocx_Color background);
+    // The largest stroke weight, starting from the first run's; 0 for none.
+    static float MaxBorderWidthForRunPaths(WzArray* runs);
+    // The style of the runs found on one edge, by their number.
+    static int BorderStyleForRunPaths(WzArray* runs, WzPoint p1, WzPoint p2, WzDocx_Color background, float* gap);
+    // Exactly two runs `distance` apart (0: measure their frames).
+    static int BorderStyleFor2RunPaths(WzArray* runs, WzPoint p1, WzPoint p2, WzDocx_Color background, float* gap,
+                                       float distance);
+    // Exactly three runs.
+    static int BorderStyleFor3RunPaths(WzArray* runs, WzPoint p1, WzPoint p2, WzDocx_Color background, float* gap);
 
     WzDocxPathInfo* pictInfo;     // one reference held; none until setPictInfo
     WzPath* runWzPath;            // owned; page display space, y downwards

@@ -6,15 +6,17 @@
 #include <vector>
 
 #include "WzArray.h"
+#include "WzDocxPathInfo.h"
+#include "WzDocxRunPath.h"
 
 WzDocxTableLine::WzDocxTableLine()
     : tableLines(new WzArray()), initRunPath(nullptr), runPaths(new WzArray()), isInvalid(false),
       isHorizontalLine(false), startPoint{0, 0}, endPoint{0, 0}, lineLength(0), lineRect(WzRectZero),
-      ink{false, false, 0}, subPathIndex(0)
+      subPathIndex(-1)
 {
 }
 
-WzDocxTableLine::WzDocxTableLine(WzPoint start, WzPoint end, WzObject* path, WzDocxTableLineInk paint)
+WzDocxTableLine::WzDocxTableLine(WzPoint start, WzPoint end, WzDocxRunPath* path, int subPath)
     : WzDocxTableLine()
 {
     startPoint = start;
@@ -22,7 +24,7 @@ WzDocxTableLine::WzDocxTableLine(WzPoint start, WzPoint end, WzObject* path, WzD
     if (path) {
         initRunPath = path->retain();
         runPaths->addObject(path);
-        ink = paint;
+        subPathIndex = subPath;
     }
     updateLineInfo();
 }
@@ -51,7 +53,6 @@ WzDocxTableLine* WzDocxTableLine::copy()
     line->endPoint = endPoint;
     line->lineLength = lineLength;
     line->lineRect = lineRect;
-    line->ink = ink;
     line->subPathIndex = subPathIndex;
     return line;
 }
@@ -82,9 +83,10 @@ void WzDocxTableLine::updateLineInfo()
     isHorizontalLine = dx >= 2.0f;
     lineLength = isHorizontalLine ? dx : fabsf(startPoint.y - endPoint.y);
     if (initRunPath) {
-        float w = ink.strokeweight;
+        const WzDocxPathInfo* info = pathInfo();
+        float w = info ? info->strokeweight : 0.0f;
         float h = w * 0.5f;
-        if (!ink.stroked && ink.filled) {
+        if (info && !info->stroked && info->filled) {
             w = 0.1f;
             h = 0.05f;
         }
@@ -132,22 +134,40 @@ void WzDocxTableLine::setIsInvalid(bool invalid)
     }
 }
 
-// The rule's own path, else a directly merged rule's path, has the flag.
-static bool anyPathPaint(WzDocxTableLine* line, bool WzDocxTableLineInk::*flag)
+WzDocxPathInfo* WzDocxTableLine::pathInfo() const { return initRunPath ? initRunPath->pictInfo : nullptr; }
+
+float WzDocxTableLine::strokeWeight() const
 {
-    if (line->initRunPath && line->ink.*flag)
+    const WzDocxPathInfo* info = pathInfo();
+    return info ? info->strokeweight : 0.0f;
+}
+
+// The rule's own path, else a directly merged rule's path, has the flag.
+static bool anyPathPaint(WzDocxTableLine* line, bool WzDocxPathInfo::*flag)
+{
+    if (line->pathInfo() && line->pathInfo()->*flag)
         return true;
     for (int64_t i = 0; line->tableLines && i < line->tableLines->count; i++) {
         WzDocxTableLine* merged = lineAt(line->tableLines, i);
-        if (merged->initRunPath && merged->ink.*flag)
+        if (merged->pathInfo() && merged->pathInfo()->*flag)
             return true;
     }
     return false;
 }
 
-bool WzDocxTableLine::isStroked() { return anyPathPaint(this, &WzDocxTableLineInk::stroked); }
+bool WzDocxTableLine::isStroked() { return anyPathPaint(this, &WzDocxPathInfo::stroked); }
 
-bool WzDocxTableLine::isFilled() { return anyPathPaint(this, &WzDocxTableLineInk::filled); }
+bool WzDocxTableLine::isFilled() { return anyPathPaint(this, &WzDocxPathInfo::filled); }
+
+WzColor* WzDocxTableLine::tableLineColor()
+{
+    for (int64_t i = 0; runPaths && i < runPaths->count; i++) {
+        WzDocxRunPath* path = dynamic_cast<WzDocxRunPath*>(runPaths->objects[i]);
+        if (path && path->pictInfo && path->pictInfo->stroked)
+            return path->pictInfo->strokecolor;
+    }
+    return nullptr;
+}
 
 bool WzDocxTableLine::isOnlyStroked() { return !isFilled(); }
 
@@ -233,7 +253,7 @@ bool WzDocxTableLine::IsHaveSameStartLines(WzArray* lines, float value)
 
 static bool hasFilledPath(WzDocxTableLine* line)
 {
-    return line->initRunPath && line->ink.filled;
+    return line->pathInfo() && line->pathInfo()->filled;
 }
 
 bool WzDocxTableLine::IsHaveSameStartLines(WzArray* lines)

@@ -13,29 +13,36 @@
 #ifndef WZ_DOCX_TABLE_LINE_H
 #define WZ_DOCX_TABLE_LINE_H
 
+#include "WzDocxPropertyRecords.h"
 #include "WzGeometry.h"
 #include "WzObject.h"
 
 class WzArray;
+class WzColor;
+class WzDocxPathInfo;
+class WzDocxRunPath;
 
-// What a rule knows of the paint of the path run it was cut from.
-struct WzDocxTableLineInk {
-    bool stroked;
-    bool filled;
-    float strokeweight;  // points
+// What the style of an edge comes to, before any path is looked at again:
+// a style, or the pair analysis of two style lines (indexes), or the triple
+// analysis of the first three.
+struct WzDocxEdgeDecision {
+    int style;       // when neither analysis is asked for
+    int pairFirst;   // -1 unless the pair analysis is asked for
+    int pairSecond;
+    bool triple;
 };
 
 class WzDocxTableLine : public WzObject {
 public:
     // Empty lists, no path, both flags false, zero points, length and rect.
     WzDocxTableLine();
-    // A rule from `start` to `end` drawn by `path` (retained; it becomes the
-    // only element of runPaths) painted as `ink`; the line information is
-    // computed.  Owned by the caller.
-    WzDocxTableLine(WzPoint start, WzPoint end, WzObject* path, WzDocxTableLineInk ink);
+    // A rule from `start` to `end` cut from sub-path `subPath` of `path`
+    // (retained; it becomes the only element of runPaths); the line
+    // information is computed.  Owned by the caller.
+    WzDocxTableLine(WzPoint start, WzPoint end, WzDocxRunPath* path, int subPath = 0);
     ~WzDocxTableLine() override;
 
-    // Same points, flags, length, rect and ink, the same path, sharing the
+    // Same points, flags, length and rect, the same path, sharing the
     // same lists.
     WzDocxTableLine* copy() override;
     WzDocxTableLine* retain() override;
@@ -60,7 +67,12 @@ public:
     bool isFilled();
     // No path, of this rule or a directly merged one, is filled.
     bool isOnlyStroked();
-    bool hasInitRunPath() const { return initRunPath != nullptr; }
+    // The stroke colour of the first stroked path of runPaths; none.
+    WzColor* tableLineColor();
+    // The record of initRunPath; none without one.
+    WzDocxPathInfo* pathInfo() const;
+    // initRunPath's stroke weight; 0 without one.
+    float strokeWeight() const;
 
     float min_x() const;
     float max_x() const;
@@ -119,18 +131,32 @@ public:
     static bool IsClosedNearbyTableLines(WzArray* nearLines, WzDocxTableLine* edgeLine, int edge, float* gap);
     // The four frame rules top, left, right, bottom; none.
     static WzArray* FindRemoveFrameLinesIfNeed(WzArray* lines);
+    // The rules along the edge p1-p2 whose paths draw it visibly against
+    // `color`, one per position; none when no rule does.
+    static WzArray* CreateStyleLineArray(WzArray* lines, WzPoint p1, WzPoint p2, WzDocx_Color color);
+    // One rule per position across, the heaviest (a heavier one moves to the
+    // end); rules neither level nor upright are all kept.
+    static WzArray* FilterParalleStylelLines(WzArray* lines);
+    // The border style of the edge drawn by `styleLines`; `width` (may be
+    // null) is written by the pair and triple analyses only.
+    static int BorderStyleForTableLines(WzArray* styleLines, WzPoint p1, WzPoint p2, WzDocx_Color color, float* width);
+    // The decision table of BorderStyleForTableLines over the styles s of
+    // the first (up to three) style lines; a pair or triple analysis is only
+    // asked for lines that all have a path.
+    static WzDocxEdgeDecision DecideEdgeStyle(int64_t count, const int s[3], const bool hasPath[3],
+                                              const bool horizontal[3]);
 
     WzArray* tableLines;         // owned: the rules merged into this one
-    WzObject* initRunPath;       // retained: the path run it was cut from
-    WzArray* runPaths;           // owned: every path run that drew it
+    WzDocxRunPath* initRunPath;  // retained: the path run it was cut from
+    WzArray* runPaths;           // owned WzDocxRunPath: every run that drew it
     bool isInvalid;
     bool isHorizontalLine;
     WzPoint startPoint;
     WzPoint endPoint;
     float lineLength;
     WzRect lineRect;
-    WzDocxTableLineInk ink;      // of initRunPath; zero without one
-    int subPathIndex;            // the sub-path of initRunPath it was cut from
+    int subPathIndex;            // the sub-path of initRunPath it was cut
+                                 // from (-1 for a merged rule)
 };
 
 // qsort-form comparators of slots holding rules; each returns a sign.

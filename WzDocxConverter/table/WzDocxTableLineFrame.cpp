@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "WzArray.h"
+#include "WzDocxPathInfo.h"
+#include "WzDocxRunPath.h"
 
 namespace {
 
 WzDocxTableLine* lineAt(WzArray* lines, int64_t i) { return static_cast<WzDocxTableLine*>(lines->objects[i]); }
 
-bool isStrokedCut(const WzDocxTableLine* line) { return line->initRunPath && line->ink.stroked; }
+bool isStrokedCut(const WzDocxTableLine* line) { return line->pathInfo() && line->pathInfo()->stroked; }
 
 bool near81(WzPoint p, WzPoint q) { return fabsf(p.x - q.x) < 8.1f && fabsf(p.y - q.y) < 8.1f; }
 
@@ -171,8 +173,8 @@ WzArray* WzDocxTableLine::FindRemoveFrameLinesIfNeed(WzArray* lines)
         if (!e)
             return nullptr;
     }
-    if (!isAlmostEqual(edges[0]->ink.strokeweight, edges[1]->ink.strokeweight, 0.25f) ||
-        !isAlmostEqual(edges[2]->ink.strokeweight, edges[3]->ink.strokeweight, 0.25f))
+    if (!isAlmostEqual(edges[0]->strokeWeight(), edges[1]->strokeWeight(), 0.25f) ||
+        !isAlmostEqual(edges[2]->strokeWeight(), edges[3]->strokeWeight(), 0.25f))
         return nullptr;
 
     WzArray* rest = new WzArray();
@@ -202,4 +204,138 @@ WzArray* WzDocxTableLine::FindRemoveFrameLinesIfNeed(WzArray* lines)
     for (WzDocxTableLine* e : edges)
         frame->addObject(e);
     return frame;
+}
+
+// ----- edge styles ------------------------------------------------------------
+
+WzArray* WzDocxTableLine::FilterParalleStylelLines(WzArray* lines)
+{
+    WzArray* result = new WzArray();
+    if (!lines || lines->count == 0)
+        return result;
+    result->addObject(lines->objects[0]);
+    for (int64_t i = 0; i < lines->count; i++) {
+        WzDocxTableLine* line = lineAt(lines, i);
+        const bool level = fabsf(line->startPoint.y - line->endPoint.y) < 0.25f;
+        const bool plumb = !level && fabsf(line->startPoint.x - line->endPoint.x) < 0.25f;
+        if (!level && !plumb) {
+            result->addObject(line);
+            continue;
+        }
+        int64_t same = -1;
+        for (int64_t k = 0; k < result->count && same < 0; k++) {
+            const WzDocxTableLine* held = lineAt(result, k);
+            const bool samePlace = level ? isAlmostEqual(held->startPoint.y, line->startPoint.y, 0.25f)
+                                         : isAlmostEqual(held->startPoint.x, line->startPoint.x, 0.25f);
+            if (samePlace)
+                same = k;
+        }
+        if (same < 0) {
+            result->addObject(line);
+            continue;
+        }
+        WzDocxTableLine* held = lineAt(result, same);
+        if (held != line && held->initRunPath && line->initRunPath && line->strokeWeight() > held->strokeWeight()) {
+            result->removeObjectAtIndex(same);
+            result->addObject(line);
+        }
+    }
+    return result;
+}
+
+WzArray* WzDocxTableLine::CreateStyleLineArray(WzArray* lines, WzPoint p1, WzPoint p2, WzDocx_Color color)
+{
+    if (!lines || lines->count == 0)
+        return nullptr;
+    WzArray* drawn = new WzArray();
+    for (int64_t i = 0; i < lines->count; i++) {
+        float unused = 0;
+        if (WzDocxRunPath::BorderStyleForRunPaths(lineAt(lines, i)->runPaths, p1, p2, color, &unused) > 1)
+            drawn->addObject(lines->objects[i]);
+    }
+    WzArray* result = nullptr;
+    if (drawn->count > 0)
+        result = FilterParalleStylelLines(drawn);
+    drawn->release();
+    return result;
+}
+
+WzDocxEdgeDecision WzDocxTableLine::DecideEdgeStyle(int64_t count, const int s[3], const bool hasPath[3],
+                                                    const bool horizontal[3])
+{
+    auto style = [](int value) { return WzDocxEdgeDecision{value, -1, -1, false}; };
+    auto pair = [&](int a, int b) {
+        // Both paths are read by the analysis: without one it is a double.
+        return hasPath[a] && hasPath[b] ? WzDocxEdgeDecision{0, a, b, false} : style(WzDocx_Border_Double);
+    };
+    const int nil = WzDocx_Border_Nil;
+    if (count <= 0)
+        return style(nil);
+    if (count == 1)
+        return style(s[0]);
+    if (count >= 4)
+        return style(WzDocx_Border_Triple);
+    if (count == 2) {
+        if (s[1] <= nil)
+            return style(s[0] > nil ? s[0] : nil);
+        if (s[0] <= nil)
+            return style(s[1]);
+        if (!hasPath[0] || !hasPath[1])
+            return style(WzDocx_Border_Double);
+        if (horizontal[0] != horizontal[1])
+            return style(WzDocx_Border_Single);
+        return pair(0, 1);
+    }
+    if (s[0] > nil && s[1] > nil) {
+        if (s[2] > nil) {
+            if (!hasPath[0] || !hasPath[1] || !hasPath[2])
+                return style(WzDocx_Border_Triple);
+            return WzDocxEdgeDecision{0, -1, -1, true};
+        }
+        return pair(0, 1);
+    }
+    if (s[2] <= nil)
+        return style(s[0] > nil ? s[0] : (s[1] > nil ? s[1] : nil));
+    if (s[0] <= nil)
+        return s[1] <= nil ? style(s[2]) : pair(1, 2);
+    return pair(0, 2);
+}
+
+int WzDocxTableLine::BorderStyleForTableLines(WzArray* styleLines, WzPoint p1, WzPoint p2, WzDocx_Color color,
+                                              float* width)
+{
+    const int64_t count = styleLines ? styleLines->count : 0;
+    int s[3] = {WzDocx_Border_Nil, WzDocx_Border_Nil, WzDocx_Border_Nil};
+    bool hasPath[3] = {false, false, false};
+    bool horizontal[3] = {false, false, false};
+    for (int64_t i = 0; i < count && i < 3; i++) {
+        WzDocxTableLine* line = lineAt(styleLines, i);
+        WzArray* drawn = WzDocxRunPath::FindBorderRunPathArray(line->runPaths, p1, p2, color);
+        float local = 0;
+        s[i] = WzDocxRunPath::BorderStyleForRunPaths(drawn, p1, p2, color, &local);
+        if (drawn)
+            drawn->release();
+        hasPath[i] = line->initRunPath != nullptr;
+        horizontal[i] = line->isHorizontalLine;
+    }
+    const WzDocxEdgeDecision d = DecideEdgeStyle(count, s, hasPath, horizontal);
+    if (d.triple) {
+        WzArray* runs = WzArray::NewArrayWithObjects(lineAt(styleLines, 0)->initRunPath,
+                                                     lineAt(styleLines, 1)->initRunPath,
+                                                     lineAt(styleLines, 2)->initRunPath);
+        const int style = WzDocxRunPath::BorderStyleFor3RunPaths(runs, p1, p2, color, width);
+        runs->release();
+        return style;
+    }
+    if (d.pairFirst >= 0) {
+        WzDocxTableLine* a = lineAt(styleLines, d.pairFirst);
+        WzDocxTableLine* b = lineAt(styleLines, d.pairSecond);
+        const float gap = a->isHorizontalLine ? fabsf(a->startPoint.y - b->startPoint.y)
+                                              : fabsf(a->startPoint.x - b->startPoint.x);
+        WzArray* runs = WzArray::NewArrayWithObjects(a->initRunPath, b->initRunPath);
+        const int style = WzDocxRunPath::BorderStyleFor2RunPaths(runs, p1, p2, color, width, gap);
+        runs->release();
+        return style;
+    }
+    return d.style;
 }

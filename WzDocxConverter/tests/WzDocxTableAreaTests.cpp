@@ -28,7 +28,7 @@ TEST(WzDocxTableArea, LinesThatCanFrameACell)
 TEST(WzDocxTableArea, PathsOnceAndInvalidMarksThroughChildren)
 {
     Rules r;
-    WzObject* shared = r.newPath();
+    WzDocxRunPath* shared = r.newPath();
     WzDocxTableLine* a = r.cut({0, 0}, {50, 0}, stroke(1), shared);
     WzDocxTableLine* b = r.cut({0, 0}, {0, 50}, stroke(1), shared);
     WzDocxTableLine* merged = r.keep(new WzDocxTableLine());

@@ -94,4 +94,90 @@ TEST(WzDocxTableLineFrame, EdgeLinesAndBands)
     EXPECT_FLOAT_EQ(gap, 0);
 }
 
+struct DecisionCase {
+    int count;
+    int s[3];
+    bool hasPath[3];
+    bool horizontal[3];
+    int style, pairFirst, pairSecond;
+    bool triple;
+};
+
+TEST(WzDocxTableLineFrame, EdgeStyleDecisionTable)
+{
+    const int N = 1, S = 2, D = 15, T = 23, DOT = 8;
+    const DecisionCase cases[] = {
+        {0, {N, N, N}, {true, true, true}, {true, true, true}, N, -1, -1, false},
+        {1, {DOT, N, N}, {true, true, true}, {true, true, true}, DOT, -1, -1, false},
+        {4, {N, N, N}, {true, true, true}, {true, true, true}, T, -1, -1, false},
+        // Two lines.
+        {2, {S, N, N}, {true, true, true}, {true, true, true}, S, -1, -1, false},
+        {2, {N, N, N}, {true, true, true}, {true, true, true}, N, -1, -1, false},
+        {2, {N, DOT, N}, {true, true, true}, {true, true, true}, DOT, -1, -1, false},
+        {2, {S, S, N}, {true, false, true}, {true, true, true}, D, -1, -1, false},
+        {2, {S, S, N}, {true, true, true}, {true, false, true}, S, -1, -1, false},
+        {2, {S, S, N}, {true, true, true}, {true, true, true}, 0, 0, 1, false},
+        // Three lines, the first two drawn.
+        {3, {S, S, S}, {true, true, true}, {true, true, true}, 0, -1, -1, true},
+        {3, {S, S, S}, {true, true, false}, {true, true, true}, T, -1, -1, false},
+        {3, {S, S, N}, {true, true, false}, {true, true, true}, 0, 0, 1, false},
+        {3, {S, S, N}, {false, true, true}, {true, true, true}, D, -1, -1, false},
+        // Three lines otherwise.
+        {3, {N, S, N}, {true, true, true}, {true, true, true}, S, -1, -1, false},
+        {3, {N, N, N}, {true, true, true}, {true, true, true}, N, -1, -1, false},
+        {3, {N, N, DOT}, {true, true, true}, {true, true, true}, DOT, -1, -1, false},
+        {3, {N, S, S}, {true, true, true}, {true, true, true}, 0, 1, 2, false},
+        {3, {N, S, S}, {true, true, false}, {true, true, true}, D, -1, -1, false},
+        {3, {S, N, S}, {true, true, true}, {true, true, true}, 0, 0, 2, false},
+        {3, {S, N, S}, {true, true, false}, {true, true, true}, D, -1, -1, false},
+    };
+    int row = 0;
+    for (const DecisionCase& c : cases) {
+        const WzDocxEdgeDecision d = WzDocxTableLine::DecideEdgeStyle(c.count, c.s, c.hasPath, c.horizontal);
+        EXPECT_EQ(d.triple, c.triple) << "row " << row;
+        EXPECT_EQ(d.pairFirst, c.pairFirst) << "row " << row;
+        if (c.pairFirst >= 0)
+            EXPECT_EQ(d.pairSecond, c.pairSecond) << "row " << row;
+        if (c.pairFirst < 0 && !c.triple)
+            EXPECT_EQ(d.style, c.style) << "row " << row;
+        row++;
+    }
+}
+
+TEST(WzDocxTableLineFrame, StyleLinesAndEdgeStyles)
+{
+    Rules r;
+    const WzDocx_Color white = {255, 255, 255, 255};
+    // One position, weights 0.5 then 1.5: only the heavier stays.
+    WzDocxTableLine* thin = r.h(0, 100, 10, stroke(0.5f));
+    WzDocxTableLine* thick = r.h(0, 100, 10.1f, stroke(1.5f));
+    WzDocxTableLine* other = r.h(0, 100, 20, stroke(1));
+    WzArray* filtered = r.keep(WzDocxTableLine::FilterParalleStylelLines(r.list({thin, other, thick})));
+    ASSERT_EQ(filtered->count, 2);
+    EXPECT_EQ(filtered->objects[0], other);
+    EXPECT_EQ(filtered->objects[1], thick);
+
+    // An edge drawn by one stroked rule: single; by four: triple.
+    WzArray* one = r.keep(WzDocxTableLine::CreateStyleLineArray(r.list({r.h(0, 100, 0)}), {0, 0}, {100, 0}, white));
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(WzDocxTableLine::BorderStyleForTableLines(one, {0, 0}, {100, 0}, white, nullptr), WzDocx_Border_Single);
+    WzArray* four = r.list({r.h(0, 100, 0), r.h(0, 100, 2), r.h(0, 100, 4), r.h(0, 100, 6)});
+    EXPECT_EQ(WzDocxTableLine::BorderStyleForTableLines(four, {0, 0}, {100, 0}, white, nullptr), WzDocx_Border_Triple);
+    // A horizontal and a vertical style line: single.
+    WzArray* crossed = r.list({r.h(0, 100, 0), r.v(50, 0, 100)});
+    EXPECT_EQ(WzDocxTableLine::BorderStyleForTableLines(crossed, {0, 0}, {100, 0}, white, nullptr),
+              WzDocx_Border_Single);
+    // A merged rule without a path beside a drawn one: double, no analysis.
+    WzDocxTableLine* merged = r.keep(new WzDocxTableLine());
+    merged->startPoint = {0, 3};
+    merged->endPoint = {100, 3};
+    merged->updateLineInfo();
+    merged->addRunPathsFromArray(r.h(0, 100, 3)->runPaths);
+    WzArray* mixed = r.list({r.h(0, 100, 0), merged});
+    EXPECT_EQ(WzDocxTableLine::BorderStyleForTableLines(mixed, {0, 0}, {100, 0}, white, nullptr),
+              WzDocx_Border_Double);
+    EXPECT_EQ(WzDocxTableLine::BorderStyleForTableLines(nullptr, {0, 0}, {100, 0}, white, nullptr), WzDocx_Border_Nil);
+    EXPECT_EQ(WzDocxTableLine::CreateStyleLineArray(r.list({}), {0, 0}, {100, 0}, white), nullptr);
+}
+
 }  // namespace

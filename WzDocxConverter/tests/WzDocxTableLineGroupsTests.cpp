@@ -209,14 +209,14 @@ void randomPage(std::mt19937& random, Rules& r, WzArray* lines)
             xs.push_back(xs.back() + float(pick(2, 12) * 5));
         for (int i = pick(1, 4); i > 0; i--)
             ys.push_back(ys.back() + float(pick(2, 8) * 5));
-        WzObject* shared = r.newPath();
+        WzDocxRunPath* shared = r.newPath();
         auto ink = [&]() {
             const float w = weights[pick(0, 4)];
             switch (pick(0, 3)) {
             case 0:
                 return fill(w);
             case 1:
-                return WzDocxTableLineInk{true, true, w};
+                return Ink{true, true, w};
             default:
                 return stroke(w);
             }
