@@ -9,14 +9,28 @@
 
 #include "JxScanLine.h"
 #include "WzArray.h"
+#include "WzDocxPathInfo.h"
+#include "WzDocxRunPath.h"
 #include "WzDocxTableArea.h"
 #include "WzDocxTableLine.h"
 
 namespace {
 
-void addRule(WzArray* lines, WzObject* path, WzPoint a, WzPoint b)
+// A path run stroked 0.5 pt wide, owned by the caller.
+WzDocxRunPath* newStrokedPath()
 {
-    WzDocxTableLine* line = new WzDocxTableLine(a, b, path, WzDocxTableLineInk{true, false, 0.5f});
+    WzDocxRunPath* path = new WzDocxRunPath();
+    WzDocxPathInfo* info = new WzDocxPathInfo();
+    info->stroked = true;
+    info->strokeweight = 0.5f;
+    path->setPictInfo(info);
+    info->release();
+    return path;
+}
+
+void addRule(WzArray* lines, WzDocxRunPath* path, WzPoint a, WzPoint b)
+{
+    WzDocxTableLine* line = new WzDocxTableLine(a, b, path);
     lines->addObject(line);
     line->release();
 }
@@ -24,7 +38,7 @@ void addRule(WzArray* lines, WzObject* path, WzPoint a, WzPoint b)
 WzArray* ruledGrid(int n, float pitch)
 {
     WzArray* lines = new WzArray();
-    WzObject* path = new WzObject();
+    WzDocxRunPath* path = newStrokedPath();
     for (int i = 0; i <= n; ++i) addRule(lines, path, {0, i * pitch}, {n * pitch, i * pitch});
     for (int i = 0; i <= n; ++i) addRule(lines, path, {i * pitch, 0}, {i * pitch, n * pitch});
     path->release();
@@ -36,8 +50,8 @@ WzArray* staircase(int steps, float step)
     WzArray* lines = new WzArray();
     for (int i = 0; i < steps; ++i) {
         float x = i * step, y = i * step;
-        WzObject* first = new WzObject();
-        WzObject* second = new WzObject();
+        WzDocxRunPath* first = newStrokedPath();
+        WzDocxRunPath* second = newStrokedPath();
         addRule(lines, first, {x, y}, {x + step, y});
         addRule(lines, second, {x + step, y}, {x + step, y + step});
         first->release();
