@@ -186,16 +186,23 @@ void WzDocxPage::updateAllPDFScanIndex()
     WzDocxRunText::UpdateRunTextArrayPDFScanIndex(runTextArray);
 }
 
-void WzDocxPage::optimizeAllRunTextPropertyIfNeed(bool)
+void WzDocxPage::optimizeAllRunTextPropertyIfNeed(bool replaceLocalizedFontNames)
 {
-    // Every run text speaks the page's language; font-name replacement and
-    // property normalisation join here with the font-name tables.
+    // Every run text speaks the page's language (when the page has one) and
+    // has its size brought to half points with its widths; with the option
+    // set, a run whose font is installed, or whose replacement font is, takes
+    // its widths from that font (and the replacement's names).
+    const bool hasLanguage = language != nullptr && language->byteLength() > 0;
     for (int i = 0; i < runTextArray->count; ++i) {
         WzDocxRunText* run = dynamic_cast<WzDocxRunText*>(runTextArray->objectAtIndex(i));
-        if (run && run->language != language) {
+        if (run == nullptr) {
+            continue;
+        }
+        if (hasLanguage && run->language != language) {
             run->language->release();
             run->language = language->copy();
         }
+        run->optimizePropertyAtStart(replaceLocalizedFontNames);
     }
 }
 

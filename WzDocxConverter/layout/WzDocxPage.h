@@ -125,8 +125,10 @@ public:
 private:
     void _initFields(WzSize size, WzTransform t, int number, int index, bool isFirst, bool isLast);
     void _removeHiddenDrawings();
-    // Stages that pass the runs through until their layout classes exist.
+    // The page language and the size and width normalisation of every run
+    // text, with widths from installed fonts when the option is set.
     void optimizeAllRunTextPropertyIfNeed(bool replaceLocalizedFontNames);
+    // Stages that pass the runs through until their layout classes exist.
     void convertImages2ImageIfNeed();
     void filterAllRunPathArray();
     void convertPathsForUnderLineIfNeed();
