@@ -4,7 +4,9 @@
 
 #include "WzArray.h"
 #include "WzDocxImageInfo.h"
+#include "WzDocxDocument.h"
 #include "WzDocxManager.h"
+#include "WzDocxRunImage.h"
 #include "WzDocxRunPict.h"
 #include "WzDocxRunPictInfo.h"
 #include "WzDocxRunText.h"
@@ -227,9 +229,24 @@ void WzDocxPage::_addBlankSectionIfNeed()
 void WzDocxPage::createXMLObjects()
 {
     // Tables are placed in sections, and sections build their objects, once
-    // sections exist; drawing runs register their image files with the
-    // package writer once the model has image runs.
+    // page sections exist.
     isPageBreakWritten = false;
+    if (!document) {
+        return;
+    }
+    for (int i = 0; i < imageArray->count; ++i) {
+        WzDocxRunImage* image = dynamic_cast<WzDocxRunImage*>(imageArray->objectAtIndex(i));
+        if (!image || !image->imagePath || image->imagePath->byteLength() == 0) {
+            continue;
+        }
+        // The new id (none when the package cannot take the file) replaces
+        // the old one, so the picture never names a part that is not there.
+        WzString* id = document->collectImageWithPath(image->imagePath, false);
+        if (image->imageRelationshipId) {
+            image->imageRelationshipId->release();
+        }
+        image->imageRelationshipId = id ? id->retain() : nullptr;
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -4,10 +4,13 @@
 #include <vector>
 
 #include "DocxFragmentCheck.h"
+#include "DocxTestSupport.h"
 #include "DocxXMLCapture.h"
 #include "WzArray.h"
 #include "WzDocxImageInfo.h"
+#include "WzDocxDocument.h"
 #include "WzDocxPage.h"
+#include "WzDocxRunImage.h"
 #include "WzDocxRunPict.h"
 #include "WzDocxRunPictInfo.h"
 #include "WzDocxRunText.h"
@@ -198,6 +201,31 @@ TEST_F(WzDocxPageTest, WritesItsBookmarkPairToXMLAndNothingToText) {
     std::string report;
     EXPECT_TRUE(DocxFragmentCheck::validateBody(xml + "<w:p/>", &report)) << report;
     EXPECT_EQ(CaptureDocxText([&](WzTextFileWriter* writer) { page->writePageWithTextWriter(writer); }), "");
+}
+
+class WzDocxPageImagesTest : public docxtest::ScratchTest {};
+
+TEST_F(WzDocxPageImagesTest, ImageFilesAreRegisteredWithThePackageWriter) {
+    docxtest::writeFile(path("a.png"), "png");
+    WzDocxDocument document(docxtest::autoreleasedPath(path("out.docx")), 1, docxtest::resourcesFolder());
+    ASSERT_TRUE(document.writeDocumentBegin());
+    WzDocxPage* page = new WzDocxPage({612, 792}, WzTransformIdentity, 1, 1, true, true);
+    page->document = &document;
+    WzDocxRunImage* found = Add(page->imageArray, new WzDocxRunImage());
+    found->imagePath = WzString::InitWithChars(path("a.png").c_str());
+    WzDocxRunImage* missing = Add(page->imageArray, new WzDocxRunImage());
+    missing->imagePath = WzString::InitWithChars(path("gone.txt").c_str());
+    missing->imageRelationshipId = WzString::InitWithChars("rIdOld");
+    WzDocxRunImage* pathless = Add(page->imageArray, new WzDocxRunImage());
+
+    page->processPDFPage(false);
+    ASSERT_NE(found->imageRelationshipId, nullptr);
+    EXPECT_STRNE(found->imageRelationshipId->UTF8String(), "");
+    EXPECT_EQ(missing->imageRelationshipId, nullptr);
+    EXPECT_EQ(pathless->imageRelationshipId, nullptr);
+    page->release();
+    EXPECT_TRUE(document.writeDocumentEnd());
+    EXPECT_TRUE(document.packetZipFileIfNeed());
 }
 
 }  // namespace
