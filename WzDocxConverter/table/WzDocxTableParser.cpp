@@ -11,6 +11,7 @@
 #include "WzDocxRunPath.h"
 #include "WzDocxTableArea.h"
 #include "WzDocxTableLine.h"
+#include "WzDocxTablePoint.h"
 #include "WzDocxUtilities.h"
 #include "WzPDFGeometry.h"
 #include "WzPath.h"
@@ -333,6 +334,14 @@ WzArray* WzDocxTableParser::FindTableLinesOverlap(WzArray* lines, WzPoint a, WzP
     for (const auto& k : kept)
         result->addObject(k.second);
     return result;
+}
+
+WzArray* WzDocxTableParser::FindTableLinesOverlap(WzArray* lines, WzDocxTablePoint* a, WzDocxTablePoint* b,
+                                                  float minOverlap)
+{
+    if (!a || !b)
+        return new WzArray();
+    return FindTableLinesOverlap(lines, a->point, b->point, minOverlap);
 }
 
 float WzDocxTableParser::LineStartPoint(WzPoint a1, WzPoint a2, WzPoint b1, WzPoint b2)

@@ -17,6 +17,7 @@
 class WzArray;
 class WzDocxPage;
 class WzDocxRunPath;
+class WzDocxTablePoint;
 
 class WzDocxTableParser : public WzObject {
 public:
@@ -54,6 +55,8 @@ public:
     // New list of the rules overlapping the segment a-b (parallel, within
     // 15.1 across) by more than max(2, minOverlap), least overlap first.
     static WzArray* FindTableLinesOverlap(WzArray* lines, WzPoint a, WzPoint b, float minOverlap);
+    // The same between two grid points; empty when either is missing.
+    static WzArray* FindTableLinesOverlap(WzArray* lines, WzDocxTablePoint* a, WzDocxTablePoint* b, float minOverlap);
     // The length over which two parallel segments within 15.1 of each other
     // across overlap; 0 otherwise.
     static float LineStartPoint(WzPoint a1, WzPoint a2, WzPoint b1, WzPoint b2);

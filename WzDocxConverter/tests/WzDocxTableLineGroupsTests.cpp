@@ -316,6 +316,38 @@ TEST(WzDocxTableLineGroups, SameResultsAsTheLiteralProcedureOnRandomPages)
     EXPECT_GT(rejectedGroups, 30);
 }
 
+TEST(WzDocxTableLineGroups, AreaSetsAsTheLiteralJoinOnRandomAreas)
+{
+    // Areas on a coarse lattice so that they nest, touch and lie 3 to 6
+    // apart; the joined sets must be those the repeated scan finds.
+    std::mt19937 random(3104);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    for (int round = 0; round < 300; round++) {
+        Rules r;
+        WzArray* areas = r.keep(new WzArray());
+        for (int n = pick(1, 12); n > 0; n--) {
+            const float x = float(pick(0, 30) * 3), y = float(pick(0, 30) * 3);
+            const float w = float(pick(1, 15) * 3), h = float(pick(1, 15) * 3);
+            WzDocxTableArea* area = new WzDocxTableArea(r.list({r.h(x, x + w, y), r.v(x, y, y + h)}));
+            areas->addObject(area);
+            area->release();
+        }
+        WzArray* sets = r.keep(WzDocxTableArea::JoinIntersectTableAreas(areas));
+        WzArray* remaining = r.keep(new WzArray(areas));
+        int64_t s = 0;
+        while (remaining->count > 0) {
+            WzArray* literal = r.keep(literalAreaSet(remaining));
+            remaining->removeObjectsInArray(literal);
+            ASSERT_LT(s, sets->count) << "round " << round;
+            ASSERT_TRUE(sameObjects(static_cast<WzArray*>(sets->objects[s]), literal)) << "round " << round;
+            s++;
+        }
+        EXPECT_EQ(s, sets->count) << "round " << round;
+        WzArray* first = r.keep(WzDocxTableArea::FindIntersectTableAreas(areas));
+        EXPECT_TRUE(sameObjects(first, static_cast<WzArray*>(sets->objects[0]))) << "round " << round;
+    }
+}
+
 // ----- the cases of the merging rules ------------------------------------
 
 TEST(WzDocxTableLineGroups, MergingCases)

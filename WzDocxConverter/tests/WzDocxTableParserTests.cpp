@@ -9,6 +9,7 @@
 #include "WzDocxTableArea.h"
 #include "WzDocxTableLine.h"
 #include "WzDocxTableParser.h"
+#include "WzDocxTablePoint.h"
 #include "WzDocxUtilities.h"
 #include "WzPath.h"
 
@@ -235,6 +236,13 @@ TEST(WzDocxTableParser, GeometricServices)
     EXPECT_EQ(along->objects[0], lines->objects[1]);  // 40 before 60
     WzArray* none = r.keep(WzDocxTableParser::FindTableLinesOverlap(nullptr, {0, 0}, {1, 0}, 0));
     EXPECT_EQ(none->count, 0);
+    WzDocxTablePoint* from = r.keep(new WzDocxTablePoint(1, {0, 2}));
+    WzDocxTablePoint* to = r.keep(new WzDocxTablePoint(1, {60, 2}));
+    WzArray* betweenPoints = r.keep(WzDocxTableParser::FindTableLinesOverlap(lines, from, to, 50));
+    ASSERT_EQ(betweenPoints->count, 1);  // only the overlap of 60 exceeds 50
+    EXPECT_EQ(betweenPoints->objects[0], lines->objects[0]);
+    WzArray* missing = r.keep(WzDocxTableParser::FindTableLinesOverlap(lines, from, nullptr, 0));
+    EXPECT_EQ(missing->count, 0);
     EXPECT_FLOAT_EQ(WzDocxTableParser::LineStartPoint({0, 0}, {100, 0}, {50, 10}, {150, 10}), 50);
     EXPECT_FLOAT_EQ(WzDocxTableParser::LineStartPoint({0, 0}, {100, 0}, {50, 20}, {150, 20}), 0);
     EXPECT_FALSE(WzDocxTableParser::JxIsCanMergeRects(lines));
