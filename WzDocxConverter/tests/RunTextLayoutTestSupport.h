@@ -8,6 +8,7 @@
 #include "WzArray.h"
 #include "WzDocxRunText.h"
 #include "WzString.h"
+#include "WzSystemFontSearch.h"
 
 namespace layouttest {
 
@@ -67,6 +68,20 @@ inline WzDocxRunText* runIn(WzArray* array, int index) {
 }
 
 inline const char* textOf(WzDocxRunText* run) { return run->text->UTF8String(); }
+
+// Makes Liberation Sans (Debian's fonts-liberation) the only installed font,
+// regular and bold; false when a record cannot be made.
+inline bool installLiberationSansOnly() {
+    std::vector<WzSystemFontRecord> fonts(2);
+    bool made = WzSystemFontSearch::makeRecord("Liberation Sans", "Regular",
+                                               "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", 0,
+                                               &fonts[0]) &&
+                WzSystemFontSearch::makeRecord("Liberation Sans", "Bold",
+                                               "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf", 0,
+                                               &fonts[1]);
+    if (made) WzSystemFontSearch::setInstalledFonts(fonts);
+    return made;
+}
 
 }  // namespace layouttest
 

@@ -19,11 +19,7 @@ namespace {
 class PageRunNormalisationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::vector<WzSystemFontRecord> fonts(1);
-        ASSERT_TRUE(WzSystemFontSearch::makeRecord(
-            "Liberation Sans", "Regular", "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", 0,
-            &fonts[0]));
-        WzSystemFontSearch::setInstalledFonts(fonts);
+        ASSERT_TRUE(installLiberationSansOnly());
         page = new WzDocxPage({612, 792}, WzTransformIdentity, 1, 1, true, true);
         installed = addRun("abc", "Liberation Sans", "Liberation Sans", 0);
         replaced = addRun("def", "NoSuchFontAnywhere", "Liberation Sans", 1);

@@ -76,14 +76,7 @@ TEST_F(RunTextLayoutTest, MissingBlankWidthTakesTheNewOne) {
 class FontReplacementTest : public RunTextLayoutTest {
 protected:
     void SetUp() override {
-        std::vector<WzSystemFontRecord> fonts(2);
-        ASSERT_TRUE(WzSystemFontSearch::makeRecord(
-            "Liberation Sans", "Regular", "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", 0,
-            &fonts[0]));
-        ASSERT_TRUE(WzSystemFontSearch::makeRecord(
-            "Liberation Sans", "Bold", "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf", 0,
-            &fonts[1]));
-        WzSystemFontSearch::setInstalledFonts(fonts);
+        ASSERT_TRUE(installLiberationSansOnly());
     }
     void TearDown() override {
         WzSystemFontSearch::resetInstalledFonts();

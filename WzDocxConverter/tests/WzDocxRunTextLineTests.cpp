@@ -141,11 +141,7 @@ TEST_F(RunTextLineTest, TextWidthFallsBackToTheRuns) {
     empty->release();
     line->release();
 
-    std::vector<WzSystemFontRecord> fonts(1);
-    ASSERT_TRUE(WzSystemFontSearch::makeRecord(
-        "Liberation Sans", "Regular", "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", 0,
-        &fonts[0]));
-    WzSystemFontSearch::setInstalledFonts(fonts);
+    ASSERT_TRUE(installLiberationSansOnly());
     WzDocxRunText* run = newRun({"ab", 0, 10, 100, 0, 0, 12});
     std::strcpy(run->rProperty.ascii, "Liberation Sans");
     WzDocxRunTextLine* measured = newLine({run});
