@@ -162,7 +162,11 @@ void bundleSortedLines(WzArray* sorted, float limit, WzArray* output)
                 const double mid = double(midAcross(member, horizontal));
                 const double reach = 8.1 + (double(fabsf(sizeAcross(member, horizontal))) + widest) * 0.5 + 0.01;
                 hits.clear();
-                for (auto it = index.lower_bound({float(mid - reach), 0}); it != index.end(); ++it) {
+                // The float key rounded down, so no rule within reach is skipped.
+                float low = float(mid - reach);
+                if (double(low) > mid - reach)
+                    low = std::nextafter(low, -INFINITY);
+                for (auto it = index.lower_bound({low, 0}); it != index.end(); ++it) {
                     if (double(it->first) > mid + reach)
                         break;
                     if (WzDocxTableLine::IsParallelNeighbour(lineAt(sorted, int64_t(it->second)), member, horizontal))

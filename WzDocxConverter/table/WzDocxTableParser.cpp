@@ -108,7 +108,8 @@ static void cutPath(WzDocxRunPath* path, WzArray* out)
     WzPoint current = {0, 0}, start = {0, 0};
     int subPath = -1;
     auto emit = [&](WzPoint a, WzPoint b) {
-        if (!WzDocxTableLine::IsFiniteSegment(a, b) || !(PointsDistance(a, b) > 1.0f))
+        const float length = PointsDistance(a, b);
+        if (!WzDocxTableLine::IsFiniteSegment(a, b) || !std::isfinite(length) || !(length > 1.0f))
             return;
         WzDocxTableLine* line = new WzDocxTableLine(a, b, path, subPath);
         out->addObject(line);

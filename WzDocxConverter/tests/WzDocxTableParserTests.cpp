@@ -112,6 +112,8 @@ TEST(WzDocxTableParser, CuttingPathsIntoRules)
     p->lineTo(50.8f, 10);
     p->moveTo(NAN, 20);   // a move that is no number: its segments never become rules
     p->lineTo(60, 20);
+    p->moveTo(-3e38f, 25);  // longer than a float holds: no rule either
+    p->lineTo(3e38f, 25);
     p->moveTo(0, 30);
     p->lineTo(0, 90);
     WzDocxRunPath* mixed = page.path(p);
@@ -124,7 +126,7 @@ TEST(WzDocxTableParser, CuttingPathsIntoRules)
     ASSERT_EQ(lines->count, 2);
     EXPECT_FLOAT_EQ(at(lines, 0)->lineLength, 40);
     EXPECT_EQ(at(lines, 0)->subPathIndex, 0);
-    EXPECT_EQ(at(lines, 1)->subPathIndex, 2);  // the third sub-path
+    EXPECT_EQ(at(lines, 1)->subPathIndex, 3);  // the fourth sub-path
     EXPECT_TRUE(at(lines, 0)->isInvalid && at(lines, 1)->isInvalid);  // two rules: no table
     EXPECT_FALSE(dot->isTableLine);  // it drew no rule
     page.parser->clearTableLineInvalidRunPaths();
