@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 
 #include "WzDocxUtilities.h"
 #include "WzPDFFontUtilities.h"
@@ -287,6 +288,33 @@ double WzDocxPageEvents::ResolutionForPixels(double pixels, float points)
     }
     const double value = std::round(pixels * 72.0 / points);
     return std::isfinite(value) ? value : 72;
+}
+
+bool WzDocxPageEvents::PNGPixelSize(const char* path, int* width, int* height)
+{
+    *width = 0;
+    *height = 0;
+    std::ifstream in(path ? path : "", std::ios::binary);
+    unsigned char header[24] = {};
+    if (!path || !in.read(reinterpret_cast<char*>(header), sizeof header)) {
+        return false;
+    }
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (std::memcmp(header, kSignature, 8) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0) {
+        return false;
+    }
+    auto value = [&header](int at) {
+        return (uint32_t)header[at] << 24 | (uint32_t)header[at + 1] << 16 | (uint32_t)header[at + 2] << 8 |
+               (uint32_t)header[at + 3];
+    };
+    const uint32_t w = value(16);
+    const uint32_t h = value(20);
+    if (w == 0 || h == 0 || w > INT32_MAX || h > INT32_MAX) {
+        return false;
+    }
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    return true;
 }
 
 bool WzDocxPageEvents::IsUsableShadingTransform(WzTransform t)

@@ -117,6 +117,9 @@ public:
     // Pixels per inch of `pixels` laid over `points`; 72 when the length is
     // not positive.
     static double ResolutionForPixels(double pixels, float points);
+    // The pixel size written in a PNG file's header; false (and 0 × 0) for
+    // a file that cannot be read or is no PNG file.
+    static bool PNGPixelSize(const char* path, int* width, int* height);
     // A shading can be drawn under T only when T is finite and has an inverse.
     static bool IsUsableShadingTransform(WzTransform t);
     // The name as it may appear in a file name: [A-Za-z0-9_-] kept, other

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -336,6 +337,28 @@ TEST_F(WzDocxPageEventsTest, ClipScaleResolutionAndShadingTransform)
     EXPECT_FALSE(WzDocxPageEvents::IsUsableShadingTransform({1, 2, 2, 4, 0, 0}));
     EXPECT_FALSE(WzDocxPageEvents::IsUsableShadingTransform({kInf, 0, 0, 1, 0, 0}));
     EXPECT_FALSE(WzDocxPageEvents::IsUsableShadingTransform({1e-30f, 0, 0, 1e-30f, 1e20f, 0}));
+}
+
+TEST_F(WzDocxPageEventsTest, PNGPixelSizeFromTheHeader)
+{
+    const std::string file = ::testing::TempDir() + "wz-page-events-size.png";
+    const unsigned char header[24] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                      0,    0,   1,   44,  0,    0,    0,    7};
+    int width = -1;
+    int height = -1;
+    for (size_t length : {sizeof header, sizeof header - 1}) {
+        FILE* out = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(header, 1, length, out);
+        std::fclose(out);
+        const bool whole = length == sizeof header;
+        EXPECT_EQ(WzDocxPageEvents::PNGPixelSize(file.c_str(), &width, &height), whole);
+        EXPECT_EQ(width, whole ? 300 : 0);
+        EXPECT_EQ(height, whole ? 7 : 0);
+    }
+    std::remove(file.c_str());
+    EXPECT_FALSE(WzDocxPageEvents::PNGPixelSize(file.c_str(), &width, &height));
+    EXPECT_FALSE(WzDocxPageEvents::PNGPixelSize(nullptr, &width, &height));
 }
 
 TEST_F(WzDocxPageEventsTest, FileSafeNames)

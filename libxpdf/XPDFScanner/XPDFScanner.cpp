@@ -62,6 +62,15 @@ bool hasSubpath(GfxState *state)
     return path && path->getNumSubpaths() > 0;
 }
 
+// A shading fill paints the clip region, not the current path (sh comes
+// after "W n" has ended the path): nothing when the clip box is empty.
+bool clipLeavesArea(GfxState *state)
+{
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    state->getClipBBox(&xMin, &yMin, &xMax, &yMax);
+    return xMin < xMax && yMin < yMax;
+}
+
 // The painted path without its single-point subpaths, autoreleased; null
 // when nothing is left of it (a lone "m h" draws nothing to report).
 WzPath *reportablePath(GfxState *state)
@@ -181,7 +190,7 @@ void XPDFScanner::xpdf_callBack_didScanPathPattern(XPDFGfxState *state, bool str
 void XPDFScanner::xpdf_callBack_didScanShadingFill(XPDFGfxState *state, GfxShading *shading, const char *key)
 {
     GfxState *s = state->state();
-    if (skipGraphics || s->getFillOpacity() < kMinOpacity || !hasSubpath(s)) {
+    if (skipGraphics || s->getFillOpacity() < kMinOpacity || !clipLeavesArea(s)) {
         return;
     }
     if (delegate) {

@@ -63,7 +63,8 @@ public:
     void xpdf_callBack_didScanPath(XPDFGfxState *state, bool stroke, bool fill, bool eoFill) override;
     // As plain paths, without the colour-space test; not with skipGraphics.
     void xpdf_callBack_didScanPathPattern(XPDFGfxState *state, bool stroke, bool fill, bool eoFill, const char *key) override;
-    // Not with skipGraphics, a fill opacity below 0.01 or an empty area.
+    // Not with skipGraphics, a fill opacity below 0.01 or a clip region
+    // without area (the current path plays no part: sh follows "W n").
     void xpdf_callBack_didScanShadingFill(XPDFGfxState *state, GfxShading *shading, const char *key) override;
     // Exports the image into the media folder (once per image XObject and
     // page, keyed by its object reference; inline images at every draw) and

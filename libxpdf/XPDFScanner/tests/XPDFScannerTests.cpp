@@ -206,15 +206,24 @@ TEST_F(ScannerTest, EmptyPathsAndShadingFills)
     PDFRectangle box(0, 0, 200, 200);
     XPDFGfxState empty(&box, 0);
     scanner().xpdf_callBack_didScanPath(&empty, true, false, false);
-    scanner().xpdf_callBack_didScanShadingFill(&empty, nullptr, "Sh0");
     EXPECT_TRUE(delegate_.events.empty());
+    // A shading paints its clip region: "W n" has ended the path before sh.
+    scanner().xpdf_callBack_didScanShadingFill(&empty, nullptr, "Sh0");
+    // A clip without area leaves nothing to paint.
+    XPDFGfxState flat(&box, 0);
+    flat.state()->moveTo(5, 5);
+    flat.state()->lineTo(50, 5);
+    flat.state()->clip();
+    flat.state()->clearPath();
+    scanner().xpdf_callBack_didScanShadingFill(&flat, nullptr, "Sh2");
 
     LineState line;
     scanner().xpdf_callBack_didScanShadingFill(&line.state, nullptr, "Sh0");
     line.state.state()->setFillOpacity(0.005);
     scanner().xpdf_callBack_didScanShadingFill(&line.state, nullptr, "Sh1");
-    ASSERT_EQ(delegate_.kinds(), (std::vector<std::string>{"shading"}));
+    ASSERT_EQ(delegate_.kinds(), (std::vector<std::string>{"shading", "shading"}));
     EXPECT_EQ(delegate_.events[0].text, "Sh0");
+    EXPECT_EQ(delegate_.events[1].text, "Sh0");
 }
 
 // Only clips (W, W*) are clip paths: a rectangle ended by a plain n is not.
