@@ -12,6 +12,7 @@
 #include "WzDocxManager.h"
 #include "WzDocxPage.h"
 #include "WzPDFUtilities.h"
+#include "XPDFFont.h"
 #include "XPDFGfxState.h"
 #include "XPDFScanner.h"
 
@@ -127,6 +128,7 @@ void WzDocxPDFPageParser::reDoContentPDFParser(Page *pageA, int index, bool isFi
     }
     isBeforeFirstGlyph = true;
     cancelled = false;
+    fontRecords_.clear();
     if (currentPage) {
         currentPage->release();
         currentPage = nullptr;
@@ -162,7 +164,8 @@ void WzDocxPDFPageParser::reDoContentPDFParser(Page *pageA, int index, bool isFi
 
 void WzDocxPDFPageParser::_endOpenTextObjects()
 {
-    // No text box or text path is collected yet, so none is open.
+    endTextBoxWritingIfNeed();
+    endTextPathWritingIfNeed();
 }
 
 WzTransform WzDocxPDFPageParser::currentDisplayTextTransform()
@@ -216,37 +219,21 @@ bool WzDocxPDFPageParser::isUnderTextAnnotForPDFAnnotionIndex(int)
     return true;
 }
 
-// The events keep the state in force; the runs they make come with the
-// glyph, path and image handlers.
-void WzDocxPDFPageParser::XPDFScannerDelegate_didScanFont(XPDFScanner *, XPDFGfxState *s, XPDFFont *, float)
+// Slot 0: the font record is kept for the glyphs shown in it.
+void WzDocxPDFPageParser::XPDFScannerDelegate_didScanFont(XPDFScanner *, XPDFGfxState *s, XPDFFont *font, float)
 {
     state = s;
+    if (font && font->font()) {
+        fontRecords_[font->font()] = font;
+    }
 }
 
-void WzDocxPDFPageParser::XPDFScannerDelegate_didScanText(XPDFScanner *, XPDFGfxState *s, WzString *, WzSize)
+XPDFFont *WzDocxPDFPageParser::_currentFont() const
 {
-    state = s;
-}
-
-void WzDocxPDFPageParser::XPDFScannerDelegate_didScanImage(XPDFScanner *, XPDFGfxState *s, XPDFXObjectImage *)
-{
-    state = s;
-}
-
-void WzDocxPDFPageParser::XPDFScannerDelegate_didScanPath(XPDFScanner *, XPDFGfxState *s, WzPath *, bool, bool,
-                                                          bool)
-{
-    state = s;
-}
-
-void WzDocxPDFPageParser::XPDFScannerDelegate_didScanPathPattern(XPDFScanner *, XPDFGfxState *s, WzPath *, bool,
-                                                                 bool, bool)
-{
-    state = s;
-}
-
-void WzDocxPDFPageParser::XPDFScannerDelegate_didScanShadingFill(XPDFScanner *, XPDFGfxState *s, GfxShading *,
-                                                                 const char *)
-{
-    state = s;
+    if (!state) {
+        return nullptr;
+    }
+    const GfxFont *font = state->state()->getFont().get();
+    const auto found = font ? fontRecords_.find(font) : fontRecords_.end();
+    return found == fontRecords_.end() ? nullptr : found->second;
 }

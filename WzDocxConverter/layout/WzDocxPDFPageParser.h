@@ -22,12 +22,16 @@
 #define WZ_DOCX_PDF_PAGE_PARSER_H
 
 #include <mutex>
+#include <unordered_map>
 
+#include "WzDocxPropertyRecords.h"
 #include "WzPDFCTMInfo.h"
 #include "WzPDFExporter.h"
 #include "WzTransform.h"
 
+class GfxFont;
 class Page;
+class WzDocxImageInfo;
 class WzDocxDocument;
 class WzDocxPage;
 struct WzPDFOptions;
@@ -99,6 +103,36 @@ public:
     WzNextGlyphState nextGlyph;
     WzDocxDocument *document;         // not owned
 
+    // ----- Glyphs (WzDocxPDFPageParser_Text.cpp) ----------------------------
+    // Places a glyph that passed the filters in the main text (one run per
+    // glyph), or hands it to a text box or text path by its direction.
+    void usingDocxMainText(WzString *glyph, WzSize offset);
+    // The run properties of the glyph in hand; `rotation` feeds the slant
+    // test (0 for main text, images and paths).
+    WzDocx_RPr currentRProperty(float rotation);
+    // "Arial" for a missing or unusable font name, else the name.
+    static WzString *fixErrorFontName(WzString *name);
+    // Rotated text is not collected yet: the glyph is dropped, nothing is
+    // open, and closing does nothing.  The two entry points are virtual so
+    // that the routing can be watched.
+    virtual void newDocxTextBox(WzString *glyph, WzSize offset);
+    virtual void newDocxTextPath(WzString *glyph, WzSize offset);
+    void usingDocxTextBox(WzString *glyph, WzSize offset);
+    void usingDocxTextPath(WzString *glyph, WzSize offset);
+    void endTextBoxWritingIfNeed();
+    void endTextPathWritingIfNeed();
+
+    // ----- Paths (WzDocxPDFPageParser_Path.cpp) -----------------------------
+    // Remove the run texts (path runs) whose frame lies inside `rect`.
+    void removeTextHidenBehindInRect(WzRect rect);
+    void removePathHidenBehindInRect(WzRect rect);
+    void removeObjectsHidenBehindInRect(WzRect rect);
+
+    // The crop box and the media box in display space: the crop box is
+    // (0, 0, w, h); the media box is the PDF's mapped by the page transform.
+    WzRect displayCropBox() const;
+    WzRect displayMediaBox() const;
+
     // The display scale of a crop box of w × h points: 1583 / max(w, h) when
     // the larger side exceeds 1583, else 7 / min(w, h) when the smaller is
     // under 7, else 1.
@@ -108,6 +142,23 @@ private:
     // Closes a text box or text path still being collected, also after a
     // cancel, so that what was read of it is kept.
     void _endOpenTextObjects();
+    // A drawing ends an open text box or text path; the main text's next
+    // glyph state comes back.  `boxOnly` leaves a text path open.
+    void _closeOpenTextObjectForDrawing(bool boxOnly);
+    // The font record of the state's font, as the scanner reported it.
+    XPDFFont *_currentFont() const;
+    // A picture run of `info` with the drawing order and z-order of the page.
+    void _addImageRun(WzDocxImageInfo *info, WzString *title, WzString *file, bool isShading);
+
+    // The page canvas of the clip kit in display space: the crop box and
+    // the media box on the display page from the origin.
+    WzSize _clipContextSize() const;
+    // The page canvas of the shading kit in the page's user space, from the
+    // origin to the media box's far corner.
+    WzSize _userSpaceContextSize() const;
+
+    // Font records by the PDF core's font, for the scan in hand.
+    std::unordered_map<const GfxFont *, XPDFFont *> fontRecords_;
 
     std::mutex scannerMutex_;
     XPDFScanner *scanner_;            // the scan in hand, else null

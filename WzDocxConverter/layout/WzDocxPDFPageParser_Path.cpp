@@ -1,0 +1,248 @@
+// The page parser's path events: paths mapped into display space, dropped
+// when they cannot be seen, a white cover taking away the text under it, thin
+// filled bars turned into lines, and one path run per kept path.
+#include "WzDocxPDFPageParser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "GfxState.h"
+
+#include "WzArray.h"
+#include "WzColor.h"
+#include "WzDocxPage.h"
+#include "WzDocxPageEvents.h"
+#include "WzDocxPathInfo.h"
+#include "WzDocxRunPath.h"
+#include "WzDocxRunText.h"
+#include "WzPDFLineUtilities.h"
+#include "WzPath.h"
+#include "XPDFGfxState.h"
+#include "XPDFImageKitClip.h"
+#include "XPDFImageKitExport.h"
+#include "XPDFImageKitPaths.h"
+#include "XPDFScanner.h"
+#include "XPDFValueConverters.h"
+
+namespace {
+
+// Path runs past this count are kept without line points or line
+// conversion, so pages drawn as thousands of vectors stay fast.
+constexpr long kMaxClassifiedPathRuns = 1999;
+
+// Releases an owned foundation object at the end of a scope.
+template <typename T>
+struct Owned {
+    T *object;
+    explicit Owned(T *o) : object(o) { }
+    ~Owned()
+    {
+        if (object) {
+            object->release();
+        }
+    }
+    Owned(const Owned &) = delete;
+    Owned &operator=(const Owned &) = delete;
+    void reset(T *o)
+    {
+        if (object) {
+            object->release();
+        }
+        object = o;
+    }
+    T *get() const { return object; }
+};
+
+WzColor *colorOf(GfxColorSpace *space, const GfxColor *color)
+{
+    if (!space || !color) {
+        return nullptr;
+    }
+    GfxRGB rgb;
+    space->getRGB(color, &rgb);
+    return WzColorFromGfxRGB(&rgb);
+}
+
+// Takes out of `runs` every run whose frame lies inside `rect`.
+template <typename Frame>
+void removeRunsInside(WzArray *runs, WzRect rect, Frame frameOf)
+{
+    WzArray *hidden = new WzArray();
+    for (int i = 0; i < runs->count; ++i) {
+        WzDocxRun *run = static_cast<WzDocxRun *>(runs->objectAtIndex(i));
+        if (run && WzRectContainsRect(rect, frameOf(run))) {
+            hidden->addObject(run);
+        }
+    }
+    runs->removeObjectsInArray(hidden);
+    hidden->release();
+}
+
+}  // namespace
+
+void WzDocxPDFPageParser::XPDFScannerDelegate_didScanPath(XPDFScanner *scanner, XPDFGfxState *s, WzPath *path,
+                                                          bool stroke, bool fill, bool)
+{
+    if (cancelled) {
+        return;
+    }
+    state = s;
+    if (!s || !currentPage || !path || path->count == 0) {
+        return;
+    }
+    GfxState *gs = s->state();
+    const XPDFStateExtension &extension = s->extension();
+
+    WzColor *strokeColor = colorOf(gs->getStrokeColorSpace(), gs->getStrokeColor());
+    WzColor *fillColor = colorOf(gs->getFillColorSpace(), gs->getFillColor());
+
+    const WzTransform c = WzTransformFromCTM(gs->getCTM());
+    const WzTransform p = currentPageTransform;
+    const float width =
+        std::max(0.1f, WzPDFLineUtilities::LineWidthApplyTransform((float)gs->getLineWidth(), WzTransformConcat(p, c)));
+    if (!std::isfinite(width) || !WzDocxPageEvents::IsFiniteTransform(WzTransformConcat(c, p))) {
+        return;
+    }
+
+    path->applyTransform(c);
+    Owned<WzPath> display(path->copyPathByApplyTransform(p));
+    if (!WzDocxPageEvents::IsFinitePath(display.get())) {
+        return;
+    }
+    Owned<WzArray> points(WzPDFLineUtilities::WzPointArrayFromWzPath(display.get()));
+    if (!points.get() || points.get()->count <= 1) {
+        return;
+    }
+
+    // Only W and W* entries clip: a path ended by n alone never starts a cut.
+    if (WzDocxPageEvents::ClippingPathCount(extension) > 0) {
+        Owned<WzArray> clips(WzPathsFromGfxPaths(&extension.savedClipPaths(), 1));
+        WzRect clip = display.get()->boundingBox();
+        if (!ClipPathInContextSize(_clipContextSize(), path, width, WzTransformIdentity, p, p, clips.get(), &clip,
+                                   nullptr, "ID", scanner ? scanner->mediaFolder : nullptr)) {
+            return;
+        }
+        if (fill && points.get()->count <= 6) {
+            WzRect cut;
+            if (WzDocxPageEvents::CutFilledRectToClip(display.get()->boundingBox(), clip,
+                                                      display.get()->isRect(nullptr), &cut)) {
+                WzPath *rect = new WzPath();
+                rect->addRect(cut);
+                display.reset(rect);
+                points.reset(WzPDFLineUtilities::WzPointArrayFromWzPath(rect));
+            }
+        }
+    }
+
+    WzRect frame = display.get()->boundingBox();
+    if (WzRectIsNull(frame)) {
+        return;
+    }
+    if (stroke) {
+        frame = WzDocxPageEvents::StrokedFrame(frame, width);
+    }
+    if (!WzRectIntersectsRect(frame, displayMediaBox())) {
+        return;
+    }
+    if (frame.size.width < 0.001f || frame.size.height < 0.001f) {
+        return;
+    }
+
+    const float fillRGB[3] = {fillColor ? fillColor->red : 0, fillColor ? fillColor->green : 0,
+                              fillColor ? fillColor->blue : 0};
+    if (WzDocxPageEvents::IsWhiteCover(!isContentCurrentEmpty(), fill, stroke, fillRGB,
+                                       (float)gs->getFillOpacity())) {
+        removeObjectsHidenBehindInRect(frame);
+        return;
+    }
+
+    // A thin filled bar is a line of its thickness in the fill colour.
+    const bool classified = currentPage->pathArray->count <= kMaxClassifiedPathRuns;
+    Owned<WzPath> linePath(nullptr);
+    float lineWidth = width;
+    if (classified && fill && !stroke) {
+        Owned<WzArray> corners(WzPDFLineUtilities::WzPointArrayFromWzPath_NoCurve(display.get()));
+        if (corners.get() && corners.get()->count >= 2 &&
+            WzPDFLineUtilities::IsQuadrilateralLikeLine(corners.get(), 5.0f)) {
+            Owned<WzArray> ends(WzPDFLineUtilities::ConvertRectangeToLine(corners.get(), &lineWidth));
+            if (ends.get() && ends.get()->count > 0 && std::isfinite(lineWidth)) {
+                linePath.reset(WzPDFLineUtilities::WzPathFromLinePointArray(ends.get()));
+                points.reset(ends.get()->retain());
+            }
+        }
+    }
+
+    WzDocxPathInfo *info = new WzDocxPathInfo();
+    info->displayX = frame.origin.x;
+    info->displayY = frame.origin.y;
+    info->displayWidth = frame.size.width;
+    info->displayHeight = frame.size.height;
+    WzColor white(1.0f, 1.0f, 1.0f, 1.0f);
+    info->setFillAlpha((float)gs->getFillOpacity());
+    info->setStrokeAlpha((float)gs->getStrokeOpacity());
+    if (linePath.get()) {
+        info->filled = false;
+        info->stroked = true;
+        info->strokeweight = lineWidth;
+        info->setStrokeAlpha((float)gs->getFillOpacity());
+        info->setStrokecolor(fillColor ? fillColor : &white);
+        info->setFillcolor(&white);
+    } else {
+        info->filled = fill;
+        info->stroked = stroke;
+        info->strokeweight = width;
+        info->setStrokecolor(stroke && strokeColor ? strokeColor : &white);
+        info->setFillcolor(fill && fillColor ? fillColor : &white);
+    }
+    double *dash = nullptr;
+    int dashCount = 0;
+    double phase = 0;
+    const std::vector<double> &dashes = gs->getLineDash(&phase);
+    dash = dashes.empty() ? nullptr : const_cast<double *>(dashes.data());
+    dashCount = static_cast<int>(std::min<size_t>(dashes.size(), 1024));
+    const std::vector<double> kept = WzDocxPageEvents::DashLengths(dash, dashCount);
+    info->setStrokeDash(kept.data(), static_cast<int>(kept.size()), std::isfinite(phase) ? phase : 0);
+
+    _closeOpenTextObjectForDrawing(false);
+
+    WzDocxRunPath *run = new WzDocxRunPath();
+    run->isDiscarded = extension.discardFlag != 0;
+    run->isAnnotation = extension.inAnnotation != 0;
+    run->pdfAnnotionIndex = extension.annotationIndex;
+    run->setPdfScanIndex(currentPage->nextPDFScanIndex++);
+    run->pictZIndex = currentPage->nextPictZIndex++;
+    if (run->isAnnotation) {
+        run->setPdfScanIndex(0);
+    }
+    run->setPictInfo(info);
+    info->release();
+    run->rProperty = currentRProperty(0);
+    run->setRunWzPath(linePath.get() ? linePath.get() : display.get());
+    if (classified) {
+        run->setRunLinePointArray(points.get());
+    }
+    currentPage->pathArray->addObject(run);
+    run->release();
+}
+
+void WzDocxPDFPageParser::removeTextHidenBehindInRect(WzRect rect)
+{
+    if (currentPage) {
+        removeRunsInside(currentPage->runTextArray, rect, [](WzDocxRun *run) { return run->ctmInfo.frame; });
+    }
+}
+
+void WzDocxPDFPageParser::removePathHidenBehindInRect(WzRect rect)
+{
+    if (currentPage) {
+        removeRunsInside(currentPage->pathArray, rect,
+                         [](WzDocxRun *run) { return static_cast<WzDocxRunPath *>(run)->boundingBox; });
+    }
+}
+
+void WzDocxPDFPageParser::removeObjectsHidenBehindInRect(WzRect rect)
+{
+    removeTextHidenBehindInRect(rect);
+    removePathHidenBehindInRect(rect);
+}

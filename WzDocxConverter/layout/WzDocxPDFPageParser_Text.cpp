@@ -1,0 +1,250 @@
+// The page parser's glyph events: the filter that drops glyphs nobody can
+// see, the router by base-line direction, and one main-text run per glyph.
+#include "WzDocxPDFPageParser.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "GfxFont.h"
+#include "GfxState.h"
+
+#include "WzArray.h"
+#include "WzDocxPage.h"
+#include "WzDocxPageEvents.h"
+#include "WzDocxRunText.h"
+#include "WzDocxUtilities.h"
+#include "WzPDFUtilities.h"
+#include "WzString.h"
+#include "XPDFFont.h"
+#include "XPDFGfxState.h"
+
+namespace {
+
+struct FontMetrics {
+    float size;
+    float ascent;
+    float descent;
+};
+
+// The state's font size with the font's ascent and descent (the usual 0.8
+// and -0.2 without a font).
+FontMetrics metricsOf(GfxState *gs)
+{
+    const GfxFont *font = gs->getFont().get();
+    return {static_cast<float>(gs->getFontSize()), font ? static_cast<float>(font->getAscent()) : 0.8f,
+            font ? static_cast<float>(font->getDescent()) : -0.2f};
+}
+
+WzString *stringOf(const std::optional<std::string> &text)
+{
+    return text && !text->empty() ? WzString::withChars(text->c_str()) : nullptr;
+}
+
+}  // namespace
+
+void WzDocxPDFPageParser::XPDFScannerDelegate_didScanText(XPDFScanner *, XPDFGfxState *s, WzString *glyph,
+                                                          WzSize offset)
+{
+    if (cancelled) {
+        return;
+    }
+    state = s;
+    if (!s || !currentPage) {
+        return;
+    }
+    GfxState *gs = s->state();
+    const XPDFStateExtension &extension = s->extension();
+    if (WzDocxPageEvents::ClippingPathCount(extension) > 0 &&
+        (currentPageCropBox.size.width < 1 || currentPageCropBox.size.height < 1)) {
+        return;
+    }
+    const WzTransform t = currentDisplayTextTransform();
+    const FontMetrics m = metricsOf(gs);
+    // Absurd matrices overflow single precision: such a glyph has no place.
+    if (!WzDocxPageEvents::IsFiniteTransform(t)) {
+        return;
+    }
+    const WzSize size = WzPDFTransformGetFontSize(t, m.size, m.ascent, m.descent);
+    if (!(size.width >= WzDocxPageEvents::kMinGlyphSize)) {
+        return;
+    }
+    const WzPDFCTMInfo info = WzPDFTransformGetFontCTMInfo(t, m.size, m.ascent, m.descent);
+    if (!WzDocxPageEvents::IsFiniteCTMInfo(info) || !WzRectIntersectsRect(displayCropBox(), info.frame)) {
+        return;
+    }
+    if (static_cast<float>(gs->getFillOpacity()) < WzDocxPageEvents::kMinOpacity) {
+        return;
+    }
+    // The scanner's own render mode: invisible text (the text layer of a
+    // scanned page) is reported as mode 0 and stays text.
+    if (WzDocxPageEvents::IsInvisibleRenderMode(extension.scanRenderMode)) {
+        return;
+    }
+    if (WzDocxPageEvents::IsGlyphTextDropped(glyph, isBeforeFirstGlyph)) {
+        return;
+    }
+    if (currentPage->isTextBoxWriting) {
+        usingDocxTextBox(glyph, offset);
+    } else if (currentPage->isTextPathWriting) {
+        usingDocxTextPath(glyph, offset);
+    } else {
+        usingDocxMainText(glyph, offset);
+    }
+}
+
+void WzDocxPDFPageParser::usingDocxMainText(WzString *glyph, WzSize offset)
+{
+    if (!state || !currentPage) {
+        return;
+    }
+    GfxState *gs = state->state();
+    const FontMetrics m = metricsOf(gs);
+    const WzTransform t = currentDisplayTextTransform();
+    WzPDFCTMInfo info = WzPDFTransformGetFontCTMInfo(t, m.size, m.ascent, m.descent);
+    switch (WzDocxPageEvents::RouteForGlyph(info.flip, info.rotation)) {
+    case WzDocxGlyphRoute_TextBox:
+        newDocxTextBox(glyph, offset);
+        return;
+    case WzDocxGlyphRoute_TextPath:
+        newDocxTextPath(glyph, offset);
+        return;
+    case WzDocxGlyphRoute_MainText:
+        break;
+    }
+    if (!WzDocxPageEvents::IsMainTextGlyphOnPage(info, currentPageCropBox.size)) {
+        return;
+    }
+
+    // Where the next glyph is expected; a glyph whose end cannot be placed
+    // is dropped rather than handing on numbers that are not numbers.
+    const WzTransform next = nextDisplayTextTransform(offset);
+    const WzPDFCTMInfo nextInfo = WzPDFTransformGetFontCTMInfo(next, m.size, m.ascent, m.descent);
+    if (!WzDocxPageEvents::IsFiniteTransform(next) || !WzDocxPageEvents::IsFiniteCTMInfo(nextInfo)) {
+        return;
+    }
+
+    // The blank width: the advance in text space is offered only when it can
+    // be told (a horizontal scaling of 0 or a size of 0 leave it out).
+    XPDFFont *font = _currentFont();
+    const double scaling = gs->getHorizScaling();
+    double blank = 0.5;
+    if (font) {
+        const double advance = m.size != 0 && scaling != 0 ? offset.width / m.size / scaling : 0;
+        blank = std::isfinite(advance) && advance != 0 ? font->getBlankSpaceWidth(advance) : font->getBlankSpaceWidth();
+    }
+    float spaceWidth = convertToDisplaySpaceWidth(static_cast<float>(scaling * blank * m.size)).width;
+    if (!std::isfinite(spaceWidth)) {
+        spaceWidth = 0;
+    }
+
+    isBeforeFirstGlyph = false;
+    nextGlyph = {m.size, next, nextInfo};
+    mainTextNextGlyph = nextGlyph;
+
+    info.flip = false;
+    info.rotation = 0;
+    info.xRight = nextGlyph.ctmInfo.nextTopLeft.x;
+    info.frame.size.width = info.xRight - info.xLeft;
+
+    const XPDFStateExtension &extension = state->extension();
+    WzDocxRunText *run = new WzDocxRunText();
+    run->isDiscarded = extension.discardFlag != 0;
+    run->isAnnotation = extension.inAnnotation != 0;
+    run->pdfAnnotionIndex = extension.annotationIndex;
+    const int index = currentPage->nextPDFScanIndex++;
+    run->setPdfScanIndex(index);
+    run->textScanIndex = index;
+    run->textObjectIndex = extension.textObjectCount;
+    run->ShowTextIndex = extension.textShowCount;
+    run->ctmInfo = info;
+    run->textWidth = info.xRight - info.xLeft;
+    run->rProperty = currentRProperty(0);
+    run->setRunText(glyph);
+    run->spaceWidth = spaceWidth;
+    currentPage->runTextArray->addObject(run);
+    run->release();
+}
+
+WzDocx_RPr WzDocxPDFPageParser::currentRProperty(float rotation)
+{
+    if (!state || !state->state()->getFont()) {
+        return WzDocxUtilities::defaultRProperty();
+    }
+    GfxState *gs = state->state();
+    const FontMetrics m = metricsOf(gs);
+    const WzTransform t = currentDisplayTextTransform();
+    const float size = WzPDFTransformGetFontSize(t, m.size, m.ascent, m.descent).width;
+    const float shear = WzPDFTransformGetShear(t, m.size, rotation);
+
+    XPDFFont *font = _currentFont();
+    WzString *name = font ? stringOf(font->getName()) : nullptr;
+    WzString *replacement = font ? stringOf(font->getNameReplace()) : nullptr;
+    const int flags = font ? font->flags() : 0;
+
+    int rgb16[3] = {0, 0, 0};
+    if (gs->getFillColorSpace()) {
+        GfxRGB rgb;
+        gs->getFillRGB(&rgb);
+        rgb16[0] = rgb.r;
+        rgb16[1] = rgb.g;
+        rgb16[2] = rgb.b;
+    }
+    return WzDocxPageEvents::RunPropertyForGlyph(name, replacement, flags, state->extension().scanRenderMode, size,
+                                                 shear, rgb16);
+}
+
+WzString *WzDocxPDFPageParser::fixErrorFontName(WzString *name)
+{
+    if (!name || name->byteLength() == 0) {
+        return WzString::withChars("Arial");
+    }
+    WzString *lower = name->lowercaseString();
+    for (const char *bad : {"unkonw", "null", "?", "font0000"}) {
+        if (lower->containsChars(bad)) {
+            return WzString::withChars("Arial");
+        }
+    }
+    return name;
+}
+
+// Text boxes and text paths come with the rotated-text collection; until
+// then a rotated glyph is dropped and nothing is ever open.
+void WzDocxPDFPageParser::newDocxTextBox(WzString *, WzSize) { }
+
+void WzDocxPDFPageParser::newDocxTextPath(WzString *, WzSize) { }
+
+void WzDocxPDFPageParser::usingDocxTextBox(WzString *, WzSize) { }
+
+void WzDocxPDFPageParser::usingDocxTextPath(WzString *, WzSize) { }
+
+void WzDocxPDFPageParser::endTextBoxWritingIfNeed() { }
+
+void WzDocxPDFPageParser::endTextPathWritingIfNeed() { }
+
+void WzDocxPDFPageParser::_closeOpenTextObjectForDrawing(bool boxOnly)
+{
+    if (!currentPage) {
+        return;
+    }
+    if (currentPage->isTextBoxWriting) {
+        endTextBoxWritingIfNeed();
+        nextGlyph = mainTextNextGlyph;
+    } else if (!boxOnly && currentPage->isTextPathWriting) {
+        endTextPathWritingIfNeed();
+        nextGlyph = mainTextNextGlyph;
+    }
+}
+
+WzRect WzDocxPDFPageParser::displayCropBox() const
+{
+    return {{0, 0}, currentPageCropBox.size};
+}
+
+WzRect WzDocxPDFPageParser::displayMediaBox() const
+{
+    if (!page) {
+        return {{0, 0}, currentPageMediaBox.size};
+    }
+    const WzRect media = WzPDFUtilities::GetPDFPageRectRotated(page, WzPDFMediaBoxType_MediaBox, 0);
+    return WzRectApplyAffineTransform(media, currentPageTransform);
+}

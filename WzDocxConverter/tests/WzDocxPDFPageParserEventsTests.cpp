@@ -1,0 +1,393 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DocxTestSupport.h"
+#include "PDFTestWriter.h"
+#include "WzArray.h"
+#include "WzDocxDocument.h"
+#include "WzDocxPDFPageParser.h"
+#include "WzDocxPage.h"
+#include "WzDocxRunImage.h"
+#include "WzDocxRunPath.h"
+#include "WzDocxRunText.h"
+#include "WzPDFOptions.h"
+#include "WzString.h"
+#include "XPDFDocument.h"
+
+using namespace docxtest;
+
+namespace {
+
+const char* kHelvetica = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+
+// A parser that records where rotated glyphs go.
+class RecordingParser : public WzDocxPDFPageParser {
+public:
+    using WzDocxPDFPageParser::WzDocxPDFPageParser;
+    void newDocxTextBox(WzString*, WzSize) override { ++boxGlyphs; }
+    void newDocxTextPath(WzString*, WzSize) override { ++pathGlyphs; }
+    int boxGlyphs = 0;
+    int pathGlyphs = 0;
+};
+
+// One page per content stream, scanned one at a time by a parser of a
+// package whose work folder takes the pictures.
+class WzDocxPDFPageParserEventsTest : public ScratchTest {
+protected:
+    struct PageSpec {
+        std::string content;
+        std::string mediaBox = "0 0 612 792";
+        std::string extra;
+    };
+
+    // Resources shared by every page: Helvetica as /F1 and /F2 (a subset
+    // name), graphics states, an image, a shading and a tiling pattern.
+    std::string resources(PDFTestWriter& pdf) {
+        const int f1 = pdf.addObject(kHelvetica);
+        const int f2 = pdf.addObject("<< /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+Foo-Bold >>");
+        const std::string pixels("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\xff", 12);
+        const int image = pdf.addStream(
+            "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8", pixels);
+        const int shading = pdf.addObject(
+            "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 200 0] /Function << /FunctionType 2 "
+            "/Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>");
+        const int tiling = pdf.addStream(
+            "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 /Resources << >>",
+            "0 0 5 5 re f");
+        return "<< /Font << /F1 " + PDFTestWriter::ref(f1) + " /F2 " + PDFTestWriter::ref(f2) +
+               " >> /ExtGState << /Ca005 << /ca 0.005 >> /Ca01 << /ca 0.01 >> /Ca05 << /ca 0.5 >> >>"
+               " /XObject << /Im1 " + PDFTestWriter::ref(image) + " >> /Shading << /Sh1 " +
+               PDFTestWriter::ref(shading) + " >> /Pattern << /P1 " + PDFTestWriter::ref(tiling) + " >> >>";
+    }
+
+    void open(const std::vector<PageSpec>& specs) {
+        PDFTestWriter pdf;
+        const std::string shared = resources(pdf);
+        std::vector<PDFTestWriter::Page> pages;
+        for (const PageSpec& s : specs) {
+            PDFTestWriter::Page page;
+            page.mediaBox = s.mediaBox;
+            page.content = s.content;
+            page.resources = shared;
+            page.extra = s.extra;
+            pages.push_back(page);
+        }
+        ASSERT_TRUE(pdf.writeFile(path("events.pdf"), pdf.addPages(pages)));
+        const std::string settings = std::string(WZ_RESOURCES_DIR) + "/WzPDFParser.bundle/PDFCMap/cmapfile";
+        pdfDocument.reset(new XPDFDocument(autoreleasedPath(path("events.pdf")), autoreleasedPath(settings), nullptr,
+                                           nullptr));
+        ASSERT_TRUE(pdfDocument->isOpenSuccess());
+        package.reset(new WzDocxDocument(autoreleasedPath(path("out.docx")), (int)specs.size(), resourcesFolder()));
+        ASSERT_NE(package->savedWorkFolder, nullptr);
+    }
+
+    // Scans page `number` into a new parser (no pipeline).
+    std::unique_ptr<RecordingParser> scan(int number, bool isTXT = false) {
+        auto parser = std::make_unique<RecordingParser>(package.get());
+        options.dpi = dpi;
+        parser->options = &options;
+        Page* page = pdfDocument->getPage(number);
+        parser->setUpCurrentPageInfo(page, 0);
+        parser->isTXT = isTXT;
+        parser->reDoContentPDFParser(page, number, true, true, isTXT);
+        return parser;
+    }
+
+    std::unique_ptr<XPDFDocument> pdfDocument;
+    std::unique_ptr<WzDocxDocument> package;
+    WzPDFOptions options;
+    int dpi = 72;
+};
+
+WzDocxRunText* textRun(WzDocxPDFPageParser* parser, int index) {
+    return static_cast<WzDocxRunText*>(parser->currentPage->runTextArray->objectAtIndex(index));
+}
+
+WzDocxRunPath* pathRun(WzDocxPDFPageParser* parser, int index) {
+    return static_cast<WzDocxRunPath*>(parser->currentPage->pathArray->objectAtIndex(index));
+}
+
+WzDocxRunImage* imageRun(WzDocxPDFPageParser* parser, int index) {
+    return static_cast<WzDocxRunImage*>(parser->currentPage->imageArray->objectAtIndex(index));
+}
+
+std::string textOfRuns(WzDocxPDFPageParser* parser) {
+    std::string out;
+    for (int i = 0; i < parser->currentPage->runTextArray->count; ++i) out += textRun(parser, i)->text->UTF8String();
+    return out;
+}
+
+// A text matrix turning the base line by `degrees` clockwise on the display
+// page (counter-clockwise in PDF space is the other way).
+std::string turned(float degrees) {
+    const double r = -degrees * M_PI / 180.0;
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, "BT /F1 12 Tf %.9f %.9f %.9f %.9f 300 400 Tm (A) Tj ET", std::cos(r),
+                  std::sin(r), -std::sin(r), std::cos(r));
+    return buffer;
+}
+
+TEST_F(WzDocxPDFPageParserEventsTest, GlyphFilters) {
+    struct Case {
+        const char* what;
+        std::string content;
+        std::string text;  // the main text kept
+    };
+    const std::vector<Case> cases = {
+        {"2.9 points", "BT /F1 2.9 Tf 72 720 Td (A) Tj ET", ""},
+        {"3 points", "BT /F1 3 Tf 72 720 Td (A) Tj ET", "A"},
+        {"ca 0.005", "/Ca005 gs BT /F1 12 Tf 72 720 Td (A) Tj ET", ""},
+        {"ca 0.01", "/Ca01 gs BT /F1 12 Tf 72 720 Td (A) Tj ET", "A"},
+        // The scanner's render mode is 0 for every mode: invisible text (the
+        // text layer of a scanned page) stays text.
+        {"Tr 3", "BT /F1 12 Tf 3 Tr 72 720 Td (A) Tj ET", "A"},
+        {"Tr 7", "BT /F1 12 Tf 7 Tr 72 720 Td (A) Tj ET", "A"},
+        {"leading blanks", "BT /F1 12 Tf 72 720 Td (  A B) Tj ET", "A B"},
+        {"off the page", "BT /F1 12 Tf 700 720 Td (A) Tj ET", ""},
+        {"left end before the page", "BT /F1 12 Tf -0.1 720 Td (A) Tj ET", ""},
+        {"font size 0", "BT /F1 0 Tf 72 720 Td (A) Tj ET", ""},
+        {"absurd matrix", "BT /F1 12 Tf 1e30 0 0 1e30 72 720 Tm (A) Tj ET", ""},
+        {"Tz 0", "BT /F1 12 Tf 0 Tz 72 720 Td (A) Tj ET", "A"},
+    };
+    std::vector<PageSpec> pages;
+    for (const Case& c : cases) pages.push_back({c.content});
+    open(pages);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        auto parser = scan((int)i + 1);
+        ASSERT_NE(parser->currentPage, nullptr);
+        EXPECT_EQ(textOfRuns(parser.get()), cases[i].text) << cases[i].what;
+        for (int k = 0; k < parser->currentPage->runTextArray->count; ++k) {
+            const WzDocxRunText* run = textRun(parser.get(), k);
+            EXPECT_TRUE(std::isfinite(run->spaceWidth) && std::isfinite(run->textWidth)) << cases[i].what;
+        }
+    }
+}
+
+TEST_F(WzDocxPDFPageParserEventsTest, MainTextRunGeometryAndOrder) {
+    open({{"BT /F1 12 Tf 72 720 Td (Hello) Tj ET 10 10 m 20 20 l S BT /F1 12 Tf 72 700 Td (W) Tj ET"},
+          {"BT /F1 12 Tf 700 400 Td (A) Tj ET", "0 0 1224 792", "/CropBox [612 0 1224 792]"}});
+    auto parser = scan(1);
+    ASSERT_EQ(parser->currentPage->runTextArray->count, 6);
+    WzDocxRunText* h = textRun(parser.get(), 0);
+    EXPECT_STREQ(h->text->UTF8String(), "H");
+    EXPECT_NEAR(h->ctmInfo.xLeft, 72, 1e-3);
+    EXPECT_NEAR(h->ctmInfo.xRight, 72 + 0.722 * 12, 1e-3);  // the advance of H in Helvetica
+    EXPECT_NEAR(h->ctmInfo.frame.size.width, h->ctmInfo.xRight - h->ctmInfo.xLeft, 1e-5);
+    EXPECT_NEAR(h->textWidth, h->ctmInfo.xRight - h->ctmInfo.xLeft, 1e-5);
+    EXPECT_NEAR(h->yBase(), 792 - 720, 1e-3);
+    EXPECT_NEAR(h->spaceWidth, 0.278 * 12, 1e-3);
+    EXPECT_FALSE(h->ctmInfo.flip);
+    EXPECT_EQ(h->ctmInfo.rotation, 0);
+    EXPECT_FLOAT_EQ(h->rProperty.sz, 12);
+    EXPECT_STREQ(h->rProperty.fontName, "Helvetica");
+    // Each glyph starts where the one before it ends.
+    EXPECT_NEAR(textRun(parser.get(), 1)->ctmInfo.xLeft, h->ctmInfo.xRight, 1e-3);
+    // The drawing order is shared with paths: the path between the two
+    // text objects takes the position after "o".
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(textRun(parser.get(), i)->pdfScanIndex, i);
+        EXPECT_EQ(textRun(parser.get(), i)->textScanIndex, i);
+    }
+    ASSERT_EQ(parser->currentPage->pathArray->count, 1);
+    EXPECT_EQ(pathRun(parser.get(), 0)->pdfScanIndex, 5);
+    EXPECT_EQ(textRun(parser.get(), 5)->pdfScanIndex, 6);
+    EXPECT_EQ(textRun(parser.get(), 5)->textObjectIndex, textRun(parser.get(), 0)->textObjectIndex + 1);
+    EXPECT_FALSE(parser->isBeforeFirstGlyph);
+    EXPECT_NEAR(parser->mainTextNextGlyph.ctmInfo.xLeft, textRun(parser.get(), 5)->ctmInfo.xRight, 1e-3);
+
+    // Text on the right half of a spread: its crop box starts at x = 612.
+    auto spread = scan(2);
+    ASSERT_EQ(spread->currentPage->runTextArray->count, 1);
+    EXPECT_NEAR(textRun(spread.get(), 0)->ctmInfo.xLeft, 88, 1e-3);
+}
+
+TEST_F(WzDocxPDFPageParserEventsTest, RoutingByBaseLineDirection) {
+    struct Case {
+        float rotation;
+        int main, box, path;
+    };
+    const std::vector<Case> cases = {{4.9f, 1, 0, 0},   {5.1f, 0, 0, 1},  {84.9f, 0, 0, 1}, {85.1f, 0, 1, 0},
+                                     {180, 0, 1, 0},    {355.1f, 1, 0, 0}, {45, 0, 0, 1},   {270, 0, 1, 0}};
+    std::vector<PageSpec> pages;
+    for (const Case& c : cases) pages.push_back({turned(c.rotation)});
+    open(pages);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        auto parser = scan((int)i + 1);
+        EXPECT_EQ(parser->currentPage->runTextArray->count, cases[i].main) << cases[i].rotation;
+        EXPECT_EQ(parser->boxGlyphs, cases[i].box) << cases[i].rotation;
+        EXPECT_EQ(parser->pathGlyphs, cases[i].path) << cases[i].rotation;
+        // A rotated glyph leaves the page waiting for its first main text.
+        EXPECT_EQ(parser->isBeforeFirstGlyph, cases[i].main == 0) << cases[i].rotation;
+    }
+}
+
+TEST_F(WzDocxPDFPageParserEventsTest, RunPropertiesFromTheFontAndState) {
+    open({{"BT /F2 12 Tf 0.5 g 72 720 Td (A) Tj ET"},
+          {"BT /F1 12 Tf 2 Tr 72 720 Td (A) Tj ET"},
+          {"BT /F1 12 Tf 1 0 0.2126 1 72 720 Tm (A) Tj ET"},
+          {turned(357)},
+          {turned(358)}});
+    auto subset = scan(1);
+    ASSERT_EQ(subset->currentPage->runTextArray->count, 1);
+    const WzDocx_RPr& r = textRun(subset.get(), 0)->rProperty;
+    EXPECT_STREQ(r.fontName, "Foo-Bold");
+    EXPECT_TRUE(r.bold);
+    EXPECT_EQ(r.color.red, 128);
+    EXPECT_EQ(r.color.blue, 128);
+    // The scanner reports render mode 0: fill-then-stroke text is not bold.
+    auto stroked = scan(2);
+    ASSERT_EQ(stroked->currentPage->runTextArray->count, 1);
+    EXPECT_FALSE(textRun(stroked.get(), 0)->rProperty.bold);
+    // A lean of 12 degrees is italic; so is main text turned by 3 degrees,
+    // and not by 2.
+    struct Case {
+        int page;
+        bool italic;
+    };
+    for (const Case& c : {Case{3, true}, Case{4, true}, Case{5, false}}) {
+        auto parser = scan(c.page);
+        ASSERT_EQ(parser->currentPage->runTextArray->count, 1) << c.page;
+        EXPECT_EQ(textRun(parser.get(), 0)->rProperty.italic, c.italic) << c.page;
+    }
+}
+
+TEST_F(WzDocxPDFPageParserEventsTest, PathRuns) {
+    const std::string text = "BT /F1 12 Tf 100 100 Td (A) Tj ET ";
+    struct Case {
+        const char* what;
+        std::string content;
+        int paths;
+        int texts;
+        WzRect frame;  // of the first path run when checked (width > 0)
+    };
+    const std::vector<Case> cases = {
+        {"horizontal line", "2 w 10 50 m 110 50 l S", 1, 0, {{10, 741}, {100, 2}}},
+        {"vertical line", "2 w 30 10 m 30 90 l S", 1, 0, {{29, 702}, {2, 80}}},
+        {"filled sliver", "10 10 100 0.0009 re f", 0, 0, {}},
+        {"outside the media box", "700 10 50 50 re f", 0, 0, {}},
+        {"touching the media box", "612 10 50 50 re f", 1, 0, {}},
+        {"white cover", text + "0.99 g 0 0 612 792 re f", 0, 0, {}},
+        {"white after a path", text + "10 10 m 20 20 l S 0.99 g 0 0 612 792 re f", 2, 1, {}},
+        {"near-white", text + "0.97 g 0 0 612 792 re f", 1, 1, {}},
+        {"half-transparent white", text + "/Ca05 gs 0.99 g 0 0 612 792 re f", 1, 1, {}},
+        {"cut to the clip", "0 0 100 842 re W n 50 20 100 40 re f", 1, 0, {{50, 732}, {50, 40}}},
+        {"stroked, not cut", "0 0 100 842 re W n 50 20 100 40 re S", 1, 0, {{50, 732}, {100, 40}}},
+        {"re n clips nothing", "0 0 10 10 re n 200 200 50 50 re f", 1, 0, {{200, 542}, {50, 50}}},
+        {"clipped away", "0 0 10 10 re W n 200 200 50 50 re f", 0, 0, {}},
+    };
+    std::vector<PageSpec> pages;
+    for (const Case& c : cases) pages.push_back({c.content});
+    open(pages);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        auto parser = scan((int)i + 1);
+        const Case& c = cases[i];
+        EXPECT_EQ(parser->currentPage->pathArray->count, c.paths) << c.what;
+        EXPECT_EQ(parser->currentPage->runTextArray->count, c.texts) << c.what;
+        if (c.frame.size.width > 0 && parser->currentPage->pathArray->count > 0) {
+            const WzRect r = pathRun(parser.get(), 0)->getPictInfo()->displayRectangle();
+            EXPECT_TRUE(IsAlmostEqualRect(r, c.frame, 1e-3f))
+                << c.what << ": " << r.origin.x << " " << r.origin.y << " " << r.size.width << " " << r.size.height;
+        }
+    }
+}
+
+TEST_F(WzDocxPDFPageParserEventsTest, PathRecordsLinesAndDashes) {
+    std::string dash25 = "[1 -2";
+    for (int i = 2; i < 25; ++i) dash25 += " 3";
+    dash25 += "] 0 d";
+    std::string many;
+    for (int i = 0; i < 2001; ++i) many += "10 10 m 100 10 l S ";
+    open({{"1 0 0 rg 10 10 200 1.5 re f 10 100 50 50 re f"}, {dash25 + " 10 10 m 100 10 l S"}, {many}});
+
+    auto bars = scan(1);
+    ASSERT_EQ(bars->currentPage->pathArray->count, 2);
+    WzDocxPathInfo* bar = pathRun(bars.get(), 0)->getPictInfo();
+    EXPECT_TRUE(bar->stroked);
+    EXPECT_FALSE(bar->filled);
+    EXPECT_NEAR(bar->strokeweight, 1.5, 1e-3);
+    EXPECT_EQ(bar->strokeColorValue.red, 255);
+    EXPECT_EQ(pathRun(bars.get(), 0)->runLineType, WzDocxRunLine_Horizontal);
+    WzDocxPathInfo* square = pathRun(bars.get(), 1)->getPictInfo();
+    EXPECT_TRUE(square->filled);
+    EXPECT_FALSE(square->stroked);
+    EXPECT_EQ(square->strokeColorValue.red, 255);  // an unused stroke is white
+    EXPECT_EQ(square->strokeColorValue.green, 255);
+
+    auto dashed = scan(2);
+    ASSERT_EQ(dashed->currentPage->pathArray->count, 1);
+    WzArray* pattern = pathRun(dashed.get(), 0)->getPictInfo()->strokeDashPattern;
+    ASSERT_NE(pattern, nullptr);
+    EXPECT_EQ(pattern->count, 20);
+
+    auto crowded = scan(3);
+    ASSERT_EQ(crowded->currentPage->pathArray->count, 2001);
+    EXPECT_NE(pathRun(crowded.get(), 1999)->runLinePointArray, nullptr);
+    EXPECT_EQ(pathRun(crowded.get(), 2000)->runLinePointArray, nullptr);
+}
+
+TEST_F(WzDocxPDFPageParserEventsTest, ImageRuns) {
+    open({{"q 100 0 0 100 50 50 cm /Im1 Do Q", "0 0 595 842"},
+          {"q 100 0 0 -100 50 150 cm /Im1 Do Q", "0 0 595 842"},
+          {"q 100 0 0 100 700 50 cm /Im1 Do Q", "0 0 595 842"},
+          {"0 0 100 842 re W n q 100 0 0 100 50 50 cm /Im1 Do Q", "0 0 595 842"},
+          {"0 0 595 842 re W n q 100 0 0 100 50 50 cm /Im1 Do Q", "0 0 595 842"}});
+    auto upright = scan(1);
+    ASSERT_EQ(upright->currentPage->imageArray->count, 1);
+    WzDocxImageInfo* info = imageRun(upright.get(), 0)->getPictInfo();
+    EXPECT_TRUE(IsAlmostEqualRect(info->displayRectangle(), {{50, 692}, {100, 100}}, 1e-3f));
+    EXPECT_EQ(info->rotation, 0);
+    EXPECT_FALSE(info->flipV);
+    EXPECT_STREQ(info->title->UTF8String(), "Im1");
+    EXPECT_EQ(imageRun(upright.get(), 0)->pdfScanIndex, 0);
+    EXPECT_EQ(imageRun(upright.get(), 0)->pictZIndex, WzDocxPage::kFirstPictZIndex);
+
+    auto mirrored = scan(2);
+    ASSERT_EQ(mirrored->currentPage->imageArray->count, 1);
+    EXPECT_TRUE(imageRun(mirrored.get(), 0)->getPictInfo()->flipV);
+    EXPECT_EQ(imageRun(mirrored.get(), 0)->getPictInfo()->rotation, 0);
+
+    EXPECT_EQ(scan(3)->currentPage->imageArray->count, 0);  // outside the media box
+
+    dpi = 144;
+    auto cut = scan(4);
+    ASSERT_EQ(cut->currentPage->imageArray->count, 1);
+    WzDocxRunImage* run = imageRun(cut.get(), 0);
+    EXPECT_STRNE(run->imagePath->lastPathComponent()->UTF8String(), run->getPictInfo()->fileName->UTF8String());
+    EXPECT_EQ(run->getPictInfo()->resolutionX, 144);
+    EXPECT_FALSE(run->getPictInfo()->flipV);
+
+    auto whole = scan(5);
+    ASSERT_EQ(whole->currentPage->imageArray->count, 1);
+    EXPECT_STREQ(imageRun(whole.get(), 0)->imagePath->lastPathComponent()->UTF8String(),
+                 imageRun(whole.get(), 0)->getPictInfo()->fileName->UTF8String());
+
+    EXPECT_EQ(scan(1, true)->currentPage->imageArray->count, 0);
+}
+
+TEST_F(WzDocxPDFPageParserEventsTest, ShadingsAndPatterns) {
+    open({{"q 0 0 200 200 re W n /Sh1 sh Q"},
+          {"q 0 0 0 0 0 0 cm /Sh1 sh Q"},
+          {"/Pattern cs /P1 scn 0 0 100 100 re f"}});
+    auto shaded = scan(1);
+    ASSERT_EQ(shaded->currentPage->imageArray->count, 1);
+    WzDocxRunImage* run = imageRun(shaded.get(), 0);
+    EXPECT_TRUE(run->isShading);
+    EXPECT_STREQ(run->getPictInfo()->title->UTF8String(), "Sh1");
+    const WzRect frame = run->getPictInfo()->displayRectangle();
+    EXPECT_NEAR(frame.origin.x, 0, 0.5);
+    EXPECT_NEAR(frame.origin.y, 792 - 200, 0.5);
+    EXPECT_NEAR(frame.size.width, 200, 0.5);
+    EXPECT_EQ(run->getPictInfo()->alpha, 1);
+    EXPECT_EQ(scan(1, true)->currentPage->imageArray->count, 0);
+    EXPECT_EQ(scan(2)->currentPage->imageArray->count, 0);
+    auto pattern = scan(3);
+    EXPECT_EQ(pattern->currentPage->imageArray->count, 0);
+    EXPECT_EQ(pattern->currentPage->pathArray->count, 0);
+}
+
+}  // namespace
