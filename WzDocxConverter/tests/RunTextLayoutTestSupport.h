@@ -7,6 +7,7 @@
 
 #include "WzArray.h"
 #include "WzDocxRunText.h"
+#include "WzDocxRunTextLine.h"
 #include "WzString.h"
 #include "WzSystemFontSearch.h"
 
@@ -65,6 +66,15 @@ inline WzArray* newArrayTaking(const std::vector<WzDocxRunText*>& runs) {
 
 inline WzDocxRunText* runIn(WzArray* array, int index) {
     return static_cast<WzDocxRunText*>(array->objectAtIndex(index));
+}
+
+// A new processed line (owned by the caller) of the runs, whose references
+// pass to it.
+inline WzDocxRunTextLine* newLine(const std::vector<WzDocxRunText*>& runs) {
+    WzArray* array = newArrayTaking(runs);
+    WzDocxRunTextLine* line = new WzDocxRunTextLine(array);
+    array->release();
+    return line;
 }
 
 inline const char* textOf(WzDocxRunText* run) { return run->text->UTF8String(); }

@@ -18,15 +18,6 @@ protected:
     void TearDown() override { WzGarbager::SharedGarbager()->clean(); }
 };
 
-// A new processed line (owned by the caller) of the runs, whose references
-// pass to it.
-WzDocxRunTextLine* newLine(const std::vector<WzDocxRunText*>& runs) {
-    WzArray* array = newArrayTaking(runs);
-    WzDocxRunTextLine* line = new WzDocxRunTextLine(array);
-    array->release();
-    return line;
-}
-
 TEST_F(RunTextLineTest, RunsDrawnOneAfterAnotherThatTouchBecomeOne) {
     WzDocxRunTextLine* line = newLine({newRun({"ab", 0, 10, 100.0f, 7, 7}), newRun({"cd", 10.6f, 20, 100.5f, 8, 8})});
     ASSERT_EQ(line->runTextArray->count, 1);

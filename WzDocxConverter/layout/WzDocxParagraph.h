@@ -1,0 +1,155 @@
+// One paragraph of output: text lines that the section layout decided belong
+// together, with the blank space measured above, inside and below them.  At
+// construction the lines become runs to write (one group per line, with the
+// gaps between runs turned into blanks, tabs or character spacing), the
+// paragraph properties are derived from the geometry, and the frame of the
+// content and the first word are found.  Section code adjusts spacing,
+// alignment and breaks through the setters; the paragraph then writes itself
+// once, as a w:p or as plain text (writing adjusts its runs).
+//
+// Sources: WzDocxParagraph.cpp (object, properties, blank paragraphs),
+// WzDocxParagraphRuns.cpp (runs to write), WzDocxParagraphWriter.cpp
+// (writers, line fitting, leaders, tab stops).
+#ifndef WZ_DOCX_PARAGRAPH_H
+#define WZ_DOCX_PARAGRAPH_H
+
+#include "WzDocxObject.h"
+#include "WzDocxPictAnchor.h"
+#include "WzDocxPropertyRecords.h"
+#include "WzDocxTextBoxContent.h"
+#include "WzGeometry.h"
+
+class WzArray;
+class WzDocxRunPict;
+class WzDocxRunText;
+class WzDocxRunTextLine;
+class WzString;
+
+class WzDocxParagraph : public WzDocxObject, public WzDocxPictAnchor, public WzDocxTextBoxContent {
+public:
+    // No lines, runs or text; default paragraph, run and (hidden) section
+    // properties; zero frames and measures.
+    WzDocxParagraph();
+    // A paragraph of `lines` (none for null) laid out in `columnFrame` with
+    // `yBefore` blank above, `yHeight` of lines and `yAfter` blank below.
+    // The section record is kept with its write flag cleared.
+    WzDocxParagraph(WzArray* lines, float yBefore, float yHeight, float yAfter, WzRect columnFrame,
+                    WzDocx_PPr_JC jc, WzDocx_SectPr sectPr);
+    explicit WzDocxParagraph(WzArray* lines);
+    ~WzDocxParagraph() override;
+
+    // A new paragraph owned by the caller with the same records, measures
+    // and frames; lines, runs to write, text and first word are shared.
+    WzDocxParagraph* copy() override;
+    WzDocxParagraph* retain() override;
+    const char* idClassName() override;
+    const char* className() override;
+
+    // ----- Static ---------------------------------------------------------
+    // Blank paragraphs (a new array owned by the caller) filling a vertical
+    // gap of `height` from `top`: lines of ceil(max(size, lineHeight)) (12
+    // when below 1), the last taking the remainder; one paragraph of the
+    // whole height when the gap is under that line + 8.  A height that is
+    // not a finite number gives none; there are never more than 1000.
+    static WzArray* BlankParagraphs(float height, float lineHeight, float indLeft, float indRight,
+                                    WzDocx_PPr_JC jc, WzDocx_RPr rPr, WzDocx_SectPr sectPr, float top,
+                                    WzRect columnFrame);
+    // The first element that is a paragraph; null for none.
+    static WzDocxParagraph* FirstParagraph(WzArray* objects);
+    // True when the text is mostly in scripts written without blanks between
+    // words (Han, kana, Thai and their neighbours, CJK punctuation, fullwidth
+    // forms; not Hangul): the extra UTF-8 bytes of those characters exceed a
+    // third of the bytes.  Gaps next to such text are spacing, not blanks.
+    static bool IsUnspacedScriptText(const WzString* text);
+
+    // ----- Queries --------------------------------------------------------
+    // Writes nothing visible: line at most 1, no section break, no run in
+    // its lines and no drawing among its runs to write.
+    bool isCanIgnore();
+    // No line, or the first line's text is empty or blank.
+    bool isParagraphBlankText();
+    // Some text run of each has the same paragraph-level font and size.
+    bool isHaveSameFontNameParagraph(WzDocxParagraph* other);
+    bool isContinueNextParagraph(WzDocxParagraph* other);
+    bool compareOutLine(WzDocxParagraph* other);
+    // Every run of every line, in order (autoreleased).
+    WzArray* collectAllRunTextArray() override;
+    WzDocxRunTextLine* firstRunTextLine();
+    // Summed text widths of the text runs of the first line / of line i.
+    float allTextWidth_FirstLine();
+    float allTextWidthAtLine(int i);
+    // The first text run of the first group to write; null for none.
+    WzDocxRunText* lastRunText();
+    // Average distance between the bottoms of consecutive lines.
+    float averageSpacingLineWithRunTextLines();
+    // The content frame built from the runs' frames without trailing blanks.
+    WzRect contentFrame_Trim();
+
+    // ----- Changes --------------------------------------------------------
+    void setSpaceLineBefore(float before);
+    void setSpaceLine(float line);
+    void setSpaceLineAfter(float after);
+    void setTextAlign(WzDocx_PPr_JC jc);
+    void setupOutline(int level);
+    void setYBefore(float before, float height, float after);
+    // Line height h (the font no larger), content 2 wide and h high.
+    void setBlankParagraphSpaceLine(float h);
+    // Adds the runs to the first line, or makes them a line when there is none.
+    void addRunTextArray(WzArray* runs);
+    void resetRunTextTextSpacing();
+    // Content frame, first word and its width from the lines.
+    void updateContentFrame();
+    // Spacing before, line, after and the left indent from the measures, and
+    // the paragraph's own run properties from its text.
+    void resolvePProperty();
+
+    // ----- Runs to write (WzDocxParagraphRuns.cpp) -------------------------
+    // Rebuilds the groups to write and the text from `lines`, turning each
+    // gap between runs into spacing, a blank or a tab.  Runs merged into
+    // their left neighbour leave the line.
+    void convertToWriteRunArray(WzArray* lines);
+    // One group of every run of every line, no gap analysis.
+    void convertToWriteRunArrayFloatRunPict() override;
+    // Anchors a drawing (or a floating table) to the paragraph and adds it
+    // to the last group when it has an info record to place it by.
+    void insertRunPict(WzDocxRunPict* pict);
+    void insertFloatTable(WzDocxRunPict* table);
+
+    // ----- Writing (WzDocxParagraphWriter.cpp) -----------------------------
+    void writeWithXMLWriter(WzXMLFileWriter* writer) override;
+    void writeWithTextWriter(WzTextFileWriter* writer, bool inTable) override;
+    // Leader runs (rows of dots, underscores, equals signs) lying over other
+    // runs become blanks, and the runs under them are underlined.
+    void fixOutsideSpacingError();
+    // One stop per tab run: "right" for a right-aligned paragraph, else
+    // "left", at the stop's distance from the column's left edge.
+    WzDocx_Tabs createTabsPropertyInParagraph();
+    bool haveRunTab();
+
+    // ----- The anchor of drawings -----------------------------------------
+    WzRect anchorContentFrame() override { return contentFrame; }
+    float anchorSpacingBefore() override { return pProperty.spacing.before; }
+
+    WzArray* writeRunArray;      // WzArray per line of runs to write
+    WzDocx_PPr pProperty;
+    WzDocx_RPr rProperty;        // the paragraph's own run properties
+    WzDocx_SectPr sectProperty;  // written (a section break) when visible
+    WzArray* lineArray;          // WzDocxRunTextLine, top to bottom
+    bool isColumnBreakBefore;
+    WzRect columnFrame;
+    WzRect contentFrame;
+    WzString* paragraphText;     // never null
+    float yBefore;
+    float yHeight;
+    float yAfter;
+    float firstWordWidth;
+    WzString* firstWord;         // null when the first line has none
+
+private:
+    // The line fitting of paragraphs of several lines (both writers).
+    void _fitLines();
+    // The tab stop decision of a one-group paragraph; true when it holds a tab.
+    bool _groupHasTab(WzArray* group);
+};
+
+#endif

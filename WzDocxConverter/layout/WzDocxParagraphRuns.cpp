@@ -1,0 +1,187 @@
+// Runs to write: what stands between two neighbouring runs of a line.  A PDF
+// places glyph strings; Word flows text.  A gap becomes character spacing
+// (too small for a blank, or set tightly), a blank (about one word space), or
+// a tab with its stop (a wide gap in a one-line paragraph); an overlapping
+// run in the same style is folded into its left neighbour.
+#include <algorithm>
+
+#include "WzArray.h"
+#include "WzDocxParagraph.h"
+#include "WzDocxRunPict.h"
+#include "WzDocxRunPictInfo.h"
+#include "WzDocxRunTab.h"
+#include "WzDocxRunText.h"
+#include "WzDocxRunTextLine.h"
+#include "WzDocxUtilities.h"
+#include "WzString.h"
+
+namespace {
+
+WzDocxRunText* textRunAt(WzArray* runs, int64_t i) {
+    return dynamic_cast<WzDocxRunText*>(runs->objectAtIndex(static_cast<int>(i)));
+}
+
+void addSpacing(WzDocxRunText* run, double amount) {
+    run->textSpacing = static_cast<float>(run->textSpacing + amount);
+}
+
+// Shares the gap of an overlap that was folded into `left` among the run
+// before it, itself and the run after it, by their character counts.  `P`
+// may be `left` itself after an earlier fold; it then gets both shares.
+void shareOverlap(WzArray* runs, int64_t j, WzDocxRunText* left, double gap) {
+    if (j < 2) {
+        addSpacing(left, gap);
+        return;
+    }
+    WzDocxRunText* before = textRunAt(runs, j - 2);
+    WzDocxRunText* after = j + 1 < runs->count ? textRunAt(runs, j + 1) : nullptr;
+    WzDocxRunText* sharers[3] = {before, left, after};
+    double total = 0;
+    for (WzDocxRunText* run : sharers)
+        if (run != nullptr) total += static_cast<double>(run->text->length());
+    if (!(total > 0)) {
+        addSpacing(left, gap);
+        return;
+    }
+    for (WzDocxRunText* run : sharers)
+        if (run != nullptr) addSpacing(run, gap * static_cast<double>(run->text->length()) / total);
+}
+
+}  // namespace
+
+void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
+    writeRunArray->removeAllObjects();
+    resetRunTextTextSpacing();
+    WzString* text = WzString::InitWithChars("");
+    bool multi = lines != nullptr && lines->count > 1;
+
+    for (int64_t k = 0; lines != nullptr && k < lines->count; ++k) {
+        auto* line = dynamic_cast<WzDocxRunTextLine*>(lines->objectAtIndex(static_cast<int>(k)));
+        if (line == nullptr || line->runTextArray == nullptr || line->runTextArray->count == 0) continue;
+        WzArray* runs = line->runTextArray;
+        WzDocxRunText* left = textRunAt(runs, 0);
+        if (left == nullptr) continue;
+        WzArray* group = new WzArray();
+        WzArray* folded = new WzArray();
+        WzString* lineText = left->text->copy();
+        group->addObject(left);
+        addSpacing(left, left->insideSpacing);
+
+        // The list grows when a blank run is split off, so its length is
+        // read again on every step.
+        for (int64_t j = 1; j < runs->count;) {
+            WzDocxRunText* right = textRunAt(runs, j);
+            if (right == nullptr) {
+                ++j;
+                continue;
+            }
+            float d = right->ctmInfo.xLeft - left->ctmInfo.xRight;
+            float s = left->standardSpaceWidth;
+            bool tight = false;
+            if (left->insideSpacing > d) {
+                float t = static_cast<float>(static_cast<double>(d) + 0.1);
+                tight = s > t && right->standardSpaceWidth > t;
+            }
+            addSpacing(right, right->insideSpacing);
+            float m = std::max(1.0f, s / 3);
+
+            bool accept = true;
+            if (d < -0.75 * left->textWidth) {
+                lineText->appendString(right->text);
+                if (IsEqualRPr(left->rProperty, right->rProperty)) {
+                    WzArray* pair = WzArray::NewArrayWithObjects(left, right);
+                    WzDocxRunTextLine::MergeLeft2RightRunTextArray(pair);
+                    pair->release();
+                    shareOverlap(runs, j, left, d);
+                    folded->addObject(right);
+                    accept = false;
+                } else {
+                    addSpacing(right, d);
+                }
+            } else if (d < m) {
+                lineText->appendString(right->text);
+                addSpacing(left, d / 2.0);
+                addSpacing(right, d / 2.0);
+            } else if (left->text->length() == 1 && d < 0.5 * s) {
+                lineText->appendString(right->text);
+                addSpacing(left, d);
+            } else if (d < 0.5 * left->ctmInfo.fontSize.width &&
+                       (IsUnspacedScriptText(left->text) || IsUnspacedScriptText(right->text))) {
+                lineText->appendString(right->text);
+                addSpacing(left, d);
+            } else if (d < 1.5 * s || d < 3.1f || multi) {
+                if (tight || (d < 1.5 * s && (left->endsWithBlank || right->startsWithBlank))) {
+                    lineText->appendString(right->text);
+                    addSpacing(left, d);
+                } else {
+                    lineText->appendChars(" ");
+                    lineText->appendString(right->text);
+                    if (WzDocxRunText* blank = left->splitBlackSpaceRunTextBehind()) {
+                        addSpacing(blank, static_cast<double>(d) - blank->textWidth);
+                        runs->insertObjectAtIndex(static_cast<long>(j), blank);
+                        group->addObject(blank);
+                        blank->release();
+                        ++j;
+                    } else {
+                        float width = left->addBlankSpaceTextBehind();
+                        addSpacing(left, static_cast<double>(d) - width);
+                    }
+                }
+            } else if (tight) {
+                lineText->appendString(right->text);
+                addSpacing(left, d);
+            } else {
+                lineText->appendChars("\t");
+                lineText->appendString(right->text);
+                WzDocxRunTab* tab = WzDocxRunTab::RunTapWithTabPostion(right->ctmInfo.xLeft, d);
+                tab->rProperty = left->rProperty;
+                group->addObject(tab);
+                tab->release();
+            }
+            if (accept) {
+                group->addObject(right);
+                left = right;
+            }
+            ++j;
+        }
+
+        // A folded run now lives in its left neighbour: left in the line it
+        // would be written a second time by the next conversion of the line.
+        runs->removeObjectsInArray(folded);
+        folded->release();
+        text->appendString(lineText);
+        lineText->release();
+        writeRunArray->addObject(group);
+        group->release();
+    }
+    paragraphText->release();
+    paragraphText = text;
+}
+
+void WzDocxParagraph::convertToWriteRunArrayFloatRunPict() {
+    WzArray* group = new WzArray();
+    for (int64_t k = 0; k < lineArray->count; ++k) {
+        auto* line = dynamic_cast<WzDocxRunTextLine*>(lineArray->objectAtIndex(static_cast<int>(k)));
+        if (line != nullptr && line->runTextArray != nullptr) group->addObjectsFromArray(line->runTextArray);
+    }
+    writeRunArray->removeAllObjects();
+    writeRunArray->addObject(group);
+    group->release();
+}
+
+void WzDocxParagraph::insertRunPict(WzDocxRunPict* pict) {
+    if (pict == nullptr) return;
+    auto* group = dynamic_cast<WzArray*>(writeRunArray->lastObject());
+    if (group == nullptr) {
+        group = new WzArray();
+        writeRunArray->addObject(group);
+        group->release();
+    }
+    pict->anchorParagraph = this;
+    WzDocxRunPictInfo* info = pict->getPictInfo();
+    if (info == nullptr) return;
+    pict->anchorOffset = {info->displayX - contentFrame.origin.x, info->displayY - contentFrame.origin.y};
+    group->addObject(pict);
+}
+
+void WzDocxParagraph::insertFloatTable(WzDocxRunPict* table) { insertRunPict(table); }

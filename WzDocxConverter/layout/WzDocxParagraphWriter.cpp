@@ -1,0 +1,277 @@
+// Paragraph writing: the last adjustments that make Word lay the text out as
+// the page shows it (leaders as underlined space, lines of a long paragraph
+// nudged to the content's width, alignment and indents that hold for one
+// line, tab stops), then the w:p itself or the plain text.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "WzArray.h"
+#include "WzDocxParagraph.h"
+#include "WzDocxRunPict.h"
+#include "WzDocxRunTab.h"
+#include "WzDocxRunText.h"
+#include "WzDocxRunTextLine.h"
+#include "WzDocxUtilities.h"
+#include "WzPDFOpenXMLNameSpace.h"
+#include "WzString.h"
+#include "WzTextFileWriter.h"
+#include "WzXMLFileWriter.h"
+
+namespace {
+
+WzArray* groupAt(WzArray* groups, int64_t i) {
+    return dynamic_cast<WzArray*>(groups->objectAtIndex(static_cast<int>(i)));
+}
+
+// Calls `visit` with every run of every group, in order.
+template <typename Visit>
+void forEachWriteRun(WzArray* groups, Visit visit) {
+    for (int64_t i = 0; i < groups->count; ++i) {
+        WzArray* group = groupAt(groups, i);
+        if (group == nullptr) continue;
+        for (int64_t j = 0; j < group->count; ++j) {
+            if (auto* run = dynamic_cast<WzDocxObject*>(group->objectAtIndex(static_cast<int>(j)))) visit(run);
+        }
+    }
+}
+
+// Floating tables are drawing-like runs of their own class; their text is
+// written ahead of the paragraph's other runs.
+bool isTableRun(WzDocxObject* run) { return std::strcmp(run->className(), "WzDocxTable") == 0; }
+
+// A row of dots, underscores or equals signs: only those and blanks, with at
+// least one pair of them.  Text that merely holds "..." ("wait... then") is
+// no leader.
+bool isLeaderText(const WzString* text) {
+    const char* bytes = text->UTF8String();
+    for (int64_t i = 0; i < text->byteLength(); ++i) {
+        char c = bytes[i];
+        if (c != '.' && c != '_' && c != '=' && c != ' ') return false;
+    }
+    return text->containsChars("__") || text->containsChars("..") || text->containsChars("._") ||
+           text->containsChars("==");
+}
+
+WzDocx_RPr_UnderlineStyle leaderUnderline(const WzString* text) {
+    if (text->containsChars("__")) return WzDocx_Underline_Single;
+    if (text->containsChars("==")) return WzDocx_Underline_Double;
+    if (text->containsChars("..")) return WzDocx_Underline_Dotted;
+    return WzDocx_Underline_Dash;
+}
+
+}  // namespace
+
+bool WzDocxParagraph::_groupHasTab(WzArray* group) {
+    if (group == nullptr) return false;
+    for (int64_t j = 0; j < group->count; ++j) {
+        if (dynamic_cast<WzDocxRunTab*>(group->objectAtIndex(static_cast<int>(j)))) return true;
+    }
+    return false;
+}
+
+bool WzDocxParagraph::haveRunTab() {
+    for (int64_t i = 0; i < writeRunArray->count; ++i) {
+        if (_groupHasTab(groupAt(writeRunArray, i))) return true;
+    }
+    return false;
+}
+
+WzDocx_Tabs WzDocxParagraph::createTabsPropertyInParagraph() {
+    WzDocx_Tabs tabs = WzDocxUtilities::defaultTabsProperty();
+    forEachWriteRun(writeRunArray, [&](WzDocxObject* object) {
+        auto* tab = dynamic_cast<WzDocxRunTab*>(object);
+        if (tab == nullptr) return;
+        WzDocx_Tab item{};
+        std::snprintf(item.val, sizeof item.val, "%s", pProperty.jc == WzDocx_PPr_JC_Right ? "right" : "left");
+        std::snprintf(item.leader, sizeof item.leader, "%s", "none");
+        item.pos = tab->tabPosition - columnFrame.origin.x;
+        tabs.items.push_back(item);
+    });
+    return tabs;
+}
+
+void WzDocxParagraph::fixOutsideSpacingError() {
+    WzArray* leaders = new WzArray();
+    WzArray* candidates = new WzArray();
+    WzDocx_RPr_UnderlineStyle underline = WzDocx_Underline_None;
+    forEachWriteRun(writeRunArray, [&](WzDocxObject* object) {
+        auto* run = dynamic_cast<WzDocxRunText*>(object);
+        if (run == nullptr) return;
+        if (isLeaderText(run->text)) {
+            leaders->addObject(run);
+            underline = leaderUnderline(run->text);
+        } else if (run->textSpacing < 0.6 * run->textWidth) {
+            candidates->addObject(run);
+        }
+    });
+    for (int64_t c = 0; leaders->count > 0 && c < candidates->count; ++c) {
+        auto* candidate = static_cast<WzDocxRunText*>(candidates->objectAtIndex(static_cast<int>(c)));
+        double limit = std::min(5.0, candidate->textWidth - 0.1);
+        double covered = 0;
+        bool hit = false;
+        for (int64_t l = 0; l < leaders->count; ++l) {
+            auto* leader = static_cast<WzDocxRunText*>(leaders->objectAtIndex(static_cast<int>(l)));
+            WzRect overlap = WzRectIntersection(leader->ctmInfo.frame, candidate->ctmInfo.frame);
+            if (!(overlap.size.width > limit)) continue;
+            leader->setRunText(WzString::withChars(" "));
+            covered += leader->textWidth;
+            hit = true;
+        }
+        if (!hit) continue;
+        candidate->rProperty.underline = underline;
+        double spacing = candidate->textSpacing + covered;
+        candidate->textSpacing = spacing <= 0 ? static_cast<float>(spacing) : 0;
+    }
+    candidates->release();
+    leaders->release();
+}
+
+void WzDocxParagraph::_fitLines() {
+    for (int64_t i = 0; i < writeRunArray->count; ++i) {
+        WzArray* group = groupAt(writeRunArray, i);
+        if (group == nullptr) continue;
+        for (int64_t j = group->count - 1; j >= 0; --j) {
+            if (dynamic_cast<WzDocxRunTab*>(group->objectAtIndex(static_cast<int>(j))))
+                group->removeObjectAtIndex(static_cast<long>(j));
+        }
+    }
+    // Right-aligned lines are measured against the content's own right edge,
+    // which leaves nothing to fit; they are left as they are.
+    if (pProperty.jc == WzDocx_PPr_JC_Right) return;
+    float contentRight = contentFrame.origin.x + contentFrame.size.width;
+    for (int64_t k = 0; k < lineArray->count && k < writeRunArray->count; ++k) {
+        auto* line = dynamic_cast<WzDocxRunTextLine*>(lineArray->objectAtIndex(static_cast<int>(k)));
+        WzArray* group = groupAt(writeRunArray, k);
+        if (line == nullptr || group == nullptr) continue;
+        double off = pProperty.jc == WzDocx_PPr_JC_Center
+                         ? static_cast<double>(line->lineFrame.size.width) - contentFrame.size.width
+                         : static_cast<double>(line->lineFrame.origin.x + line->lineFrame.size.width) - contentRight;
+        double h = line->maxRunTextHeight;
+        double a = off < -h ? std::min(4.0, h * 0.25) : off < -h * 0.25 ? off : -std::min(4.0, off * 0.5);
+        a /= std::max<double>(5, static_cast<double>(group->count));
+        if (a == 0) continue;
+        for (int64_t j = 0; j < group->count; ++j) {
+            if (auto* run = dynamic_cast<WzDocxRunText*>(group->objectAtIndex(static_cast<int>(j))))
+                run->textSpacing = static_cast<float>(run->textSpacing + a);
+        }
+    }
+}
+
+void WzDocxParagraph::writeWithXMLWriter(WzXMLFileWriter* writer) {
+    if (writer == nullptr) return;
+    fixOutsideSpacingError();
+    writer->writeStartElementWithNamespace(gl_namespace_xmlns_w, "p");
+    WzDocx_PPr P = pProperty;
+    WzDocx_RPr R = rProperty;
+    WzDocx_SectPr S = sectProperty;
+    float sz = rProperty.sz;
+    int64_t n = writeRunArray->count;
+
+    if (n == 0) {
+        if (sz > P.spacing.line) sz = std::floor(P.spacing.line);
+    } else if (n == 1) {
+        if (_groupHasTab(groupAt(writeRunArray, 0))) {
+            P.jc = WzDocx_PPr_JC_Left;
+            pProperty.jc = WzDocx_PPr_JC_Left;
+        }
+    } else {
+        _fitLines();
+    }
+
+    float columnLeft = columnFrame.origin.x;
+    float columnRight = columnFrame.origin.x + columnFrame.size.width;
+    switch (P.jc) {
+    case WzDocx_PPr_JC_Center:
+        if (n == 0) {
+            P.ind.left = 0;
+            P.ind.right = 0;
+        } else if (n == 1) {
+            if (haveRunTab()) {
+                P.jc = WzDocx_PPr_JC_Left;
+            } else {
+                double mid = contentFrame.origin.x + contentFrame.size.width * 0.5;
+                P.ind.left = static_cast<float>(std::floor(2 * mid - columnRight - columnLeft));
+                P.ind.right = 0;
+            }
+        }
+        break;
+    case WzDocx_PPr_JC_Right:
+        if (n <= 1) P.ind.left = 0;
+        if (n == 1)
+            P.ind.right = std::floor(columnRight - (contentFrame.origin.x + contentFrame.size.width)) - 1;
+        break;
+    case WzDocx_PPr_JC_Both:
+    case WzDocx_PPr_JC_Distribute:
+        if (n <= 1) P.jc = WzDocx_PPr_JC_Left;
+        break;
+    default:
+        break;
+    }
+
+    if (paragraphText->byteLength() == 0) {
+        if (sz > P.spacing.line && P.spacing.line < 5) sz = 5;
+    } else if (P.spacing.line < 5) {
+        P.spacing.line = 5;
+    }
+
+    WzDocx_Tabs tabs = createTabsPropertyInParagraph();
+    R.sz = sz;
+    WzDocxUtilities::WritePProperty(P, R, S, tabs, 0, writer);
+
+    if (isColumnBreakBefore) {
+        writer->writeStartElementWithNamespace(gl_namespace_xmlns_w, "r");
+        writer->writeStartElementWithNamespace(gl_namespace_xmlns_w, "rPr");
+        writer->writeEndElement();
+        writer->writeStartElementWithNamespace(gl_namespace_xmlns_w, "br");
+        writer->writeAttributeWithNamespace(gl_namespace_xmlns_w, "type", "column");
+        writer->writeEndElement();
+        writer->writeEndElement();
+    }
+    forEachWriteRun(writeRunArray, [&](WzDocxObject* run) { run->writeWithXMLWriter(writer); });
+    writer->writeEndElement();
+}
+
+void WzDocxParagraph::writeWithTextWriter(WzTextFileWriter* writer, bool inTable) {
+    if (writer == nullptr) return;
+    bool hasText = paragraphText->byteLength() > 0;
+    // A paragraph with text always starts its own line, however small its
+    // print; only empty paragraphs of five points or less stay on the line.
+    if (inTable || isColumnBreakBefore)
+        writer->writeCharacters(" ");
+    else if (hasText || pProperty.spacing.line > 5)
+        writer->writeLinebreak();
+
+    int64_t n = writeRunArray->count;
+    if (n == 0) return;
+    WzDocx_PPr_JC jc = pProperty.jc;
+    if (n == 1) {
+        if (_groupHasTab(groupAt(writeRunArray, 0))) {
+            jc = WzDocx_PPr_JC_Left;
+            pProperty.jc = WzDocx_PPr_JC_Left;
+        }
+    } else {
+        _fitLines();
+    }
+
+    float g = rProperty.sz;
+    if (!hasText && pProperty.spacing.line < g && pProperty.spacing.line < 5) g = 5;
+    if (!inTable) {
+        if (jc == WzDocx_PPr_JC_Center) {
+            if (pProperty.ind.left > 2 * g) writer->writeCharacters("  ");
+        } else if (jc != WzDocx_PPr_JC_Right) {
+            float x = pProperty.ind.left + pProperty.ind.firstLine;
+            if (x > 4 * g)
+                writer->writeCharacters("    ");
+            else if (x > 2 * g)
+                writer->writeCharacters("  ");
+        }
+    }
+    forEachWriteRun(writeRunArray, [&](WzDocxObject* run) {
+        if (isTableRun(run)) run->writeWithTextWriter(writer, inTable);
+    });
+    forEachWriteRun(writeRunArray, [&](WzDocxObject* run) {
+        if (!isTableRun(run)) run->writeWithTextWriter(writer, inTable);
+    });
+}

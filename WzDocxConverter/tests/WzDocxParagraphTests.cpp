@@ -1,0 +1,510 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "DocxFragmentCheck.h"
+#include "DocxXMLCapture.h"
+#include "RunTextLayoutTestSupport.h"
+#include "WzArray.h"
+#include "WzDocxImageInfo.h"
+#include "WzDocxParagraph.h"
+#include "WzDocxRunImage.h"
+#include "WzDocxRunTab.h"
+#include "WzDocxRunTextLine.h"
+#include "WzDocxUtilities.h"
+#include "WzGarbager.h"
+
+using namespace layouttest;
+
+namespace {
+
+class ParagraphTest : public ::testing::Test {
+protected:
+    void TearDown() override { WzGarbager::SharedGarbager()->clean(); }
+};
+
+// A new array (owned by the caller) of the lines, whose references pass to it.
+WzArray* newLines(const std::vector<WzDocxRunTextLine*>& lines) {
+    WzArray* array = new WzArray();
+    for (WzDocxRunTextLine* line : lines) {
+        array->addObject(line);
+        line->release();
+    }
+    return array;
+}
+
+// A run with its blank width set: `blank` points.
+WzDocxRunText* newBlankRun(const RunSpec& spec, float blank) {
+    WzDocxRunText* run = newRun(spec);
+    run->spaceWidth = blank;
+    run->standardSpaceWidth = blank;
+    return run;
+}
+
+// A new paragraph of `lines` (taken over) in the column (0, 0, 500, 700).
+WzDocxParagraph* newParagraph(const std::vector<WzDocxRunTextLine*>& lines, float before, float height,
+                              float after, WzDocx_PPr_JC jc = WzDocx_PPr_JC_Left,
+                              WzRect column = {{0, 0}, {500, 700}}) {
+    WzArray* array = newLines(lines);
+    WzDocxParagraph* paragraph = new WzDocxParagraph(array, before, height, after, column, jc,
+                                                     WzDocxUtilities::defaultSectPropertyHiden());
+    array->release();
+    return paragraph;
+}
+
+WzArray* groupOf(WzDocxParagraph* paragraph, int i) {
+    return static_cast<WzArray*>(paragraph->writeRunArray->objectAtIndex(i));
+}
+
+// A new paragraph with text whose one group to write holds the two runs,
+// whose references pass to it.
+WzDocxParagraph* newOneGroupParagraph(WzDocxRunText* first, WzDocxRunText* second) {
+    WzDocxParagraph* paragraph = new WzDocxParagraph();
+    WzArray* group = newArrayTaking({first, second});
+    paragraph->writeRunArray->addObject(group);
+    group->release();
+    paragraph->paragraphText->appendChars("x");
+    return paragraph;
+}
+
+std::string xmlOf(WzDocxParagraph* paragraph) {
+    return CaptureDocxXML([&](WzXMLFileWriter* writer) { paragraph->writeWithXMLWriter(writer); });
+}
+
+void expectValid(const std::string& body) {
+    std::string report;
+    EXPECT_TRUE(DocxFragmentCheck::validateBody(body, &report)) << report << body;
+}
+
+// ----- Paragraph properties ---------------------------------------------------
+
+TEST_F(ParagraphTest, TwoLinesTakeAnExactLineOnHalfPointsAndTheRestBefore) {
+    // Line frames 12 high; bottoms 13.9 apart; 30.2 measured in all.
+    WzDocxParagraph* paragraph = newParagraph({newLine({newRun({"first", 10, 60, 100, 0, 0, 12, 12})}),
+                                               newLine({newRun({"second", 10, 70, 113.9f, 5, 5, 12, 12})})},
+                                              2.0f, 28.2f, 3.0f);
+    EXPECT_EQ(paragraph->writeRunArray->count, 2);
+    EXPECT_NEAR(paragraph->pProperty.spacing.before, 2.2f, 1e-4);
+    EXPECT_FLOAT_EQ(paragraph->pProperty.spacing.line, 14);
+    EXPECT_STREQ(paragraph->pProperty.spacing.lineRule, "exact");
+    EXPECT_FLOAT_EQ(paragraph->pProperty.spacing.after, 3);
+    paragraph->release();
+}
+
+TEST_F(ParagraphTest, ThreeLinesTakeTheirLineOnQuarterPoints) {
+    // Bottoms 12 and 15.1 apart: an average of 13.55 on a quarter-point grid.
+    WzDocxParagraph* paragraph = newParagraph({newLine({newRun({"a", 10, 60, 100, 0, 0, 12, 12})}),
+                                               newLine({newRun({"b", 10, 60, 112, 5, 5, 12, 12})}),
+                                               newLine({newRun({"c", 10, 60, 127.1f, 9, 9, 12, 12})})},
+                                              0, 45, 0);
+    EXPECT_FLOAT_EQ(paragraph->pProperty.spacing.line, 13.5f);
+    EXPECT_FLOAT_EQ(paragraph->averageSpacingLineWithRunTextLines(), 13.55f);
+    paragraph->release();
+}
+
+TEST_F(ParagraphTest, OneLineTakesItsSpacingFromTheMeasures) {
+    struct Case {
+        float before, height, after;
+        float wantBefore, wantLine, wantAfter;
+    } cases[] = {
+        {0.3f, 0.5f, 4, 0, 1, 0},     // under a point measured: line 1, no spacing
+        {2, 8, 4, 2, 8, 4},           // frame taller than the measure keeps the height
+        {2, 10, 4, 2, 12, 2},         // frame 12 in 12: the line, after less the excess
+    };
+    for (const Case& c : cases) {
+        WzDocxParagraph* paragraph = newParagraph({newLine({newRun({"word", 40, 80, 100, 0, 0, 12, 12})})},
+                                                  c.before, c.height, c.after, WzDocx_PPr_JC_Left,
+                                                  {{25, 0}, {400, 700}});
+        EXPECT_FLOAT_EQ(paragraph->pProperty.spacing.before, c.wantBefore) << c.height;
+        EXPECT_FLOAT_EQ(paragraph->pProperty.spacing.line, c.wantLine) << c.height;
+        EXPECT_FLOAT_EQ(paragraph->pProperty.spacing.after, c.wantAfter) << c.height;
+        EXPECT_FLOAT_EQ(paragraph->pProperty.ind.left, 15) << c.height;
+        EXPECT_FALSE(paragraph->isCanIgnore());
+        paragraph->release();
+    }
+}
+
+TEST_F(ParagraphTest, OwnRunPropertiesComeFromTheLastTextRunAndTheFirstRunIsTheLastRunText) {
+    WzDocxRunText* small = newRun({"small", 10, 40, 100, 0, 0, 8, 10});
+    WzDocxRunText* large = newRun({"large", 40.5f, 80, 100, 5, 5, 14, 10});
+    WzDocxParagraph* paragraph = newParagraph({newLine({small, large})}, 0, 12, 0);
+    EXPECT_FLOAT_EQ(paragraph->rProperty.sz, 14);
+    ASSERT_NE(paragraph->lastRunText(), nullptr);
+    EXPECT_STREQ(textOf(paragraph->lastRunText()), "small");
+    EXPECT_STREQ(paragraph->firstWord->UTF8String(), "small");
+    EXPECT_FLOAT_EQ(paragraph->contentFrame.origin.x, 10);
+    EXPECT_FLOAT_EQ(paragraph->contentFrame.size.width, 70);
+    EXPECT_STREQ(paragraph->paragraphText->UTF8String(), "smalllarge");
+    paragraph->release();
+}
+
+TEST_F(ParagraphTest, AParagraphFilledLaterHasNoRunsToWriteUntilItsRunsAreGathered) {
+    WzDocxParagraph* paragraph = new WzDocxParagraph();
+    WzArray* runs = newArrayTaking({newRun({"boxed", 0, 30, 50, 0, 0, 10, 10})});
+    paragraph->addRunTextArray(runs);
+    runs->release();
+    paragraph->resolvePProperty();
+    EXPECT_FLOAT_EQ(paragraph->pProperty.spacing.line, 12);
+    EXPECT_EQ(paragraph->lastRunText(), nullptr);
+    paragraph->convertToWriteRunArrayFloatRunPict();
+    ASSERT_EQ(paragraph->writeRunArray->count, 1);
+    EXPECT_EQ(groupOf(paragraph, 0)->count, 1);
+    EXPECT_EQ(paragraph->collectAllRunTextArray()->count, 1);
+    paragraph->release();
+}
+
+TEST_F(ParagraphTest, ACopySharesItsLines) {
+    WzDocxParagraph* paragraph = newParagraph({newLine({newRun({"shared", 0, 30, 50, 0, 0, 10, 10})})}, 0, 12, 0);
+    WzDocxParagraph* copy = paragraph->copy();
+    EXPECT_EQ(copy->lineArray, paragraph->lineArray);
+    EXPECT_EQ(copy->firstWord, paragraph->firstWord);
+    EXPECT_FLOAT_EQ(copy->pProperty.spacing.line, paragraph->pProperty.spacing.line);
+    copy->release();
+    paragraph->release();
+}
+
+TEST_F(ParagraphTest, IgnorableOnlyWithoutLineRunsOrPictures) {
+    WzDocxParagraph* paragraph = new WzDocxParagraph(nullptr);
+    EXPECT_FALSE(paragraph->isCanIgnore());  // line 12
+    EXPECT_TRUE(paragraph->isParagraphBlankText());
+    paragraph->setSpaceLine(1);
+    EXPECT_TRUE(paragraph->isCanIgnore());
+
+    WzDocxRunImage* image = new WzDocxRunImage();
+    paragraph->insertRunPict(image);  // no info: anchored, not added
+    EXPECT_EQ(image->anchorParagraph, paragraph);
+    ASSERT_EQ(paragraph->writeRunArray->count, 1);
+    EXPECT_EQ(groupOf(paragraph, 0)->count, 0);
+    EXPECT_TRUE(paragraph->isCanIgnore());
+
+    image->pictInfo = new WzDocxImageInfo();
+    image->pictInfo->displayX = 30;
+    image->pictInfo->displayY = 40;
+    paragraph->contentFrame = {{10, 15}, {2, 2}};
+    paragraph->insertRunPict(image);
+    EXPECT_EQ(groupOf(paragraph, 0)->count, 1);
+    EXPECT_FLOAT_EQ(image->anchorOffset.x, 20);
+    EXPECT_FLOAT_EQ(image->anchorOffset.y, 25);
+    EXPECT_FALSE(paragraph->isCanIgnore());
+    image->release();
+    paragraph->release();
+}
+
+TEST_F(ParagraphTest, BlankParagraphsFillTheGapWithTheirLastTakingTheRest) {
+    WzDocx_RPr rPr = WzDocxUtilities::defaultRProperty();  // size 12
+    WzRect column = {{20, 0}, {300, 700}};
+    WzDocx_SectPr sectPr = WzDocxUtilities::defaultSectPropertyHiden();
+
+    WzArray* three = WzDocxParagraph::BlankParagraphs(40, 10, 5, 6, WzDocx_PPr_JC_Center, rPr, sectPr, 100, column);
+    ASSERT_EQ(three->count, 3);
+    float lines[] = {12, 12, 16};
+    for (int i = 0; i < 3; ++i) {
+        auto* p = static_cast<WzDocxParagraph*>(three->objectAtIndex(i));
+        EXPECT_FLOAT_EQ(p->pProperty.spacing.line, lines[i]);
+        EXPECT_FLOAT_EQ(p->contentFrame.origin.x, 25);
+        EXPECT_FLOAT_EQ(p->contentFrame.origin.y, 100 + 12 * i);
+        EXPECT_FLOAT_EQ(p->contentFrame.size.width, 2);
+        EXPECT_FLOAT_EQ(p->contentFrame.size.height, lines[i]);
+        EXPECT_FLOAT_EQ(p->yHeight, 12);
+        EXPECT_EQ(p->pProperty.jc, WzDocx_PPr_JC_Center);
+        EXPECT_FLOAT_EQ(p->pProperty.ind.right, 6);
+    }
+    three->release();
+
+    WzArray* one = WzDocxParagraph::BlankParagraphs(15, 10, 0, 0, WzDocx_PPr_JC_Left, rPr, sectPr, 0, column);
+    ASSERT_EQ(one->count, 1);
+    EXPECT_FLOAT_EQ(static_cast<WzDocxParagraph*>(one->firstObject())->pProperty.spacing.line, 15);
+    one->release();
+
+    WzArray* none = WzDocxParagraph::BlankParagraphs(NAN, 10, 0, 0, WzDocx_PPr_JC_Left, rPr, sectPr, 0, column);
+    EXPECT_EQ(none->count, 0);
+    none->release();
+    none = WzDocxParagraph::BlankParagraphs(INFINITY, 10, 0, 0, WzDocx_PPr_JC_Left, rPr, sectPr, 0, column);
+    EXPECT_EQ(none->count, 0);
+    none->release();
+
+    WzArray* many = WzDocxParagraph::BlankParagraphs(1e6f, 10, 0, 0, WzDocx_PPr_JC_Left, rPr, sectPr, 0, column);
+    ASSERT_EQ(many->count, 1000);
+    auto* last = static_cast<WzDocxParagraph*>(many->lastObject());
+    EXPECT_FLOAT_EQ(last->pProperty.spacing.line, 1e6f - 999 * 12);
+    many->release();
+}
+
+// ----- Runs to write ----------------------------------------------------------
+
+struct GapCase {
+    const char* name;
+    const char* left;
+    const char* right;
+    float gap;
+    float blank;
+    int lines;  // lines in the paragraph
+    const char* wantText;
+    float wantLeftSpacing;
+    float wantRightSpacing;
+    int wantGroupRuns;
+};
+
+TEST_F(ParagraphTest, GapsBecomeSpacingBlanksOrTabs) {
+    GapCase cases[] = {
+        {"close", "ab", "cd", 0.6f, 6, 1, "abcd", 0.3f, 0.3f, 2},
+        {"blank already there", "ab ", "cd", 5, 6, 1, "ab cd", 5, 0, 2},
+        {"blank appended", "ab", "cd", 5, 6, 1, "ab cd", 5 - 6, 0, 2},
+        {"single character", "a", "b", 2, 6, 1, "ab", 2, 0, 2},
+        {"wide gap in one line", "Name", "Value", 40, 6, 1, "Name\tValue", 0, 0, 3},
+        {"wide gap among lines", "Name", "Value", 40, 6, 2, "Name Value", 40 - 6, 0, 2},
+        {"Cyrillic word gap", "\xD0\xB4\xD0\xB0", "\xD0\xBD\xD0\xB5\xD1\x82", 3, 2.5f, 1,
+         "\xD0\xB4\xD0\xB0 \xD0\xBD\xD0\xB5\xD1\x82", 3 - 2.5f, 0, 2},
+        {"Greek word gap", "\xCE\xBA\xCE\xB1\xCE\xB9", "\xCE\xB1\xCE\xBB\xCE\xBB\xCE\xAC", 3, 2.5f, 1,
+         "\xCE\xBA\xCE\xB1\xCE\xB9 \xCE\xB1\xCE\xBB\xCE\xBB\xCE\xAC", 3 - 2.5f, 0, 2},
+        {"CJK gap", "\xE4\xB8\xAD\xE6\x96\x87", "\xE6\x96\x87\xE5\xAD\x97", 3, 2.5f, 1,
+         "\xE4\xB8\xAD\xE6\x96\x87\xE6\x96\x87\xE5\xAD\x97", 3, 0, 2},
+    };
+    for (const GapCase& c : cases) {
+        WzDocxRunText* left = newBlankRun({c.left, 0, 40, 100, 0, 0, 10, 10}, c.blank);
+        WzDocxRunText* right = newBlankRun({c.right, 40 + c.gap, 80 + c.gap, 100, 5, 5, 10, 10}, c.blank);
+        // A blank added behind a run is as wide as its blank.
+        left->spaceWidth = c.blank;
+        std::vector<WzDocxRunTextLine*> lines = {newLine({left, right})};
+        if (c.lines == 2) lines.push_back(newLine({newRun({"below", 0, 30, 114, 9, 9, 10, 10})}));
+        WzDocxParagraph* paragraph = newParagraph(lines, 0, 12.0f * c.lines, 0);
+        std::string text = paragraph->paragraphText->UTF8String();
+        if (c.lines == 2) text = text.substr(0, text.size() - 5);
+        EXPECT_EQ(text, c.wantText) << c.name;
+        WzArray* group = groupOf(paragraph, 0);
+        ASSERT_EQ(group->count, c.wantGroupRuns) << c.name;
+        EXPECT_NEAR(left->textSpacing, c.wantLeftSpacing, 1e-5) << c.name;
+        EXPECT_NEAR(right->textSpacing, c.wantRightSpacing, 1e-5) << c.name;
+        if (c.wantGroupRuns == 3) {
+            auto* tab = dynamic_cast<WzDocxRunTab*>(group->objectAtIndex(1));
+            ASSERT_NE(tab, nullptr) << c.name;
+            EXPECT_FLOAT_EQ(tab->tabPosition, 40 + c.gap);
+        }
+        paragraph->release();
+    }
+}
+
+TEST_F(ParagraphTest, ABlankSplitOffARunOfSeveralPositionsJoinsTheLine) {
+    WzDocxRunText* left = newBlankRun({"ab", 0, 40, 100, 0, 0, 10, 10}, 6);
+    left->pdfScanIndexCount = 2;
+    WzDocxRunText* right = newBlankRun({"cd", 45, 80, 100, 5, 5, 10, 10}, 6);
+    WzDocxRunTextLine* line = newLine({left, right});
+    line->retain();
+    WzDocxParagraph* paragraph = newParagraph({line}, 0, 12, 0);
+    EXPECT_STREQ(paragraph->paragraphText->UTF8String(), "ab cd");
+    ASSERT_EQ(line->runTextArray->count, 3);
+    EXPECT_STREQ(textOf(runIn(line->runTextArray, 1)), " ");
+    EXPECT_EQ(groupOf(paragraph, 0)->count, 3);
+    // Converting again finds the blank in place and writes the same text.
+    paragraph->convertToWriteRunArray(paragraph->lineArray);
+    EXPECT_STREQ(paragraph->paragraphText->UTF8String(), "ab cd");
+    EXPECT_EQ(line->runTextArray->count, 3);
+    line->release();
+    paragraph->release();
+}
+
+TEST_F(ParagraphTest, AnOverlappingRunInTheSameStyleIsFoldedInOnceAndLeavesTheLine) {
+    WzDocxRunText* left = newBlankRun({"bold", 0, 40, 100, 0, 0, 10, 10}, 2.5f);
+    WzDocxRunText* over = newBlankRun({"bold", 1, 41, 100, 5, 5, 10, 10}, 2.5f);
+    WzDocxRunText* next = newBlankRun({"x", 41.5f, 50, 100, 9, 9, 10, 10}, 2.5f);
+    WzDocxRunTextLine* line = newLine({left, over, next});
+    line->retain();
+    ASSERT_EQ(line->runTextArray->count, 3);
+    WzDocxParagraph* paragraph = newParagraph({line}, 0, 12, 0);
+    std::string first = paragraph->paragraphText->UTF8String();
+    EXPECT_EQ(groupOf(paragraph, 0)->count, 2);
+    EXPECT_EQ(line->runTextArray->count, 2);
+    paragraph->convertToWriteRunArray(paragraph->lineArray);
+    EXPECT_EQ(std::string(paragraph->paragraphText->UTF8String()), first);
+    std::string written = CaptureDocxText([&](WzTextFileWriter* w) { paragraph->writeWithTextWriter(w, false); });
+    EXPECT_EQ(written, "\n" + first);
+    line->release();
+    paragraph->release();
+}
+
+TEST_F(ParagraphTest, AnOverlappingRunInAnotherStyleKeepsItsPlaceWithTheGapAsSpacing) {
+    WzDocxRunText* left = newBlankRun({"ab", 0, 40, 100, 0, 0, 10, 10}, 2.5f);
+    WzDocxRunText* over = newBlankRun({"cd", 5, 45, 100, 5, 5, 10, 10}, 2.5f);
+    over->rProperty.bold = true;
+    WzDocxParagraph* paragraph = newParagraph({newLine({left, over})}, 0, 12, 0);
+    EXPECT_STREQ(paragraph->paragraphText->UTF8String(), "abcd");
+    EXPECT_EQ(groupOf(paragraph, 0)->count, 2);
+    EXPECT_FLOAT_EQ(over->textSpacing, -35);
+    paragraph->release();
+}
+
+TEST_F(ParagraphTest, UnspacedScriptsAreThoseWrittenWithoutWordSpaces) {
+    struct Case {
+        const char* text;
+        bool want;
+    } cases[] = {
+        {"\xE4\xB8\xAD\xE6\x96\x87", true},                      // Han
+        {"\xE3\x81\x8B\xE3\x81\xAA", true},                      // hiragana
+        {"\xE0\xB9\x84\xE0\xB8\x97\xE0\xB8\xA2", true},          // Thai
+        {"\xEF\xBC\xA1\xEF\xBC\xA2", true},                      // fullwidth forms
+        {"abcdefg\xE3\x80\x82", false},                          // one CJK full stop in Latin
+        {"ab\xE3\x80\x82", true},                                // the stop is most of the bytes
+        {"\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4", false},         // Hangul
+        {"\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", false},  // Cyrillic
+        {"plain", false},
+        {"", false},
+        {"\xFF\xFE\xE4", false},                                 // broken bytes
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WzDocxParagraph::IsUnspacedScriptText(WzString::withChars(c.text)), c.want) << c.text;
+    EXPECT_FALSE(WzDocxParagraph::IsUnspacedScriptText(nullptr));
+}
+
+// ----- Writing ----------------------------------------------------------------
+
+TEST_F(ParagraphTest, AnEmptyParagraphWritesItsSizeWithinItsLine) {
+    struct Case {
+        float line, size;
+        const char* want;
+    } cases[] = {
+        {3, 12, "<w:sz w:val=\"6\"/>"},
+        {12.7f, 14, "<w:sz w:val=\"24\"/>"},
+    };
+    for (const Case& c : cases) {
+        WzDocxParagraph* paragraph = new WzDocxParagraph(nullptr);
+        paragraph->pProperty.spacing.line = c.line;
+        paragraph->rProperty.sz = c.size;
+        std::string xml = xmlOf(paragraph);
+        EXPECT_NE(xml.find(c.want), std::string::npos) << xml;
+        expectValid(xml);
+        paragraph->release();
+    }
+}
+
+TEST_F(ParagraphTest, OneLineParagraphsGetIndentsAndAlignmentThatHold) {
+    struct Case {
+        const char* name;
+        WzDocx_PPr_JC jc;
+        float contentLeft, contentRight;
+        const char* want;
+    } cases[] = {
+        {"centred", WzDocx_PPr_JC_Center, 100, 200,
+         "<w:ind w:firstLine=\"1\" w:left=\"-2000\"/><w:jc w:val=\"center\"/>"},
+        {"right", WzDocx_PPr_JC_Right, 300, 340,
+         "<w:ind w:firstLine=\"1\" w:left=\"0\" w:right=\"180\"/><w:jc w:val=\"right\"/>"},
+        {"justified", WzDocx_PPr_JC_Both, 100, 200, "<w:jc w:val=\"left\"/>"},
+    };
+    for (const Case& c : cases) {
+        WzDocxParagraph* paragraph =
+            newParagraph({newLine({newRun({"word", c.contentLeft, c.contentRight, 100, 0, 0, 10, 10})})}, 0, 12, 0,
+                         c.jc, {{50, 0}, {300, 700}});
+        std::string xml = xmlOf(paragraph);
+        EXPECT_NE(xml.find(c.want), std::string::npos) << c.name << ": " << xml;
+        expectValid(xml);
+        paragraph->release();
+    }
+}
+
+// "Name" and "Value" on one base line with 110 points between them, in the
+// column from 50 to 350.
+WzDocxParagraph* newNameValueParagraph(WzDocx_PPr_JC jc) {
+    WzDocxRunText* name = newBlankRun({"Name", 60, 90, 100, 0, 0, 10, 10}, 2.5f);
+    WzDocxRunText* value = newBlankRun({"Value", 200, 230, 100, 5, 5, 10, 10}, 2.5f);
+    return newParagraph({newLine({name, value})}, 0, 12, 0, jc, {{50, 0}, {300, 700}});
+}
+
+TEST_F(ParagraphTest, GoldenParagraphWithATabStopAndAColumnBreak) {
+    WzDocxParagraph* paragraph = newNameValueParagraph(WzDocx_PPr_JC_Center);
+    paragraph->isColumnBreakBefore = true;
+    EXPECT_TRUE(paragraph->haveRunTab());
+    std::string xml = xmlOf(paragraph);
+    const std::string rPr = "<w:rPr><w:rFonts w:ascii=\"Times New Roman\" w:hAnsi=\"Times New Roman\" w:cs=\"Times New Roman\" "
+                       "w:eastAsia=\"Times New Roman\"/><w:noProof/><w:color w:val=\"000000\"/><w:sz w:val=\"20\"/>"
+                       "<w:szCs w:val=\"20\"/></w:rPr>";
+    EXPECT_EQ(xml, "<w:p><w:pPr><w:tabs><w:tab w:val=\"left\" w:pos=\"3000\"/></w:tabs>"
+                   "<w:spacing w:before=\"0\" w:after=\"40\" w:line=\"200\" w:lineRule=\"exact\"/>"
+                   "<w:ind w:firstLine=\"1\" w:left=\"200\"/><w:jc w:val=\"left\"/>" +
+                       rPr + "</w:pPr><w:r><w:rPr/><w:br w:type=\"column\"/></w:r><w:r>" + rPr +
+                       "<w:t>Name</w:t></w:r><w:r>" + rPr + "<w:tab/></w:r><w:r>" + rPr +
+                       "<w:t>Value</w:t></w:r></w:p>");
+    expectValid(xml);
+    EXPECT_EQ(paragraph->pProperty.jc, WzDocx_PPr_JC_Left);
+    paragraph->release();
+}
+
+TEST_F(ParagraphTest, RightAlignedTabStopsAreRightStops) {
+    WzDocxParagraph* paragraph = newNameValueParagraph(WzDocx_PPr_JC_Right);
+    WzDocx_Tabs tabs = paragraph->createTabsPropertyInParagraph();
+    ASSERT_EQ(tabs.items.size(), 1u);
+    EXPECT_STREQ(tabs.items[0].val, "right");
+    EXPECT_FLOAT_EQ(tabs.items[0].pos, 150);
+    paragraph->release();
+}
+
+TEST_F(ParagraphTest, AParagraphWithTextIsWrittenAtLeastFivePointsHigh) {
+    WzDocxParagraph* paragraph = newParagraph({newLine({newRun({"tiny", 0, 10, 100, 0, 0, 3, 4})})}, 0, 4, 0);
+    EXPECT_FLOAT_EQ(paragraph->pProperty.spacing.line, 4);
+    std::string xml = xmlOf(paragraph);
+    EXPECT_NE(xml.find("w:line=\"100\""), std::string::npos) << xml;
+    expectValid(xml);
+    paragraph->release();
+}
+
+TEST_F(ParagraphTest, LinesOfALongParagraphAreNudgedToTheContentWidth) {
+    // The middle line ends 20 short of the others; runs 10 high.
+    WzDocxRunText* middle = newRun({"short", 0, 80, 112, 5, 5, 10, 10});
+    WzDocxParagraph* paragraph = newParagraph({newLine({newRun({"full", 0, 100, 100, 0, 0, 10, 10})}),
+                                               newLine({middle}),
+                                               newLine({newRun({"full", 0, 100, 124, 9, 9, 10, 10})})},
+                                              0, 36, 0);
+    xmlOf(paragraph);
+    EXPECT_FLOAT_EQ(middle->textSpacing, 2.5f / 5);
+    paragraph->release();
+}
+
+TEST_F(ParagraphTest, LeadersOverARunBecomeItsUnderlineAndOtherTextStays) {
+    struct Case {
+        const char* over;
+        const char* wantOver;
+        WzDocx_RPr_UnderlineStyle want;
+        const char* wantXML;
+    } cases[] = {
+        {"......", " ", WzDocx_Underline_Dotted, "<w:u w:val=\"dotted\""},
+        {"_____", " ", WzDocx_Underline_Single, "<w:u w:val=\"single\""},
+        {"= = ==", " ", WzDocx_Underline_Double, "<w:u w:val=\"double\""},
+        {"._._._", " ", WzDocx_Underline_Dash, "<w:u w:val=\"dash\""},
+        // Text that merely holds a row of dots is no leader.
+        {"wait... then", "wait... then", WzDocx_Underline_None, "<w:t>wait... then</w:t>"},
+    };
+    for (const Case& c : cases) {
+        WzDocxRunText* under = newRun({"          ", 100, 140, 100, 0, 0, 10, 10});
+        WzDocxRunText* over = newRun({c.over, 102, 138, 100, 5, 5, 10, 10});
+        WzDocxParagraph* paragraph = newOneGroupParagraph(under, over);
+        std::string xml = xmlOf(paragraph);
+        EXPECT_STREQ(textOf(over), c.wantOver);
+        EXPECT_EQ(under->rProperty.underline, c.want) << c.over;
+        EXPECT_NE(xml.find(c.wantXML), std::string::npos) << xml;
+        expectValid(xml);
+        paragraph->release();
+    }
+}
+
+TEST_F(ParagraphTest, TextOutputStartsEveryParagraphWithTextOnItsOwnLine) {
+    WzDocxParagraph* big = newParagraph({newLine({newRun({"Body", 0, 30, 100, 0, 0, 10, 10})})}, 0, 10, 0);
+    WzDocxParagraph* small = newParagraph({newLine({newRun({"note", 0, 10, 110, 5, 5, 4, 4})})}, 0, 4, 0);
+    WzDocxParagraph* empty = new WzDocxParagraph(nullptr);
+    empty->pProperty.spacing.line = 4;
+    WzDocxParagraph* indented =
+        newParagraph({newLine({newRun({"deep", 60, 90, 130, 9, 9, 10, 10})})}, 0, 10, 0);
+    std::string text = CaptureDocxText([&](WzTextFileWriter* w) {
+        big->writeWithTextWriter(w, false);
+        small->writeWithTextWriter(w, false);
+        empty->writeWithTextWriter(w, false);
+        indented->writeWithTextWriter(w, false);
+        big->writeWithTextWriter(w, true);
+    });
+    EXPECT_EQ(text, "\nBody\nnote\n    deep Body");
+    big->release();
+    small->release();
+    empty->release();
+    indented->release();
+}
+
+}  // namespace
