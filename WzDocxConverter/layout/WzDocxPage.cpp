@@ -11,6 +11,7 @@
 #include "WzDocxRunPictInfo.h"
 #include "WzDocxRunText.h"
 #include "WzDocxRunTextBox.h"
+#include "WzDocxTableParser.h"
 #include "WzDocxUtilities.h"
 #include "WzPDFOpenXMLNameSpace.h"
 #include "WzPDFOptions.h"
@@ -61,6 +62,7 @@ void WzDocxPage::_initFields(WzSize size, WzTransform t, int number, int index, 
     imageArray = new WzArray();
     pathArray = new WzArray();
     tableArray = new WzArray();
+    tableParser = new WzDocxTableParser();
     isTextBoxWriting = false;
     isTextPathWriting = false;
     pageSectionArray = new WzArray();
@@ -85,6 +87,7 @@ WzDocxPage::~WzDocxPage()
     ReleaseArray(imageArray);
     ReleaseArray(pathArray);
     ReleaseArray(tableArray);
+    tableParser->release();
     ReleaseArray(pageSectionArray);
 }
 
@@ -215,7 +218,6 @@ void WzDocxPage::convertImages2ImageIfNeed() {}
 void WzDocxPage::filterAllRunPathArray() {}
 void WzDocxPage::convertPathsForUnderLineIfNeed() {}
 void WzDocxPage::convertPathsForHighLightIfNeed() {}
-void WzDocxPage::convertPath2TableIfNeed() {}
 void WzDocxPage::convertAnnotion2TextBox() {}
 void WzDocxPage::filterAllRunTextArray() {}
 void WzDocxPage::createPageWithColumn() {}

@@ -25,6 +25,8 @@
 class WzArray;
 class WzDocxDocument;
 class WzDocxRun;
+class WzDocxTableArea;
+class WzDocxTableParser;
 class WzString;
 
 class WzDocxPage : public WzObject, public WzDocxWritablePage {
@@ -70,6 +72,15 @@ public:
     // Anchors drawings to the paragraphs of the page's sections.
     void insertRunPictArray(WzArray* picts);
 
+    // Tables (WzDocxPageTables.cpp): the page's ruled paths go to the table
+    // recogniser; areas that pass its gate and take a table become tables,
+    // the others stay drawings; white boxes that only hide the page behind
+    // dark text are dropped.
+    void convertPath2TableIfNeed();
+    // Whether the area stands on white: the last filled path drawn before it
+    // that covers more than 3/4 of it decides; true without one.
+    bool isPageWhiteBackground(WzDocxTableArea* area);
+
     // The display rectangle of a run: a drawing's info rectangle, else the
     // run's own.
     static WzRect DrawingRect(WzDocxRun* run);
@@ -105,6 +116,7 @@ public:
     WzArray* imageArray;
     WzArray* pathArray;
     WzArray* tableArray;
+    WzDocxTableParser* tableParser;  // owned
     bool isTextBoxWriting;
     bool isTextPathWriting;
     WzArray* pageSectionArray;     // WzDocxObject: the sections, top to bottom
@@ -133,7 +145,6 @@ private:
     void filterAllRunPathArray();
     void convertPathsForUnderLineIfNeed();
     void convertPathsForHighLightIfNeed();
-    void convertPath2TableIfNeed();
     void convertAnnotion2TextBox();
     void filterAllRunTextArray();
     void createPageWithColumn();

@@ -1,0 +1,253 @@
+// The page side of table recognition: ruled paths to the recogniser,
+// candidate areas through the gate, texts and images to the areas, and the
+// page's drawings and texts tidied after it.
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
+#include "WzArray.h"
+#include "WzDocxPage.h"
+#include "WzDocxPathInfo.h"
+#include "WzDocxRunPath.h"
+#include "WzDocxRunText.h"
+#include "WzDocxTableArea.h"
+#include "WzDocxTableParser.h"
+#include "WzDocxUtilities.h"
+#include "WzPath.h"
+
+namespace {
+
+// More path runs than this is a drawing, not a page with tables.
+constexpr int64_t kMostPathsForTables = 3000;
+
+const WzDocx_Color kWhite = {255, 255, 255, 255};
+
+double areaOf(WzRect r)
+{
+    return (r.size.width > 0 && r.size.height > 0) ? double(r.size.width) * double(r.size.height) : 0.0;
+}
+
+// More than half of `rect` lies inside `bounds`.
+bool mostlyInside(WzRect bounds, WzRect rect)
+{
+    return areaOf(WzRectIntersection(bounds, rect)) > 0.5 * areaOf(rect);
+}
+
+WzDocxRunPath* pathAt(WzArray* runs, int64_t i) { return dynamic_cast<WzDocxRunPath*>(runs->objects[i]); }
+
+WzDocxTableArea* areaAt(WzArray* areas, int64_t i) { return static_cast<WzDocxTableArea*>(areas->objects[i]); }
+
+// A new list of the elements of `list` not in `drop`.
+WzArray* without(WzArray* list, WzArray* drop)
+{
+    std::unordered_set<WzObject*> out;
+    for (int64_t i = 0; drop && i < drop->count; ++i) out.insert(drop->objects[i]);
+    WzArray* kept = new WzArray();
+    for (int64_t i = 0; i < list->count; ++i)
+        if (!out.count(list->objects[i])) kept->addObject(list->objects[i]);
+    return kept;
+}
+
+// Gives each run of `runs` not given yet to the first accepted area that
+// holds more than half of it: to its first child area that does so too, or
+// else to the area itself.
+template <typename Add>
+void giveRunsToAreas(WzArray* runs, WzArray* areas, Add add)
+{
+    std::vector<char> given(size_t(runs->count), 0);
+    for (int64_t a = 0; a < areas->count; ++a) {
+        WzDocxTableArea* area = areaAt(areas, a);
+        for (int64_t i = 0; i < runs->count; ++i) {
+            if (given[size_t(i)]) continue;
+            WzDocxRun* run = static_cast<WzDocxRun*>(runs->objects[i]);
+            WzRect rect = WzDocxPage::DrawingRect(run);
+            if (!mostlyInside(area->bounds, rect)) continue;
+            WzDocxTableArea* target = area;
+            for (int64_t c = 0; c < area->childAreaArray->count; ++c) {
+                if (mostlyInside(areaAt(area->childAreaArray, c)->bounds, rect)) {
+                    target = areaAt(area->childAreaArray, c);
+                    break;
+                }
+            }
+            add(target, run);
+            given[size_t(i)] = 1;
+        }
+    }
+}
+
+} // namespace
+
+void WzDocxPage::convertPath2TableIfNeed()
+{
+    // 1. Nothing ruled, or too much to be tables.
+    if (pathArray->count == 0) {
+        tableArray->release();
+        tableArray = new WzArray();
+        return;
+    }
+    if (pathArray->count > kMostPathsForTables) return;
+
+    // 2-4. Candidate paths and areas.
+    tableParser->page = this;
+    tableParser->pageWidth = sectProperty.pgSz.width;
+    tableParser->pageHeight = sectProperty.pgSz.height;
+    WzArray* candidates = new WzArray();
+    candidates->addObjectsFromArray(pathArray);
+    for (WzArray* (*find)(WzArray*) :
+         {&WzDocxRunPath::FindAloneRects, &WzDocxRunPath::FindSmallRects, &WzDocxRunPath::FindAnnotionlPaths}) {
+        WzArray* drop = find(candidates);
+        WzArray* kept = without(candidates, drop);
+        if (drop) drop->release();
+        candidates->release();
+        candidates = kept;
+    }
+    tableParser->begainPage();
+    for (int64_t i = 0; i < candidates->count; ++i)
+        if (WzDocxRunPath* path = pathAt(candidates, i)) tableParser->addRunPathIfNeed(path);
+    candidates->release();
+    WzArray* areas = tableParser->createAllTableAreas();
+    if (!areas) areas = new WzArray();
+
+    // 5. No area: no path is a table line.
+    if (areas->count == 0) {
+        for (int64_t i = 0; i < pathArray->count; ++i)
+            if (WzDocxRunPath* path = pathAt(pathArray, i)) path->isTableLine = false;
+    }
+
+    // 6. The other shapes that meet an area, each given to one area.
+    std::unordered_set<WzObject*> rulePaths;
+    for (int64_t a = 0; a < areas->count; ++a) {
+        WzArray* paths = areaAt(areas, a)->linePathArray;
+        rulePaths.insert(paths->objects, paths->objects + paths->count);
+    }
+    std::vector<char> shapeGiven(size_t(pathArray->count), 0);
+    for (int64_t a = 0; a < areas->count; ++a) {
+        WzDocxTableArea* area = areaAt(areas, a);
+        const WzRect grown = WzRectInset(area->bounds, -1, -1);
+        for (int64_t i = 0; i < pathArray->count; ++i) {
+            WzDocxRunPath* shape = pathAt(pathArray, i);
+            if (!shape || shapeGiven[size_t(i)] || rulePaths.count(shape) || shape->isAnnotation) continue;
+            WzRect meet = WzRectIntersection(shape->boundingBox, grown);
+            if (meet.size.width > 1 && meet.size.height > 1) {
+                area->otherShapeArray->addObject(shape);
+                shapeGiven[size_t(i)] = 1;
+            }
+        }
+    }
+
+    // 7. The gate; an area as large as the page is never a table.
+    const float width = sectProperty.pgSz.width, height = sectProperty.pgSz.height;
+    WzArray* accepted = new WzArray();
+    WzArray* rejected = new WzArray();
+    for (int64_t a = 0; a < areas->count; ++a) {
+        WzDocxTableArea* area = areaAt(areas, a);
+        bool pageSized = area->bounds.size.width > width - 5 && area->bounds.size.height > height - 5;
+        if (pageSized || !area->isValidTableArea()) {
+            area->setAllTableLinesInvalid();
+            rejected->addObject(area);
+        } else {
+            accepted->addObject(area);
+        }
+    }
+
+    // 8, 9. Texts and images to the accepted areas.
+    giveRunsToAreas(runTextArray, accepted, [](WzDocxTableArea* area, WzDocxRun* run) {
+        if (WzDocxRunText* text = dynamic_cast<WzDocxRunText*>(run)) area->addRunText(text);
+    });
+    giveRunsToAreas(imageArray, accepted, [](WzDocxTableArea* area, WzDocxRun* run) { area->addRunImage(run); });
+
+    // 10. Tables.  The table object that is built from an area is not part
+    // of the model yet, so no area gives a table: every area stays drawings.
+    for (int64_t a = 0; a < accepted->count; ++a) {
+        areaAt(accepted, a)->setAllTableLinesInvalid();
+        rejected->addObject(accepted->objects[a]);
+    }
+    accepted->removeAllObjects();
+
+    // 11, 12.
+    tableParser->clearTableLineInvalidRunPaths();
+    tableParser->endPage();
+    tableArray->release();
+    tableArray = new WzArray();
+
+    // 13. Paths that drew table rules leave the drawings.
+    WzArray* drawings = new WzArray();
+    for (int64_t i = 0; i < pathArray->count; ++i) {
+        WzDocxRunPath* path = pathAt(pathArray, i);
+        if (!path || !path->isTableLine) drawings->addObject(pathArray->objects[i]);
+    }
+    std::stable_sort(drawings->objects, drawings->objects + drawings->count, [](WzObject* a, WzObject* b) {
+        return static_cast<WzDocxRun*>(a)->pdfScanIndex < static_cast<WzDocxRun*>(b)->pdfScanIndex;
+    });
+    pathArray->release();
+    pathArray = drawings;
+
+    // 15. White boxes that only hide the page behind dark text.
+    bool darkText = runTextArray->count == 0;
+    if (!darkText) {
+        WzDocxRunText* first = dynamic_cast<WzDocxRunText*>(runTextArray->objects[0]);
+        WzDocx_Color c = first ? first->rProperty.color : kWhite;
+        darkText = c.red < 231 || c.green < 231 || c.blue < 231;
+    }
+    if (pathArray->count > 0 && darkText) {
+        WzArray* covers = new WzArray();
+        for (int64_t i = 0; i < pathArray->count; ++i) {
+            WzDocxRunPath* box = pathAt(pathArray, i);
+            if (!box || !box->pictInfo || !box->pictInfo->filled || box->pictInfo->stroked) continue;
+            if (!box->isEqualColor(kWhite) || !box->runWzPath) continue;
+            WzRect ignored;
+            if (!box->runWzPath->isRect(&ignored)) continue;
+            // A white box over an image or over a coloured shape drawn
+            // before it shows on the page: it stays.
+            bool overSomething = false;
+            for (int64_t k = 0; k < imageArray->count && !overSomething; ++k) {
+                WzDocxRun* image = static_cast<WzDocxRun*>(imageArray->objects[k]);
+                overSomething = image->pdfScanIndex < box->pdfScanIndex &&
+                                WzRectIntersectsRect(DrawingRect(image), box->boundingBox);
+            }
+            for (int64_t k = 0; k < pathArray->count && !overSomething; ++k) {
+                WzDocxRunPath* under = pathAt(pathArray, k);
+                overSomething = under && under->pdfScanIndex < box->pdfScanIndex && under->pictInfo &&
+                                under->pictInfo->filled && !under->isEqualColor(kWhite) &&
+                                WzRectIntersectsRect(under->boundingBox, box->boundingBox);
+            }
+            if (!overSomething) covers->addObject(box);
+        }
+        WzArray* kept = without(pathArray, covers);
+        covers->release();
+        pathArray->release();
+        pathArray = kept;
+    }
+
+    // 17. The page border the recogniser found.  endPage above has reset
+    // it, so a frame round the page stays one drawing: taking it as well
+    // would draw it twice.
+    if (tableParser->pageBordersKind > 0) {
+        pageBordersKind = tableParser->pageBordersKind;
+        pageBorders = tableParser->pageBorders;
+    }
+
+    accepted->release();
+    rejected->release();
+    areas->release();
+    // 18.
+    updateAllPDFScanIndex();
+}
+
+bool WzDocxPage::isPageWhiteBackground(WzDocxTableArea* area)
+{
+    if (!area) return true;
+    std::unordered_set<WzObject*> rulePaths(area->linePathArray->objects,
+                                            area->linePathArray->objects + area->linePathArray->count);
+    const double whole = areaOf(area->bounds);
+    WzDocxRunPath* last = nullptr;
+    for (int64_t i = 0; i < pathArray->count; ++i) {
+        WzDocxRunPath* path = pathAt(pathArray, i);
+        if (!path || rulePaths.count(path) || path->pdfScanIndex >= area->minPathPDFScanIndex) continue;
+        if (!path->pictInfo || !path->pictInfo->filled) continue;
+        WzRect under = WzRectIntersection(path->boundingBox, area->bounds);
+        if (!(under.size.width > 1 && under.size.height > 1) || !(areaOf(under) > 0.75 * whole)) continue;
+        if (!last || path->pdfScanIndex >= last->pdfScanIndex) last = path;
+    }
+    return !last || IsEqualColor(last->pictInfo->fillColorValue, kWhite);
+}

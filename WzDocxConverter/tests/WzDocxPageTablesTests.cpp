@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "PathRunTestSupport.h"
+#include "TableLineTestSupport.h"
+#include "WzArray.h"
+#include "WzDocxPage.h"
+#include "WzDocxRunPict.h"
+#include "WzDocxRunPictInfo.h"
+#include "WzDocxRunText.h"
+#include "WzDocxTableArea.h"
+
+namespace {
+
+// A drawing standing for an image: its info rectangle is its place.
+class PictureRun : public WzDocxRunPict {
+public:
+    PictureRun(WzRect rect, int scanIndex) : info(new WzDocxRunPictInfo())
+    {
+        info->displayX = rect.origin.x;
+        info->displayY = rect.origin.y;
+        info->displayWidth = rect.size.width;
+        info->displayHeight = rect.size.height;
+        pdfScanIndex = scanIndex;
+    }
+    ~PictureRun() override { info->release(); }
+    WzDocxRunPictInfo* getPictInfo() override { return info; }
+    WzDocxRunPictInfo* info;
+};
+
+template <typename T>
+T* add(WzArray* list, T* run)
+{
+    list->addObject(run);
+    run->release();
+    return run;
+}
+
+WzDocxPage* newPage() { return new WzDocxPage({612, 792}, WzTransformIdentity, 1, 1, true, true); }
+
+// The rules of a 3 x 3 grid of 60 x 20 cells at (100, 100), one path run
+// per rule, scan indexes from `first`.
+std::vector<WzDocxRunPath*> gridRuns(WzArray* paths, int first)
+{
+    std::vector<WzDocxRunPath*> runs;
+    for (int i = 0; i <= 3; ++i) {
+        runs.push_back(add(paths, pathtest::newRun({{100, 100.0f + 20 * i}, {280, 100.0f + 20 * i}},
+                                                   pathtest::stroke(1), first + int(runs.size()))));
+        runs.push_back(add(paths, pathtest::newRun({{100.0f + 60 * i, 100}, {100.0f + 60 * i, 160}},
+                                                   pathtest::stroke(1), first + int(runs.size()))));
+    }
+    return runs;
+}
+
+} // namespace
+
+TEST(WzDocxPageTables, RulesStayDrawingsUntilTablesAreBuilt)
+{
+    WzDocxPage* page = newPage();
+    WzArray* old = page->tableArray;
+    page->convertPath2TableIfNeed();
+    EXPECT_NE(page->tableArray, old);  // no paths: a new empty table list
+    EXPECT_EQ(page->tableArray->count, 0);
+
+    std::vector<WzDocxRunPath*> runs = gridRuns(page->pathArray, 0);
+    page->convertPath2TableIfNeed();
+    EXPECT_EQ(page->tableArray->count, 0);
+    ASSERT_EQ(page->pathArray->count, int64_t(runs.size()));
+    for (WzDocxRunPath* run : runs) EXPECT_FALSE(run->isTableLine);
+    page->release();
+}
+
+TEST(WzDocxPageTables, WhiteCoverBoxesGoOnlyWhereTheyHideNothing)
+{
+    struct Case {
+        const char* name;
+        int textRGB;        // -1: no text
+        bool imageBefore, greyBoxBefore;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"under dark text", 0x000000, false, false, false},
+        {"no text", -1, false, false, false},
+        {"over an earlier image", 0x000000, true, false, true},
+        {"over an earlier grey box", 0x000000, false, true, true},
+        {"first text white", 0xF0F0F0, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WzDocxPage* page = newPage();
+        if (c.textRGB >= 0) {
+            WzDocxRunText* text = add(page->runTextArray, new WzDocxRunText());
+            text->rProperty.color = {(c.textRGB >> 16) & 255, (c.textRGB >> 8) & 255, c.textRGB & 255, 255};
+        }
+        if (c.imageBefore) add(page->imageArray, new PictureRun({{50, 50}, {100, 100}}, 0));
+        if (c.greyBoxBefore) add(page->pathArray, pathtest::newRect({{50, 50}, {100, 100}}, pathtest::fill(0x808080), 1));
+        WzDocxRunPath* box = add(page->pathArray, pathtest::newRect({{60, 60}, {40, 40}}, pathtest::fill(0xFFFFFF), 2));
+        page->convertPath2TableIfNeed();
+        bool kept = false;
+        for (int64_t i = 0; i < page->pathArray->count; ++i) kept = kept || page->pathArray->objects[i] == box;
+        EXPECT_EQ(kept, c.kept);
+        page->release();
+    }
+}
+
+TEST(WzDocxPageTables, BackgroundOfAnArea)
+{
+    struct Case {
+        const char* name;
+        WzRect under;
+        int rgb;
+        bool white;
+    };
+    const Case cases[] = {
+        {"nothing under it", {{0, 0}, {0, 0}}, -1, true},
+        {"a grey sheet under it", {{90, 90}, {200, 80}}, 0x808080, false},
+        {"a white sheet under it", {{90, 90}, {200, 80}}, 0xFFFFFF, true},
+        {"a grey strip touching it", {{90, 150}, {200, 30}}, 0x808080, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WzDocxPage* page = newPage();
+        if (c.rgb >= 0) add(page->pathArray, pathtest::newRect(c.under, pathtest::fill(c.rgb), 0));
+        std::vector<WzDocxRunPath*> runs = gridRuns(page->pathArray, 5);
+        tabletest::Rules r;
+        WzArray* lines = r.list({});
+        for (WzDocxRunPath* run : runs) {
+            WzRect f = run->boundingBox;
+            bool horizontal = f.size.width > f.size.height;
+            WzPoint a = {f.origin.x + (horizontal ? 0 : f.size.width / 2), f.origin.y + (horizontal ? f.size.height / 2 : 0)};
+            WzPoint b = {horizontal ? f.origin.x + f.size.width : a.x, horizontal ? a.y : f.origin.y + f.size.height};
+            lines->addObject(r.cut(a, b, tabletest::stroke(1), run));
+        }
+        WzDocxTableArea* area = r.keep(new WzDocxTableArea(lines));
+        ASSERT_EQ(area->minPathPDFScanIndex, 5);
+        EXPECT_EQ(page->isPageWhiteBackground(area), c.white);
+        page->release();
+    }
+}
