@@ -170,6 +170,7 @@ TEST_F(WzDocxPDFPageParserEventsTest, GlyphFilters) {
 
 TEST_F(WzDocxPDFPageParserEventsTest, MainTextRunGeometryAndOrder) {
     open({{"BT /F1 12 Tf 72 720 Td (Hello) Tj ET 10 10 m 20 20 l S BT /F1 12 Tf 72 700 Td (W) Tj ET"},
+          {"BT /F1 12 Tf 700 400 Td (A) Tj ET 700 100 50 50 re f q 50 0 0 50 700 300 cm /Im1 Do Q", "612 0 1224 792"},
           {"BT /F1 12 Tf 700 400 Td (A) Tj ET", "0 0 1224 792", "/CropBox [612 0 1224 792]"}});
     auto parser = scan(1);
     ASSERT_EQ(parser->currentPage->runTextArray->count, 6);
@@ -200,10 +201,42 @@ TEST_F(WzDocxPDFPageParserEventsTest, MainTextRunGeometryAndOrder) {
     EXPECT_FALSE(parser->isBeforeFirstGlyph);
     EXPECT_NEAR(parser->mainTextNextGlyph.ctmInfo.xLeft, textRun(parser.get(), 5)->ctmInfo.xRight, 1e-3);
 
-    // Text on the right half of a spread: its crop box starts at x = 612.
+    // The right half of a spread: its boxes start at x = 612.
     auto spread = scan(2);
     ASSERT_EQ(spread->currentPage->runTextArray->count, 1);
     EXPECT_NEAR(textRun(spread.get(), 0)->ctmInfo.xLeft, 88, 1e-3);
+    ASSERT_EQ(spread->currentPage->pathArray->count, 1);
+    EXPECT_NEAR(pathRun(spread.get(), 0)->getPictInfo()->displayX, 88, 1e-3);
+    ASSERT_EQ(spread->currentPage->imageArray->count, 1);
+    EXPECT_NEAR(imageRun(spread.get(), 0)->getPictInfo()->displayX, 88, 1e-3);
+    auto cropped = scan(3);
+    ASSERT_EQ(cropped->currentPage->runTextArray->count, 1);
+    EXPECT_NEAR(textRun(cropped.get(), 0)->ctmInfo.xLeft, 88, 1e-3);
+}
+
+// A page with a heading, a ruled two-by-two table with text in its cells
+// and a picture: one run per glyph, one path run per rule, one image run.
+TEST_F(WzDocxPDFPageParserEventsTest, ARealPageGivesItsRuns) {
+    const std::string rules =
+        "0.5 w 72 700 m 272 700 l S 72 680 m 272 680 l S 72 660 m 272 660 l S "
+        "72 660 m 72 700 l S 172 660 m 172 700 l S 272 660 m 272 700 l S ";
+    const std::string cells =
+        "BT /F1 10 Tf 76 686 Td (Name) Tj 100 0 Td (Qty) Tj 0 -20 Td (2) Tj -100 0 Td (Tea) Tj ET ";
+    open({{"BT /F1 14 Tf 72 740 Td (Price list) Tj ET " + rules + cells + "q 60 0 0 40 300 660 cm /Im1 Do Q"}});
+    auto parser = scan(1);
+    EXPECT_EQ(textOfRuns(parser.get()), "Price listNameQty2Tea");
+    EXPECT_EQ(parser->currentPage->runTextArray->count, 21);
+    ASSERT_EQ(parser->currentPage->pathArray->count, 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(pathRun(parser.get(), i)->runLineType, i < 3 ? WzDocxRunLine_Horizontal : WzDocxRunLine_Vertical)
+            << i;
+    }
+    ASSERT_EQ(parser->currentPage->imageArray->count, 1);
+    EXPECT_TRUE(IsAlmostEqualRect(imageRun(parser.get(), 0)->getPictInfo()->displayRectangle(),
+                                  {{300, 792 - 700}, {60, 40}}, 1e-3f));
+    // The drawing order runs across the kinds.
+    EXPECT_EQ(pathRun(parser.get(), 0)->pdfScanIndex, 10);
+    EXPECT_EQ(imageRun(parser.get(), 0)->pdfScanIndex, 27);
 }
 
 TEST_F(WzDocxPDFPageParserEventsTest, RoutingByBaseLineDirection) {
