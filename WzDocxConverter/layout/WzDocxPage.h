@@ -80,6 +80,11 @@ public:
     // Whether the area stands on white: the last filled path drawn before it
     // that covers more than 3/4 of it decides; true without one.
     bool isPageWhiteBackground(WzDocxTableArea* area);
+    // A path run that drew rules of a table and other things: a new run
+    // (owned by the caller) with the same record and scan index drawing the
+    // sub-paths of `path` that drew no valid rule of `rules` (the rules cut
+    // from the page); none when every sub-path drew one.
+    static WzDocxRun* RemainingDrawingOfTablePath(WzDocxRun* path, WzArray* rules);
 
     // The display rectangle of a run: a drawing's info rectangle, else the
     // run's own.

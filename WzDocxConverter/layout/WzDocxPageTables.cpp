@@ -2,6 +2,7 @@
 // candidate areas through the gate, texts and images to the areas, and the
 // page's drawings and texts tidied after it.
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "WzDocxTableArea.h"
 #include "WzDocxTableParser.h"
 #include "WzDocxUtilities.h"
+#include "WzDocxTableLine.h"
+#include "WzPDFLineUtilities.h"
 #include "WzPath.h"
 
 namespace {
@@ -164,8 +167,17 @@ void WzDocxPage::convertPath2TableIfNeed()
     }
     accepted->removeAllObjects();
 
-    // 11, 12.
+    // 11, 12.  A path that drew rules of a table and other things keeps
+    // the other things as a drawing; the rules are gone once the page's
+    // table pass ends.
     tableParser->clearTableLineInvalidRunPaths();
+    std::unordered_map<WzObject*, WzDocxRun*> remainders;
+    for (int64_t i = 0; i < pathArray->count; ++i) {
+        WzDocxRunPath* path = pathAt(pathArray, i);
+        if (path && path->isTableLine)
+            if (WzDocxRun* rest = RemainingDrawingOfTablePath(path, tableParser->allTableLines))
+                remainders[path] = rest;
+    }
     tableParser->endPage();
     tableArray->release();
     tableArray = new WzArray();
@@ -174,7 +186,12 @@ void WzDocxPage::convertPath2TableIfNeed()
     WzArray* drawings = new WzArray();
     for (int64_t i = 0; i < pathArray->count; ++i) {
         WzDocxRunPath* path = pathAt(pathArray, i);
-        if (!path || !path->isTableLine) drawings->addObject(pathArray->objects[i]);
+        if (!path || !path->isTableLine) {
+            drawings->addObject(pathArray->objects[i]);
+        } else if (remainders.count(path)) {
+            drawings->addObject(remainders[path]);
+            remainders[path]->release();
+        }
     }
     std::stable_sort(drawings->objects, drawings->objects + drawings->count, [](WzObject* a, WzObject* b) {
         return static_cast<WzDocxRun*>(a)->pdfScanIndex < static_cast<WzDocxRun*>(b)->pdfScanIndex;
@@ -250,4 +267,37 @@ bool WzDocxPage::isPageWhiteBackground(WzDocxTableArea* area)
         if (!last || path->pdfScanIndex >= last->pdfScanIndex) last = path;
     }
     return !last || IsEqualColor(last->pictInfo->fillColorValue, kWhite);
+}
+
+WzDocxRun* WzDocxPage::RemainingDrawingOfTablePath(WzDocxRun* run, WzArray* rules)
+{
+    WzDocxRunPath* path = dynamic_cast<WzDocxRunPath*>(run);
+    if (!path || !path->runWzPath || !path->subCGPaths || path->subCGPaths->count == 0) return nullptr;
+    std::unordered_set<int> ruled;
+    for (int64_t i = 0; rules && i < rules->count; ++i) {
+        WzDocxTableLine* line = dynamic_cast<WzDocxTableLine*>(rules->objects[i]);
+        if (line && line->initRunPath == path && !line->isInvalid) ruled.insert(line->subPathIndex);
+    }
+    WzPath* rest = new WzPath();
+    bool any = false;
+    for (int64_t k = 0; k < path->subCGPaths->count; ++k) {
+        if (ruled.count(int(k))) continue;
+        if (WzPath* sub = dynamic_cast<WzPath*>(path->subCGPaths->objects[k])) {
+            rest->append(sub);
+            any = true;
+        }
+    }
+    WzDocxRunPath* remainder = nullptr;
+    if (any) {
+        remainder = path->copy();
+        remainder->setRunWzPath(rest);
+        WzArray* points = WzPDFLineUtilities::WzPointArrayFromWzPath(rest);
+        remainder->setRunLinePointArray(points);
+        if (points) points->release();
+        remainder->isTableLine = false;
+        remainder->pdfScanIndex = path->pdfScanIndex;
+        remainder->pdfScanIndexCount = path->pdfScanIndexCount;
+    }
+    rest->release();
+    return remainder;
 }

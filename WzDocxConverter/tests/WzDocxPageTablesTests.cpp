@@ -10,6 +10,8 @@
 #include "WzDocxRunPictInfo.h"
 #include "WzDocxRunText.h"
 #include "WzDocxTableArea.h"
+#include "WzDocxTableLine.h"
+#include "WzPath.h"
 
 namespace {
 
@@ -137,4 +139,41 @@ TEST(WzDocxPageTables, BackgroundOfAnArea)
         EXPECT_EQ(page->isPageWhiteBackground(area), c.white);
         page->release();
     }
+}
+
+TEST(WzDocxPageTables, APathKeepsTheSubPathsThatDrewNoTableRule)
+{
+    // One path: a rule of a table (sub-path 0) and a separate stroke
+    // (sub-path 1) that belongs to no table.
+    WzPath* drawn = new WzPath();
+    drawn->moveTo({0, 0});
+    drawn->lineTo({100, 0});
+    drawn->moveTo({300, 300});
+    drawn->lineTo({300, 400});
+    WzDocxRunPath* path = pathtest::newRun({{0, 0}, {1, 1}}, pathtest::stroke(1), 7);
+    path->setRunWzPath(drawn);
+    drawn->release();
+    WzArray* rules = new WzArray();
+    WzDocxTableLine* tableRule = new WzDocxTableLine({0, 0}, {100, 0}, path, 0);
+    WzDocxTableLine* otherRule = new WzDocxTableLine({300, 300}, {300, 400}, path, 1);
+    otherRule->setIsInvalid(true);
+    rules->addObject(tableRule);
+    rules->addObject(otherRule);
+
+    WzDocxRunPath* rest = dynamic_cast<WzDocxRunPath*>(WzDocxPage::RemainingDrawingOfTablePath(path, rules));
+    ASSERT_NE(rest, nullptr);
+    EXPECT_EQ(rest->pdfScanIndex, 7);
+    EXPECT_EQ(rest->pictInfo, path->pictInfo);
+    EXPECT_FALSE(rest->isTableLine);
+    EXPECT_NEAR(rest->boundingBox.origin.x, 300, 1);  // the stroke widens the frame
+    EXPECT_NEAR(rest->boundingBox.origin.y, 300, 1);
+    rest->release();
+
+    // Every sub-path drew a rule of the table: nothing remains.
+    otherRule->setIsInvalid(false);
+    EXPECT_EQ(WzDocxPage::RemainingDrawingOfTablePath(path, rules), nullptr);
+    tableRule->release();
+    otherRule->release();
+    rules->release();
+    path->release();
 }
