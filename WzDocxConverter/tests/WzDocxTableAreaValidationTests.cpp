@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <vector>
 
 #include "PathRunTestSupport.h"
@@ -7,6 +10,7 @@
 #include "WzArray.h"
 #include "WzDocxTableArea.h"
 #include "WzDocxTableLine.h"
+#include "WzDocxTableParser.h"
 #include "WzDocxTablePoint.h"
 
 namespace {
@@ -243,4 +247,65 @@ TEST(WzDocxTableAreaValidation, NestedAreasThatFailLeaveTheirParent)
     EXPECT_EQ(parent->childAreaArray->objects[0], table);
     EXPECT_TRUE(tabletest::at(boxLines, 0)->isInvalid);
     EXPECT_NE(table->tablePointRows, nullptr);
+}
+
+
+namespace {
+
+// Rows the plain way: take the first remaining point of the y-sorted copy,
+// collect every later remaining point within 3.1 of it, sort the row by x.
+std::vector<std::vector<WzDocxTablePoint*>> literalRows(WzArray* points)
+{
+    std::vector<WzDocxTablePoint*> left;
+    for (int64_t i = 0; i < points->count; ++i) left.push_back(dynamic_cast<WzDocxTablePoint*>(points->objects[i]));
+    std::stable_sort(left.begin(), left.end(),
+                     [](WzDocxTablePoint* a, WzDocxTablePoint* b) { return a->point.y < b->point.y; });
+    std::vector<std::vector<WzDocxTablePoint*>> rows;
+    while (!left.empty()) {
+        std::vector<WzDocxTablePoint*> row{left[0]}, rest;
+        for (size_t i = 1; i < left.size(); ++i)
+            (std::fabs(double(left[i]->point.y - left[0]->point.y)) < 3.1 ? row : rest).push_back(left[i]);
+        std::stable_sort(row.begin(), row.end(),
+                         [](WzDocxTablePoint* a, WzDocxTablePoint* b) { return a->point.x < b->point.x; });
+        rows.push_back(row);
+        left = rest;
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST(WzDocxTableAreaValidation, PointsRowsAndRulesAsThePlainProceduresOnRandomRules)
+{
+    std::mt19937 rng(1107);
+    std::uniform_int_distribution<int> lattice(-4, 30), count(1, 30);
+    std::uniform_real_distribution<float> jitter(-2.5f, 2.5f);
+    for (int round = 0; round < 150; ++round) {
+        SCOPED_TRACE(round);
+        Rules r;
+        WzArray* lines = r.list({});
+        for (int i = count(rng); i > 0; --i) {
+            float a = lattice(rng) * 10.0f + (rng() % 3 == 0 ? jitter(rng) : 0);
+            float b = lattice(rng) * 10.0f, c = b + (1 + rng() % 12) * 10.0f;
+            lines->addObject(rng() % 2 ? r.h(b, c, a) : r.v(a, b, c));
+        }
+        WzArray* points = r.keep(WzDocxTablePoint::JxFindIntersectionPoints(lines));
+        ASSERT_NE(points, nullptr);
+        WzDocxTablePoint::FindInterTableLinesOfPoints(points, lines);
+        for (int64_t i = 0; i < points->count; ++i) {
+            WzDocxTablePoint* p = dynamic_cast<WzDocxTablePoint*>(points->objects[i]);
+            WzArray* literal = r.keep(WzDocxTableParser::FindInterTableLines(lines, p->point));
+            ASSERT_EQ(p->interTableLines->count, literal->count) << i;
+            for (int64_t k = 0; k < literal->count; ++k)
+                ASSERT_EQ(p->interTableLines->objects[k], literal->objects[k]) << i << " " << k;
+        }
+        WzArray* rows = r.keep(WzDocxTableArea::SortTablePointsGroup(points));
+        std::vector<std::vector<WzDocxTablePoint*>> expected = literalRows(points);
+        ASSERT_EQ(rows->count, int64_t(expected.size()));
+        for (size_t i = 0; i < expected.size(); ++i) {
+            WzArray* row = rowAt(rows, int(i));
+            ASSERT_EQ(row->count, int64_t(expected[i].size())) << i;
+            for (size_t k = 0; k < expected[i].size(); ++k) ASSERT_EQ(row->objects[k], expected[i][k]) << i << " " << k;
+        }
+    }
 }
