@@ -10,11 +10,13 @@
 // Sources: WzDocxUtilitiesDefaults.cpp (default records),
 // WzDocxUtilitiesValues.cpp (names, dash classification, colours,
 // equality), WzDocxUtilitiesRunWriters.cpp (rPr, pPr, blank paragraph,
-// text-path style), WzDocxUtilitiesSectionWriter.cpp (sectPr, borders).
+// text-path style), WzDocxUtilitiesSectionWriter.cpp (sectPr, borders),
+// WzDocxUtilitiesTableWriters.cpp (tblPr, tblGrid, trPr, tcPr).
 #ifndef WZ_DOCX_UTILITIES_H
 #define WZ_DOCX_UTILITIES_H
 
 #include "WzDocxPropertyRecords.h"
+#include "WzRange.h"
 
 class WzArray;
 class WzColor;
@@ -150,6 +152,27 @@ public:
     static void WriteSectProperty(WzDocx_SectPr sectPr, WzXMLFileWriter* writer);
     // Writes one empty border element w:`name`.
     static void _WriteBorderProperty(WzDocx_Border border, const char* name,
+                                     WzXMLFileWriter* writer);
+
+    // Table property writers.  A table writes WriteTblProperty and then
+    // WriteTblGridProperty, each row WriteTrProperty, each cell
+    // WriteTcProperty with its first grid column and row and the number it
+    // spans of each.
+    static void WriteTblProperty(WzDocx_TblPr tblPr, WzXMLFileWriter* writer);
+    // Nothing for a grid without columns.
+    static void WriteTblGridProperty(WzDocx_TblGrid grid, WzXMLFileWriter* writer);
+    static void WriteTrProperty(WzDocx_TrPr trPr, WzXMLFileWriter* writer);
+    static void WriteTcProperty(WzDocx_TcPr tcPr, _WzRange columns, _WzRange rows,
+                                WzDocx_TblPr tblPr, WzXMLFileWriter* writer);
+    // True when the cell's sides equal the table borders they meet (outer
+    // borders on the table's edges, insideH and insideV within), it has no
+    // inside borders of its own and its diagonals are the table's: the cell
+    // then writes no w:tcBorders.
+    static bool _IsBorderEqualTcProperty(WzDocx_TcPr tcPr, _WzRange columns, _WzRange rows,
+                                         WzDocx_TblPr tblPr);
+    // Writes one width element w:`name` with w:type and w:w in twips (only
+    // "tblInd" may be negative).
+    static void _WriteMarginProperty(WzDocx_Margin margin, const char* name,
                                      WzXMLFileWriter* writer);
 
     // Number forms of the writers.  Six upper-case hexadecimal digits of
