@@ -80,7 +80,9 @@ void WzDocxPage::_initFields(WzSize size, WzTransform t, int number, int index, 
 
 WzDocxPage::~WzDocxPage()
 {
-    language->release();
+    if (language) {
+        language->release();
+    }
     ReleaseArray(runTextArray);
     ReleaseArray(textBoxArray);
     ReleaseArray(textPathArray);
@@ -191,35 +193,7 @@ void WzDocxPage::updateAllPDFScanIndex()
     WzDocxRunText::UpdateRunTextArrayPDFScanIndex(runTextArray);
 }
 
-void WzDocxPage::optimizeAllRunTextPropertyIfNeed(bool replaceLocalizedFontNames)
-{
-    // Every run text speaks the page's language (when the page has one) and
-    // has its size brought to half points with its widths; with the option
-    // set, a run whose font is installed, or whose replacement font is, takes
-    // its widths from that font (and the replacement's names).
-    const bool hasLanguage = language != nullptr && language->byteLength() > 0;
-    for (int i = 0; i < runTextArray->count; ++i) {
-        WzDocxRunText* run = dynamic_cast<WzDocxRunText*>(runTextArray->objectAtIndex(i));
-        if (run == nullptr) {
-            continue;
-        }
-        if (hasLanguage && run->language != language) {
-            run->language->release();
-            run->language = language->copy();
-        }
-        run->optimizePropertyAtStart(replaceLocalizedFontNames);
-    }
-}
-
-// Image merging, path filtering, underline and strike-through, highlight,
-// tables, annotations, text filters and the layout driver: the runs pass
-// through unchanged.
-void WzDocxPage::convertImages2ImageIfNeed() {}
-void WzDocxPage::filterAllRunPathArray() {}
-void WzDocxPage::convertPathsForUnderLineIfNeed() {}
-void WzDocxPage::convertPathsForHighLightIfNeed() {}
-void WzDocxPage::convertAnnotion2TextBox() {}
-void WzDocxPage::filterAllRunTextArray() {}
+// The layout driver: the runs pass through unchanged.
 void WzDocxPage::createPageWithColumn() {}
 
 void WzDocxPage::_addBlankSectionIfNeed()

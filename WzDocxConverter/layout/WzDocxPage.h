@@ -24,9 +24,14 @@
 
 class WzArray;
 class WzDocxDocument;
+class WzDictionary;
+class WzDocxImageInfo;
 class WzDocxRun;
 class WzDocxTableArea;
 class WzDocxTableParser;
+class WzDocxRunImage;
+class WzDocxRunPath;
+class WzDocxRunTextBox;
 class WzString;
 
 class WzDocxPage : public WzObject, public WzDocxWritablePage {
@@ -139,20 +144,81 @@ public:
     static constexpr int kFirstPictZIndex = -251657498;  // 0xF10002E6
     static constexpr int kFirstTextBoxZIndex = 1;
 
+    // ----- Pipeline stages (WzDocxPage.cpp and the WzDocxPage_*.cpp files) --
+    // The page language and the size and width normalisation of every run
+    // text; with the option set, Latin replacement fonts of a page of Chinese
+    // text first give way to installed Chinese fonts (WzDocxPage_Fonts.cpp).
+    void optimizeAllRunTextPropertyIfNeed(bool replaceLocalizedFontNames);
+    // Decides the page language from two samples of its text and, on a
+    // Chinese page, replaces Latin fonts; 1 when the run texts were looked
+    // at, 0 when there are none.
+    int _localizedFontNameReplaceIfNeed();
+    // Every run text whose font was replaced, and whose replacement is a key
+    // of `table` with a non-empty value, takes that value in all four
+    // replacement slots.
+    void _doLocalizedFontNameReplace(WzDictionary* table);
+    // The replacement table for the installed fonts: Latin font name →
+    // installed Chinese font, shared (not retained for the caller) and built
+    // again only when the installed-font list changes.
+    static WzDictionary* LocalizedFontNameTable();
+
+    // Image merging and path filtering (WzDocxPage_Filters.cpp).
+    void convertImages2ImageIfNeed();
+    // New array (owned by the caller) of new arrays: the groups of images
+    // that belong together, every given image in one of them.
+    WzArray* findIntersectImagesGroups(WzArray* images);
+    // New array (owned by the caller): the group growing from the first
+    // image; each next member is the first remaining image that joins.
+    WzArray* findIntersectImages(WzArray* images);
+    void filterAllRunPathArray();
+    // Shapes into images and shapes into one shape: offered, never called
+    // by the pipeline.
+    void convertShapes2ImageIfNeed();
+    void convertShapes2ShapIfNeed();
+    WzArray* findIntersectRunPathsGroups(WzArray* paths);
+    WzArray* findIntersectRunPaths(WzArray* paths);
+    WzArray* _convertRunPathsToRunImages(WzArray* groups);
+    WzDocxRunImage* _convertRunPathsToRunImage(WzArray* paths);
+
+    // Underline, strike-through, highlight, annotations and hidden text
+    // (WzDocxPage_Decorations.cpp).
+    void convertPathsForUnderLineIfNeed();
+    void convertPathsForHighLightIfNeed();
+    // A rectangle run that is stroked, or that has a stroked, unfilled line
+    // of the page along the height of its top or bottom edge (horizontal
+    // lines) or the position of its left or right edge (vertical lines),
+    // each within 1 (strict).
+    bool isFilledRectangeFindStrokedBoarder(WzDocxRunPath* rect);
+    void convertAnnotion2TextBox();
+    // Run texts drawn before an opaque image that covers them leave the page.
+    void filterAllRunTextArray();
+    // Whether a picture hides a glyph frame: the frame lies inside the
+    // picture's rectangle and, for a turned picture (`rotated`, its record;
+    // null when not turned), its four corners inside the picture's outline.
+    static bool CoversFrame(WzRect pictureRect, WzDocxImageInfo* rotated, WzRect frame);
+    // A text box (owned by the caller) holding the runs, 2 points round
+    // their frame, with the next text-box z-index; null for no runs.
+    static WzDocxRunTextBox* NewTextBoxWithRunTextArray(WzArray* runs, WzDocxPage* page);
+    // New array (owned by the caller) of new arrays: the runs grouped into
+    // text boxes.  Duplicates (their survivor made bold) and blank runs
+    // leave `runs`, which is then renumbered on its own.
+    static WzArray* CreateTextboxArrayWithRunTextArray(WzArray* runs);
+
+    // Lays the runs of a text box out as the sections of its content, each
+    // ready to write (its page set and its objects made); a new array owned
+    // by the caller.  The section layout of text boxes installs it; until it
+    // does, a box holds its runs as one paragraph
+    // (WzDocxTextBoxRunsParagraph).
+    using TextBoxSectionLayout = WzArray* (*)(WzArray* runs, WzDocx_SectPr sectProperty, int sectionArea,
+                                             bool flag, WzDocxPage* page);
+    static TextBoxSectionLayout textBoxSectionLayout;
+
+    // The layout driver.
+    void createPageWithColumn();
+
 private:
     void _initFields(WzSize size, WzTransform t, int number, int index, bool isFirst, bool isLast);
     void _removeHiddenDrawings();
-    // The page language and the size and width normalisation of every run
-    // text, with widths from installed fonts when the option is set.
-    void optimizeAllRunTextPropertyIfNeed(bool replaceLocalizedFontNames);
-    // Stages that pass the runs through until their layout classes exist.
-    void convertImages2ImageIfNeed();
-    void filterAllRunPathArray();
-    void convertPathsForUnderLineIfNeed();
-    void convertPathsForHighLightIfNeed();
-    void convertAnnotion2TextBox();
-    void filterAllRunTextArray();
-    void createPageWithColumn();
     void _addBlankSectionIfNeed();
 
     std::vector<WzDocxFloatingBox> _textBoxes(bool exactTextRunsOnly);

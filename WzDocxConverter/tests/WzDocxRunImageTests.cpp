@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "DocxXMLCapture.h"
+#include "PageStageTestSupport.h"
 #include "TestTempDir.h"
 #include "VMLFragmentCheck.h"
 #include "WzArray.h"
@@ -17,14 +18,7 @@ namespace {
 
 WzDocxRunImage* newImage(WzRect frame, int scanIndex = 0)
 {
-    WzDocxRunImage* image = new WzDocxRunImage();
-    image->pictInfo = new WzDocxImageInfo();
-    image->pictInfo->displayX = frame.origin.x;
-    image->pictInfo->displayY = frame.origin.y;
-    image->pictInfo->displayWidth = frame.size.width;
-    image->pictInfo->displayHeight = frame.size.height;
-    image->setPdfScanIndex(scanIndex);
-    return image;
+    return pagetest::newImage(frame, scanIndex, nullptr);
 }
 
 struct IntersectCase {
