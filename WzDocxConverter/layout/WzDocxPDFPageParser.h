@@ -33,6 +33,7 @@ class GfxFont;
 class Page;
 class WzDocxImageInfo;
 class WzDocxDocument;
+class WzColor;
 class WzDocxPage;
 struct WzPDFOptions;
 class XPDFGfxState;
@@ -112,15 +113,37 @@ public:
     WzDocx_RPr currentRProperty(float rotation);
     // "Arial" for a missing or unusable font name, else the name.
     static WzString *fixErrorFontName(WzString *name);
-    // Rotated text is not collected yet: the glyph is dropped, nothing is
-    // open, and closing does nothing.  The two entry points are virtual so
-    // that the routing can be watched.
+    // The geometry record of a glyph shown under `t` in the state's font.
+    WzPDFCTMInfo glyphInfoAt(WzTransform t);
+    // One blank of the glyph in hand (its advance `offset`): the extent of
+    // its frame in display space (upright text: its width), and its length
+    // along the base line whatever the turn.
+    WzSize currentBlankDisplaySize(WzSize offset);
+    float currentBlankLength(WzSize offset);
+
+    // ----- Text boxes and text paths (WzDocxPDFPageParser_TextBox.cpp) -------
+    // A glyph turned by about a quarter, half or three-quarter turn opens a
+    // text box (a lone blank or control byte opens nothing); any other
+    // direction a text path.  The two entry points are virtual so that the
+    // routing can be watched.
     virtual void newDocxTextBox(WzString *glyph, WzSize offset);
     virtual void newDocxTextPath(WzString *glyph, WzSize offset);
+    // The open box or path takes the glyph, or is closed and the glyph goes
+    // through the main text again.
     void usingDocxTextBox(WzString *glyph, WzSize offset);
     void usingDocxTextPath(WzString *glyph, WzSize offset);
+    // The text as a run of its own in the box's last paragraph; the blank
+    // width is not read.
+    void appendDocxTextBox(WzString *text, WzSize offset, float blankWidth);
+    void appendDocxTextPath(WzString *glyph, WzSize offset);
+    // Close the open box or path into a run; nothing when none is open.
     void endTextBoxWritingIfNeed();
     void endTextPathWritingIfNeed();
+    // A text box of one paragraph and one run for free text drawn in `rect`
+    // (user space); `alignment` 1 centres it, 2 aligns it right.  Nothing for
+    // invisible text or a cancelled scan.
+    void WzPDFConentParser(WzRect rect, WzString *text, WzString *fontName, WzColor *color, float fontSize,
+                           int alignment, bool stroked, bool filled);
 
     // ----- Paths (WzDocxPDFPageParser_Path.cpp) -----------------------------
     // Remove the run texts (path runs) whose frame lies inside `rect`.
@@ -145,6 +168,11 @@ private:
     // A drawing ends an open text box or text path; the main text's next
     // glyph state comes back.  `boxOnly` leaves a text path open.
     void _closeOpenTextObjectForDrawing(bool boxOnly);
+    // The state's fill colour as 16.16 components (black without a colour
+    // space).
+    void _fillRGB16(int rgb16[3]) const;
+    // One blank of the glyph in hand in text-line units.
+    float _blankTextWidth(WzSize offset);
     // The font record of the state's font, as the scanner reported it.
     XPDFFont *_currentFont() const;
     // A picture run of `info` with the drawing order and z-order of the page.
@@ -159,6 +187,16 @@ private:
 
     // Font records by the PDF core's font, for the scan in hand.
     std::unordered_map<const GfxFont *, XPDFFont *> fontRecords_;
+
+    // Where the open text box lies in its reading frame (its glyph points
+    // turned back by its rotation): the start of its lines, the top of its
+    // first line and the farthest end of a line.
+    struct OpenTextBoxExtent {
+        float lineStart = 0;
+        float top = 0;
+        float right = 0;
+    };
+    OpenTextBoxExtent openTextBox_;
 
     std::mutex scannerMutex_;
     XPDFScanner *scanner_;            // the scan in hand, else null

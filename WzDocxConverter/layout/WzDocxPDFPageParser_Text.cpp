@@ -123,16 +123,7 @@ void WzDocxPDFPageParser::usingDocxMainText(WzString *glyph, WzSize offset)
         return;
     }
 
-    // The blank width: the advance in text space is offered only when it can
-    // be told (a horizontal scaling of 0 or a size of 0 leave it out).
-    XPDFFont *font = _currentFont();
-    const double scaling = gs->getHorizScaling();
-    double blank = 0.5;
-    if (font) {
-        const double advance = m.size != 0 && scaling != 0 ? offset.width / m.size / scaling : 0;
-        blank = std::isfinite(advance) && advance != 0 ? font->getBlankSpaceWidth(advance) : font->getBlankSpaceWidth();
-    }
-    float spaceWidth = convertToDisplaySpaceWidth(static_cast<float>(scaling * blank * m.size)).width;
+    float spaceWidth = currentBlankDisplaySize(offset).width;
     if (!std::isfinite(spaceWidth)) {
         spaceWidth = 0;
     }
@@ -165,6 +156,48 @@ void WzDocxPDFPageParser::usingDocxMainText(WzString *glyph, WzSize offset)
     run->release();
 }
 
+WzPDFCTMInfo WzDocxPDFPageParser::glyphInfoAt(WzTransform t)
+{
+    if (!state) {
+        return WzPDFTransformGetFontCTMInfo(t, 0, 0.8f, -0.2f);
+    }
+    const FontMetrics m = metricsOf(state->state());
+    return WzPDFTransformGetFontCTMInfo(t, m.size, m.ascent, m.descent);
+}
+
+float WzDocxPDFPageParser::_blankTextWidth(WzSize offset)
+{
+    if (!state) {
+        return 0;
+    }
+    GfxState *gs = state->state();
+    const FontMetrics m = metricsOf(gs);
+    // The advance in text space is offered only when it can be told (a
+    // horizontal scaling of 0 or a size of 0 leave it out).
+    XPDFFont *font = _currentFont();
+    const double scaling = gs->getHorizScaling();
+    double blank = 0.5;
+    if (font) {
+        const double advance = m.size != 0 && scaling != 0 ? offset.width / m.size / scaling : 0;
+        blank = std::isfinite(advance) && advance != 0 ? font->getBlankSpaceWidth(advance) : font->getBlankSpaceWidth();
+    }
+    return static_cast<float>(scaling * blank * m.size);
+}
+
+WzSize WzDocxPDFPageParser::currentBlankDisplaySize(WzSize offset)
+{
+    return state ? convertToDisplaySpaceWidth(_blankTextWidth(offset)) : WzSizeZero;
+}
+
+float WzDocxPDFPageParser::currentBlankLength(WzSize offset)
+{
+    if (!state) {
+        return 0;
+    }
+    const WzTransform t = currentDisplayTextTransform();
+    return std::fabs(_blankTextWidth(offset)) * std::hypot(t.a, t.b);
+}
+
 WzDocx_RPr WzDocxPDFPageParser::currentRProperty(float rotation)
 {
     if (!state || !state->state()->getFont()) {
@@ -181,16 +214,23 @@ WzDocx_RPr WzDocxPDFPageParser::currentRProperty(float rotation)
     WzString *replacement = font ? stringOf(font->getNameReplace()) : nullptr;
     const int flags = font ? font->flags() : 0;
 
-    int rgb16[3] = {0, 0, 0};
-    if (gs->getFillColorSpace()) {
+    int rgb16[3];
+    _fillRGB16(rgb16);
+    return WzDocxPageEvents::RunPropertyForGlyph(name, replacement, flags, state->extension().scanRenderMode, size,
+                                                 shear, rgb16);
+}
+
+void WzDocxPDFPageParser::_fillRGB16(int rgb16[3]) const
+{
+    rgb16[0] = rgb16[1] = rgb16[2] = 0;
+    GfxState *gs = state ? state->state() : nullptr;
+    if (gs && gs->getFillColorSpace()) {
         GfxRGB rgb;
         gs->getFillRGB(&rgb);
         rgb16[0] = rgb.r;
         rgb16[1] = rgb.g;
         rgb16[2] = rgb.b;
     }
-    return WzDocxPageEvents::RunPropertyForGlyph(name, replacement, flags, state->extension().scanRenderMode, size,
-                                                 shear, rgb16);
 }
 
 WzString *WzDocxPDFPageParser::fixErrorFontName(WzString *name)
@@ -206,20 +246,6 @@ WzString *WzDocxPDFPageParser::fixErrorFontName(WzString *name)
     }
     return name;
 }
-
-// Text boxes and text paths come with the rotated-text collection; until
-// then a rotated glyph is dropped and nothing is ever open.
-void WzDocxPDFPageParser::newDocxTextBox(WzString *, WzSize) { }
-
-void WzDocxPDFPageParser::newDocxTextPath(WzString *, WzSize) { }
-
-void WzDocxPDFPageParser::usingDocxTextBox(WzString *, WzSize) { }
-
-void WzDocxPDFPageParser::usingDocxTextPath(WzString *, WzSize) { }
-
-void WzDocxPDFPageParser::endTextBoxWritingIfNeed() { }
-
-void WzDocxPDFPageParser::endTextPathWritingIfNeed() { }
 
 void WzDocxPDFPageParser::_closeOpenTextObjectForDrawing(bool boxOnly)
 {

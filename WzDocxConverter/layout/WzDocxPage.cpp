@@ -65,6 +65,10 @@ void WzDocxPage::_initFields(WzSize size, WzTransform t, int number, int index, 
     tableParser = new WzDocxTableParser();
     isTextBoxWriting = false;
     isTextPathWriting = false;
+    cachedTextBoxParagraphArray = nullptr;
+    cachedTextBoxInfo = nullptr;
+    cachedTextPathInfo = nullptr;
+    cachedTextPathText = nullptr;
     pageSectionArray = new WzArray();
     nextPDFScanIndex = 0;
     nextPictZIndex = kFirstPictZIndex;
@@ -91,6 +95,7 @@ WzDocxPage::~WzDocxPage()
     ReleaseArray(tableArray);
     tableParser->release();
     ReleaseArray(pageSectionArray);
+    _releaseTextBoxCache();
 }
 
 WzDocxPage* WzDocxPage::copy()

@@ -32,6 +32,9 @@ class WzDocxTableParser;
 class WzDocxRunImage;
 class WzDocxRunPath;
 class WzDocxRunTextBox;
+class WzDocxParagraph;
+class WzDocxTextBoxInfo;
+class WzDocxTextPathInfo;
 class WzString;
 
 class WzDocxPage : public WzObject, public WzDocxWritablePage {
@@ -141,6 +144,25 @@ public:
     bool isDocumentLastPage;
     bool isPageBreakWritten;
 
+    // ----- The text box or text path the parser is collecting ----------------
+    // (WzDocxPage_TextBoxCache.cpp).  Each paragraph of a text box is one of
+    // its lines.
+    // Appends a paragraph (making the array when needed) and returns it (held
+    // by the array): the last paragraph first resolves its properties, and
+    // the new one starts with a copy of its paragraph and run properties.
+    WzDocxParagraph* cachedTextBoxNewParagraph();
+    // The last paragraph of the box; null for none.
+    WzDocxParagraph* cachedTextBoxLastParagraph();
+    // The box's height across its lines: the sum of the paragraphs' exact
+    // line heights; 0 for none.
+    float cachedTextBoxHeight();
+    // The widest first line among the paragraphs; 0 for none.
+    float cachedTextBoxWidthMax();
+    WzArray* cachedTextBoxParagraphArray;  // WzDocxParagraph; owned, null until used
+    WzDocxTextBoxInfo* cachedTextBoxInfo;  // owned; null when no box is open
+    WzDocxTextPathInfo* cachedTextPathInfo;  // owned; null when no path is open
+    WzString* cachedTextPathText;            // owned
+
     static constexpr int kFirstPictZIndex = -251657498;  // 0xF10002E6
     static constexpr int kFirstTextBoxZIndex = 1;
 
@@ -217,6 +239,9 @@ public:
     void createPageWithColumn();
 
 private:
+    // Releases the collected text box and text path.
+    void _releaseTextBoxCache();
+
     void _initFields(WzSize size, WzTransform t, int number, int index, bool isFirst, bool isLast);
     void _removeHiddenDrawings();
     void _addBlankSectionIfNeed();

@@ -166,8 +166,26 @@ const char* WzDocxRunTextLine::idClassName() { return typeid(WzDocxRunTextLine*)
 const char* WzDocxRunTextLine::className() { return "WzDocxRunTextLine"; }
 
 void WzDocxRunTextLine::addRunTextArray(WzArray* runs) {
+    const bool measured = !isEmpty(runTextArray);
     if (runs != nullptr) runTextArray->addObjectsFromArray(runs);
-    updateLineInfo(runTextArray);
+    if (!measured || isEmpty(runs)) {
+        updateLineInfo(runTextArray);
+        return;
+    }
+    // The measures of the runs already held stand; the new runs only widen
+    // them, so a line grown a run at a time is measured in linear time.
+    int64_t minIndex = minPDFScanIndex;
+    int64_t maxIndex = maxPDFScanIndex;
+    for (int64_t i = 0; i < runs->count; ++i) {
+        WzDocxRunText* run = runAt(runs, i);
+        lineFrame = WzRectUnion(lineFrame, run->ctmInfo.frame);
+        yBase = std::max(yBase, run->yBase());
+        minIndex = std::min<int64_t>(minIndex, run->pdfScanIndex);
+        maxIndex = std::max(maxIndex, endOf(run->pdfScanIndex, run->pdfScanIndexCount));
+        maxRunTextHeight = std::max(maxRunTextHeight, run->ctmInfo.frame.size.height);
+    }
+    minPDFScanIndex = saturatedInt(minIndex);
+    maxPDFScanIndex = saturatedInt(maxIndex);
 }
 
 void WzDocxRunTextLine::updateLineInfo(WzArray* runs) {

@@ -34,7 +34,8 @@ public:
     const char* idClassName() override;
     const char* className() override;
 
-    // Appends the runs, then measures the line.
+    // Appends the runs and measures the line: a line that held runs keeps
+    // their measures and widens them by the new ones.
     void addRunTextArray(WzArray* runs);
     // Frame, base line, drawing-order range and largest height from `runs`;
     // nothing for none.  Spaces and text are left alone.

@@ -274,3 +274,47 @@ TEST_F(RunTextLineTest, CopySharesRunsAndSpaces) {
 }
 
 }  // namespace
+
+namespace {
+
+// A line grown a run at a time measures what one measure of all its runs
+// gives, on seeded random runs.
+TEST_F(RunTextLineTest, LineGrownRunByRunMeasuresAsAWhole) {
+    unsigned seed = 29;
+    auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<unsigned>(range));
+    };
+    for (int trial = 0; trial < 20; ++trial) {
+        WzDocxRunTextLine* grown = new WzDocxRunTextLine();
+        WzArray* all = new WzArray();
+        const int count = 1 + next(30);
+        for (int i = 0; i < count; ++i) {
+            const float x = static_cast<float>(next(500));
+            WzDocxRunText* run = newRun({"a", x, x + 1 + next(40), 90.0f + next(20), next(100), i, 10,
+                                         2.0f + next(15)});
+            run->pdfScanIndexCount = 1 + next(3);
+            WzArray* one = new WzArray();
+            one->addObject(run);
+            grown->addRunTextArray(one);
+            one->release();
+            all->addObject(run);
+            run->release();
+        }
+        WzDocxRunTextLine* whole = new WzDocxRunTextLine();
+        whole->updateLineInfo(all);
+        EXPECT_EQ(grown->lineFrame.origin.x, whole->lineFrame.origin.x);
+        EXPECT_EQ(grown->lineFrame.origin.y, whole->lineFrame.origin.y);
+        EXPECT_EQ(grown->lineFrame.size.width, whole->lineFrame.size.width);
+        EXPECT_EQ(grown->lineFrame.size.height, whole->lineFrame.size.height);
+        EXPECT_EQ(grown->yBase, whole->yBase);
+        EXPECT_EQ(grown->maxRunTextHeight, whole->maxRunTextHeight);
+        EXPECT_EQ(grown->minPDFScanIndex, whole->minPDFScanIndex);
+        EXPECT_EQ(grown->maxPDFScanIndex, whole->maxPDFScanIndex);
+        whole->release();
+        grown->release();
+        all->release();
+    }
+}
+
+}  // namespace
