@@ -2,6 +2,17 @@
 
 set(WZ_WARNING_FLAGS -Wall -Wextra)
 
+# The fuzzing build (fuzz/run) is a sanitizer build whose every object is
+# instrumented for libFuzzer's coverage; only clang has libFuzzer.
+option(WZ_FUZZ "Build the fuzzing target fuzz/WzPDFFuzzer (clang)" OFF)
+if(WZ_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "WZ_FUZZ needs clang (CXX=clang++ CC=clang)")
+  endif()
+  set(WZ_SANITIZE ON)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(WZ_SANITIZE)
   set(WZ_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${WZ_SANITIZE_FLAGS})

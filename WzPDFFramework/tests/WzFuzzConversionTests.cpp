@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "PDFTestWriter.h"
+#include "WzFuzzConversion.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string bytesOf(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void expectValidPackage(const std::string &file)
+{
+    ASSERT_EQ(access(WZ_DOCX_VALIDATE, X_OK), 0) << "package checker missing: " << WZ_DOCX_VALIDATE;
+    const std::string command = std::string(WZ_DOCX_VALIDATE) + " '" + file + "' > /dev/null";
+    EXPECT_EQ(system(command.c_str()), 0) << file;
+}
+
+// Runs one input as the fuzzing target does; a converted package must pass
+// the checker. The private folder is gone afterwards.
+void convertAsTheFuzzerDoes(const std::string &bytes, const std::string &label)
+{
+    std::string folder;
+    {
+        WzFuzzConversion conversion(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
+        ASSERT_TRUE(conversion.ready()) << label;
+        folder = conversion.folder();
+        conversion.scanPages(32);
+        if (conversion.convert("docx")) {
+            expectValidPackage(conversion.outputPath("docx"));
+        }
+        conversion.convert("txt");
+    }
+    EXPECT_FALSE(fs::exists(folder)) << label;
+}
+
+} // namespace
+
+TEST(WzFuzzConversionTest, ConvertsAWellFormedPDFBothWaysInAFolderItRemoves)
+{
+    PDFTestWriter pdf;
+    PDFTestWriter::Page page;
+    page.content = "BT /F1 12 Tf 72 700 Td (Hello) Tj ET 0 0 m 100 100 l S";
+    page.resources = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
+    const std::string bytes = pdf.build(pdf.addPages({page, page}));
+    std::string folder;
+    {
+        WzFuzzConversion conversion(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
+        ASSERT_TRUE(conversion.ready());
+        folder = conversion.folder();
+        EXPECT_EQ(conversion.pageCount(), 2);
+        EXPECT_EQ(conversion.scanPages(1), 1);
+        EXPECT_EQ(conversion.scanPages(32), 2);
+        ASSERT_TRUE(conversion.convert("docx"));
+        expectValidPackage(conversion.outputPath("docx"));
+        ASSERT_TRUE(conversion.convert("txt"));
+        EXPECT_TRUE(fs::exists(conversion.outputPath("txt")));
+    }
+    EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST(WzFuzzConversionTest, InputThatIsNoPDFConvertsNothing)
+{
+    for (const std::string &bytes : {std::string(), std::string("%PDF-1.4\n"), std::string("\0\xff garbage", 10)}) {
+        WzFuzzConversion conversion(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
+        ASSERT_TRUE(conversion.ready());
+        EXPECT_EQ(conversion.pageCount(), 0);
+        EXPECT_EQ(conversion.scanPages(32), 0);
+        EXPECT_FALSE(conversion.convert("docx"));
+        EXPECT_FALSE(conversion.convert("txt"));
+    }
+}
+
+std::string repeated(const std::string &text, size_t count)
+{
+    std::string out;
+    out.reserve(text.size() * count);
+    for (size_t i = 0; i < count; ++i) {
+        out += text;
+    }
+    return out;
+}
+
+const char *const kHelvetica = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+
+// One page whose resources may name the objects `objects` (numbered 1, 2, ...).
+std::string hostilePage(const std::string &content, const std::string &resources, const std::vector<std::string> &streams = {},
+                        const std::string &mediaBox = "0 0 200 200", const std::string &extra = std::string())
+{
+    PDFTestWriter pdf;
+    for (const std::string &stream : streams) {
+        const size_t split = stream.find('|');
+        pdf.addStream(stream.substr(0, split), split == std::string::npos ? std::string() : stream.substr(split + 1));
+    }
+    PDFTestWriter::Page page;
+    page.mediaBox = mediaBox;
+    page.content = content;
+    page.resources = resources;
+    page.extra = extra;
+    return pdf.build(pdf.addPages({page}));
+}
+
+// Inputs made to hit the limits the conversion must keep: sizes, nesting,
+// loops between objects and numbers at the ends of their range. Each must
+// convert or be refused without a sanitizer report and in reasonable time.
+TEST(WzFuzzConversionTest, HostilePagesConvertOrAreRefusedCleanly)
+{
+    const std::string font = std::string("<< /Font << /F1 ") + kHelvetica + " >> >>";
+    const std::string image = "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8|abcd";
+    const std::string imageResources = std::string("<< /XObject << /Im0 1 0 R >> /Font << /F1 ") + kHelvetica + " >> >>";
+    struct Case {
+        const char *name;
+        std::string bytes;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"an image claiming 60000 x 60000 pixels over three bytes",
+                     hostilePage("q 50000 0 0 50000 0 0 cm /Im0 Do Q", "<< /XObject << /Im0 1 0 R >> >>",
+                                 {"/Type /XObject /Subtype /Image /Width 60000 /Height 60000 /ColorSpace /DeviceRGB /BitsPerComponent 8|abc"})});
+    cases.push_back({"inline images of 40000 x 40000 and 0 x 0 pixels",
+                     hostilePage("BI /W 40000 /H 40000 /CS /RGB /BPC 8 ID abc EI BI /W 0 /H 0 /CS /G /BPC 8 ID  EI", font)});
+    cases.push_back({"20000 unbalanced saves", hostilePage(repeated("q ", 20000) + "BT /F1 12 Tf (deep) Tj ET", font)});
+    cases.push_back({"a path of 8000 segments and paths at 1e30",
+                     hostilePage("0 0 m " + repeated("1 1 l ", 8000) + "S 1e30 1e30 1e30 1e30 re f [1e30 0] 0 d 0 0 m 100 100 l S", "<< >>")});
+    cases.push_back({"2000 clips before an image", hostilePage(repeated("0 0 200 200 re W n ", 2000) + "/Im0 Do", imageResources, {image})});
+    cases.push_back({"matrices that are tiny, empty and huge",
+                     hostilePage("q 1e-30 0 0 1e-30 0 0 cm /Im0 Do Q q 0 0 0 0 0 0 cm /Im0 Do Q "
+                                 "q 1e308 1e308 1e308 1e308 1e308 1e308 cm /Im0 Do 0 0 m 1 1 l S BT /F1 12 Tf (x) Tj ET Q",
+                                 imageResources, {image})});
+    cases.push_back({"text state at 1e38", hostilePage("BT /F1 1e38 Tf 1e38 Tz 1e38 TL 1e38 Tc 1e38 Tw 72 100 Td (xyz) Tj T* (a) ' "
+                                                       "1 2 (b) \" [(a) -1e38 (b)] TJ ET", font)});
+    cases.push_back({"a media box of 1e30 points", hostilePage("BT /F1 12 Tf 72 100 Td (x) Tj ET", font, {}, "0 0 1e30 1e30")});
+    cases.push_back({"an empty media box", hostilePage("BT /F1 12 Tf 72 100 Td (x) Tj ET", font, {}, "0 0 0 0")});
+    cases.push_back({"an upside-down media box turned by 45 degrees",
+                     hostilePage("BT /F1 12 Tf 72 100 Td (x) Tj ET", font, {}, "10 10 -5 -5", "/Rotate 45")});
+    cases.push_back({"a tiling pattern that paints with itself",
+                     hostilePage("/Pattern cs /P0 scn 0 0 200 200 re f", "<< /Pattern << /P0 1 0 R >> >>",
+                                 {"/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
+                                  "/Resources << /Pattern << /P0 1 0 R >> >>|/Pattern cs /P0 scn 0 0 10 10 re f"})});
+    cases.push_back({"an axial shading reaching 1e38 under a huge matrix",
+                     hostilePage("q 1e20 0 0 1e20 0 0 cm /Sh sh Q /Sh sh",
+                                 "<< /Shading << /Sh << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 1e38 0] /Function "
+                                 "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0] /C1 [1 1 1] /N 1e30 >> /Extend [true true] >> >> >>")});
+    cases.push_back({"a graphics state with a soft mask, a bad font and a negative width",
+                     hostilePage("/GS0 gs 0 0 100 100 re f",
+                                 "<< /ExtGState << /GS0 << /SMask << /S /Alpha /G 1 0 R >> /ca 0.5 /Font [2 0 R 1e30] "
+                                 "/D [[1e30 0] 0] /LW -1 >> >> >>",
+                                 {"/Type /XObject /Subtype /Form /BBox [0 0 1 1] /Group << /S /Transparency >>|0 0 1 1 re f"})});
+    // A Type 3 glyph that shows itself through the font's own resources.
+    {
+        PDFTestWriter pdf;
+        const int glyph = pdf.addStream("", "1000 0 d0 BT /T3 1 Tf (a) Tj ET 0 0 1000 1000 re f");
+        const int type3 = pdf.reserveObject();
+        pdf.setObject(type3, "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1 1] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /a " +
+                                 PDFTestWriter::ref(glyph) + " >> /Encoding << /Differences [97 /a] >> /FirstChar 97 /LastChar 97 "
+                                 "/Widths [1000] /Resources << /Font << /T3 " + PDFTestWriter::ref(type3) + " >> >> >>");
+        PDFTestWriter::Page page;
+        page.content = "BT /T3 12 Tf 72 100 Td (a) Tj ET";
+        page.resources = "<< /Font << /T3 " + PDFTestWriter::ref(type3) + " >> >>";
+        cases.push_back({"a Type 3 glyph that shows itself", pdf.build(pdf.addPages({page}))});
+    }
+    // A page tree whose node lists itself among its kids.
+    {
+        PDFTestWriter pdf;
+        const int catalog = pdf.reserveObject();
+        const int tree = pdf.reserveObject();
+        const int content = pdf.addStream("", "0 0 m 10 10 l S");
+        const int leaf = pdf.addObject("<< /Type /Page /Parent " + PDFTestWriter::ref(tree) + " /MediaBox [0 0 200 200] /Contents " +
+                                       PDFTestWriter::ref(content) + " >>");
+        pdf.setObject(tree, "<< /Type /Pages /Kids [" + PDFTestWriter::ref(tree) + " " + PDFTestWriter::ref(leaf) + "] /Count 2 >>");
+        pdf.setObject(catalog, "<< /Type /Catalog /Pages " + PDFTestWriter::ref(tree) + " >>");
+        cases.push_back({"a page tree that holds itself", pdf.build(catalog)});
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        convertAsTheFuzzerDoes(c.bytes, c.name);
+    }
+}
+
+// Every input the fuzzing target once failed on is kept in fuzz/regressions
+// and must now convert (or be refused) cleanly under the sanitizers.
+TEST(WzFuzzConversionTest, ReplaysTheFuzzingFindings)
+{
+    const fs::path folder = fs::path(WZ_PROJECT_SOURCE_DIR) / "fuzz" / "regressions";
+    ASSERT_TRUE(fs::exists(folder / "README")) << folder;
+    std::vector<fs::path> inputs;
+    for (const fs::directory_entry &entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == ".pdf") {
+            inputs.push_back(entry.path());
+        }
+    }
+    std::sort(inputs.begin(), inputs.end());
+    for (const fs::path &input : inputs) {
+        SCOPED_TRACE(input.filename().string());
+        convertAsTheFuzzerDoes(bytesOf(input), input.filename().string());
+    }
+}
