@@ -1,0 +1,511 @@
+#include "WzDocxTable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <typeinfo>
+#include <unordered_set>
+#include <vector>
+
+#include "WzArray.h"
+#include "WzDocxPathInfo.h"
+#include "WzDocxRunPath.h"
+#include "WzDocxRunText.h"
+#include "WzDocxTableArea.h"
+#include "WzDocxTableBorder.h"
+#include "WzDocxTableCell.h"
+#include "WzDocxTableCellGroup.h"
+#include "WzDocxTablePoint.h"
+#include "WzDocxTableRow.h"
+#include "WzDocxTextBoxInfo.h"
+#include "WzDocxUtilities.h"
+#include "WzPDFOpenXMLNameSpace.h"
+#include "WzTextFileWriter.h"
+#include "WzXMLFileWriter.h"
+
+namespace {
+
+WzDocxTableRow* rowAt(WzArray* rows, int64_t i) { return static_cast<WzDocxTableRow*>(rows->objects[i]); }
+WzDocxTableCell* cellAt(WzArray* cells, int64_t i) { return static_cast<WzDocxTableCell*>(cells->objects[i]); }
+WzDocxTablePoint* pointAt(WzArray* points, int64_t i) { return static_cast<WzDocxTablePoint*>(points->objects[i]); }
+
+WzArray* shared(WzArray* list) { return list ? list->retain() : new WzArray(); }
+
+void releaseList(WzArray*& list) {
+    if (list)
+        list->release();
+    list = nullptr;
+}
+
+bool isVisible(const WzDocx_Border& border) { return border.style > 1; }
+
+double rectArea(WzRect r) { return double(r.size.width) * double(r.size.height); }
+
+double overlapArea(WzRect a, WzRect b) { return rectArea(WzRectIntersection(a, b)); }
+
+// Distance between two rectangles; 0 when they touch or overlap.
+double distance(WzRect a, WzRect b) {
+    double dx = std::max({0.0, double(WzRectGetMinX(a)) - WzRectGetMaxX(b), double(WzRectGetMinX(b)) - WzRectGetMaxX(a)});
+    double dy = std::max({0.0, double(WzRectGetMinY(a)) - WzRectGetMaxY(b), double(WzRectGetMinY(b)) - WzRectGetMaxY(a)});
+    return std::hypot(dx, dy);
+}
+
+// The cells of a table row by row, with each row's vertical extent, so that
+// a rectangle meets only the rows it reaches and, by binary search on the
+// cells' left-to-right order, the cells it reaches in them.
+class CellIndex {
+public:
+    explicit CellIndex(WzArray* rows) {
+        for (int64_t r = 0; r < rows->count; ++r) {
+            Row row;
+            WzArray* cells = rowAt(rows, r)->tableCellArray;
+            for (int64_t i = 0; i < cells->count; ++i) {
+                WzDocxTableCell* cell = cellAt(cells, i);
+                WzRect b = cell->bounds;
+                row.cells.push_back(cell);
+                row.top = std::min(row.top, WzRectGetMinY(b));
+                row.bottom = std::max(row.bottom, WzRectGetMaxY(b));
+                row.right.push_back(WzRectGetMaxX(b));
+            }
+            // Keep the right edges non-decreasing for the search.
+            for (size_t i = 1; i < row.right.size(); ++i)
+                row.right[i] = std::max(row.right[i], row.right[i - 1]);
+            rowsList.push_back(std::move(row));
+        }
+    }
+
+    // Every cell whose bounds may meet `r` (edges included), in row order.
+    template <typename Visit>
+    void forCellsNear(WzRect r, Visit visit) const {
+        const float minX = WzRectGetMinX(r), maxX = WzRectGetMaxX(r);
+        const float minY = WzRectGetMinY(r), maxY = WzRectGetMaxY(r);
+        for (const Row& row : rowsList) {
+            if (row.cells.empty() || row.bottom < minY || row.top > maxY)
+                continue;
+            size_t i = std::lower_bound(row.right.begin(), row.right.end(), minX) - row.right.begin();
+            for (; i < row.cells.size(); ++i) {
+                if (WzRectGetMinX(row.cells[i]->bounds) > maxX)
+                    break;
+                visit(row.cells[i]);
+            }
+        }
+    }
+
+    // The cell `r` overlaps most (first in row order on ties), else the
+    // nearest cell; none without cells.
+    WzDocxTableCell* bestCell(WzRect r) const {
+        WzDocxTableCell* best = nullptr;
+        double bestOverlap = 0;
+        forCellsNear(r, [&](WzDocxTableCell* cell) {
+            double overlap = overlapArea(cell->bounds, r);
+            if (overlap > bestOverlap) {
+                bestOverlap = overlap;
+                best = cell;
+            }
+        });
+        if (best)
+            return best;
+        double bestDistance = std::numeric_limits<double>::infinity();
+        for (const Row& row : rowsList) {
+            for (WzDocxTableCell* cell : row.cells) {
+                double d = distance(cell->bounds, r);
+                if (d < bestDistance) {
+                    bestDistance = d;
+                    best = cell;
+                }
+            }
+        }
+        return best;
+    }
+
+private:
+    struct Row {
+        std::vector<WzDocxTableCell*> cells;
+        std::vector<float> right;
+        float top = std::numeric_limits<float>::infinity();
+        float bottom = -std::numeric_limits<float>::infinity();
+    };
+    std::vector<Row> rowsList;
+};
+
+// Takes from `edge` the rules `later` (the next parallel edge) holds.
+void dropShared(WzDocxTableBorder* edge, WzDocxTableBorder* later) {
+    if (edge && later && later->tableLineArray->count > 0)
+        edge->tableLineArray->removeObjectsInArray(later->tableLineArray);
+}
+
+const char kFrameLine[] =
+    "\u2014\u2014\u2014\u2014\u2014\u2014\u2014\u2014\u2014\u2014\u2014\u2014"
+    "\u2014\u2014\u2014\u2014\u2014\u2014\u2014\u2014\u2014\u2014\u2014\u2014"
+    "\u2014\u2014\u2014\u2014\u2014\u2014\u2014\u2014\u2014\u2014\u2014\u2014";
+
+}  // namespace
+
+WzDocxTable::WzDocxTable() : WzDocxTable(WzRectZero) {}
+
+WzDocxTable::WzDocxTable(WzRect bounds)
+    : superPage(nullptr),
+      superTable(nullptr),
+      bounds(bounds),
+      childTableArray(new WzArray()),
+      sectProperty(WzDocxUtilities::defaultSectPropertyHiden()),
+      tblProperty(WzDocxUtilities::defaultTblProperty()),
+      tblGridProperty(WzDocxUtilities::defaultTblGridProperty()),
+      tableRowArray(new WzArray()),
+      cellGroupArray(new WzArray()),
+      runTextArray(new WzArray()),
+      runImageArray(new WzArray()),
+      minPathPDFScanIndex(0),
+      maxPathPDFScanIndex(0),
+      pictInfo(nullptr),
+      minTextPDFScanIndex(0),
+      maxTextPDFScanIndex(0),
+      isFloatTextBox(false),
+      spaceBefore(0),
+      spaceAfter(0),
+      isWhiteBackground(true),
+      columFrame(WzRectZero) {}
+
+WzDocxTable::~WzDocxTable() {
+    // Rows and cells point back at the table without a reference.
+    for (int64_t r = 0; tableRowArray && r < tableRowArray->count; ++r)
+        rowAt(tableRowArray, r)->superTable = nullptr;
+    releaseList(childTableArray);
+    releaseList(tableRowArray);
+    releaseList(cellGroupArray);
+    releaseList(runTextArray);
+    releaseList(runImageArray);
+    if (pictInfo)
+        pictInfo->release();
+}
+
+WzDocxTable* WzDocxTable::copy() {
+    WzDocxTable* table = new WzDocxTable(bounds);
+    table->rProperty = rProperty;
+    table->anchorParagraph = anchorParagraph;
+    table->anchorOffset = anchorOffset;
+    table->pictZIndex = pictZIndex;
+    table->pdfScanIndex = pdfScanIndex;
+    table->secondScanIndex = secondScanIndex;
+    table->pdfScanIndexCount = pdfScanIndexCount;
+    table->superPage = superPage;
+    table->superTable = superTable;
+    for (WzArray** list : {&table->childTableArray, &table->tableRowArray, &table->cellGroupArray,
+                           &table->runTextArray, &table->runImageArray})
+        releaseList(*list);
+    table->childTableArray = shared(childTableArray);
+    table->tableRowArray = shared(tableRowArray);
+    table->cellGroupArray = shared(cellGroupArray);
+    table->runTextArray = shared(runTextArray);
+    table->runImageArray = shared(runImageArray);
+    table->sectProperty = sectProperty;
+    table->tblProperty = tblProperty;
+    table->tblGridProperty = tblGridProperty;
+    table->minPathPDFScanIndex = minPathPDFScanIndex;
+    table->maxPathPDFScanIndex = maxPathPDFScanIndex;
+    table->minTextPDFScanIndex = minTextPDFScanIndex;
+    table->maxTextPDFScanIndex = maxTextPDFScanIndex;
+    table->isFloatTextBox = isFloatTextBox;
+    table->spaceBefore = spaceBefore;
+    table->spaceAfter = spaceAfter;
+    table->isWhiteBackground = isWhiteBackground;
+    table->columFrame = columFrame;
+    return table;
+}
+
+WzDocxTable* WzDocxTable::retain() {
+    WzObject::retain();
+    return this;
+}
+
+const char* WzDocxTable::idClassName() { return typeid(WzDocxTable*).name(); }
+
+const char* WzDocxTable::className() { return "WzDocxTable"; }
+
+WzDocxRunPictInfo* WzDocxTable::getPictInfo() { return pictInfo; }
+
+WzDocxTable* WzDocxTable::CreateTableWithTableArea(WzDocxTableArea* area, WzDocxPage* page) {
+    if (area == nullptr || area->tablePointRows == nullptr || area->tablePointRows->count < 2)
+        return nullptr;
+    WzArray* pointRows = area->tablePointRows;
+    // Rows of equally many points, at least two each: anything else would
+    // give rows without cells or rows that do not add up to the grid.
+    const int64_t points = static_cast<WzArray*>(pointRows->objects[0])->count;
+    for (int64_t i = 0; i < pointRows->count; ++i) {
+        if (static_cast<WzArray*>(pointRows->objects[i])->count != points || points < 2)
+            return nullptr;
+    }
+
+    WzDocxTable* table = new WzDocxTable(area->bounds);
+    table->superPage = page;
+    table->setPdfScanIndex(area->minPathPDFScanIndex);
+    table->secondScanIndex = area->minPathPDFScanIndex;
+    table->pdfScanIndexCount = 1;
+    table->minPathPDFScanIndex = area->minPathPDFScanIndex;
+    table->maxPathPDFScanIndex = area->maxPathPDFScanIndex;
+    table->minTextPDFScanIndex = area->minTextPDFScanIndex;
+    table->maxTextPDFScanIndex = area->maxTextPDFScanIndex;
+    releaseList(table->runTextArray);
+    releaseList(table->runImageArray);
+    table->runTextArray = shared(area->runTextArray);
+    table->runImageArray = shared(area->runImageArray);
+
+    // Rows and cells between neighbouring point rows.
+    for (int64_t i = 0; i + 1 < pointRows->count; ++i) {
+        WzArray* upper = static_cast<WzArray*>(pointRows->objects[i]);
+        WzArray* lower = static_cast<WzArray*>(pointRows->objects[i + 1]);
+        WzDocxTableRow* row = new WzDocxTableRow(pointAt(upper, 0), pointAt(upper, points - 1),
+                                                 pointAt(lower, 0), pointAt(lower, points - 1));
+        row->rowIndex = static_cast<int>(table->tableRowArray->count);
+        row->superTable = table;
+        for (int64_t j = 0; j + 1 < points; ++j) {
+            WzDocxTableCell* cell = new WzDocxTableCell(pointAt(upper, j), pointAt(upper, j + 1),
+                                                        pointAt(lower, j), pointAt(lower, j + 1));
+            cell->superRow = row;
+            cell->columnIndex = {row->tableCellArray->count, 1};
+            cell->rowIndex = {row->rowIndex, 1};
+            row->tableCellArray->addObject(cell);
+            cell->release();
+        }
+        table->tableRowArray->addObject(row);
+        row->release();
+    }
+
+    // A rule found on two parallel edges stays on the later one (further
+    // right, further down).
+    WzArray* rows = table->tableRowArray;
+    for (int64_t r = 0; r < rows->count; ++r) {
+        WzArray* cells = rowAt(rows, r)->tableCellArray;
+        for (int64_t j = 0; j + 1 < cells->count; ++j)
+            dropShared(cellAt(cells, j)->rightBorder, cellAt(cells, j + 1)->rightBorder);
+        if (r + 1 < rows->count) {
+            WzArray* below = rowAt(rows, r + 1)->tableCellArray;
+            for (int64_t j = 0; j < cells->count && j < below->count; ++j)
+                dropShared(cellAt(cells, j)->bottomBorder, cellAt(below, j)->bottomBorder);
+        }
+    }
+    for (int64_t r = 0; r < rows->count; ++r) {
+        WzArray* cells = rowAt(rows, r)->tableCellArray;
+        for (int64_t j = 0; j < cells->count; ++j)
+            cellAt(cells, j)->initProcessBorders();
+    }
+
+    CellIndex index(rows);
+
+    // Nested tables, each given to one cell: the first holding its origin
+    // moved in by (2, 2), else the one it overlaps most, else the nearest.
+    for (int64_t c = 0; area->childAreaArray && c < area->childAreaArray->count; ++c) {
+        WzDocxTable* child =
+            CreateTableWithTableArea(static_cast<WzDocxTableArea*>(area->childAreaArray->objects[c]), page);
+        if (child == nullptr)
+            continue;
+        child->superTable = table;
+        table->childTableArray->addObject(child);
+        WzPoint origin = {child->bounds.origin.x + 2, child->bounds.origin.y + 2};
+        WzDocxTableCell* holder = nullptr;
+        index.forCellsNear({origin, {0, 0}}, [&](WzDocxTableCell* cell) {
+            if (holder == nullptr && WzRectContainsPoint(cell->bounds, origin))
+                holder = cell;
+        });
+        if (holder == nullptr)
+            holder = index.bestCell(child->bounds);
+        if (holder)
+            holder->addChildTableIfNeed(child);
+        child->release();
+    }
+
+    // Texts: to every cell covering more than half of the text; a text no
+    // cell covers so goes to the cell it overlaps most, else the nearest.
+    for (int64_t t = 0; t < table->runTextArray->count; ++t) {
+        WzDocxRunText* text = static_cast<WzDocxRunText*>(table->runTextArray->objects[t]);
+        WzRect r = text->displayRect();
+        const double half = 0.5 * rectArea(r);
+        bool placed = false;
+        index.forCellsNear(r, [&](WzDocxTableCell* cell) {
+            if (overlapArea(cell->bounds, r) > half) {
+                cell->addRunTextIfNeed(text);
+                placed = true;
+            }
+        });
+        if (!placed) {
+            if (WzDocxTableCell* cell = index.bestCell(r))
+                cell->addRunTextIfNeed(text);
+        }
+    }
+
+    // Filled shapes larger than 3 × 3 that cover the middle half of a cell
+    // may shade it.
+    for (int64_t p = 0; area->linePathArray && p < area->linePathArray->count; ++p) {
+        WzDocxRunPath* run = dynamic_cast<WzDocxRunPath*>(area->linePathArray->objects[p]);
+        if (run == nullptr || run->getPictInfo() == nullptr || !run->getPictInfo()->filled)
+            continue;
+        WzRect frame = run->boundingBox;
+        if (!(frame.size.width > 3 && frame.size.height > 3))
+            continue;
+        index.forCellsNear(frame, [&](WzDocxTableCell* cell) {
+            WzRect middle = WzRectInset(cell->bounds, cell->bounds.size.width / 4, cell->bounds.size.height / 4);
+            if (WzRectContainsRect(frame, middle))
+                cell->addTableShadingRunPathIfNeed(run);
+        });
+    }
+    return table;
+}
+
+void WzDocxTable::createMergeCellsGroup() {
+    WzArray* rowCells = new WzArray();
+    std::unordered_set<WzObject*> held;
+    for (int64_t r = 0; r < tableRowArray->count; ++r) {
+        WzArray* cells = rowAt(tableRowArray, r)->tableCellArray;
+        for (int64_t j = 0; j < cells->count; ++j) {
+            cellAt(cells, j)->displayTableCellGroup = nullptr;
+            WzArray* texts = cellAt(cells, j)->runTextArray;
+            for (int64_t t = 0; texts && t < texts->count; ++t)
+                held.insert(texts->objects[t]);
+        }
+        rowCells->addObject(cells);
+    }
+    WzArray* groups = WzDocxTableCellGroup::FindAllRowGroupCells(rowCells);
+    rowCells->release();
+    releaseList(cellGroupArray);
+    cellGroupArray = new WzArray();
+    for (int64_t g = 0; g < groups->count; ++g) {
+        WzDocxTableCellGroup* group = new WzDocxTableCellGroup(static_cast<WzArray*>(groups->objects[g]));
+        // The group holds its members' texts; a text of the table that no
+        // cell holds joins the group it lies in.
+        WzRect grown = WzRectInset(group->bounds, -1, -1);
+        for (int64_t t = 0; t < runTextArray->count; ++t) {
+            WzDocxRunText* text = static_cast<WzDocxRunText*>(runTextArray->objects[t]);
+            if (!held.count(text) && WzRectContainsRect(grown, text->displayRect())) {
+                group->addRunTextIfNeed(text);
+                held.insert(text);
+            }
+        }
+        cellGroupArray->addObject(group);
+        group->release();
+    }
+    groups->release();
+}
+
+void WzDocxTable::convertToXMLProperty() {
+    isFloatTextBox = false;
+    WzDocx_TblpPr position = WzDocxUtilities::defaultTblpProperty();
+    position.vertAnchor = WzDocx_Anchor_Page;
+    position.horzAnchor = WzDocx_Anchor_Page;
+    position.tblpX = bounds.origin.x;
+    position.tblpY = bounds.origin.y;
+    if (superTable) {
+        position.tblpX -= sectProperty.pgMar.left;
+        position.tblpY -= sectProperty.pgMar.top;
+    }
+    tblProperty.tblpPr = position;
+    tblProperty.jc = WzDocx_TextAlign_Left;
+    tblProperty.tblInd = {0, WzDocx_Width_Dxa};
+    tblProperty.tblBorders = WzDocxUtilities::defaultTableBorders();
+
+    WzArray* firstCells = tableRowArray->count > 0 ? rowAt(tableRowArray, 0)->tableCellArray : nullptr;
+    tblProperty.rowCount = static_cast<int32_t>(tableRowArray->count);
+    tblProperty.columnCount = firstCells ? static_cast<int32_t>(firstCells->count) : 0;
+    // One grid column per cell of the first row.
+    tblGridProperty.gridCol.clear();
+    for (int64_t j = 0; firstCells && j < firstCells->count; ++j)
+        tblGridProperty.gridCol.push_back(cellAt(firstCells, j)->bounds.size.width);
+
+    for (int64_t r = 0; r < tableRowArray->count; ++r) {
+        WzDocxTableRow* row = rowAt(tableRowArray, r);
+        for (int64_t j = 0; j < row->tableCellArray->count; ++j)
+            cellAt(row->tableCellArray, j)->createXMLProperty();
+        row->createXMLProperty();
+    }
+    optimizeXMLProperty();
+
+    if (pictInfo)
+        pictInfo->release();
+    pictInfo = new WzDocxTextBoxInfo();
+    pictInfo->displayX = bounds.origin.x;
+    pictInfo->displayY = bounds.origin.y;
+    pictInfo->displayWidth = bounds.size.width;
+    pictInfo->displayHeight = bounds.size.height;
+}
+
+void WzDocxTable::optimizeXMLProperty() {
+    createMergeCellsGroup();
+    if (tableRowArray->count == 0)
+        return;
+    WzArray* first = rowAt(tableRowArray, 0)->tableCellArray;
+    WzArray* last = rowAt(tableRowArray, tableRowArray->count - 1)->tableCellArray;
+    if (first->count == 0 || last->count == 0)
+        return;
+    const WzDocx_Borders& F = cellAt(first, 0)->tcProperty.tcBorders;
+    const WzDocx_Borders& L = cellAt(last, last->count - 1)->tcProperty.tcBorders;
+    WzDocx_Borders& borders = tblProperty.tblBorders;
+    borders.top = F.top;
+    borders.left = F.left;
+    borders.bottom = L.bottom;
+    borders.right = L.right;
+    borders.insideV = isVisible(L.left) ? L.left : isVisible(F.right) ? F.right
+                                                                      : WzDocxUtilities::defaultBorder_SingleLine();
+    borders.insideH = isVisible(L.top) ? L.top : isVisible(F.bottom) ? F.bottom
+                                                                     : WzDocxUtilities::defaultBorder_SingleLine();
+}
+
+void WzDocxTable::changeXMLPropertyTextWrappingToNone() {
+    isFloatTextBox = false;
+    tblProperty.tblpPr = WzDocxUtilities::defaultTblpProperty();
+    tblProperty.tblpPr.vertAnchor = WzDocx_Anchor_None;
+    tblProperty.tblpPr.horzAnchor = WzDocx_Anchor_None;
+    tblProperty.jc = WzDocx_TextAlign_Left;
+    float origin = columFrame.origin.x > 0 ? columFrame.origin.x : sectProperty.pgMar.left;
+    tblProperty.tblInd = {bounds.origin.x - origin, WzDocx_Width_Dxa};
+}
+
+void WzDocxTable::changeXMLPropertyTextWrappingToFloatTextBox() {
+    isFloatTextBox = true;
+    tblProperty.tblpPr = WzDocxUtilities::defaultTblpProperty();
+    tblProperty.tblpPr.vertAnchor = WzDocx_Anchor_None;
+    tblProperty.tblpPr.horzAnchor = WzDocx_Anchor_None;
+    tblProperty.jc = WzDocx_TextAlign_Left;
+    tblProperty.tblInd = {tblProperty.tblBorders.left.width, WzDocx_Width_Dxa};
+}
+
+void WzDocxTable::_writeTableContent(WzXMLFileWriter* writer) {
+    writer->writeStartElementWithNamespace(gl_namespace_xmlns_w, "tbl");
+    WzDocxUtilities::WriteTblProperty(tblProperty, writer);
+    WzDocxUtilities::WriteTblGridProperty(tblGridProperty, writer);
+    // In the flow, the gaps the section handed over become row height (for
+    // this writing only, so writing again writes the same).
+    float d = 0;
+    if (tblProperty.tblpPr.horzAnchor == WzDocx_Anchor_None && tableRowArray->count > 0)
+        d = (spaceBefore + spaceAfter) / float(tableRowArray->count);
+    if (!std::isfinite(d))
+        d = 0;
+    for (int64_t r = 0; r < tableRowArray->count; ++r) {
+        WzDocxTableRow* row = rowAt(tableRowArray, r);
+        float height = row->trProperty.height;
+        row->trProperty.height = height + d;
+        row->writeWithXMLWriter(writer);
+        row->trProperty.height = height;
+    }
+    writer->writeEndElement();
+}
+
+void WzDocxTable::writeWithXMLWriter(WzXMLFileWriter* writer) {
+    if (writer == nullptr)
+        return;
+    _writeTableContent(writer);
+}
+
+void WzDocxTable::writeWithTextWriter(WzTextFileWriter* writer, bool) {
+    if (writer == nullptr)
+        return;
+    if (isFloatTextBox)
+        writer->writeCharacters("\n");
+    writer->writeCharacters("\n");
+    writer->writeCharacters(kFrameLine);
+    for (int64_t r = 0; r < tableRowArray->count; ++r)
+        rowAt(tableRowArray, r)->writeWithTextWriter(writer, false);
+    writer->writeCharacters("\n");
+    writer->writeCharacters(kFrameLine);
+    writer->writeCharacters("\n");
+    if (isFloatTextBox)
+        writer->writeCharacters("\n");
+}

@@ -1,0 +1,345 @@
+#include "WzDocxTableCell.h"
+
+#include <algorithm>
+#include <typeinfo>
+#include <unordered_set>
+
+#include "WzArray.h"
+#include "WzDocxPathInfo.h"
+#include "WzDocxRunPath.h"
+#include "WzDocxRunText.h"
+#include "WzDocxTable.h"
+#include "WzDocxTableBorder.h"
+#include "WzDocxTableCellGroup.h"
+#include "WzDocxTableRow.h"
+#include "WzDocxUtilities.h"
+#include "WzPDFConverterUtilities.h"
+#include "WzPDFOpenXMLNameSpace.h"
+#include "WzTextFileWriter.h"
+#include "WzXMLFileWriter.h"
+
+namespace {
+
+const WzDocx_Color kWhite = {255, 255, 255, 255};
+
+WzDocxRunPath* pathAt(WzArray* runs, int64_t i) { return static_cast<WzDocxRunPath*>(runs->objects[i]); }
+
+void appendOnce(WzArray*& list, WzObject* object) {
+    if (object == nullptr)
+        return;
+    if (list == nullptr)
+        list = new WzArray();
+    if (!list->containObject(object))
+        list->addObject(object);
+}
+
+void releaseList(WzArray*& list) {
+    if (list)
+        list->release();
+    list = nullptr;
+}
+
+WzArray* shared(WzArray* list) { return list ? list->retain() : nullptr; }
+
+// The lines of `edge` without those `later` holds: a rule collected by two
+// parallel edges stays on the later one.
+void dropShared(WzDocxTableBorder* edge, WzDocxTableBorder* later) {
+    if (edge && later && later->tableLineArray->count > 0)
+        edge->tableLineArray->removeObjectsInArray(later->tableLineArray);
+}
+
+WzDocxTableBorder* copyEdge(WzDocxTableBorder* edge) { return edge ? edge->copy() : nullptr; }
+
+bool isFilledCandidate(WzDocxRunPath* run, WzRect cell) {
+    WzDocxPathInfo* info = run->getPictInfo();
+    if (info == nullptr || !info->filled)
+        return false;
+    if (!info->stroked || IsEqualColor(info->strokeColorValue, info->fillColorValue))
+        return true;
+    return run->runLineType == 6 &&
+           WzPDFConverterUtilities::PecentAreaOfIntersectRect(cell, run->boundingBox) > 0.65f;
+}
+
+}  // namespace
+
+WzDocxTableCell::WzDocxTableCell()
+    : superRow(nullptr),
+      displayTableCellGroup(nullptr),
+      childTableArray(new WzArray()),
+      tcProperty(WzDocxUtilities::defaultTcProperty()),
+      tableShadingRunPathArray(new WzArray()),
+      runTextArray(new WzArray()),
+      pageSectionArray(nullptr),
+      topBorder(nullptr),
+      bottomBorder(nullptr),
+      leftBorder(nullptr),
+      rightBorder(nullptr),
+      columnIndex({0, 0}),
+      rowIndex({0, 0}) {}
+
+WzDocxTableCell::WzDocxTableCell(WzDocxTablePoint* topLeft, WzDocxTablePoint* topRight,
+                                 WzDocxTablePoint* bottomLeft, WzDocxTablePoint* bottomRight)
+    : WzDocxTableCell() {
+    setPoints(topLeft, topRight, bottomLeft, bottomRight);
+    topBorder = new WzDocxTableBorder(topLeft, topRight, true);
+    bottomBorder = new WzDocxTableBorder(bottomLeft, bottomRight, true);
+    leftBorder = new WzDocxTableBorder(topLeft, bottomLeft, false);
+    rightBorder = new WzDocxTableBorder(topRight, bottomRight, false);
+    dropShared(topBorder, bottomBorder);
+    dropShared(leftBorder, rightBorder);
+}
+
+WzDocxTableCell::~WzDocxTableCell() {
+    releaseList(runTextArray);
+    releaseList(pageSectionArray);
+    releaseList(tableShadingRunPathArray);
+    releaseList(childTableArray);
+    for (WzDocxTableBorder** edge : {&topBorder, &bottomBorder, &leftBorder, &rightBorder}) {
+        if (*edge)
+            (*edge)->release();
+        *edge = nullptr;
+    }
+    superRow = nullptr;
+    displayTableCellGroup = nullptr;
+}
+
+WzDocxTableCell* WzDocxTableCell::copy() {
+    WzDocxTableCell* cell = new WzDocxTableCell();
+    cell->setPoints(topLeftPoint, topRightPoint, bottomLeftPoint, bottomRightPoint);
+    cell->superRow = superRow;
+    cell->displayTableCellGroup = displayTableCellGroup;
+    cell->tcProperty = tcProperty;
+    for (WzArray** list : {&cell->childTableArray, &cell->tableShadingRunPathArray, &cell->runTextArray})
+        releaseList(*list);
+    cell->childTableArray = shared(childTableArray);
+    cell->tableShadingRunPathArray = shared(tableShadingRunPathArray);
+    cell->runTextArray = shared(runTextArray);
+    cell->pageSectionArray = shared(pageSectionArray);
+    cell->topBorder = copyEdge(topBorder);
+    cell->bottomBorder = copyEdge(bottomBorder);
+    cell->leftBorder = copyEdge(leftBorder);
+    cell->rightBorder = copyEdge(rightBorder);
+    cell->columnIndex = columnIndex;
+    cell->rowIndex = rowIndex;
+    return cell;
+}
+
+WzDocxTableCell* WzDocxTableCell::retain() {
+    WzObject::retain();
+    return this;
+}
+
+const char* WzDocxTableCell::idClassName() { return typeid(WzDocxTableCell*).name(); }
+
+const char* WzDocxTableCell::className() { return "WzDocxTableCell"; }
+
+void WzDocxTableCell::addRunTextIfNeed(WzDocxRunText* run) { appendOnce(runTextArray, run); }
+
+void WzDocxTableCell::addTableShadingRunPathIfNeed(WzDocxRunPath* run) {
+    appendOnce(tableShadingRunPathArray, run);
+}
+
+void WzDocxTableCell::addChildTableIfNeed(WzDocxTable* table) { appendOnce(childTableArray, table); }
+
+void WzDocxTableCell::initProcessBorders() {
+    for (WzDocxTableBorder* edge : {topBorder, bottomBorder, leftBorder, rightBorder}) {
+        if (edge)
+            edge->initProcessTableLines();
+    }
+}
+
+WzDocxTable* WzDocxTableCell::table() { return superRow ? superRow->superTable : nullptr; }
+
+void WzDocxTableCell::UniteTextBounds(WzArray* texts, WzRect* bounds, bool* started) {
+    if (texts == nullptr)
+        return;
+    for (int64_t i = 0; i < texts->count; ++i) {
+        WzRect r = static_cast<WzDocxRunText*>(texts->objects[i])->displayRect();
+        if (!*started || bounds->size.width <= 0)
+            *bounds = r;
+        else
+            *bounds = WzRectUnion(*bounds, r);
+        *started = true;
+    }
+}
+
+WzRect WzDocxTableCell::allRunTextBounds() {
+    WzRect result = WzRectZero;
+    bool started = false;
+    UniteTextBounds(runTextArray, &result, &started);
+    return result;
+}
+
+void WzDocxTableCell::createXMLProperty() {
+    tcProperty.tcW = {bounds.size.width, WzDocx_Width_Dxa};
+    if (topBorder)
+        tcProperty.tcBorders.top = topBorder->borderProperty();
+    if (leftBorder)
+        tcProperty.tcBorders.left = leftBorder->borderProperty();
+    if (bottomBorder)
+        tcProperty.tcBorders.bottom = bottomBorder->borderProperty();
+    if (rightBorder)
+        tcProperty.tcBorders.right = rightBorder->borderProperty();
+    tcProperty.shd = cellShading();
+    tcProperty.gridSpan = 0;
+}
+
+WzArray* WzDocxTableCell::allBorderRunPaths() {
+    WzArray* result = new WzArray();
+    std::unordered_set<WzObject*> held;
+    auto both = [&](WzDocxTableBorder* a, WzDocxTableBorder* b) {
+        if (!a || !b)
+            return;
+        std::unordered_set<WzObject*> inB(b->runPathArray->objects,
+                                         b->runPathArray->objects + b->runPathArray->count);
+        for (int64_t i = 0; i < a->runPathArray->count; ++i) {
+            WzObject* run = a->runPathArray->objects[i];
+            if (inB.count(run) && held.insert(run).second)
+                result->addObject(run);
+        }
+    };
+    both(topBorder, bottomBorder);
+    both(leftBorder, rightBorder);
+    return result;
+}
+
+WzDocx_Shading WzDocxTableCell::cellShading() {
+    WzDocx_Shading shading = WzDocxUtilities::defaultShading();
+    WzArray* paths = allBorderRunPaths();
+    for (int64_t i = 0; tableShadingRunPathArray && i < tableShadingRunPathArray->count; ++i) {
+        if (!paths->containObject(tableShadingRunPathArray->objects[i]))
+            paths->addObject(tableShadingRunPathArray->objects[i]);
+    }
+    std::vector<WzDocxRunPath*> filled;
+    for (int64_t i = 0; i < paths->count; ++i) {
+        if (isFilledCandidate(pathAt(paths, i), bounds))
+            filled.push_back(pathAt(paths, i));
+    }
+    paths->release();
+
+    const double half = 0.5 * double(bounds.size.width) * double(bounds.size.height);
+    WzDocxRunPath* best = nullptr;
+    bool anyStroked = false;
+    bool anyColoured = false;
+    for (WzDocxRunPath* run : filled) {
+        WzDocxPathInfo* info = run->getPictInfo();
+        anyStroked = anyStroked || info->stroked;
+        anyColoured = anyColoured || !WzColorEqual(info->fillColorValue, kWhite.red, kWhite.green,
+                                                   kWhite.blue, kWhite.alpha);
+        if (run->areaIntersectionRect(bounds) > half && (best == nullptr || run->pdfScanIndex > best->pdfScanIndex))
+            best = run;
+    }
+    if (best == nullptr)
+        return shading;
+    if (!anyStroked && best->runLineType != 6)
+        return shading;
+    WzDocxPathInfo* info = best->getPictInfo();
+    bool hasCandidates = tableShadingRunPathArray && tableShadingRunPathArray->count > 0;
+    if (!(hasCandidates && anyColoured)) {
+        WzDocxTable* owner = table();
+        bool whitePage = owner == nullptr || owner->isWhiteBackground;
+        if (whitePage && IsEqualColor(info->fillColorValue, kWhite))
+            return shading;
+    }
+    float alpha = info->fillAlpha;
+    if (!(alpha > 0.45f))
+        return shading;
+    shading.fill = info->fillColorValue;
+    shading.style = WzDocx_Shading_Clear;
+    shading.value = static_cast<int32_t>(255 * std::min(alpha, 1.0f));
+    return shading;
+}
+
+void WzDocxTableCell::writeEmptyParagraph(WzXMLFileWriter* writer) {
+    WzDocx_PPr pPr = WzDocxUtilities::defaultPProperty();
+    WzDocx_RPr rPr = WzDocxUtilities::defaultRProperty();
+    if (pPr.jc == 2)
+        pPr.ind.firstLine = pPr.ind.left = pPr.ind.right = 0;
+    rPr.spacing = 0;
+    rPr.underline = WzDocx_RPr_UnderlineStyle(0);
+    rPr.strikethrough = 0;
+    float rowHeight = superRow ? superRow->bounds.size.height : bounds.size.height;
+    float borders = tcProperty.tcBorders.top.width + tcProperty.tcBorders.bottom.width;
+    // A row lower than its borders would ask for a line of no height, which
+    // Word cannot write: a line keeps at least one point.
+    float limit = std::max(1.0f, rowHeight - std::max(2.0f, 1.2f * borders));
+    if (pPr.spacing.line > limit || pPr.spacing.line + pPr.spacing.before + pPr.spacing.after > limit) {
+        pPr.spacing.line = limit;
+        rPr.sz = limit;
+    }
+    writer->writeStartElementWithNamespace(gl_namespace_xmlns_w, "p");
+    WzDocxUtilities::WritePProperty(pPr, rPr, WzDocxUtilities::defaultSectPropertyHiden(),
+                                    WzDocxUtilities::defaultTabsProperty(), 0, writer);
+    writer->writeEndElement();
+}
+
+void WzDocxTableCell::writeWithXMLWriter(WzXMLFileWriter* writer) {
+    if (writer == nullptr)
+        return;
+    if (WzDocxTableCellGroup* group = displayTableCellGroup) {
+        if (columnIndex.location != group->columnIndex.location)
+            return;
+        if (rowIndex.location == group->rowIndex.location)
+            group->writeWithXMLWriter(writer);
+        else
+            group->writeRowMergeEndWithXMLWriter(writer);
+        return;
+    }
+    WzDocxTable* owner = table();
+    writer->writeStartElementWithNamespace(gl_namespace_xmlns_w, "tc");
+    WzDocxUtilities::WriteTcProperty(tcProperty, columnIndex, rowIndex,
+                                     owner ? owner->tblProperty : WzDocxUtilities::defaultTblProperty(),
+                                     writer);
+    for (int64_t i = 0; childTableArray && i < childTableArray->count; ++i) {
+        WzDocxTable* child = static_cast<WzDocxTable*>(childTableArray->objects[i]);
+        child->sectProperty = owner ? owner->sectProperty : WzDocxUtilities::defaultSectPropertyHiden();
+        WzDocx_PgMar& margin = child->sectProperty.pgMar;
+        margin.top = bounds.origin.y;
+        margin.left = bounds.origin.x;
+        margin.right = child->sectProperty.pgSz.width - (bounds.origin.x + bounds.size.width);
+        margin.bottom = child->sectProperty.pgSz.height - (bounds.origin.y + bounds.size.height);
+        child->convertToXMLProperty();
+        child->writeWithXMLWriter(writer);
+    }
+    if (pageSectionArray && pageSectionArray->count > 0) {
+        for (int64_t i = 0; i < pageSectionArray->count; ++i)
+            static_cast<WzDocxObject*>(pageSectionArray->objects[i])->writeWithXMLWriter(writer);
+    } else {
+        // A cell ends with a paragraph, also after a nested table.
+        writeEmptyParagraph(writer);
+    }
+    writer->writeEndElement();
+}
+
+void WzDocxTableCell::writeWithTextWriter(WzTextFileWriter* writer, bool inTableLine) {
+    if (writer == nullptr)
+        return;
+    if (WzDocxTableCellGroup* group = displayTableCellGroup) {
+        if (columnIndex.location != group->columnIndex.location)
+            return;
+        if (rowIndex.location == group->rowIndex.location) {
+            int64_t rowCells = superRow ? superRow->tableCellArray->count : 0;
+            group->writeWithTextWriter(writer, inTableLine && (group->columnIndex.location != 0 ||
+                                                               rowCells != group->columnIndex.length));
+        } else {
+            group->writeRowMergeEndWithTextWriter(writer);
+        }
+        return;
+    }
+    if (columnIndex.location > 0)
+        writer->writeCharacters("\t");
+    for (int64_t i = 0; childTableArray && i < childTableArray->count; ++i) {
+        WzDocxTable* child = static_cast<WzDocxTable*>(childTableArray->objects[i]);
+        child->convertToXMLProperty();
+        child->writeWithTextWriter(writer, true);
+    }
+    if (pageSectionArray == nullptr || pageSectionArray->count == 0) {
+        writer->writeCharacters(" ");
+    } else {
+        bool joined = inTableLine && superRow && superRow->tableCellArray->count > 1;
+        for (int64_t i = 0; i < pageSectionArray->count; ++i)
+            static_cast<WzDocxObject*>(pageSectionArray->objects[i])->writeWithTextWriter(writer, joined);
+    }
+    for (int64_t i = 1; i < columnIndex.length; ++i)
+        writer->writeCharacters("\t ");
+}

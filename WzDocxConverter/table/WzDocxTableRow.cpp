@@ -1,0 +1,116 @@
+#include "WzDocxTableRow.h"
+
+#include <typeinfo>
+
+#include "WzArray.h"
+#include "WzDocxTableCell.h"
+#include "WzDocxUtilities.h"
+#include "WzPDFOpenXMLNameSpace.h"
+#include "WzTextFileWriter.h"
+#include "WzXMLFileWriter.h"
+
+namespace {
+
+WzDocxTableCell* cellAt(WzArray* cells, int64_t i) { return static_cast<WzDocxTableCell*>(cells->objects[i]); }
+
+bool isVisible(const WzDocx_Border& border) { return border.style > 1; }
+
+}  // namespace
+
+WzDocxTableRow::WzDocxTableRow()
+    : superTable(nullptr),
+      trProperty(WzDocxUtilities::defaultTrProperty()),
+      rowBorders(WzDocxUtilities::defaultCellBorders()),
+      tableCellArray(new WzArray()),
+      rowIndex(0) {}
+
+WzDocxTableRow::WzDocxTableRow(WzDocxTablePoint* topLeft, WzDocxTablePoint* topRight,
+                               WzDocxTablePoint* bottomLeft, WzDocxTablePoint* bottomRight)
+    : WzDocxTableRow() {
+    setPoints(topLeft, topRight, bottomLeft, bottomRight);
+}
+
+WzDocxTableRow::~WzDocxTableRow() {
+    if (tableCellArray)
+        tableCellArray->release();
+    superTable = nullptr;
+}
+
+WzDocxTableRow* WzDocxTableRow::copy() {
+    WzDocxTableRow* row = new WzDocxTableRow(topLeftPoint, topRightPoint, bottomLeftPoint, bottomRightPoint);
+    row->superTable = superTable;
+    row->trProperty = trProperty;
+    row->rowBorders = rowBorders;
+    row->tableCellArray->release();
+    row->tableCellArray = tableCellArray->retain();
+    row->rowIndex = rowIndex;
+    return row;
+}
+
+WzDocxTableRow* WzDocxTableRow::retain() {
+    WzObject::retain();
+    return this;
+}
+
+const char* WzDocxTableRow::idClassName() { return typeid(WzDocxTableRow*).name(); }
+
+const char* WzDocxTableRow::className() { return "WzDocxTableRow"; }
+
+WzRect WzDocxTableRow::allRunTextBounds() {
+    WzRect result = WzRectZero;
+    bool started = false;
+    for (int64_t i = 0; i < tableCellArray->count; ++i)
+        WzDocxTableCell::UniteTextBounds(cellAt(tableCellArray, i)->runTextArray, &result, &started);
+    return result;
+}
+
+void WzDocxTableRow::createXMLProperty() {
+    if (tableCellArray->count > 0) {
+        WzDocxTableCell* first = cellAt(tableCellArray, 0);
+        WzDocxTableCell* last = cellAt(tableCellArray, tableCellArray->count - 1);
+        rowBorders.top = first->tcProperty.tcBorders.top;
+        rowBorders.bottom = first->tcProperty.tcBorders.bottom;
+        for (int64_t i = 1; i < tableCellArray->count; ++i) {
+            const WzDocx_Borders& cell = cellAt(tableCellArray, i)->tcProperty.tcBorders;
+            if (isVisible(cell.top) && cell.top.width > rowBorders.top.width)
+                rowBorders.top = cell.top;
+            if (isVisible(cell.bottom) && cell.bottom.width > rowBorders.bottom.width)
+                rowBorders.bottom = cell.bottom;
+        }
+        rowBorders.left = first->tcProperty.tcBorders.left;
+        rowBorders.right = last->tcProperty.tcBorders.right;
+    }
+    trProperty.height = bounds.size.height;
+    float t = DisplayBoarderSize(rowBorders.top);
+    float b = DisplayBoarderSize(rowBorders.bottom);
+    WzRect inner = {{bounds.origin.x - 10, bounds.origin.y + t},
+                    {bounds.size.width + 20, bounds.size.height - t - b}};
+    trProperty.cantSplit = false;
+    trProperty.hidden = false;
+    trProperty.hRule = WzRectContainsRect(inner, allRunTextBounds()) ? WzDocx_Height_AtLeast
+                                                                       : WzDocx_Height_Exact;
+}
+
+void WzDocxTableRow::writeWithXMLWriter(WzXMLFileWriter* writer) {
+    if (writer == nullptr)
+        return;
+    writer->writeStartElementWithNamespace(gl_namespace_xmlns_w, "tr");
+    WzDocx_TrPr written = trProperty;
+    if (written.hRule == WzDocx_Height_AtLeast) {
+        float t = DisplayBoarderSize(rowBorders.top);
+        written.height = written.height - 5 > t ? written.height - t : 5;
+    }
+    WzDocxUtilities::WriteTrProperty(written, writer);
+    for (int64_t i = 0; i < tableCellArray->count; ++i)
+        cellAt(tableCellArray, i)->writeWithXMLWriter(writer);
+    writer->writeEndElement();
+}
+
+void WzDocxTableRow::writeWithTextWriter(WzTextFileWriter* writer, bool inTable) {
+    if (writer == nullptr)
+        return;
+    if (!inTable)
+        writer->writeCharacters("\n");
+    for (int64_t i = 0; i < tableCellArray->count; ++i)
+        cellAt(tableCellArray, i)->writeWithTextWriter(writer, true);
+}

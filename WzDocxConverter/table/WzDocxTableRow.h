@@ -1,0 +1,53 @@
+// One row of a recognised table: its cells left to right, its position and
+// its row properties, written as a w:tr or as one line of text.
+#ifndef WZ_DOCX_TABLE_ROW_H
+#define WZ_DOCX_TABLE_ROW_H
+
+#include "WzDocxPropertyRecords.h"
+#include "WzDocxTableRect.h"
+
+class WzArray;
+class WzDocxTable;
+class WzDocxTableCell;
+class WzTextFileWriter;
+class WzXMLFileWriter;
+
+class WzDocxTableRow : public WzDocxTableRect {
+public:
+    WzDocxTableRow();
+    // The rectangle of the four corner points; default row properties
+    // (exact, height 0), index 0, no cells.
+    WzDocxTableRow(WzDocxTablePoint* topLeft, WzDocxTablePoint* topRight,
+                   WzDocxTablePoint* bottomLeft, WzDocxTablePoint* bottomRight);
+    ~WzDocxTableRow() override;
+
+    // The same cells (shared), table and index; a copy of the properties.
+    WzDocxTableRow* copy() override;
+    WzDocxTableRow* retain() override;
+    const char* idClassName() override;
+    const char* className() override;
+
+    // Row properties from the cells' properties (made first): the heaviest
+    // visible top and bottom borders, the row's height, and "at least" when
+    // the texts fit the row (10 pt of slack sideways, the borders taken off
+    // at the top and bottom), else exact.
+    void createXMLProperty();
+    // Union of the display rectangles of the texts of every cell; zero
+    // without texts.
+    WzRect allRunTextBounds();
+
+    // w:tr with its properties and its cells.
+    void writeWithXMLWriter(WzXMLFileWriter* writer) override;
+    // One line of text: a line break (unless `inTable`), then the cells.
+    void writeWithTextWriter(WzTextFileWriter* writer, bool inTable) override;
+
+    WzDocxTable* superTable;  // not retained
+    WzDocx_TrPr trProperty;
+    // The row's own top, left, bottom and right borders, kept for its height
+    // arithmetic; not written.
+    WzDocx_Borders rowBorders;
+    WzArray* tableCellArray;  // owned WzDocxTableCell, left to right
+    int rowIndex;
+};
+
+#endif

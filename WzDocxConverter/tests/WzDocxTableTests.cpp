@@ -1,0 +1,468 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "DocxFragmentCheck.h"
+#include "DocxXMLCapture.h"
+#include "PathRunTestSupport.h"
+#include "RunTextLayoutTestSupport.h"
+#include "TableLineTestSupport.h"
+#include "WzArray.h"
+#include "WzDocxTable.h"
+#include "WzDocxTableArea.h"
+#include "WzDocxTableCell.h"
+#include "WzDocxTableCellGroup.h"
+#include "WzDocxTablePoint.h"
+#include "WzDocxTableRow.h"
+#include "WzDocxUtilities.h"
+
+namespace {
+
+using tabletest::Rules;
+
+WzDocxTableRow* rowOf(WzDocxTable* table, int r) { return static_cast<WzDocxTableRow*>(table->tableRowArray->objects[r]); }
+WzDocxTableCell* cellOf(WzDocxTable* table, int r, int c) {
+    return static_cast<WzDocxTableCell*>(rowOf(table, r)->tableCellArray->objects[c]);
+}
+
+// Rules of a grid of `columns` × `rows` cells of `w` × `h` from (x, y);
+// `open(column, row, right)` leaves out the right (else the bottom) rule
+// of a cell.  Pieces of one grid line that touch are drawn as one rule, as
+// a document draws them.
+template <typename Open>
+WzArray* gridRules(Rules& r, int columns, int rows, float w, float h, float x, float y, Open open) {
+    WzArray* lines = r.list({});
+    lines->addObject(r.h(x, x + columns * w, y));
+    lines->addObject(r.h(x, x + columns * w, y + rows * h));
+    lines->addObject(r.v(x, y, y + rows * h));
+    lines->addObject(r.v(x + columns * w, y, y + rows * h));
+    for (int column = 0; column + 1 < columns; ++column) {
+        int start = -1;
+        for (int row = 0; row <= rows; ++row) {
+            bool drawn = row < rows && !open(column, row, true);
+            if (drawn && start < 0)
+                start = row;
+            if (!drawn && start >= 0) {
+                lines->addObject(r.v(x + (column + 1) * w, y + start * h, y + row * h));
+                start = -1;
+            }
+        }
+    }
+    for (int row = 0; row + 1 < rows; ++row) {
+        int start = -1;
+        for (int column = 0; column <= columns; ++column) {
+            bool drawn = column < columns && !open(column, row, false);
+            if (drawn && start < 0)
+                start = column;
+            if (!drawn && start >= 0) {
+                lines->addObject(r.h(x + start * w, x + column * w, y + (row + 1) * h));
+                start = -1;
+            }
+        }
+    }
+    return lines;
+}
+
+WzArray* gridRules(Rules& r, int columns, int rows, float w = 50, float h = 20, float x = 0, float y = 0) {
+    return gridRules(r, columns, rows, w, h, x, y, [](int, int, bool) { return false; });
+}
+
+WzDocxTableArea* validArea(Rules& r, WzArray* lines) {
+    WzDocxTableArea* area = r.keep(new WzDocxTableArea(lines));
+    EXPECT_TRUE(area->isValidTableArea());
+    return area;
+}
+
+WzDocxRunText* addText(WzDocxTableArea* area, const char* text, float x0, float x1, float yBase) {
+    layouttest::RunSpec spec;
+    spec.text = text;
+    spec.xLeft = x0;
+    spec.xRight = x1;
+    spec.yBase = yBase;
+    WzDocxRunText* run = layouttest::newRun(spec);
+    area->runTextArray->addObject(run);
+    run->release();
+    return run;
+}
+
+// Converts the table as the flow places it and writes it.
+std::string tableXML(WzDocxTable* table) {
+    table->convertToXMLProperty();
+    table->changeXMLPropertyTextWrappingToNone();
+    return CaptureDocxXML([&](WzXMLFileWriter* writer) { table->writeWithXMLWriter(writer); });
+}
+
+void expectValid(const std::string& tbl) {
+    std::string report;
+    EXPECT_TRUE(DocxFragmentCheck::validateBody(tbl + "<w:p/>", &report)) << report << "\n" << tbl;
+}
+
+int countOf(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// The cells that write for themselves: plain cells and merged cells.
+std::vector<WzDocxTableCell*> writingCells(WzDocxTable* table) {
+    std::vector<WzDocxTableCell*> cells;
+    for (int64_t r = 0; r < table->tableRowArray->count; ++r) {
+        for (int64_t c = 0; c < rowOf(table, int(r))->tableCellArray->count; ++c) {
+            WzDocxTableCell* cell = cellOf(table, int(r), int(c));
+            if (cell->displayTableCell() == nullptr)
+                cells.push_back(cell);
+        }
+    }
+    for (int64_t g = 0; g < table->cellGroupArray->count; ++g)
+        cells.push_back(static_cast<WzDocxTableCell*>(table->cellGroupArray->objects[g]));
+    return cells;
+}
+
+}  // namespace
+
+TEST(WzDocxTable, PointRowsGiveRowsAndCells) {
+    Rules r;
+    WzDocxTableArea* area = validArea(r, gridRules(r, 3, 2));
+    ASSERT_EQ(area->tablePointRows->count, 3);
+    WzDocxTable* table = WzDocxTable::CreateTableWithTableArea(area, nullptr);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->tableRowArray->count, 2);
+    ASSERT_EQ(rowOf(table, 1)->tableCellArray->count, 3);
+    WzDocxTableCell* cell = cellOf(table, 1, 2);
+    EXPECT_EQ(cell->columnIndex.location, 2);
+    EXPECT_EQ(cell->columnIndex.length, 1);
+    EXPECT_EQ(cell->rowIndex.location, 1);
+    EXPECT_EQ(cell->rowIndex.length, 1);
+    EXPECT_EQ(rowOf(table, 1)->rowIndex, 1);
+    EXPECT_EQ(cell->bounds.origin.x, 100);
+    EXPECT_EQ(cell->bounds.size.height, 20);
+    table->release();
+}
+
+TEST(WzDocxTable, AreasThatCannotMakeRowsMakeNoTable) {
+    Rules r;
+    WzDocxTableArea* none = r.keep(new WzDocxTableArea());
+    EXPECT_EQ(WzDocxTable::CreateTableWithTableArea(none, nullptr), nullptr);
+    WzDocxTableArea* area = validArea(r, gridRules(r, 2, 1));
+    // One point row, then a row of one point.
+    WzArray* rows = area->tablePointRows;
+    WzArray* kept = static_cast<WzArray*>(rows->objects[0])->retain();
+    rows->removeLastObject();
+    EXPECT_EQ(WzDocxTable::CreateTableWithTableArea(area, nullptr), nullptr);
+    WzArray* single = new WzArray();
+    single->addObject(kept->objects[0]);
+    rows->addObject(single);
+    single->release();
+    kept->release();
+    EXPECT_EQ(WzDocxTable::CreateTableWithTableArea(area, nullptr), nullptr);
+}
+
+TEST(WzDocxTable, EveryTextGoesToOneCell) {
+    Rules r;
+    WzDocxTableArea* area = validArea(r, gridRules(r, 3, 2));
+    WzDocxRunText* inside = addText(area, "in", 60, 90, 15);        // cell (0, 1)
+    WzDocxRunText* straddling = addText(area, "half", 40, 60, 15);  // 50/50 over x = 50
+    WzDocxRunText* mostly = addText(area, "most", 90, 130, 15);     // more in (0, 2)
+    WzDocxRunText* outside = addText(area, "out", 160, 170, 35);    // right of (1, 2)
+    WzDocxTable* table = WzDocxTable::CreateTableWithTableArea(area, nullptr);
+    ASSERT_NE(table, nullptr);
+    std::map<WzObject*, int> seen;
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            WzArray* texts = cellOf(table, row, column)->runTextArray;
+            for (int64_t t = 0; t < texts->count; ++t)
+                ++seen[texts->objects[t]];
+        }
+    }
+    for (WzObject* text : {static_cast<WzObject*>(inside), static_cast<WzObject*>(straddling),
+                           static_cast<WzObject*>(mostly), static_cast<WzObject*>(outside)})
+        EXPECT_EQ(seen[text], 1);
+    EXPECT_TRUE(cellOf(table, 0, 1)->runTextArray->containObject(inside));
+    EXPECT_TRUE(cellOf(table, 0, 0)->runTextArray->containObject(straddling));  // first on a tie
+    EXPECT_TRUE(cellOf(table, 0, 2)->runTextArray->containObject(mostly));
+    EXPECT_TRUE(cellOf(table, 1, 2)->runTextArray->containObject(outside));
+    table->release();
+}
+
+TEST(WzDocxTable, ANestedTableGoesToOneCell) {
+    Rules r;
+    WzArray* lines = gridRules(r, 2, 2, 100, 100);
+    WzDocxTableArea* area = r.keep(new WzDocxTableArea(lines));
+    // The inner table starts 2 pt left of the rule between the two columns,
+    // so its origin + (2, 2) lies on the shared edge.
+    WzDocxTableArea* child = new WzDocxTableArea(gridRules(r, 2, 2, 20, 10, 98, 110));
+    area->childAreaArray->addObject(child);
+    child->release();
+    ASSERT_TRUE(area->isValidTableArea());
+    WzDocxTable* table = WzDocxTable::CreateTableWithTableArea(area, nullptr);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->childTableArray->count, 1);
+    WzDocxTable* inner = static_cast<WzDocxTable*>(table->childTableArray->objects[0]);
+    EXPECT_EQ(inner->superTable, table);
+    EXPECT_EQ(cellOf(table, 1, 0)->childTableArray->count, 1);
+    EXPECT_EQ(cellOf(table, 1, 1)->childTableArray->count, 0);
+
+    std::string xml = tableXML(table);
+    EXPECT_EQ(countOf(xml, "<w:tbl>"), 2) << xml;
+    expectValid(xml);
+    table->release();
+}
+
+TEST(WzDocxTable, MergedCellsSpanAndKeepTheirTexts) {
+    Rules r;
+    // 3 × 3 cells; the top-left 2 × 2 block has no inner rules.
+    WzArray* lines = gridRules(r, 3, 3, 50, 20, 0, 0, [](int column, int row, bool right) {
+        return column < 2 && row < 2 && (right ? column == 0 : row == 0);
+    });
+    WzDocxTableArea* area = validArea(r, lines);
+    WzDocxRunText* a = addText(area, "a", 5, 20, 15);
+    WzDocxRunText* b = addText(area, "b", 55, 70, 35);
+    WzDocxTable* table = WzDocxTable::CreateTableWithTableArea(area, nullptr);
+    ASSERT_NE(table, nullptr);
+    std::string xml = tableXML(table);
+    ASSERT_EQ(table->cellGroupArray->count, 1);
+    WzDocxTableCellGroup* group = static_cast<WzDocxTableCellGroup*>(table->cellGroupArray->objects[0]);
+    EXPECT_EQ(group->columnIndex.length, 2);
+    EXPECT_EQ(group->rowIndex.length, 2);
+    EXPECT_TRUE(group->runTextArray->containObject(a));
+    EXPECT_TRUE(group->runTextArray->containObject(b));
+    EXPECT_EQ(group->runTextArray->count, 2);
+    EXPECT_EQ(countOf(xml, "<w:gridSpan w:val=\"2\"/><w:vMerge w:val=\"restart\"/>"), 1) << xml;
+    EXPECT_EQ(countOf(xml, "<w:gridSpan w:val=\"2\"/><w:vMerge/>"), 1) << xml;
+    EXPECT_EQ(countOf(xml, "<w:tc>"), 2 + 2 + 3) << xml;
+    EXPECT_EQ(countOf(xml, "<w:gridCol "), 3) << xml;
+    expectValid(xml);
+    table->release();
+}
+
+TEST(WzDocxTable, RunsOfDifferentLengthsDoNotStack) {
+    Rules r;
+    // An L: (0,0)-(0,1) open to the right, and (0,0) open below.
+    WzArray* lines = gridRules(r, 2, 2, 50, 20, 0, 0, [](int column, int row, bool right) {
+        return column == 0 && row == 0;
+    });
+    WzDocxTable* table = WzDocxTable::CreateTableWithTableArea(validArea(r, lines), nullptr);
+    ASSERT_NE(table, nullptr);
+    table->convertToXMLProperty();
+    ASSERT_EQ(table->cellGroupArray->count, 1);
+    WzDocxTableCellGroup* group = static_cast<WzDocxTableCellGroup*>(table->cellGroupArray->objects[0]);
+    EXPECT_EQ(group->columnIndex.length, 2);
+    EXPECT_EQ(group->rowIndex.length, 1);
+    table->release();
+}
+
+TEST(WzDocxTable, RowHeightsAsWritten) {
+    WzDocxTablePoint* p[4] = {new WzDocxTablePoint(1, {0, 0}), new WzDocxTablePoint(1, {50, 0}),
+                              new WzDocxTablePoint(1, {0, 20}), new WzDocxTablePoint(1, {50, 20})};
+    struct Case {
+        float height;
+        WzDocx_Height_Type rule;
+        const char* expected;
+    } cases[] = {
+        {20, WzDocx_Height_AtLeast, "<w:trHeight w:val=\"380\" w:hRule=\"atLeast\"/>"},
+        {5.5f, WzDocx_Height_AtLeast, "<w:trHeight w:val=\"100\" w:hRule=\"atLeast\"/>"},
+        {20, WzDocx_Height_Exact, "<w:trHeight w:val=\"400\" w:hRule=\"exact\"/>"},
+    };
+    for (const Case& c : cases) {
+        WzDocxTableRow* row = new WzDocxTableRow(p[0], p[1], p[2], p[3]);
+        row->rowBorders.top = WzDocxUtilities::defaultBorder_SingleLine();
+        row->trProperty.height = c.height;
+        row->trProperty.hRule = c.rule;
+        std::string xml = CaptureDocxXML([&](WzXMLFileWriter* writer) { row->writeWithXMLWriter(writer); });
+        EXPECT_NE(xml.find(c.expected), std::string::npos) << xml;
+        row->release();
+    }
+    for (WzDocxTablePoint* point : p)
+        point->release();
+}
+
+TEST(WzDocxTable, RowRuleFollowsItsTexts) {
+    Rules r;
+    WzDocxTableArea* area = validArea(r, gridRules(r, 2, 3, 50, 20, 100, 100));
+    addText(area, "fits", 105, 158, 115);    // 8 pt past the cell, within the slack
+    addText(area, "tall", 105, 120, 160.5f);  // reaches below row 2
+    WzDocxTable* table = WzDocxTable::CreateTableWithTableArea(area, nullptr);
+    ASSERT_NE(table, nullptr);
+    table->convertToXMLProperty();
+    EXPECT_EQ(rowOf(table, 0)->trProperty.hRule, WzDocx_Height_AtLeast);
+    EXPECT_EQ(rowOf(table, 1)->trProperty.hRule, WzDocx_Height_Exact);  // no text
+    EXPECT_EQ(rowOf(table, 2)->trProperty.hRule, WzDocx_Height_Exact);
+    table->release();
+}
+
+TEST(WzDocxTable, EmptyCellParagraphFitsItsRow) {
+    struct Case {
+        float rowHeight;
+        const char* line;  // twips
+    } cases[] = {
+        {6, "w:line=\"72\""},  // 6 - max(2, 1.2 × 2) = 3.6 pt
+        {2, "w:line=\"20\""},  // never below 1 pt
+        {40, "w:line=\"240\""},
+    };
+    for (const Case& c : cases) {
+        Rules r;
+        WzDocxTable* table =
+            WzDocxTable::CreateTableWithTableArea(validArea(r, gridRules(r, 2, 2, 50, 20, 100, 100)), nullptr);
+        ASSERT_NE(table, nullptr);
+        table->convertToXMLProperty();
+        table->changeXMLPropertyTextWrappingToNone();
+        for (int row = 0; row < 2; ++row) {
+            rowOf(table, row)->bounds.size.height = c.rowHeight;
+            for (int column = 0; column < 2; ++column) {
+                WzDocx_Borders& borders = cellOf(table, row, column)->tcProperty.tcBorders;
+                borders.top.width = borders.bottom.width = 1;
+            }
+        }
+        std::string xml = CaptureDocxXML([&](WzXMLFileWriter* writer) { table->writeWithXMLWriter(writer); });
+        EXPECT_EQ(countOf(xml, c.line), 4) << xml;
+        expectValid(xml);
+        table->release();
+    }
+}
+
+TEST(WzDocxTable, CellShading) {
+    Rules r;
+    WzDocxTable* table = WzDocxTable::CreateTableWithTableArea(validArea(r, gridRules(r, 2, 1, 50, 20)), nullptr);
+    ASSERT_NE(table, nullptr);
+    WzDocxTableCell* cell = cellOf(table, 0, 0);
+    struct Case {
+        int rgb;
+        float alpha;
+        bool whitePage;
+        bool shaded;
+        int value;
+    } cases[] = {
+        {0xC0C0C0, 1.0f, true, true, 255},
+        {0xC0C0C0, 0.4f, true, false, 0},
+        {0xC0C0C0, 0.5f, true, true, 127},
+        {0xFFFFFF, 1.0f, true, false, 0},
+        {0xFFFFFF, 1.0f, false, true, 255},
+    };
+    for (const Case& c : cases) {
+        pathtest::Paint paint = pathtest::fill(c.rgb);
+        paint.fillAlpha = c.alpha;
+        WzDocxRunPath* rect = pathtest::newRect({{0, 0}, {50, 20}}, paint, 7);
+        rect->runLineType = 6;
+        cell->tableShadingRunPathArray->removeAllObjects();
+        cell->addTableShadingRunPathIfNeed(rect);
+        table->isWhiteBackground = c.whitePage;
+        WzDocx_Shading shading = cell->cellShading();
+        EXPECT_EQ(shading.style == WzDocx_Shading_Clear, c.shaded) << c.rgb << " " << c.alpha;
+        if (c.shaded) {
+            EXPECT_EQ(shading.value, c.value);
+            EXPECT_EQ(shading.fill.red, (c.rgb >> 16) & 255);
+        }
+        rect->release();
+    }
+    // A grey cell keeps its shading through the writer and stays apart
+    // from a white neighbour.
+    pathtest::Paint grey = pathtest::fill(0xC0C0C0);
+    WzDocxRunPath* rect = pathtest::newRect({{0, 0}, {50, 20}}, grey, 7);
+    rect->runLineType = 6;
+    cell->tableShadingRunPathArray->removeAllObjects();
+    cell->addTableShadingRunPathIfNeed(rect);
+    table->isWhiteBackground = true;
+    std::string xml = tableXML(table);
+    EXPECT_NE(xml.find("<w:shd w:fill=\"C0C0C0\" w:color=\"000000\" w:val=\"clear\"/>"), std::string::npos) << xml;
+    expectValid(xml);
+    rect->release();
+    table->release();
+}
+
+TEST(WzDocxTable, IndentInTheFlowAndInATextBox) {
+    Rules r;
+    WzDocxTable* table = WzDocxTable::CreateTableWithTableArea(validArea(r, gridRules(r, 2, 1, 50, 20, 90, 100)), nullptr);
+    ASSERT_NE(table, nullptr);
+    table->sectProperty.pgMar.left = 72;
+    table->convertToXMLProperty();
+    table->changeXMLPropertyTextWrappingToNone();
+    EXPECT_FLOAT_EQ(table->tblProperty.tblInd.w, 18);
+    std::string xml = CaptureDocxXML([&](WzXMLFileWriter* writer) { table->writeWithXMLWriter(writer); });
+    EXPECT_NE(xml.find("<w:tblInd w:type=\"dxa\" w:w=\"360\"/>"), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("tblpPr"), std::string::npos) << xml;
+    table->columFrame = {{80, 0}, {400, 600}};
+    table->changeXMLPropertyTextWrappingToNone();
+    EXPECT_FLOAT_EQ(table->tblProperty.tblInd.w, 10);
+    table->tblProperty.tblBorders.left.width = 0.5f;
+    table->changeXMLPropertyTextWrappingToFloatTextBox();
+    EXPECT_FLOAT_EQ(table->tblProperty.tblInd.w, 0.5f);
+    EXPECT_TRUE(table->isFloatTextBox);
+    table->release();
+}
+
+TEST(WzDocxTable, SpaceAroundBecomesRowHeightOnlyWhenWritten) {
+    Rules r;
+    WzDocxTable* table = WzDocxTable::CreateTableWithTableArea(validArea(r, gridRules(r, 1, 3, 50, 20, 100, 100)), nullptr);
+    ASSERT_NE(table, nullptr);
+    table->convertToXMLProperty();
+    table->changeXMLPropertyTextWrappingToNone();
+    table->spaceBefore = 2;
+    table->spaceAfter = 4;
+    for (int pass = 0; pass < 2; ++pass) {
+        std::string xml = CaptureDocxXML([&](WzXMLFileWriter* writer) { table->writeWithXMLWriter(writer); });
+        EXPECT_EQ(countOf(xml, "<w:trHeight w:val=\"440\" w:hRule=\"exact\"/>"), 3) << xml;
+    }
+    table->release();
+}
+
+TEST(WzDocxTable, TextIsFramedAndTabSeparated) {
+    Rules r;
+    WzDocxTable* table = WzDocxTable::CreateTableWithTableArea(validArea(r, gridRules(r, 2, 2)), nullptr);
+    ASSERT_NE(table, nullptr);
+    table->convertToXMLProperty();
+    std::string text = CaptureDocxText([&](WzTextFileWriter* writer) { table->writeWithTextWriter(writer, false); });
+    std::string frame;
+    for (int i = 0; i < 36; ++i)
+        frame += "\u2014";
+    EXPECT_EQ(text, "\n" + frame + "\n \t \n \t \n" + frame + "\n");
+    table->release();
+}
+
+TEST(WzDocxTable, RandomGridsPlaceEveryTextOnceAndSpanTheGrid) {
+    std::mt19937 random(33);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        Rules r;
+        int columns = 2 + int(random() % 5), rows = 2 + int(random() % 5);
+        WzArray* lines = gridRules(r, columns, rows, 40, 20, 30, 40, [&](int, int, bool) { return random() % 3 == 0; });
+        WzDocxTableArea* area = r.keep(new WzDocxTableArea(lines));
+        if (!area->isValidTableArea())
+            continue;
+        std::vector<WzDocxRunText*> texts;
+        for (int t = 0; t < 12; ++t) {
+            float x = 20 + float(random() % int(columns * 40 + 10));
+            float y = 45 + float(random() % int(rows * 20));
+            texts.push_back(addText(area, "w", x, x + 6 + float(random() % 30), y));
+        }
+        WzDocxTable* table = WzDocxTable::CreateTableWithTableArea(area, nullptr);
+        ASSERT_NE(table, nullptr);
+        std::string xml = tableXML(table);
+        std::map<WzObject*, int> seen;
+        for (WzDocxTableCell* cell : writingCells(table)) {
+            for (int64_t t = 0; t < cell->runTextArray->count; ++t)
+                ++seen[cell->runTextArray->objects[t]];
+        }
+        for (WzDocxRunText* text : texts)
+            EXPECT_EQ(seen[text], 1);
+        // Each row's cells span the whole grid.
+        const int gridColumns = countOf(xml, "<w:gridCol ");
+        size_t at = 0;
+        while ((at = xml.find("<w:tr>", at)) != std::string::npos) {
+            size_t end = xml.find("</w:tr>", at);
+            std::string row = xml.substr(at, end - at);
+            int spanned = countOf(row, "<w:tc>");
+            for (size_t s = row.find("<w:gridSpan w:val=\""); s != std::string::npos;
+                 s = row.find("<w:gridSpan w:val=\"", s + 1))
+                spanned += std::stoi(row.substr(s + 19)) - 1;
+            EXPECT_EQ(spanned, gridColumns) << row;
+            at = end;
+        }
+        expectValid(xml);
+        table->release();
+    }
+}
