@@ -11,6 +11,7 @@
 #include "WzDocxPathInfo.h"
 #include "WzDocxRunPath.h"
 #include "WzDocxRunText.h"
+#include "WzDocxRunTextBox.h"
 #include "WzDocxTableArea.h"
 #include "WzDocxTableParser.h"
 #include "WzDocxUtilities.h"
@@ -234,6 +235,38 @@ void WzDocxPage::convertPath2TableIfNeed()
         covers->release();
         pathArray->release();
         pathArray = kept;
+    }
+
+    // 16. The labels of flow charts become text boxes.
+    for (int64_t a = 0; runTextArray->count > 0 && a < rejected->count; ++a) {
+        WzDocxTableArea* area = areaAt(rejected, a);
+        if (!area->isFlowChart()) continue;
+        WzArray* labels = new WzArray();
+        for (int64_t i = 0; i < runTextArray->count; ++i) {
+            WzDocxRun* text = static_cast<WzDocxRun*>(runTextArray->objects[i]);
+            if (mostlyInside(area->bounds, text->displayRect())) labels->addObject(text);
+        }
+        if (labels->count > 0) {
+            std::stable_sort(labels->objects, labels->objects + labels->count, [](WzObject* x, WzObject* y) {
+                return static_cast<WzDocxRun*>(x)->pdfScanIndex < static_cast<WzDocxRun*>(y)->pdfScanIndex;
+            });
+            // The grouping drops duplicates and blanks from the list it is
+            // given; every label leaves the main text all the same.
+            WzArray* grouped = new WzArray();
+            grouped->addObjectsFromArray(labels);
+            WzArray* groups = CreateTextboxArrayWithRunTextArray(grouped);
+            for (int64_t g = 0; groups && g < groups->count; ++g) {
+                WzDocxRunTextBox* box = NewTextBoxWithRunTextArray(static_cast<WzArray*>(groups->objects[g]), this);
+                if (box) {
+                    textBoxArray->addObject(box);
+                    box->release();
+                }
+            }
+            if (groups) groups->release();
+            grouped->release();
+            runTextArray->removeObjectsInArray(labels);
+        }
+        labels->release();
     }
 
     // 17. The page border the recogniser found.  endPage above has reset

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "PathRunTestSupport.h"
+#include "RunTextLayoutTestSupport.h"
 #include "TableLineTestSupport.h"
 #include "WzArray.h"
 #include "WzDocxPage.h"
@@ -176,4 +177,30 @@ TEST(WzDocxPageTables, APathKeepsTheSubPathsThatDrewNoTableRule)
     otherRule->release();
     rules->release();
     path->release();
+}
+
+TEST(WzDocxPageTables, TheLabelsOfAFlowChartBecomeTextBoxes)
+{
+    WzDocxPage* page = newPage();
+    gridRuns(page->pathArray, 0);
+    add(page->pathArray, pathtest::newRun({{110, 105}, {140, 105}, {125, 125}, {110, 105}}, pathtest::stroke(1), 8, true));
+    auto text = [&](const char* chars, float x, float y, int index) {
+        layouttest::RunSpec spec;
+        spec.text = chars;
+        spec.xLeft = x;
+        spec.xRight = x + 30;
+        spec.yBase = y;
+        spec.pdfScanIndex = index;
+        spec.textScanIndex = index;
+        return add(page->runTextArray, layouttest::newRun(spec));
+    };
+    text("Start", 160, 115, 9);
+    text("End", 220, 155, 10);
+    WzDocxRunText* outside = text("Outside", 400, 400, 11);
+    page->convertPath2TableIfNeed();
+    ASSERT_EQ(page->runTextArray->count, 1);
+    EXPECT_EQ(page->runTextArray->objects[0], outside);
+    EXPECT_GE(page->textBoxArray->count, 1);
+    EXPECT_EQ(page->pathArray->count, 9);  // the chart stays drawings
+    page->release();
 }
