@@ -12,6 +12,7 @@
 #include "WzDocxRunPath.h"
 #include "WzDocxRunText.h"
 #include "WzDocxRunTextBox.h"
+#include "WzDocxTable.h"
 #include "WzDocxTableArea.h"
 #include "WzDocxTableParser.h"
 #include "WzDocxUtilities.h"
@@ -160,13 +161,25 @@ void WzDocxPage::convertPath2TableIfNeed()
     });
     giveRunsToAreas(imageArray, accepted, [](WzDocxTableArea* area, WzDocxRun* run) { area->addRunImage(run); });
 
-    // 10. Tables.  The table object that is built from an area is not part
-    // of the model yet, so no area gives a table: every area stays drawings.
+    // 10. Tables.  A table without text must be big enough to be one.
+    WzArray* tables = new WzArray();
     for (int64_t a = 0; a < accepted->count; ++a) {
-        areaAt(accepted, a)->setAllTableLinesInvalid();
-        rejected->addObject(accepted->objects[a]);
+        WzDocxTableArea* area = areaAt(accepted, a);
+        WzDocxTable* table = WzDocxTable::CreateTableWithTableArea(area, this);
+        bool keep = table != nullptr;
+        if (keep && (!table->runTextArray || table->runTextArray->count == 0)) {
+            const float w = table->bounds.size.width, h = table->bounds.size.height;
+            keep = !(w < 32 || h < 32 || w * w < 3600);
+        }
+        if (keep) {
+            table->isWhiteBackground = isPageWhiteBackground(area);
+            tables->addObject(table);
+        } else {
+            area->setAllTableLinesInvalid();
+            rejected->addObject(area);
+        }
+        if (table) table->release();
     }
-    accepted->removeAllObjects();
 
     // 11, 12.  A path that drew rules of a table and other things keeps
     // the other things as a drawing; the rules are gone once the page's
@@ -181,7 +194,7 @@ void WzDocxPage::convertPath2TableIfNeed()
     }
     tableParser->endPage();
     tableArray->release();
-    tableArray = new WzArray();
+    tableArray = tables;
 
     // 13. Paths that drew table rules leave the drawings.
     WzArray* drawings = new WzArray();
@@ -199,6 +212,17 @@ void WzDocxPage::convertPath2TableIfNeed()
     });
     pathArray->release();
     pathArray = drawings;
+
+    // 14. The texts of the tables and of their nested tables leave the
+    //     main text.
+    for (int64_t t = 0; t < tableArray->count; ++t) {
+        WzDocxTable* table = static_cast<WzDocxTable*>(tableArray->objects[t]);
+        if (table->runTextArray) runTextArray->removeObjectsInArray(table->runTextArray);
+        for (int64_t c = 0; table->childTableArray && c < table->childTableArray->count; ++c) {
+            WzDocxTable* child = static_cast<WzDocxTable*>(table->childTableArray->objects[c]);
+            if (child->runTextArray) runTextArray->removeObjectsInArray(child->runTextArray);
+        }
+    }
 
     // 15. White boxes that only hide the page behind dark text.
     bool darkText = runTextArray->count == 0;

@@ -56,9 +56,28 @@ std::vector<WzDocxRunPath*> gridRuns(WzArray* paths, int first)
     return runs;
 }
 
+// A box w x h at (100, 100) split by an upright rule, one path run per rule.
+void addSplitBox(WzDocxPage* page, float w, float h)
+{
+    int index = int(page->pathArray->count);
+    auto rule = [&](WzPoint a, WzPoint b) { add(page->pathArray, pathtest::newRun({a, b}, pathtest::stroke(1), index++)); };
+    rule({100, 100}, {100 + w, 100});
+    rule({100, 100 + h}, {100 + w, 100 + h});
+    rule({100, 100}, {100, 100 + h});
+    rule({100 + w, 100}, {100 + w, 100 + h});
+    rule({100 + w / 2, 100}, {100 + w / 2, 100 + h});
+}
+
+bool holds(WzArray* list, WzObject* object)
+{
+    for (int64_t i = 0; i < list->count; ++i)
+        if (list->objects[i] == object) return true;
+    return false;
+}
+
 } // namespace
 
-TEST(WzDocxPageTables, RulesStayDrawingsUntilTablesAreBuilt)
+TEST(WzDocxPageTables, RuledGridsBecomeTablesAndTheirRulesLeaveTheDrawings)
 {
     WzDocxPage* page = newPage();
     WzArray* old = page->tableArray;
@@ -66,11 +85,73 @@ TEST(WzDocxPageTables, RulesStayDrawingsUntilTablesAreBuilt)
     EXPECT_NE(page->tableArray, old);  // no paths: a new empty table list
     EXPECT_EQ(page->tableArray->count, 0);
 
-    std::vector<WzDocxRunPath*> runs = gridRuns(page->pathArray, 0);
+    gridRuns(page->pathArray, 0);
     page->convertPath2TableIfNeed();
-    EXPECT_EQ(page->tableArray->count, 0);
-    ASSERT_EQ(page->pathArray->count, int64_t(runs.size()));
-    for (WzDocxRunPath* run : runs) EXPECT_FALSE(run->isTableLine);
+    EXPECT_EQ(page->tableArray->count, 1);
+    EXPECT_EQ(page->pathArray->count, 0);
+    page->release();
+}
+
+TEST(WzDocxPageTables, ATextlessTableMustBeBigEnough)
+{
+    struct Case {
+        float w, h;
+        bool withText, table;
+    };
+    const Case cases[] = {
+        {100, 31, false, false},  // lower than 32
+        {59, 200, false, false},  // 59 x 59 = 3481 < 3600
+        {60, 40, false, true},
+        {100, 31, true, true},    // a table with text whatever its size
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << (c.withText ? " with text" : ""));
+        WzDocxPage* page = newPage();
+        addSplitBox(page, c.w, c.h);
+        WzDocxRunText* text = nullptr;
+        if (c.withText) {
+            layouttest::RunSpec spec;
+            spec.text = "cell";
+            spec.xLeft = 105;
+            spec.xRight = 130;
+            spec.yBase = 120;
+            spec.pdfScanIndex = 10;
+            text = add(page->runTextArray, layouttest::newRun(spec));
+        }
+        page->convertPath2TableIfNeed();
+        EXPECT_EQ(page->tableArray->count, c.table ? 1 : 0);
+        EXPECT_EQ(page->pathArray->count, c.table ? 0 : 5);  // a rejected box stays drawings
+        if (text) {
+            EXPECT_FALSE(holds(page->runTextArray, text));  // the table's text leaves the main text
+        }
+        page->release();
+    }
+}
+
+TEST(WzDocxPageTables, APathOfATableKeepsItsOtherRule)
+{
+    // One path draws the grid of a table and, far below, a rule of its own.
+    WzDocxPage* page = newPage();
+    WzPath* drawn = new WzPath();
+    for (int i = 0; i <= 3; ++i) {
+        drawn->moveTo({100, 100.0f + 20 * i});
+        drawn->lineTo({280, 100.0f + 20 * i});
+        drawn->moveTo({100.0f + 60 * i, 100});
+        drawn->lineTo({100.0f + 60 * i, 160});
+    }
+    drawn->moveTo({100, 500});
+    drawn->lineTo({400, 500});
+    WzDocxRunPath* path = add(page->pathArray, pathtest::newRun({{0, 0}, {1, 0}}, pathtest::stroke(1), 0));
+    path->setRunWzPath(drawn);
+    drawn->release();
+    page->convertPath2TableIfNeed();
+    EXPECT_EQ(page->tableArray->count, 1);
+    ASSERT_EQ(page->pathArray->count, 1);
+    WzDocxRunPath* rest = dynamic_cast<WzDocxRunPath*>(page->pathArray->objects[0]);
+    ASSERT_NE(rest, nullptr);
+    EXPECT_NE(rest, path);
+    EXPECT_EQ(rest->pictInfo, path->pictInfo);
+    EXPECT_NEAR(rest->boundingBox.origin.y, 500, 1);
     page->release();
 }
 
