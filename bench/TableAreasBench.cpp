@@ -14,25 +14,12 @@
 #include "WzArray.h"
 #include "WzDocxPathInfo.h"
 #include "WzDocxRunPath.h"
+#include "StrokedRunBench.h"
 #include "WzDocxTableParser.h"
 #include "WzGarbager.h"
 #include "WzPath.h"
 
 namespace {
-
-WzDocxRunPath* strokedRun(WzPath* path, int index)
-{
-    WzDocxRunPath* run = new WzDocxRunPath();
-    WzDocxPathInfo* info = new WzDocxPathInfo();
-    info->stroked = true;
-    info->strokeweight = 0.5f;
-    run->setPictInfo(info);
-    info->release();
-    run->setRunWzPath(path);
-    run->pdfScanIndex = index;
-    path->release();
-    return run;
-}
 
 // Each cell draws its top and left side; the last row and column close the
 // paper.  Four paths of 50 rows each.
