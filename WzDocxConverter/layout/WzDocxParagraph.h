@@ -23,6 +23,7 @@ class WzArray;
 class WzDocxRunPict;
 class WzDocxRunText;
 class WzDocxRunTextLine;
+class WzDocxTable;
 class WzString;
 
 class WzDocxParagraph : public WzDocxObject, public WzDocxPictAnchor, public WzDocxTextBoxContent {
@@ -113,7 +114,7 @@ public:
     // Anchors a drawing (or a floating table) to the paragraph and adds it
     // to the last group when it has an info record to place it by.
     void insertRunPict(WzDocxRunPict* pict);
-    void insertFloatTable(WzDocxRunPict* table);
+    void insertFloatTable(WzDocxTable* table);
 
     // ----- Writing (WzDocxParagraphWriter.cpp) -----------------------------
     void writeWithXMLWriter(WzXMLFileWriter* writer) override;

@@ -12,6 +12,7 @@
 #include "WzDocxRunTab.h"
 #include "WzDocxRunText.h"
 #include "WzDocxRunTextLine.h"
+#include "WzDocxTable.h"
 #include "WzDocxUtilities.h"
 #include "WzString.h"
 
@@ -184,4 +185,4 @@ void WzDocxParagraph::insertRunPict(WzDocxRunPict* pict) {
     group->addObject(pict);
 }
 
-void WzDocxParagraph::insertFloatTable(WzDocxRunPict* table) { insertRunPict(table); }
+void WzDocxParagraph::insertFloatTable(WzDocxTable* table) { insertRunPict(table); }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "WzArray.h"
 #include "WzDocxParagraph.h"
@@ -13,6 +12,7 @@
 #include "WzDocxRunTab.h"
 #include "WzDocxRunText.h"
 #include "WzDocxRunTextLine.h"
+#include "WzDocxTable.h"
 #include "WzDocxUtilities.h"
 #include "WzPDFOpenXMLNameSpace.h"
 #include "WzString.h"
@@ -37,9 +37,8 @@ void forEachWriteRun(WzArray* groups, Visit visit) {
     }
 }
 
-// Floating tables are drawing-like runs of their own class; their text is
-// written ahead of the paragraph's other runs.
-bool isTableRun(WzDocxObject* run) { return std::strcmp(run->className(), "WzDocxTable") == 0; }
+// Floating tables write their text ahead of the paragraph's other runs.
+bool isTableRun(WzDocxObject* run) { return dynamic_cast<WzDocxTable*>(run) != nullptr; }
 
 // A row of dots, underscores or equals signs: only those and blanks, with at
 // least one pair of them.  Text that merely holds "..." ("wait... then") is

@@ -13,6 +13,7 @@
 #include "WzDocxRunImage.h"
 #include "WzDocxRunTab.h"
 #include "WzDocxRunTextLine.h"
+#include "WzDocxTable.h"
 #include "WzDocxUtilities.h"
 #include "WzGarbager.h"
 
@@ -60,9 +61,11 @@ WzArray* groupOf(WzDocxParagraph* paragraph, int i) {
 
 // A new paragraph with text whose one group to write holds the two runs,
 // whose references pass to it.
-WzDocxParagraph* newOneGroupParagraph(WzDocxRunText* first, WzDocxRunText* second) {
+WzDocxParagraph* newOneGroupParagraph(WzDocxRun* first, WzDocxRun* second) {
     WzDocxParagraph* paragraph = new WzDocxParagraph();
-    WzArray* group = newArrayTaking({first, second});
+    WzArray* group = WzArray::NewArrayWithObjects(first, second);
+    first->release();
+    second->release();
     paragraph->writeRunArray->addObject(group);
     group->release();
     paragraph->paragraphText->appendChars("x");
@@ -505,6 +508,22 @@ TEST_F(ParagraphTest, TextOutputStartsEveryParagraphWithTextOnItsOwnLine) {
     small->release();
     empty->release();
     indented->release();
+}
+
+TEST_F(ParagraphTest, FloatingTablesAreWrittenAheadOfTheTextTheyFloatIn) {
+    WzDocxTable* table = new WzDocxTable({{10, 10}, {100, 40}});
+    WzDocxParagraph* paragraph = newOneGroupParagraph(newRun({"after", 0, 30, 100, 0, 0, 10, 10}), table);
+    std::string text = CaptureDocxText([&](WzTextFileWriter* w) { paragraph->writeWithTextWriter(w, false); });
+    EXPECT_EQ(text.rfind("\n", 0), 0u);
+    EXPECT_GT(text.find("after"), text.rfind("\xE2\x80\x94")) << text;
+
+    // Without an info record to place it by, a table is anchored, not added.
+    WzDocxTable* placeless = new WzDocxTable({{10, 10}, {100, 40}});
+    paragraph->insertFloatTable(placeless);
+    EXPECT_EQ(placeless->anchorParagraph, paragraph);
+    EXPECT_EQ(groupOf(paragraph, 0)->count, 2);
+    placeless->release();
+    paragraph->release();
 }
 
 }  // namespace
