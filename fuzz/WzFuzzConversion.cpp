@@ -10,11 +10,6 @@
 #include "WzPDF2AllConverterDelegate.h"
 #include "WzPDFDocument.h"
 #include "WzPDFOptions.h"
-#include "WzString.h"
-#include "WzSystem.h"
-#include "XPDFDocument.h"
-#include "XPDFScanner.h"
-#include "XPDFScannerDelegate.h"
 
 namespace {
 
@@ -28,10 +23,6 @@ public:
     void WzPDF2AllConverterDelegate_catchException(WzPDF2AllConverter *, void *) override { }
 
     bool success = false;
-};
-
-// Takes every scanner event and keeps nothing.
-class IgnoringScannerDelegate : public XPDFScannerDelegate {
 };
 
 std::string temporaryRoot()
@@ -103,37 +94,4 @@ bool WzFuzzConversion::convert(const char *format)
     }
     WzGarbager::SharedGarbager()->clean();
     return success;
-}
-
-int WzFuzzConversion::scanPages(int maxPages)
-{
-    if (!ready_) {
-        return 0;
-    }
-    WzString *relative = WzString::InitWithChars("/Resources.bundle/WzPDFParser.bundle/PDFCMap/cmapfile");
-    WzString *settings = WzSystemResourceForPath(relative);
-    relative->release();
-    // Owned, as the pool is cleaned after every page.
-    WzString *input = WzString::InitWithChars(input_.c_str());
-    WzString *work = WzString::InitWithChars((folder_ + "/scan").c_str());
-    int scanned = 0;
-    {
-        XPDFDocument document(input, settings, nullptr, nullptr);
-        if (document.isOpenSuccess()) {
-            IgnoringScannerDelegate delegate;
-            XPDFScanner scanner(&delegate, work);
-            const int count = document.pageCount();
-            for (int number = 1; number <= count && scanned < maxPages; ++number) {
-                scanner.scanPageAtIndex(document.getPage(number), number - 1, false);
-                document.doneWithPage(number);
-                WzGarbager::SharedGarbager()->clean();
-                ++scanned;
-            }
-        }
-    }
-    work->release();
-    input->release();
-    settings->release();
-    WzGarbager::SharedGarbager()->clean();
-    return scanned;
 }

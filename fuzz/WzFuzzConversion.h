@@ -5,10 +5,9 @@
 // the bytes are written to "input.pdf" in a private new folder under the
 // temporary folder, the document is opened to count its pages, and the
 // converter facade converts every page to DOCX and to TXT on the caller's
-// thread. Until page parsing scans pages itself, every page is also scanned
-// by the page scanner (interpreter, font matching, image export) so that
-// those reach hostile input too. The folder and all it holds are removed
-// when the object goes.
+// thread, so every page goes through the page scanner, the interpreter, font
+// matching, image export, page parsing and the package writer. The folder
+// and all it holds are removed when the object goes.
 //
 // Used by the fuzzing target and by the test that replays its findings.
 
@@ -31,9 +30,6 @@ public:
     // Converts the input to "output.<format>" in the folder; true when the
     // conversion reported success.
     bool convert(const char *format);
-    // Scans at most `maxPages` pages with the page scanner (work folder
-    // "scan" in the folder); the number of pages scanned.
-    int scanPages(int maxPages);
 
     const std::string &folder() const { return folder_; }
     std::string outputPath(const char *format) const;

@@ -38,7 +38,6 @@ void convertAsTheFuzzerDoes(const std::string &bytes, const std::string &label)
         WzFuzzConversion conversion(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
         ASSERT_TRUE(conversion.ready()) << label;
         folder = conversion.folder();
-        conversion.scanPages(32);
         if (conversion.convert("docx")) {
             expectValidPackage(conversion.outputPath("docx"));
         }
@@ -62,8 +61,6 @@ TEST(WzFuzzConversionTest, ConvertsAWellFormedPDFBothWaysInAFolderItRemoves)
         ASSERT_TRUE(conversion.ready());
         folder = conversion.folder();
         EXPECT_EQ(conversion.pageCount(), 2);
-        EXPECT_EQ(conversion.scanPages(1), 1);
-        EXPECT_EQ(conversion.scanPages(32), 2);
         ASSERT_TRUE(conversion.convert("docx"));
         expectValidPackage(conversion.outputPath("docx"));
         ASSERT_TRUE(conversion.convert("txt"));
@@ -78,7 +75,6 @@ TEST(WzFuzzConversionTest, InputThatIsNoPDFConvertsNothing)
         WzFuzzConversion conversion(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
         ASSERT_TRUE(conversion.ready());
         EXPECT_EQ(conversion.pageCount(), 0);
-        EXPECT_EQ(conversion.scanPages(32), 0);
         EXPECT_FALSE(conversion.convert("docx"));
         EXPECT_FALSE(conversion.convert("txt"));
     }
