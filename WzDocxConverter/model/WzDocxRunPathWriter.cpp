@@ -158,10 +158,5 @@ void WzDocxRunPath::writeWithXMLWriter(WzXMLFileWriter* writer)
     }
     // Word's wrapping element belongs to the shape (w:pict takes VML and
     // Office elements only).
-    writer->writeStartElementWithNamespace(gl_namespace_xmlns_w10, "wrap");
-    writer->writeAttribute("type", "none");
-    writer->writeEndElement();
-    writer->writeEndElement();  // shape
-    writer->writeEndElement();  // pict
-    writer->writeEndElement();  // r
+    WzDocxUtilities::WriteWrapNoneAndCloseDrawing(writer);
 }

@@ -209,18 +209,7 @@ void WzDocxRunTextBox::writeContent(WzXMLFileWriter* writer)
     if (eachContentObject([writer](WzDocxObject* object) { object->writeWithXMLWriter(writer); }) > 0)
         return;
     // A text box holds at least one paragraph; its mark is 6 points high.
-    const char* w = gl_namespace_xmlns_w;
-    writer->writeStartElementWithNamespace(w, "p");
-    writer->writeStartElementWithNamespace(w, "pPr");
-    writer->writeStartElementWithNamespace(w, "rPr");
-    for (const char* name : {"sz", "szCs"}) {
-        writer->writeStartElementWithNamespace(w, name);
-        writer->writeAttributeWithNamespace(w, "val", "12");
-        writer->writeEndElement();
-    }
-    writer->writeEndElement();
-    writer->writeEndElement();
-    writer->writeEndElement();
+    WzDocxUtilities::WriteMarkOnlyParagraph("12", writer);
 }
 
 void WzDocxRunTextBox::writeWithTextWriter(WzTextFileWriter* writer, bool)

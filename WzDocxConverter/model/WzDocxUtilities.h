@@ -175,6 +175,14 @@ public:
     static void _WriteMarginProperty(WzDocx_Margin margin, const char* name,
                                      WzXMLFileWriter* writer);
 
+    // A w:p holding only the size of its mark (w:sz and w:szCs in half
+    // points): the paragraph a story, a text box or a merged row must end
+    // with, kept small.
+    static void WriteMarkOnlyParagraph(const char* halfPoints, WzXMLFileWriter* writer);
+    // An empty w10:wrap of type none, then the ends of the VML shape, the
+    // w:pict and the w:r that hold a drawing.
+    static void WriteWrapNoneAndCloseDrawing(WzXMLFileWriter* writer);
+
     // Number forms of the writers.  Six upper-case hexadecimal digits of
     // red, green and blue, each kept within 0..255.
     static const char* _ColorText(WzDocx_Color color, char (&buffer)[8]);

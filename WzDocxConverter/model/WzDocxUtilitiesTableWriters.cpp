@@ -328,3 +328,27 @@ void WzDocxUtilities::WriteTcProperty(WzDocx_TcPr tcPr, _WzRange columns, _WzRan
 
     writer->writeEndElement();
 }
+
+void WzDocxUtilities::WriteMarkOnlyParagraph(const char* halfPoints, WzXMLFileWriter* writer) {
+    if (writer == nullptr || halfPoints == nullptr)
+        return;
+    start(writer, "p");
+    start(writer, "pPr");
+    start(writer, "rPr");
+    valueElement(writer, "sz", halfPoints);
+    valueElement(writer, "szCs", halfPoints);
+    writer->writeEndElement();
+    writer->writeEndElement();
+    writer->writeEndElement();
+}
+
+void WzDocxUtilities::WriteWrapNoneAndCloseDrawing(WzXMLFileWriter* writer) {
+    if (writer == nullptr)
+        return;
+    writer->writeStartElementWithNamespace(gl_namespace_xmlns_w10, "wrap");
+    writer->writeAttribute("type", "none");
+    writer->writeEndElement();
+    writer->writeEndElement();  // shape
+    writer->writeEndElement();  // pict
+    writer->writeEndElement();  // r
+}

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <typeinfo>
 #include <unordered_set>
 #include <vector>
 
 #include "WzArray.h"
+#include "WzDocxPage.h"
 #include "WzDocxPathInfo.h"
 #include "WzDocxRunPath.h"
 #include "WzDocxRunText.h"
@@ -19,6 +21,7 @@
 #include "WzDocxTableRow.h"
 #include "WzDocxTextBoxInfo.h"
 #include "WzDocxUtilities.h"
+#include "WzDocxVMLText.h"
 #include "WzPDFOpenXMLNameSpace.h"
 #include "WzTextFileWriter.h"
 #include "WzXMLFileWriter.h"
@@ -488,10 +491,78 @@ void WzDocxTable::_writeTableContent(WzXMLFileWriter* writer) {
     writer->writeEndElement();
 }
 
+void WzDocxTable::writeTextBoxStartWithXMLWriter(WzXMLFileWriter* writer) {
+    using WzDocxVMLText::append;
+    using WzDocxVMLText::number;
+    const char* w = gl_namespace_xmlns_w;
+    const char* v = gl_namespace_xmlns_v;
+    int64_t place = 1;
+    if (superPage && superPage->tableArray) {
+        int64_t index = superPage->tableArray->indexOfObject(this);
+        if (index >= 0)
+            place = index + 1;
+    }
+    int zIndex = superPage ? superPage->nextPictZIndex++ : pictZIndex;
+
+    const float borderX = tblProperty.tblBorders.left.width;
+    const float borderY = tblProperty.tblBorders.top.width;
+    const double x = number(double(bounds.origin.x) - borderX);
+    const double y = number(double(bounds.origin.y) - borderY);
+    std::string style;
+    append(style, "position:%s;", "absolute");
+    append(style, "left:%0.0f;", 0.0);
+    append(style, "text-align:%s;", "left");
+    append(style, "margin-left:%0.0fpt;", x);
+    append(style, "width:%0.0fpt;", number(double(bounds.size.width) + 2.0 * borderX));
+    append(style, "height:%0.0fpt;", number(double(bounds.size.height) + 2.0 * borderY));
+    append(style, "z-index:%d;", zIndex);
+    append(style, "mso-position-horizontal-relative:%s;", "page");
+    double top = 0;
+    if (anchorTop(&top)) {
+        append(style, "margin-top:%0.0fpt;", number(y - top));
+        append(style, "mso-position-vertical-relative:%s;", "paragraph");
+    } else {
+        append(style, "margin-top:%0.0fpt;", y);
+        append(style, "mso-position-vertical-relative:%s;", "page");
+    }
+    append(style, "v-text-anchor:%s", "top");
+
+    writer->writeStartElementWithNamespace(w, "r");
+    writer->writeStartElementWithNamespace(w, "rPr");
+    writer->writeEndElement();
+    writer->writeStartElementWithNamespace(w, "pict");
+    writer->writeStartElementWithNamespace(v, "shape");
+    std::string id = "Table " + std::to_string(place);
+    writer->writeAttribute("id", id.c_str());
+    writer->writeAttributeWithNamespace(gl_namespace_xmlns_o, "spid", "_x0000_t202");
+    writer->writeAttribute("type", "#_x0000_t202");
+    writer->writeAttribute("style", style.c_str());
+    writer->writeAttribute("filled", "f");
+    writer->writeAttribute("stroked", "f");
+    writer->writeStartElementWithNamespace(v, "textbox");
+    writer->writeAttribute("inset", "0pt,0pt,0pt,0pt");
+    writer->writeStartElementWithNamespace(w, "txbxContent");
+}
+
+void WzDocxTable::writeTextBoxEndWithXMLWriter(WzXMLFileWriter* writer) {
+    // A story ends with a paragraph; this one is tiny, so the box keeps the
+    // table's height.
+    WzDocxUtilities::WriteMarkOnlyParagraph("2", writer);
+    writer->writeEndElement();  // txbxContent
+    writer->writeEndElement();  // textbox
+    WzDocxUtilities::WriteWrapNoneAndCloseDrawing(writer);
+}
+
 void WzDocxTable::writeWithXMLWriter(WzXMLFileWriter* writer) {
     if (writer == nullptr)
         return;
+    if (!isFloatTextBox) {
+        _writeTableContent(writer);
+        return;
+    }
+    writeTextBoxStartWithXMLWriter(writer);
     _writeTableContent(writer);
+    writeTextBoxEndWithXMLWriter(writer);
 }
 
 void WzDocxTable::writeWithTextWriter(WzTextFileWriter* writer, bool) {

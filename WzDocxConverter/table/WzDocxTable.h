@@ -58,6 +58,14 @@ public:
 
     // w:tbl with its properties, grid and rows.
     void _writeTableContent(WzXMLFileWriter* writer);
+    // The run, picture, VML shape ("Table n", n its place in the page's
+    // tables) and text box that a floating table is written in, up to the
+    // open w:txbxContent.
+    void writeTextBoxStartWithXMLWriter(WzXMLFileWriter* writer);
+    // Closes what the start opened, after the tiny empty paragraph that ends
+    // the text box's story.
+    void writeTextBoxEndWithXMLWriter(WzXMLFileWriter* writer);
+    // The w:tbl, in its text box when it floats.
     void writeWithXMLWriter(WzXMLFileWriter* writer) override;
     // The rows as tab-separated lines between two lines of 36 em dashes.
     void writeWithTextWriter(WzTextFileWriter* writer, bool flag) override;

@@ -291,17 +291,7 @@ void WzDocxTableCellGroup::writeRowMergeEndWithXMLWriter(WzXMLFileWriter* writer
     writer->writeStartElementWithNamespace(w, "tc");
     WzDocxUtilities::WriteTcProperty(continued, columnIndex, rowIndex,
                                      owner ? owner->tblProperty : WzDocxUtilities::defaultTblProperty(), writer);
-    writer->writeStartElementWithNamespace(w, "p");
-    writer->writeStartElementWithNamespace(w, "pPr");
-    writer->writeStartElementWithNamespace(w, "rPr");
-    for (const char* name : {"sz", "szCs"}) {
-        writer->writeStartElementWithNamespace(w, name);
-        writer->writeAttributeWithNamespace(w, "val", "5");
-        writer->writeEndElement();
-    }
-    writer->writeEndElement();
-    writer->writeEndElement();
-    writer->writeEndElement();
+    WzDocxUtilities::WriteMarkOnlyParagraph("5", writer);
     writer->writeEndElement();
 }
 

@@ -12,6 +12,7 @@
 #include "RunTextLayoutTestSupport.h"
 #include "TableLineTestSupport.h"
 #include "WzArray.h"
+#include "WzDocxPage.h"
 #include "WzDocxTable.h"
 #include "WzDocxTableArea.h"
 #include "WzDocxTableCell.h"
@@ -243,7 +244,7 @@ TEST(WzDocxTable, MergedCellsSpanAndKeepTheirTexts) {
 TEST(WzDocxTable, RunsOfDifferentLengthsDoNotStack) {
     Rules r;
     // An L: (0,0)-(0,1) open to the right, and (0,0) open below.
-    WzArray* lines = gridRules(r, 2, 2, 50, 20, 0, 0, [](int column, int row, bool right) {
+    WzArray* lines = gridRules(r, 2, 2, 50, 20, 0, 0, [](int column, int row, bool) {
         return column == 0 && row == 0;
     });
     WzDocxTable* table = WzDocxTable::CreateTableWithTableArea(validArea(r, lines), nullptr);
@@ -465,4 +466,42 @@ TEST(WzDocxTable, RandomGridsPlaceEveryTextOnceAndSpanTheGrid) {
         expectValid(xml);
         table->release();
     }
+}
+
+TEST(WzDocxTable, FloatingTablesInTheirTextBoxes) {
+    Rules r;
+    WzDocxPage* page = new WzDocxPage({612, 792}, WzTransformIdentity, 1, 1, true, true);
+    std::string body;
+    int zIndex = page->nextPictZIndex;
+    for (int t = 0; t < 2; ++t) {
+        WzDocxTable* table =
+            WzDocxTable::CreateTableWithTableArea(validArea(r, gridRules(r, 2, 1, 150, 50, 100, 200)), page);
+        ASSERT_NE(table, nullptr);
+        page->tableArray->addObject(table);
+        table->release();
+        table->convertToXMLProperty();
+        table->tblProperty.tblBorders.left.width = 0.5f;
+        table->tblProperty.tblBorders.top.width = 1;
+        table->changeXMLPropertyTextWrappingToFloatTextBox();
+        std::string xml = CaptureDocxXML([&](WzXMLFileWriter* writer) { table->writeWithXMLWriter(writer); });
+        std::string id = "id=\"Table " + std::to_string(t + 1) + "\"";
+        EXPECT_NE(xml.find(id), std::string::npos) << xml;
+        std::string style = "style=\"position:absolute;left:0;text-align:left;margin-left:100pt;width:301pt;"
+                            "height:52pt;z-index:" + std::to_string(zIndex + t) +
+                            ";mso-position-horizontal-relative:page;margin-top:199pt;"
+                            "mso-position-vertical-relative:page;v-text-anchor:top\"";
+        EXPECT_NE(xml.find(style), std::string::npos) << xml;
+        EXPECT_NE(xml.find("<w:tblInd w:type=\"dxa\" w:w=\"10\"/>"), std::string::npos) << xml;
+        // The story ends with a paragraph after the table.
+        EXPECT_NE(xml.find("</w:tbl><w:p><w:pPr><w:rPr><w:sz w:val=\"2\"/><w:szCs w:val=\"2\"/></w:rPr></w:pPr></w:p>"
+                           "</w:txbxContent>"),
+                  std::string::npos)
+            << xml;
+        body += "<w:p>" + xml + "</w:p>";
+        std::string text = CaptureDocxText([&](WzTextFileWriter* writer) { table->writeWithTextWriter(writer, false); });
+        EXPECT_EQ(text.substr(0, 2), "\n\n");
+    }
+    std::string report;
+    EXPECT_TRUE(DocxFragmentCheck::validateBody(body, &report)) << report << "\n" << body;
+    page->release();
 }
