@@ -420,14 +420,19 @@ void XPDFGfx::opBeginMarkedContent(Object args[], int numArgs)
             XPDFErrorReporter::report(errSyntaxError, position(), "Properties '{0:s}' is unknown", args[1].getName());
         }
     }
+    // The text of an ActualText span stands for the glyphs the span shows.
+    // Shown besides them it would double the text (and push the glyphs
+    // along the line), so it is kept until the span ends and shown only
+    // when the span's own glyphs gave no text.
+    std::string actualText;
     if (!classified && numArgs == 2 && std::strcmp(args[0].getName(), "Span") == 0 && args[1].isDict()) {
-        Object actualText = args[1].dictLookup("ActualText");
-        if (actualText.isString()) {
+        Object text = args[1].dictLookup("ActualText");
+        if (text.isString()) {
             kind = MarkedContentActualText;
-            if (state_->state()->getFont()) doShowText(actualText.getString());
+            actualText = text.getString()->toStr();
         }
     }
-    markedContent_.push_back({kind, ocState_});
+    markedContent_.push_back({kind, ocState_, std::move(actualText), glyphTextShown_});
 }
 
 void XPDFGfx::opEndMarkedContent(Object /*args*/[], int /*numArgs*/)
@@ -440,9 +445,38 @@ void XPDFGfx::opEndMarkedContent(Object /*args*/[], int /*numArgs*/)
         XPDFErrorReporter::report(errSyntaxWarning, position(), "Mismatched EMC operator");
         return;
     }
-    const MarkedContentKind kind = markedContent_.back().kind;
+    MarkedContent ended = std::move(markedContent_.back());
     markedContent_.pop_back();
-    if (kind == MarkedContentOC) ocState_ = markedContent_.empty() ? true : markedContent_.back().ocState;
+    if (ended.kind == MarkedContentOC) ocState_ = markedContent_.empty() ? true : markedContent_.back().ocState;
+    if (ended.kind == MarkedContentActualText && glyphTextShown_ == ended.glyphTextAtStart) showActualText(ended.actualText);
+}
+
+// Shows an ActualText span's text as codes of the current font, without
+// moving the glyphs that follow. A text string in UTF-16 is shown only when
+// every character is ASCII, which a simple font's codes can carry; other
+// characters would come out as unrelated glyphs.
+void XPDFGfx::showActualText(const std::string& text)
+{
+    GfxState* s = state_->state();
+    if (!s->getFont() || text.empty()) return;
+    std::string codes;
+    const bool utf16 = text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xFE && static_cast<unsigned char>(text[1]) == 0xFF;
+    if (utf16) {
+        for (size_t i = 2; i + 1 < text.size(); i += 2) {
+            const unsigned char high = static_cast<unsigned char>(text[i]);
+            const unsigned char low = static_cast<unsigned char>(text[i + 1]);
+            if (high != 0 || low == 0 || low >= 0x80) return;
+            codes.push_back(static_cast<char>(low));
+        }
+    } else {
+        codes = text;
+    }
+    if (codes.empty()) return;
+    const double lineX = s->getLineX();
+    const double lineY = s->getLineY();
+    const GooString string(codes);
+    doShowText(&string);
+    state_->state()->textSetPos(lineX, lineY);
 }
 
 void XPDFGfx::opMarkPoint(Object args[], int numArgs)

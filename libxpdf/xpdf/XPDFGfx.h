@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -136,6 +137,8 @@ private:
     struct MarkedContent {
         MarkedContentKind kind;
         bool ocState;
+        std::string actualText;  // the span's text, shown at its EMC when its glyphs gave none
+        size_t glyphTextAtStart = 0;
     };
 
     // core
@@ -240,6 +243,7 @@ private:
     void opMoveShowText(Object args[], int numArgs);
     void opMoveSetShowText(Object args[], int numArgs);
     void doShowText(const GooString* s);
+    void showActualText(const std::string& text);
 
     // marked content (XPDFGfx.cpp)
     void opBeginMarkedContent(Object args[], int numArgs);
@@ -284,6 +288,7 @@ private:
     bool ocState_ = true;
     std::vector<MarkedContent> markedContent_;
     int excessMarkedContent_ = 0;
+    size_t glyphTextShown_ = 0;  // glyph events that carried a Unicode value
     int excessSaves_ = 0;
     Parser* parser_ = nullptr;
     int updateLevel_ = 0;

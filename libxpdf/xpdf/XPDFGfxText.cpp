@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -134,6 +135,7 @@ void XPDFGfx::doShowText(const GooString* str)
             std::copy(u, u + count, text);
         }
         sendCallback_didScanText(text, count, dx, dy);
+        if (std::any_of(text, text + count, [](Unicode v) { return v != 0 && v != 0xFFFF; }) && glyphTextShown_ < SIZE_MAX) ++glyphTextShown_;
 
         const double w = (n == 1 && *p == ' ') ? wordSpace : 0;
         double tdx, tdy;

@@ -254,6 +254,44 @@ TEST(XPDFGfx, ActualTextIsShownWhenAFontIsSelected)
     EXPECT_EQ(page.scanner.events[1].text, std::vector<unsigned int>{'A'});
 }
 
+// An ActualText span stands for its glyphs: its text is shown only where
+// they give none, never besides them, and never moves the glyphs after it.
+TEST(XPDFGfx, ActualTextNeitherDoublesNorMovesTheGlyphs)
+{
+    struct Case {
+        const char* content;
+        std::vector<unsigned int> text;  // every glyph event's first value, in order
+        std::vector<double> lineX;
+    };
+    const Case cases[] = {
+        // glyphs with text inside the span: the span's text is left out
+        {"BT /F1 10 Tf /Span << /ActualText (BA) >> BDC (AB) Tj EMC (A) Tj ET", {'A', 'B', 'A'}, {0, 5, 11}},
+        // a UTF-16 text (as producers write it) around glyphs: no stray codes
+        {"BT /F1 10 Tf /Span << /ActualText <FEFF00780032> >> BDC (A) Tj EMC (B) Tj ET", {'A', 'B'}, {0, 5}},
+        // a span without glyphs shows its text where it ends, in place
+        {"BT /F1 10 Tf (A) Tj /Span << /ActualText (B) >> BDC EMC (A) Tj ET", {'A', 'B', 'A'}, {0, 5, 5}},
+        {"BT /F1 10 Tf /Span << /ActualText <FEFF0041> >> BDC 0 0 m 1 1 l S EMC ET", {'A'}, {0}},
+        // UTF-16 text that no simple font code can carry is not shown
+        {"BT /F1 10 Tf /Span << /ActualText <FEFF20AC> >> BDC EMC ET", {}, {}},
+        // nested spans: the inner one's glyphs stand for the outer one too
+        {"BT /F1 10 Tf /Span << /ActualText (B) >> BDC /Span << /ActualText (B) >> BDC (A) Tj EMC EMC ET", {'A'}, {0}},
+    };
+    for (const Case& c : cases) {
+        PageRun page(c.content, "<< /Font << /F1 1 0 R >> >>", {widthsFont()});
+        page.run();
+        std::vector<unsigned int> text;
+        std::vector<double> lineX;
+        for (const xpdftest::ScanEvent& e : page.scanner.events) {
+            if (e.kind != "text") continue;
+            text.push_back(e.text.empty() ? 0 : e.text[0]);
+            lineX.push_back(e.lineX);
+        }
+        EXPECT_EQ(text, c.text) << c.content;
+        EXPECT_EQ(lineX, c.lineX) << c.content;
+        EXPECT_TRUE(page.capture.messages.empty()) << c.content;
+    }
+}
+
 TEST(XPDFGfx, InlineImageDataIsNeverRunAsOperators)
 {
     // The data holds " EI " and bytes that would be operators.
