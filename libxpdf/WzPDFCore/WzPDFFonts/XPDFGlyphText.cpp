@@ -99,6 +99,10 @@ int XPDFGlyphTextFromUnicodes(unsigned int* values, int* count, char out[kXPDFGl
             DeCode(cp, high, low);
             ++i;
         }
+        // A NUL (which some ToUnicode maps give unmapped glyphs) is no text
+        // and would end the string before the values after it.
+        if (cp == 0)
+            continue;
         // Lone surrogates and non-characters convert to nothing.
         written += XPDFUnicode2UTF8(cp, out + written, budget - written);
     }

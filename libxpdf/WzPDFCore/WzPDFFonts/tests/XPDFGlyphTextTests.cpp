@@ -38,6 +38,8 @@ TEST(GlyphText, ValuesToUTF8)
         {{0xDC00, 0x41}, "A"},                               // lone low surrogate dropped
         {{0xDC00, 0xD800}, "<none>"},                        // wrong order: no pair
         {{0x41, 0xFFFE, 0xFDD0, 0x1FFFF}, "A"},              // non-characters dropped
+        {{0}, "<none>"},                                     // a NUL is no text
+        {{0x41, 0, 0x42}, "AB"},                             // nor does it cut the rest
         {{'%'}, "%"},
         {{'%', 'd'}, "%d"},
         {{0xFFFF}, "<none>"},
