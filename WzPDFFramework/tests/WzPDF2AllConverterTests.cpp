@@ -135,6 +135,25 @@ TEST_F(WzPDF2AllConverterTest, OutputThatCannotBeWrittenFailsTheConversion)
     EXPECT_TRUE(fs::exists(pdfPath())); // an output naming the folder deleted nothing
 }
 
+TEST_F(WzPDF2AllConverterTest, ADocumentWithoutPagesGivesAnEmptyOutputRatherThanNone)
+{
+    PDFTestWriter pdf;
+    const std::string empty = path("empty.pdf");
+    pdf.writeFile(empty, pdf.addPages({}));
+    Recorder recorder;
+    WzPDF2AllConverter facade(&recorder);
+    for (const char *format : {"docx", "txt"}) {
+        recorder.events.clear();
+        const std::string output = path(std::string("empty.") + format);
+        ASSERT_TRUE(facade.convertPDFItem(empty.c_str(), "", nullptr, 0, format, output.c_str(),
+                                          WzPDFOptionsNewForFormat(format, 144, false), false));
+        EXPECT_EQ(recorder.events, (Events{"start", "save", "end ok ''"})) << format;
+        ASSERT_TRUE(fs::exists(output)) << format;
+    }
+    expectValidPackage(path("empty.docx"));
+    EXPECT_EQ(fs::file_size(path("empty.txt")), 3u); // the byte-order mark alone
+}
+
 TEST_F(WzPDF2AllConverterTest, ABareOutputNameIsWrittenInTheCurrentFolder)
 {
     EXPECT_EQ(WzDocxPDFExporter::WorkFolderForOutputPath("out.docx"), ".out.docx");

@@ -198,11 +198,16 @@ void WzPDFConverter::_runConversion(WzPDFExporter *exporter, WzPDFOptions *reque
 
 bool WzPDFConverter::_startConvertPDFQueue(WzPDFExporter *exporter, XPDFDocument *document, WzArray *pages)
 {
-    if (!exporter || !document || !pages || pages->count <= 0) {
+    if (!exporter || !document) {
         return true;
     }
+    // An empty page list (a document without pages) still begins and ends
+    // the exporter: the output is an empty document, and its completion
+    // decides the result, so success is never reported for a file that was
+    // never written.
     const int documentPages = document->pageCount();
-    const int count = pages->count > INT_MAX ? INT_MAX : static_cast<int>(pages->count);
+    const int64_t listed = pages ? pages->count : 0;
+    const int count = listed > INT_MAX ? INT_MAX : (listed < 0 ? 0 : static_cast<int>(listed));
     {
         std::lock_guard<std::mutex> lock(inHandMutex_);
         exporterInHand_ = exporter;

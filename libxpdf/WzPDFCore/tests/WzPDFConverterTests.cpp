@@ -195,12 +195,20 @@ TEST_F(WzPDFConverterTest, OpenFailuresEmptyListsAndMissingRequests)
     EXPECT_EQ(events.events, (Events{"start ok ''", "end failed 'Conversion has been canceled.'"}));
     events.onStart = nullptr;
 
-    // An empty page list: the exporter is never begun.
+    // An empty page list still begins and ends the exporter (an empty
+    // document is written), and the output's completion decides the result.
     TempPDF pdf(1);
     events.events.clear();
     run(engine, &exporter, pdf.path(), {});
-    EXPECT_EQ(events.events, (Events{"start ok ''", "end ok ''"}));
-    EXPECT_TRUE(exporter.calls.empty());
+    EXPECT_EQ(events.events, (Events{"start ok ''", "save", "end ok ''"}));
+    EXPECT_EQ(exporter.calls, (Events{"begin /out/x.docx count 0", "end"}));
+    exporter.calls.clear();
+    events.events.clear();
+    exporter.outputCompletes = false;
+    run(engine, &exporter, pdf.path(), {});
+    EXPECT_EQ(events.events, (Events{"start ok ''", "save", "end failed 'Can't write the output file.'"}));
+    exporter.outputCompletes = true;
+    exporter.calls.clear();
 
     // No exporter or no source path: nothing at all.
     events.events.clear();
