@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <sys/stat.h>
 #include <typeinfo>
 
 #include "WzArray.h"
@@ -58,6 +59,19 @@ int pageNumberAt(WzArray *pages, int position)
         return 0;
     }
     return static_cast<int>(value);
+}
+
+// Whether both paths name one existing file (the same file through another
+// name or a link included).
+bool namesOneFile(WzString *first, WzString *second)
+{
+    if (!first || !second) {
+        return false;
+    }
+    struct stat a;
+    struct stat b;
+    return stat(first->UTF8String(), &a) == 0 && stat(second->UTF8String(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
 }
 
 } // namespace
@@ -176,7 +190,10 @@ void WzPDFConverter::_runConversion(WzPDFExporter *exporter, WzPDFOptions *reque
     const char *message = "";
     {
         XPDFDocument document(sourcePath, settingsPath, password, password);
-        if (document.isOpenSuccess()) {
+        if (document.isOpenSuccess() && namesOneFile(sourcePath, outputPath)) {
+            // Writing the output would replace the PDF being read.
+            message = kOutputFailed;
+        } else if (document.isOpenSuccess()) {
             success = _startConvertPDFQueue(exporter, &document, pageNumbers);
             if (!success) {
                 message = kOutputFailed;

@@ -230,6 +230,29 @@ TEST_F(WzPDFConverterTest, OutputThatCannotBeCompletedFailsTheConversion)
     EXPECT_EQ(events.events.back(), "end failed 'Can't write the output file.'");
 }
 
+TEST_F(WzPDFConverterTest, AnOutputThatIsTheSourceItselfIsRefusedBeforeAnythingIsWritten)
+{
+    TempPDF pdf(1);
+    const std::string link = pdf.path() + ".link.docx";
+    ASSERT_EQ(symlink(pdf.path().c_str(), link.c_str()), 0);
+    RecordingDelegate events;
+    WzPDFConverter engine(&events);
+    FakeExporter exporter;
+    for (const std::string &output : {pdf.path(), link}) {
+        events.events.clear();
+        EXPECT_TRUE(engine.convertPDFAtPath(&exporter, str(pdf.path().c_str()), nullptr, pages({1}), str("docx"),
+                                            str(output.c_str()), nullptr));
+        EXPECT_EQ(events.events, (Events{"start ok ''", "end failed 'Can't write the output file.'"})) << output;
+    }
+    EXPECT_TRUE(exporter.calls.empty());
+    std::remove(link.c_str());
+
+    // Any other output converts as before.
+    events.events.clear();
+    run(engine, &exporter, pdf.path(), {1});
+    EXPECT_EQ(events.events.back(), "end ok ''");
+}
+
 TEST_F(WzPDFConverterTest, TheBaseExporterConvertsNothingAndStillSucceeds)
 {
     TempPDF pdf(2);
