@@ -432,6 +432,13 @@ void WzDocxTable::convertToXMLProperty() {
 
 void WzDocxTable::optimizeXMLProperty() {
     createMergeCellsGroup();
+    for (int64_t r = 0; r < tableRowArray->count; ++r) {
+        WzArray* cells = rowAt(tableRowArray, r)->tableCellArray;
+        for (int64_t j = 0; j < cells->count; ++j)
+            cellAt(cells, j)->createParagraphArrayIfNeed();
+    }
+    for (int64_t g = 0; g < cellGroupArray->count; ++g)
+        static_cast<WzDocxTableCell*>(cellGroupArray->objects[g])->createParagraphArrayIfNeed();
     if (tableRowArray->count == 0)
         return;
     WzArray* first = rowAt(tableRowArray, 0)->tableCellArray;

@@ -5,9 +5,11 @@
 #include <unordered_set>
 
 #include "WzArray.h"
+#include "WzDocxParagraph.h"
 #include "WzDocxPathInfo.h"
 #include "WzDocxRunPath.h"
 #include "WzDocxRunText.h"
+#include "WzDocxRunTextLine.h"
 #include "WzDocxTable.h"
 #include "WzDocxTableBorder.h"
 #include "WzDocxTableCellGroup.h"
@@ -70,6 +72,7 @@ WzDocxTableCell::WzDocxTableCell()
       tableShadingRunPathArray(new WzArray()),
       runTextArray(new WzArray()),
       pageSectionArray(nullptr),
+      paragraphArray(nullptr),
       topBorder(nullptr),
       bottomBorder(nullptr),
       leftBorder(nullptr),
@@ -92,6 +95,7 @@ WzDocxTableCell::WzDocxTableCell(WzDocxTablePoint* topLeft, WzDocxTablePoint* to
 WzDocxTableCell::~WzDocxTableCell() {
     releaseList(runTextArray);
     releaseList(pageSectionArray);
+    releaseList(paragraphArray);
     releaseList(tableShadingRunPathArray);
     releaseList(childTableArray);
     for (WzDocxTableBorder** edge : {&topBorder, &bottomBorder, &leftBorder, &rightBorder}) {
@@ -115,6 +119,7 @@ WzDocxTableCell* WzDocxTableCell::copy() {
     cell->tableShadingRunPathArray = shared(tableShadingRunPathArray);
     cell->runTextArray = shared(runTextArray);
     cell->pageSectionArray = shared(pageSectionArray);
+    cell->paragraphArray = shared(paragraphArray);
     cell->topBorder = copyEdge(topBorder);
     cell->bottomBorder = copyEdge(bottomBorder);
     cell->leftBorder = copyEdge(leftBorder);
@@ -168,6 +173,51 @@ WzRect WzDocxTableCell::allRunTextBounds() {
     bool started = false;
     UniteTextBounds(runTextArray, &result, &started);
     return result;
+}
+
+void WzDocxTableCell::createParagraphArrayIfNeed() {
+    releaseList(paragraphArray);
+    if (displayTableCellGroup || runTextArray == nullptr || runTextArray->count == 0)
+        return;
+    // Texts top to bottom; a text whose middle lies within the line's height
+    // joins it; each line left to right.
+    std::vector<WzDocxRunText*> texts;
+    for (int64_t i = 0; i < runTextArray->count; ++i)
+        texts.push_back(static_cast<WzDocxRunText*>(runTextArray->objects[i]));
+    std::stable_sort(texts.begin(), texts.end(), [](WzDocxRunText* a, WzDocxRunText* b) {
+        return WzRectGetMinY(a->displayRect()) < WzRectGetMinY(b->displayRect());
+    });
+    std::vector<std::vector<WzDocxRunText*>> lines;
+    float lineTop = 0, lineBottom = 0;
+    for (WzDocxRunText* text : texts) {
+        WzRect r = text->displayRect();
+        float middle = r.origin.y + r.size.height / 2;
+        if (lines.empty() || middle < lineTop || middle > lineBottom) {
+            lines.push_back({});
+            lineTop = WzRectGetMinY(r);
+            lineBottom = WzRectGetMaxY(r);
+        }
+        lines.back().push_back(text);
+    }
+    paragraphArray = new WzArray();
+    for (std::vector<WzDocxRunText*>& line : lines) {
+        std::stable_sort(line.begin(), line.end(), [](WzDocxRunText* a, WzDocxRunText* b) {
+            return WzRectGetMinX(a->displayRect()) < WzRectGetMinX(b->displayRect());
+        });
+        WzArray* runs = new WzArray();
+        for (WzDocxRunText* text : line)
+            runs->addObject(text);
+        WzDocxRunTextLine* textLine = new WzDocxRunTextLine(runs);
+        runs->release();
+        WzArray* oneLine = new WzArray();
+        oneLine->addObject(textLine);
+        textLine->release();
+        WzDocxParagraph* paragraph = new WzDocxParagraph(oneLine);
+        oneLine->release();
+        paragraph->convertToWriteRunArrayFloatRunPict();
+        paragraphArray->addObject(paragraph);
+        paragraph->release();
+    }
 }
 
 void WzDocxTableCell::createXMLProperty() {
@@ -304,6 +354,9 @@ void WzDocxTableCell::writeWithXMLWriter(WzXMLFileWriter* writer) {
     if (pageSectionArray && pageSectionArray->count > 0) {
         for (int64_t i = 0; i < pageSectionArray->count; ++i)
             static_cast<WzDocxObject*>(pageSectionArray->objects[i])->writeWithXMLWriter(writer);
+    } else if (paragraphArray && paragraphArray->count > 0) {
+        for (int64_t i = 0; i < paragraphArray->count; ++i)
+            static_cast<WzDocxObject*>(paragraphArray->objects[i])->writeWithXMLWriter(writer);
     } else {
         // A cell ends with a paragraph, also after a nested table.
         writeEmptyParagraph(writer);
@@ -333,12 +386,13 @@ void WzDocxTableCell::writeWithTextWriter(WzTextFileWriter* writer, bool inTable
         child->convertToXMLProperty();
         child->writeWithTextWriter(writer, true);
     }
-    if (pageSectionArray == nullptr || pageSectionArray->count == 0) {
+    WzArray* content = pageSectionArray && pageSectionArray->count > 0 ? pageSectionArray : paragraphArray;
+    if (content == nullptr || content->count == 0) {
         writer->writeCharacters(" ");
     } else {
         bool joined = inTableLine && superRow && superRow->tableCellArray->count > 1;
-        for (int64_t i = 0; i < pageSectionArray->count; ++i)
-            static_cast<WzDocxObject*>(pageSectionArray->objects[i])->writeWithTextWriter(writer, joined);
+        for (int64_t i = 0; i < content->count; ++i)
+            static_cast<WzDocxObject*>(content->objects[i])->writeWithTextWriter(writer, joined);
     }
     for (int64_t i = 1; i < columnIndex.length; ++i)
         writer->writeCharacters("\t ");

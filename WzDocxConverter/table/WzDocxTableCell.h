@@ -45,6 +45,11 @@ public:
     // Overlap rules, path runs and style rules of the four edges.
     void initProcessBorders();
 
+    // The cell's content: its texts in text lines, top to bottom, each line
+    // a paragraph.  Members of a merged cell have none (the merged cell
+    // holds their texts).
+    void createParagraphArrayIfNeed();
+
     // Width, the four borders from the edges, the shading; no span.
     void createXMLProperty();
     // The path runs that draw both the top and bottom edges, then those
@@ -78,6 +83,7 @@ public:
     WzArray* tableShadingRunPathArray;  // owned WzDocxRunPath
     WzArray* runTextArray;              // owned WzDocxRunText
     WzArray* pageSectionArray;          // owned page sections; none until laid out
+    WzArray* paragraphArray;            // owned WzDocxParagraph; none until laid out
     WzDocxTableBorder* topBorder;       // owned
     WzDocxTableBorder* bottomBorder;    // owned
     WzDocxTableBorder* leftBorder;      // owned

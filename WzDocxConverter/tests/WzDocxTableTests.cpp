@@ -233,6 +233,8 @@ TEST(WzDocxTable, MergedCellsSpanAndKeepTheirTexts) {
     EXPECT_TRUE(group->runTextArray->containObject(a));
     EXPECT_TRUE(group->runTextArray->containObject(b));
     EXPECT_EQ(group->runTextArray->count, 2);
+    EXPECT_EQ(countOf(xml, ">a</w:t>"), 1) << xml;
+    EXPECT_EQ(countOf(xml, ">b</w:t>"), 1) << xml;
     EXPECT_EQ(countOf(xml, "<w:gridSpan w:val=\"2\"/><w:vMerge w:val=\"restart\"/>"), 1) << xml;
     EXPECT_EQ(countOf(xml, "<w:gridSpan w:val=\"2\"/><w:vMerge/>"), 1) << xml;
     EXPECT_EQ(countOf(xml, "<w:tc>"), 2 + 2 + 3) << xml;
@@ -426,6 +428,7 @@ TEST(WzDocxTable, TextIsFramedAndTabSeparated) {
 
 TEST(WzDocxTable, RandomGridsPlaceEveryTextOnceAndSpanTheGrid) {
     std::mt19937 random(33);
+    int tables = 0;
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
         Rules r;
@@ -435,13 +438,18 @@ TEST(WzDocxTable, RandomGridsPlaceEveryTextOnceAndSpanTheGrid) {
         if (!area->isValidTableArea())
             continue;
         std::vector<WzDocxRunText*> texts;
+        std::vector<std::string> words;
         for (int t = 0; t < 12; ++t) {
             float x = 20 + float(random() % int(columns * 40 + 10));
             float y = 45 + float(random() % int(rows * 20));
-            texts.push_back(addText(area, "w", x, x + 6 + float(random() % 30), y));
+            char word[8];
+            snprintf(word, sizeof word, "t%03d", t);
+            words.push_back(word);
+            texts.push_back(addText(area, word, x, x + 6 + float(random() % 30), y));
         }
         WzDocxTable* table = WzDocxTable::CreateTableWithTableArea(area, nullptr);
         ASSERT_NE(table, nullptr);
+        ++tables;
         std::string xml = tableXML(table);
         std::map<WzObject*, int> seen;
         for (WzDocxTableCell* cell : writingCells(table)) {
@@ -450,6 +458,11 @@ TEST(WzDocxTable, RandomGridsPlaceEveryTextOnceAndSpanTheGrid) {
         }
         for (WzDocxRunText* text : texts)
             EXPECT_EQ(seen[text], 1);
+        std::string plain = CaptureDocxText([&](WzTextFileWriter* writer) { table->writeWithTextWriter(writer, false); });
+        for (const std::string& word : words) {
+            EXPECT_EQ(countOf(xml, word), 1) << word << "\n" << xml;
+            EXPECT_EQ(countOf(plain, word), 1) << word << "\n" << plain;
+        }
         // Each row's cells span the whole grid.
         const int gridColumns = countOf(xml, "<w:gridCol ");
         size_t at = 0;
@@ -466,6 +479,7 @@ TEST(WzDocxTable, RandomGridsPlaceEveryTextOnceAndSpanTheGrid) {
         expectValid(xml);
         table->release();
     }
+    EXPECT_GT(tables, 20);
 }
 
 TEST(WzDocxTable, FloatingTablesInTheirTextBoxes) {
