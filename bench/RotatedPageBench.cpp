@@ -1,16 +1,16 @@
 // Times a page whose text runs down the page: 20,000 glyphs at a quarter
 // turn on 200 lines, collected into text boxes by the first scan, then
-// scanned again turned back and laid out (target 1 s).  The page is written
-// by the test PDF writer into a temporary folder.
+// scanned again turned back and laid out (target 1 s).  The one-page PDF is
+// written into a temporary folder.
 // Prints one line; the exit status is 0 unless the page cannot be made.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
-#include "PDFTestWriter.h"
 #include "WzDocxDocument.h"
 #include "WzDocxPDFPageParser.h"
 #include "WzDocxPage.h"
@@ -40,6 +40,35 @@ std::string pageContent()
     return content + "ET";
 }
 
+// A PDF of one page of `content` in Helvetica, with its cross-reference
+// table.
+std::string onePagePDF(const std::string& content)
+{
+    const std::string objects[] = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+        "/Resources << /Font << /F1 5 0 R >> >> >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    };
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < 5; ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = pdf.size();
+    pdf += "xref\n0 6\n0000000000 65535 f \n";
+    char entry[32];
+    for (size_t offset : offsets) {
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+        pdf += entry;
+    }
+    pdf += "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
 }  // namespace
 
 int main()
@@ -47,13 +76,13 @@ int main()
     char folder[] = "/tmp/wz_rotated_bench_XXXXXX";
     if (!mkdtemp(folder)) return 1;
     const std::string pdfPath = std::string(folder) + "/rotated.pdf";
-    PDFTestWriter pdf;
-    const int font = pdf.addObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-    PDFTestWriter::Page page;
-    page.mediaBox = "0 0 612 792";
-    page.content = pageContent();
-    page.resources = "<< /Font << /F1 " + PDFTestWriter::ref(font) + " >> >>";
-    if (!pdf.writeFile(pdfPath, pdf.addPages({page}))) return 1;
+    {
+        const std::string pdf = onePagePDF(pageContent());
+        FILE* file = std::fopen(pdfPath.c_str(), "wb");
+        if (!file) return 1;
+        const bool written = std::fwrite(pdf.data(), 1, pdf.size(), file) == pdf.size();
+        if (std::fclose(file) != 0 || !written) return 1;
+    }
 
     const std::string settings = std::string(WZ_RESOURCES_DIR) + "/WzPDFParser.bundle/PDFCMap/cmapfile";
     XPDFDocument document(WzString::withChars(pdfPath.c_str()), WzString::withChars(settings.c_str()), nullptr,
