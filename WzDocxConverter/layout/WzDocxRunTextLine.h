@@ -10,7 +10,9 @@
 #ifndef WZ_DOCX_RUN_TEXT_LINE_H
 #define WZ_DOCX_RUN_TEXT_LINE_H
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "WzGeometry.h"
 #include "WzObject.h"
@@ -104,6 +106,55 @@ public:
     // New array: every line cut so, all pieces ordered by base line; one
     // line is kept as it is.
     static WzArray* SplitRunTextLineArrayContinuous(WzArray* lines);
+
+    // ----- Line ordering, bands, scripts and merging ---------------------------
+    // (WzDocxRunTextLine_Merge.cpp.)  New arrays belong to the caller; keys
+    // that are not finite numbers sort after every number; equal keys keep
+    // their input order.
+    static WzArray* SortRunTextLineArrayByIndex(WzArray* lines);
+    static WzArray* SortRunTextLineArrayByTopY(WzArray* lines);
+    static WzArray* SortRunTextLineArrayByBaseY(WzArray* lines);
+    // The runs of all lines together follow one another in text order;
+    // false for none.
+    static bool IsRunLineArrayPDFTextIndexContinuous(WzArray* lines);
+    // New array: in drawing order, the first line and every later line whose
+    // runs continue the chain's in text order.
+    static WzArray* FindRunTextLineArrayIndexContinuous(WzArray* lines);
+    // New array: the band of vertically intersecting lines that starts at
+    // the topmost line, by base line.
+    static WzArray* FindIntersectRunTextLineArrayY(WzArray* lines);
+    // The end (exclusive) of that band in `byTop`, lines already ordered by
+    // top, starting at `start`; start + 1 at least for start < count.
+    static int64_t IntersectBandEndY(WzArray* byTop, int64_t start);
+    // New array: the leading lines each reaching more than 1 point into the
+    // previous one; empty for fewer than two.
+    static WzArray* FindOverlapRunTextLineY(WzArray* lines);
+    // The lines lie side by side rather than over each other.
+    static bool IsRunLineArrayMergeWidthEnough(WzArray* lines);
+    // The lines share enough vertical space.
+    static bool IsRunLineArrayMergeHeightEnough(WzArray* lines);
+    // False for null, true for none, else both tests above.
+    static bool IsCanMergeRunTextLineArray(WzArray* lines);
+    // New array: the tallest line (first of equals by base line) followed by
+    // the lines, by base line, that may be read as one line with it.
+    static WzArray* FindRunTextLineArrayAs1Line(WzArray* lines);
+    // Two runs overlap horizontally by more than a font size.
+    static bool HaveXOverlapRunTextArray(WzArray* runs);
+    // The lines (by base line) are a base line with super- or subscripts.
+    static bool IsScriptRunTextLineArray(WzArray* lines);
+    // Gives the runs of the script lines their size, script and base line.
+    static void SetupScriptRunTextLineArray(WzArray* lines);
+    // One line of all runs (owned by the caller); the line itself, retained,
+    // for one line; null for none.
+    static WzDocxRunTextLine* MergeRunTextLineArray(WzArray* lines);
+    // New array of the large initial letters of a band of lines, or null.
+    static WzArray* FindFirstBigFontRunTextLine(WzArray* lines);
+    // Positions in `byIndex` (lines by drawing order) of the chain that
+    // FindRunTextLineArrayIndexContinuous gives.
+    static std::vector<size_t> ChainPositions(const std::vector<WzDocxRunTextLine*>& byIndex);
+    // Positions in `byBase` (lines by base line) of the lines that
+    // FindRunTextLineArrayAs1Line gives, in its order; none for none.
+    static std::vector<size_t> As1LinePositions(const std::vector<WzDocxRunTextLine*>& byBase);
 
     WzArray* runTextArray;    // the runs; left to right once processed
     WzString* lineText;       // the text with its gaps written out

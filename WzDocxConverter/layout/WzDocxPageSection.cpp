@@ -1,0 +1,248 @@
+#include "WzDocxPageSection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <typeinfo>
+#include <vector>
+
+#include "WzArray.h"
+#include "WzDocxRunTextLine.h"
+#include "WzDocxUtilities.h"
+
+namespace {
+
+using Line = WzDocxRunTextLine;
+
+Line* lineAt(WzArray* lines, int64_t index) { return static_cast<Line*>(lines->objects[index]); }
+
+float baseKey(const Line* line) {
+    return std::isfinite(line->yBase) ? line->yBase : std::numeric_limits<float>::infinity();
+}
+
+void sortByBase(std::vector<Line*>& lines) {
+    std::stable_sort(lines.begin(), lines.end(), [](const Line* a, const Line* b) { return baseKey(a) < baseKey(b); });
+}
+
+WzArray* newArrayOf(const std::vector<Line*>& lines) {
+    WzArray* array = new WzArray();
+    for (Line* line : lines) array->addObject(line);
+    return array;
+}
+
+// Takes the marked positions out of `lines`, keeping the order.
+template <typename T>
+void eraseMarked(std::vector<T>& items, std::vector<size_t> positions) {
+    std::sort(positions.begin(), positions.end());
+    std::vector<T> kept;
+    kept.reserve(items.size());
+    size_t next = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (next < positions.size() && positions[next] == i) {
+            while (next < positions.size() && positions[next] == i) ++next;
+            continue;
+        }
+        kept.push_back(items[i]);
+    }
+    items.swap(kept);
+}
+
+// The lines of one drawing-order chain (by base line) into `group`: every
+// time the tallest remaining line with the lines that read as one line with
+// it, merged (scripts set up) when they were drawn one after another, else
+// the tallest alone.
+void mergeChainInto(std::vector<Line*> byBase, WzArray* group) {
+    while (!byBase.empty()) {
+        std::vector<size_t> positions = WzDocxRunTextLine::As1LinePositions(byBase);
+        if (positions.empty()) positions.push_back(0);  // never idle on a non-empty list
+        std::vector<Line*> candidates;
+        for (size_t p : positions) candidates.push_back(byBase[p]);
+        if (candidates.size() > 1) {
+            WzArray* together = newArrayOf(candidates);
+            bool continuous = WzDocxRunTextLine::IsRunLineArrayPDFTextIndexContinuous(together);
+            together->release();
+            if (!continuous) {
+                candidates.resize(1);
+                positions.resize(1);
+            }
+        }
+        eraseMarked(byBase, positions);
+        if (candidates.size() == 1) {
+            group->addObject(candidates[0]);
+            continue;
+        }
+        sortByBase(candidates);
+        WzArray* sorted = newArrayOf(candidates);
+        if (WzDocxRunTextLine::IsScriptRunTextLineArray(sorted)) WzDocxRunTextLine::SetupScriptRunTextLineArray(sorted);
+        Line* merged = WzDocxRunTextLine::MergeRunTextLineArray(sorted);
+        sorted->release();
+        group->addObject(merged);
+        merged->release();
+    }
+}
+
+}  // namespace
+
+WzDocxPageSection::WzDocxPageSection() : WzDocxPageSection(WzDocxUtilities::defaultSectPropertyHiden()) {}
+
+WzDocxPageSection::WzDocxPageSection(const WzDocx_SectPr& sectProperty)
+    : columGroupArray(new WzArray()),
+      page(nullptr),
+      sectProperty(sectProperty),
+      sectionArea(WzDocx_SectionArea_Page),
+      isDocumentFirstPage(false),
+      isDocumentLastPage(false),
+      isPageHeadSection(false),
+      isPageFootSection(false),
+      sectionFrame(WzRectZero),
+      columGroupFrame(WzRectZero),
+      columParagraphArray(new WzArray()),
+      previousSection(nullptr),
+      headBlankParagraphArray(new WzArray()),
+      insertTableArray(new WzArray()),
+      footBlankHeight(0),
+      tableArray(new WzArray()),
+      xmlObjectArray(nullptr) {}
+
+WzDocxPageSection::~WzDocxPageSection() {
+    columGroupArray->release();
+    columParagraphArray->release();
+    headBlankParagraphArray->release();
+    insertTableArray->release();
+    tableArray->release();
+    if (previousSection != nullptr) previousSection->release();
+    if (xmlObjectArray != nullptr) xmlObjectArray->release();
+}
+
+WzDocxPageSection* WzDocxPageSection::copy() {
+    WzDocxPageSection* section = new WzDocxPageSection(sectProperty);
+    section->page = page;
+    section->sectionArea = sectionArea;
+    section->isDocumentFirstPage = isDocumentFirstPage;
+    section->isDocumentLastPage = isDocumentLastPage;
+    section->isPageHeadSection = isPageHeadSection;
+    section->isPageFootSection = isPageFootSection;
+    section->sectionFrame = sectionFrame;
+    section->columGroupFrame = columGroupFrame;
+    section->footBlankHeight = footBlankHeight;
+    if (previousSection != nullptr) section->previousSection = previousSection->retain();
+    section->tableArray->release();
+    section->tableArray = tableArray->retain();
+    if (xmlObjectArray != nullptr) section->xmlObjectArray = xmlObjectArray->retain();
+    section->columParagraphArray->addObjectsFromArray(columParagraphArray);
+    section->headBlankParagraphArray->addObjectsFromArray(headBlankParagraphArray);
+    section->insertTableArray->addObjectsFromArray(insertTableArray);
+    section->setColumGroupArray(columGroupArray);
+    return section;
+}
+
+WzDocxPageSection* WzDocxPageSection::retain() {
+    WzObject::retain();
+    return this;
+}
+
+const char* WzDocxPageSection::idClassName() { return typeid(WzDocxPageSection*).name(); }
+
+const char* WzDocxPageSection::className() { return "WzDocxPageSection"; }
+
+void WzDocxPageSection::setColumGroupArray(WzArray* columns) {
+    WzArray* kept = new WzArray();
+    if (columns != nullptr) kept->addObjectsFromArray(columns);
+    columGroupArray->release();
+    columGroupArray = kept;
+}
+
+void WzDocxPageSection::optimizeParagraphs() {}
+
+WzArray* WzDocxPageSection::CreateLineArrayMerged(WzArray* lines, bool, WzDocxPage*) {
+    WzArray* result = new WzArray();
+    if (lines == nullptr || lines->count == 0) return result;
+    // Each band is a prefix of what is left in top order, so one sort serves
+    // every band.
+    WzArray* byTop = WzDocxRunTextLine::SortRunTextLineArrayByTopY(lines);
+    for (int64_t start = 0; start < byTop->count;) {
+        int64_t end = WzDocxRunTextLine::IntersectBandEndY(byTop, start);
+        std::vector<Line*> band;
+        for (int64_t i = start; i < end; ++i) band.push_back(lineAt(byTop, i));
+        start = end;
+        sortByBase(band);
+        WzArray* group = new WzArray();
+        if (band.size() > 1) {
+            WzArray* bandArray = newArrayOf(band);
+            WzArray* parts = WzDocxRunTextLine::SplitRunTextLineArrayContinuous(bandArray);
+            bandArray->release();
+            WzArray* partsByIndex = WzDocxRunTextLine::SortRunTextLineArrayByIndex(parts);
+            parts->release();
+            std::vector<Line*> remaining;
+            for (int64_t i = 0; i < partsByIndex->count; ++i) remaining.push_back(lineAt(partsByIndex, i));
+            while (!remaining.empty()) {
+                std::vector<size_t> chain = WzDocxRunTextLine::ChainPositions(remaining);
+                std::vector<Line*> chainLines;
+                for (size_t p : chain) chainLines.push_back(remaining[p]);
+                eraseMarked(remaining, chain);
+                sortByBase(chainLines);
+                mergeChainInto(chainLines, group);
+            }
+            partsByIndex->release();
+        } else {
+            group->addObject(band[0]);
+        }
+        WzArray* ordered = WzDocxRunTextLine::SortRunTextLineArrayByBaseY(group);
+        group->release();
+        result->addObject(ordered);
+        ordered->release();
+    }
+    byTop->release();
+    return result;
+}
+
+WzArray* WzDocxPageSection::MergeRunTextLineWithColumGroupArray(WzArray* columns) {
+    WzArray* result = new WzArray();
+    if (columns == nullptr) return result;
+    for (int64_t c = 0; c < columns->count; ++c) {
+        WzArray* column = static_cast<WzArray*>(columns->objects[c]);
+        const size_t count = static_cast<size_t>(column->count);
+        // Positions in the column: the remaining ones in column order and
+        // by base line; both keep their order as lines leave.
+        std::vector<size_t> byBase(count);
+        for (size_t i = 0; i < count; ++i) byBase[i] = i;
+        std::stable_sort(byBase.begin(), byBase.end(), [column](size_t a, size_t b) {
+            return baseKey(lineAt(column, static_cast<int64_t>(a))) < baseKey(lineAt(column, static_cast<int64_t>(b)));
+        });
+        std::vector<bool> gone(count, false);
+        size_t first = 0;
+        size_t left = count;
+        std::vector<Line*> merged;
+        while (left > 0) {
+            while (gone[first]) ++first;
+            std::vector<size_t> taken;
+            if (left > 1) {
+                std::vector<Line*> lines;
+                for (size_t p : byBase) lines.push_back(lineAt(column, static_cast<int64_t>(p)));
+                std::vector<size_t> positions = WzDocxRunTextLine::As1LinePositions(lines);
+                if (positions.size() >= 2) {
+                    WzArray* together = new WzArray();
+                    for (size_t p : positions) together->addObject(lines[p]);
+                    Line* line = WzDocxRunTextLine::MergeRunTextLineArray(together);
+                    together->release();
+                    merged.push_back(line);
+                    for (size_t p : positions) taken.push_back(byBase[p]);
+                    eraseMarked(byBase, positions);
+                }
+            }
+            if (taken.empty()) {
+                merged.push_back(lineAt(column, static_cast<int64_t>(first))->retain());
+                taken.push_back(first);
+                byBase.erase(std::find(byBase.begin(), byBase.end(), first));
+            }
+            for (size_t t : taken) gone[t] = true;
+            left -= taken.size();
+        }
+        sortByBase(merged);
+        WzArray* newColumn = newArrayOf(merged);
+        for (Line* line : merged) line->release();
+        result->addObject(newColumn);
+        newColumn->release();
+    }
+    return result;
+}

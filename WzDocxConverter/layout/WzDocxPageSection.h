@@ -1,0 +1,84 @@
+// One horizontal band of a page, or the whole content of a text box or a
+// table cell: the columns of text lines it was laid out from, the
+// paragraphs of each column, the blank paragraphs above the columns, the
+// tables that lie in it and, once built, the ordered objects to write.
+//
+// The section holds its arrays and the section above it; the page is not
+// held.  Static helpers gather a page's lines for layout: bands of lines
+// that share vertical space merged where they read as one line.
+#ifndef WZ_DOCX_PAGE_SECTION_H
+#define WZ_DOCX_PAGE_SECTION_H
+
+#include <cstdint>
+
+#include "WzDocxObject.h"
+#include "WzDocxPropertyRecords.h"
+#include "WzGeometry.h"
+
+class WzArray;
+class WzDocxPage;
+
+// Where a section lives.
+enum WzDocx_SectionArea : int32_t {
+    WzDocx_SectionArea_Page = 0,
+    WzDocx_SectionArea_TextBox = 1,
+    WzDocx_SectionArea_TableCell = 2,
+};
+
+class WzDocxPageSection : public WzDocxObject {
+public:
+    // Hidden default section properties, empty arrays, no page, no section
+    // above, page area, flags false.
+    WzDocxPageSection();
+    // The same with a copy of `sectProperty`.
+    explicit WzDocxPageSection(const WzDocx_SectPr& sectProperty);
+    ~WzDocxPageSection() override;
+
+    // A new section (owned by the caller) with the same properties, page,
+    // area, flags, frames and foot height; it shares the section above, the
+    // tables and the objects to write, holds new arrays of the same
+    // paragraphs and lays out this section's columns again.
+    WzDocxPageSection* copy() override;
+    WzDocxPageSection* retain() override;
+    const char* idClassName() override;
+    const char* className() override;
+
+    // Takes the columns (an array of arrays of lines, left to right).  Until
+    // the columns are turned into paragraphs the section keeps them as
+    // given.
+    void setColumGroupArray(WzArray* columns);
+    // Merges neighbouring paragraphs; nothing to merge while the columns are
+    // not turned into paragraphs.
+    void optimizeParagraphs();
+
+    // New array (owned by the caller) of line groups, top to bottom, each a
+    // new array of lines by base line: every band of vertically
+    // intersecting lines, its drawing-order chains merged into single lines
+    // where they read as one (with super- and subscripts set up).  The flag
+    // and the page are not used.
+    static WzArray* CreateLineArrayMerged(WzArray* lines, bool simpleColumns, WzDocxPage* page);
+    // New array (owned by the caller) of new columns: in each column the
+    // lines that read as one line with the tallest remaining line merged,
+    // each column by base line.
+    static WzArray* MergeRunTextLineWithColumGroupArray(WzArray* columns);
+
+    WzArray* columGroupArray;            // WzArray of WzDocxRunTextLine per column
+    WzDocxPage* page;                    // not held
+    WzDocx_SectPr sectProperty;
+    WzDocx_SectionArea sectionArea;
+    bool isDocumentFirstPage;
+    bool isDocumentLastPage;
+    bool isPageHeadSection;
+    bool isPageFootSection;
+    WzRect sectionFrame;
+    WzRect columGroupFrame;
+    WzArray* columParagraphArray;        // WzArray of WzDocxParagraph per column
+    WzDocxPageSection* previousSection;  // held; null for the first band
+    WzArray* headBlankParagraphArray;
+    WzArray* insertTableArray;
+    float footBlankHeight;
+    WzArray* tableArray;
+    WzArray* xmlObjectArray;             // null until the objects are built
+};
+
+#endif

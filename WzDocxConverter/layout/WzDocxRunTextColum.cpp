@@ -1,0 +1,517 @@
+#include "WzDocxRunTextColum.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <typeinfo>
+#include <vector>
+
+#include "WzArray.h"
+#include "WzDocxRunText.h"
+#include "WzDocxRunTextLine.h"
+#include "WzDocxRunTextLineSpace.h"
+#include "WzGeometryClass.h"
+
+namespace {
+
+using Line = WzDocxRunTextLine;
+using Block = WzDocxRunTextColum;
+
+Line* lineAt(WzArray* lines, int64_t index) { return static_cast<Line*>(lines->objects[index]); }
+
+WzArray* arrayAt(WzArray* arrays, int64_t index) { return static_cast<WzArray*>(arrays->objects[index]); }
+
+Block* blockAt(WzArray* blocks, int64_t index) { return static_cast<Block*>(blocks->objects[index]); }
+
+WzDocxRunText* runAt(WzArray* runs, int64_t index) { return static_cast<WzDocxRunText*>(runs->objects[index]); }
+
+WzRect rectOf(WzRectClass* boxed) {
+    return {{static_cast<float>(boxed->x), static_cast<float>(boxed->y)},
+            {static_cast<float>(boxed->width), static_cast<float>(boxed->height)}};
+}
+
+WzRect spaceAt(WzArray* spaces, int64_t index) { return rectOf(static_cast<WzRectClass*>(spaces->objects[index])); }
+
+void addRect(WzArray* rects, float x, float y, float width, float height) {
+    WzRectClass* boxed = new WzRectClass(x, y, width, height);
+    rects->addObject(boxed);
+    boxed->release();
+}
+
+float bottomOf(WzRect rect) { return rect.origin.y + rect.size.height; }
+
+float lineHeight(Line* line) { return line == nullptr ? 0 : line->lineFrame.size.height; }
+
+Line* firstLine(Block* block) {
+    return block->lineArray->count > 0 ? lineAt(block->lineArray, 0) : nullptr;
+}
+
+Line* lastLine(Block* block) {
+    return block->lineArray->count > 0 ? lineAt(block->lineArray, block->lineArray->count - 1) : nullptr;
+}
+
+// Removes the spaces at the marked positions; tells whether any went.
+bool removeMarkedSpaces(WzArray* spaces, const std::vector<bool>& dropped) {
+    bool any = false;
+    for (int64_t i = static_cast<int64_t>(dropped.size()) - 1; i >= 0; --i) {
+        if (!dropped[static_cast<size_t>(i)] || i >= spaces->count) continue;
+        spaces->removeObjectAtIndex(static_cast<long>(i));
+        any = true;
+    }
+    return any;
+}
+
+// Some line of `upper` meets some line of `lower` vertically.
+bool groupsMeetVertically(WzArray* upper, WzArray* lower) {
+    for (int64_t i = 0; i < upper->count; ++i) {
+        WzRect frame = lineAt(upper, i)->lineFrame;
+        for (int64_t j = 0; j < lower->count; ++j) {
+            WzRect other = lineAt(lower, j)->lineFrame;
+            if (WzRectIntersectsRect(frame, {{0, other.origin.y}, {5000, other.size.height}})) return true;
+        }
+    }
+    return false;
+}
+
+// The group of a run among the column areas: the first area holding its
+// frame; else the first area across its centre; else the nearest area.  A
+// run between areas (a narrow run beside a sliver space, a run overlapping a
+// later one) thus still lands in exactly one column.
+size_t areaOfRun(const std::vector<WzRect>& areas, WzDocxRunText* run) {
+    WzRect frame = run->ctmInfo.frame;
+    for (size_t i = 0; i < areas.size(); ++i)
+        if (WzRectContainsRect(areas[i], frame)) return i;
+    float centre = WzRectGetMidX(frame);
+    if (!std::isfinite(centre)) return 0;
+    size_t nearest = 0;
+    float best = std::numeric_limits<float>::infinity();
+    for (size_t i = 0; i < areas.size(); ++i) {
+        float left = WzRectGetMinX(areas[i]), right = WzRectGetMaxX(areas[i]);
+        if (left <= centre && centre <= right) return i;
+        float distance = centre < left ? left - centre : centre - right;
+        if (distance < best) {
+            best = distance;
+            nearest = i;
+        }
+    }
+    return nearest;
+}
+
+}  // namespace
+
+WzDocxRunTextColum::WzDocxRunTextColum()
+    : lineArray(new WzArray()),
+      minPDFScanIndex(0),
+      maxPDFScanIndex(0),
+      columSpaceRectArray(new WzArray()),
+      columGroupArray(new WzArray()),
+      findColumSpaces(true),
+      columGroupFrame(WzRectZero),
+      _spacesGrowable(true) {}
+
+WzDocxRunTextColum::~WzDocxRunTextColum() {
+    lineArray->release();
+    columSpaceRectArray->release();
+    columGroupArray->release();
+}
+
+WzDocxRunTextColum* WzDocxRunTextColum::copy() {
+    Block* block = new Block();
+    block->lineArray->addObjectsFromArray(lineArray);
+    block->columSpaceRectArray->addObjectsFromArray(columSpaceRectArray);
+    block->columGroupArray->addObjectsFromArray(columGroupArray);
+    block->minPDFScanIndex = minPDFScanIndex;
+    block->maxPDFScanIndex = maxPDFScanIndex;
+    block->findColumSpaces = findColumSpaces;
+    block->columGroupFrame = columGroupFrame;
+    block->_spacesGrowable = _spacesGrowable;
+    return block;
+}
+
+WzDocxRunTextColum* WzDocxRunTextColum::retain() {
+    WzObject::retain();
+    return this;
+}
+
+const char* WzDocxRunTextColum::idClassName() { return typeid(WzDocxRunTextColum*).name(); }
+
+const char* WzDocxRunTextColum::className() { return "WzDocxRunTextColum"; }
+
+const char* WzDocxRunTextColum::descriptionN(int level) {
+    char values[160];
+    snprintf(values, sizeof values, "lines %lld, spaces %lld, groups %lld", static_cast<long long>(lineArray->count),
+             static_cast<long long>(columSpaceRectArray->count), static_cast<long long>(columGroupArray->count));
+    return describeWithValues(level, values);
+}
+
+WzDocxRunTextColum* WzDocxRunTextColum::CreateRunTextColum(WzArray* lines, bool findColumSpaces) {
+    Block* block = new Block();
+    block->findColumSpaces = findColumSpaces;
+    block->setLineArray(lines);
+    return block;
+}
+
+void WzDocxRunTextColum::setLineArray(WzArray* lines) {
+    WzArray* copied = new WzArray();
+    if (lines != nullptr) copied->addObjectsFromArray(lines);
+    lineArray->release();
+    lineArray = copied;
+    if (lineArray->count == 0) return;
+
+    Line* first = lineAt(lineArray, 0);
+    columGroupFrame = first->lineFrame;
+    minPDFScanIndex = first->minPDFScanIndex;
+    maxPDFScanIndex = first->maxPDFScanIndex;
+    for (int64_t i = 1; i < lineArray->count; ++i) {
+        Line* line = lineAt(lineArray, i);
+        columGroupFrame = WzRectUnion(columGroupFrame, line->lineFrame);
+        minPDFScanIndex = std::min(minPDFScanIndex, line->minPDFScanIndex);
+        maxPDFScanIndex = std::max(maxPDFScanIndex, line->maxPDFScanIndex);
+    }
+
+    columSpaceRectArray->release();
+    columSpaceRectArray = new WzArray();
+    _spacesGrowable = true;
+    if (!findColumSpaces) return;
+    for (int64_t i = 0; i < lineArray->count; ++i) {
+        Line* line = lineAt(lineArray, i);
+        _foldLineSpaces(line, i == 0);
+        if (!_lineSpacesInsideFrame(line)) _spacesGrowable = false;
+    }
+}
+
+// The spaces of a first line start the list; every further line keeps the
+// parts of the listed spaces that are blank in it too.
+void WzDocxRunTextColum::_foldLineSpaces(WzDocxRunTextLine* line, bool first) {
+    const float y = columGroupFrame.origin.y, height = columGroupFrame.size.height;
+    WzArray* spaces = line->lineSpaceArray;
+    if (first) {
+        for (int64_t j = 0; j < spaces->count; ++j) {
+            WzRect s = static_cast<WzDocxRunTextLineSpace*>(spaces->objects[j])->spaceRect;
+            if (s.size.width > 0) addRect(columSpaceRectArray, s.origin.x, y, s.size.width, height);
+        }
+        return;
+    }
+    WzArray* kept = new WzArray();
+    for (int64_t i = 0; i < columSpaceRectArray->count; ++i) {
+        WzRect r = spaceAt(columSpaceRectArray, i);
+        for (int64_t j = 0; j < spaces->count; ++j) {
+            WzRect s = static_cast<WzDocxRunTextLineSpace*>(spaces->objects[j])->spaceRect;
+            if (!WzRectIntersectsRect(r, s)) continue;
+            WzRect common = WzRectIntersection(r, s);
+            if (common.size.width > 0) addRect(kept, common.origin.x, y, common.size.width, height);
+        }
+    }
+    columSpaceRectArray->release();
+    columSpaceRectArray = kept;
+}
+
+// Whether the line's gaps lie within the frame with a positive height: then
+// whether a listed space meets a gap, and where, does not depend on the
+// frame's top and height, so a taller frame finds the same spaces.
+bool WzDocxRunTextColum::_lineSpacesInsideFrame(WzDocxRunTextLine* line) const {
+    const float top = columGroupFrame.origin.y, bottom = bottomOf(columGroupFrame);
+    WzArray* spaces = line->lineSpaceArray;
+    for (int64_t j = 0; j < spaces->count; ++j) {
+        WzRect s = static_cast<WzDocxRunTextLineSpace*>(spaces->objects[j])->spaceRect;
+        if (!(s.size.height > 0 && s.origin.y >= top && bottomOf(s) <= bottom)) return false;
+    }
+    return true;
+}
+
+void WzDocxRunTextColum::_setSpaceHeights() {
+    for (int64_t i = 0; i < columSpaceRectArray->count; ++i) {
+        WzRectClass* boxed = static_cast<WzRectClass*>(columSpaceRectArray->objects[i]);
+        boxed->y = columGroupFrame.origin.y;
+        boxed->height = columGroupFrame.size.height;
+    }
+}
+
+WzDocxRunTextColum* WzDocxRunTextColum::newGrownRunTextColum(WzArray* lines) {
+    WzArray* all = new WzArray(lineArray);
+    if (lines != nullptr) all->addObjectsFromArray(lines);
+    if (lineArray->count == 0 || lines == nullptr || lines->count == 0) {
+        Block* block = CreateRunTextColum(all, findColumSpaces);
+        all->release();
+        return block;
+    }
+    Block* block = new Block();
+    block->findColumSpaces = findColumSpaces;
+    block->lineArray->release();
+    block->lineArray = all;
+    // The frame and range folds simply continue.
+    block->columGroupFrame = columGroupFrame;
+    block->minPDFScanIndex = minPDFScanIndex;
+    block->maxPDFScanIndex = maxPDFScanIndex;
+    for (int64_t i = 0; i < lines->count; ++i) {
+        Line* line = lineAt(lines, i);
+        block->columGroupFrame = WzRectUnion(block->columGroupFrame, line->lineFrame);
+        block->minPDFScanIndex = std::min(block->minPDFScanIndex, line->minPDFScanIndex);
+        block->maxPDFScanIndex = std::max(block->maxPDFScanIndex, line->maxPDFScanIndex);
+    }
+    if (!findColumSpaces) return block;
+    bool growable = _spacesGrowable;
+    for (int64_t i = 0; growable && i < lines->count; ++i)
+        growable = block->_lineSpacesInsideFrame(lineAt(lines, i));
+    if (!growable) {
+        block->setLineArray(all);
+        return block;
+    }
+    for (int64_t i = 0; i < columSpaceRectArray->count; ++i) {
+        WzRect r = spaceAt(columSpaceRectArray, i);
+        addRect(block->columSpaceRectArray, r.origin.x, r.origin.y, r.size.width, r.size.height);
+    }
+    // The listed spaces span the grown frame, as they would when found over
+    // all lines at once.
+    block->_setSpaceHeights();
+    for (int64_t i = 0; i < lines->count; ++i) block->_foldLineSpaces(lineAt(lines, i), false);
+    return block;
+}
+
+void WzDocxRunTextColum::createColumGroup() {
+    if (columGroupArray->count > 0) return;
+    columGroupArray->release();
+    columGroupArray = new WzArray();
+    const int64_t spaces = columSpaceRectArray->count;
+    if (spaces < 3) {
+        columGroupArray->addObject(lineArray);
+        return;
+    }
+    std::vector<WzRect> areas;
+    for (int64_t i = 1; i < spaces; ++i) {
+        WzRect left = spaceAt(columSpaceRectArray, i - 1), right = spaceAt(columSpaceRectArray, i);
+        float a = left.origin.x + left.size.width * 0.5f;
+        float b = right.origin.x + right.size.width * 0.5f;
+        WzRect area = {{a, columGroupFrame.origin.y}, {b - a, columGroupFrame.size.height}};
+        areas.push_back(WzRectInset(area, -1, -1));
+    }
+    // Each run goes to one column, decided once.
+    std::vector<std::vector<size_t>> areaOfRuns(static_cast<size_t>(lineArray->count));
+    for (int64_t l = 0; l < lineArray->count; ++l) {
+        WzArray* runs = lineAt(lineArray, l)->runTextArray;
+        for (int64_t r = 0; r < runs->count; ++r)
+            areaOfRuns[static_cast<size_t>(l)].push_back(areaOfRun(areas, runAt(runs, r)));
+    }
+    for (size_t a = 0; a < areas.size(); ++a) {
+        WzArray* group = new WzArray();
+        for (int64_t l = 0; l < lineArray->count; ++l) {
+            Line* line = lineAt(lineArray, l);
+            const std::vector<size_t>& owners = areaOfRuns[static_cast<size_t>(l)];
+            WzArray* inside = new WzArray();
+            for (size_t r = 0; r < owners.size(); ++r)
+                if (owners[r] == a) inside->addObject(runAt(line->runTextArray, static_cast<int64_t>(r)));
+            if (inside->count == line->runTextArray->count && inside->count > 0) {
+                group->addObject(line);
+            } else if (inside->count > 0) {
+                Line* part = new Line(inside);
+                group->addObject(part);
+                part->release();
+            }
+            inside->release();
+        }
+        columGroupArray->addObject(group);
+        group->release();
+    }
+}
+
+void WzDocxRunTextColum::optimizeColumnSpaces() {
+    const int64_t remembered = columSpaceRectArray->count;
+    if (lineArray->count < 2) {
+        columSpaceRectArray->removeAllObjects();
+        updateColumGroupArrayWhileSpaceUpdated();
+    }
+    if (columGroupArray->count > 1) {
+        std::vector<bool> dropped(static_cast<size_t>(columSpaceRectArray->count), false);
+        for (int64_t i = 0; i + 1 < columGroupArray->count; ++i)
+            if (!groupsMeetVertically(arrayAt(columGroupArray, i), arrayAt(columGroupArray, i + 1)) &&
+                i + 1 < static_cast<int64_t>(dropped.size()))
+                dropped[static_cast<size_t>(i + 1)] = true;
+        if (removeMarkedSpaces(columSpaceRectArray, dropped)) updateColumGroupArrayWhileSpaceUpdated();
+
+        if (columGroupArray->count > 1) {
+            dropped.assign(static_cast<size_t>(columSpaceRectArray->count), false);
+            for (int64_t i = 0; i + 1 < columGroupArray->count; ++i)
+                if (IsSingleColumLineArrayA(arrayAt(columGroupArray, i), arrayAt(columGroupArray, i + 1)) &&
+                    i + 1 < static_cast<int64_t>(dropped.size()))
+                    dropped[static_cast<size_t>(i + 1)] = true;
+            if (removeMarkedSpaces(columSpaceRectArray, dropped)) updateColumGroupArrayWhileSpaceUpdated();
+        }
+    }
+    {
+        std::vector<bool> dropped(static_cast<size_t>(columSpaceRectArray->count), false);
+        for (int64_t i = 1; i + 1 < columGroupArray->count; ++i) {
+            WzRect frame = WzDocxRunTextLine::GetRunTextLineUnionFrame(arrayAt(columGroupArray, i));
+            if (frame.size.width < 36 && i < static_cast<int64_t>(dropped.size()))
+                dropped[static_cast<size_t>(i)] = true;
+        }
+        if (removeMarkedSpaces(columSpaceRectArray, dropped)) updateColumGroupArrayWhileSpaceUpdated();
+    }
+    if (columSpaceRectArray->count > 0) {
+        WzRectClass* first = static_cast<WzRectClass*>(columSpaceRectArray->objects[0]);
+        WzRect r = rectOf(first);
+        if (r.origin.x > 0) {
+            WzRectClass* reaching = new WzRectClass(0, r.origin.y, r.origin.x + r.size.width, r.size.height);
+            columSpaceRectArray->removeObjectAtIndex(0);
+            columSpaceRectArray->insertObjectAtIndex(0, reaching);
+            reaching->release();
+        }
+    }
+    if (columSpaceRectArray->count != remembered) {
+        columGroupArray->release();
+        columGroupArray = new WzArray();
+    }
+}
+
+void WzDocxRunTextColum::updateColumGroupArrayWhileSpaceUpdated() {
+    WzArray* old = columGroupArray;
+    columGroupArray = new WzArray();
+    if (columSpaceRectArray->count < 2) {
+        WzArray* group = new WzArray();
+        for (int64_t i = 0; i < old->count; ++i) group->addObjectsFromArray(arrayAt(old, i));
+        columGroupArray->addObject(group);
+        group->release();
+        old->release();
+        return;
+    }
+    std::vector<bool> used(static_cast<size_t>(old->count), false);
+    std::vector<WzRect> frames;
+    for (int64_t j = 0; j < old->count; ++j)
+        frames.push_back(WzDocxRunTextLine::GetRunTextLineUnionFrame(arrayAt(old, j)));
+    for (int64_t i = 0; i + 1 < columSpaceRectArray->count; ++i) {
+        WzRect left = spaceAt(columSpaceRectArray, i), right = spaceAt(columSpaceRectArray, i + 1);
+        float from = left.origin.x + left.size.width;
+        // A fixed strip from y -500 to 1500: taller pages still get their
+        // groups rebuilt from the spaces by the next createColumGroup.
+        WzRect strip = {{from, -500}, {right.origin.x - from, 2000}};
+        WzArray* group = new WzArray();
+        for (int64_t j = 0; j < old->count; ++j) {
+            if (used[static_cast<size_t>(j)] || !WzRectContainsRect(strip, frames[static_cast<size_t>(j)])) continue;
+            group->addObjectsFromArray(arrayAt(old, j));
+            used[static_cast<size_t>(j)] = true;
+        }
+        columGroupArray->addObject(group);
+        group->release();
+    }
+    old->release();
+}
+
+void WzDocxRunTextColum::optimizeColumnGroups() {
+    if (columGroupArray->count <= 1) return;
+    for (int64_t i = columGroupArray->count - 1; i >= 0; --i) {
+        WzArray* group = arrayAt(columGroupArray, i);
+        bool blank = true;
+        for (int64_t j = 0; blank && j < group->count; ++j)
+            blank = WzDocxRunTextLine::IsBankSpaceRunTextArray(lineAt(group, j)->runTextArray);
+        if (blank) columGroupArray->removeObjectAtIndex(static_cast<long>(i));
+    }
+}
+
+bool WzDocxRunTextColum::isPDFScanIndexContinuousRunTextInEveryColum() {
+    if (columGroupArray->count == 0) createColumGroup();
+    std::vector<WzDocxRunText*> runs;
+    for (int64_t g = 0; g < columGroupArray->count; ++g) {
+        WzArray* group = arrayAt(columGroupArray, g);
+        runs.clear();
+        for (int64_t l = 0; l < group->count; ++l) {
+            WzArray* lineRuns = lineAt(group, l)->runTextArray;
+            for (int64_t r = 0; r < lineRuns->count; ++r) runs.push_back(runAt(lineRuns, r));
+        }
+        std::stable_sort(runs.begin(), runs.end(), [](const WzDocxRunText* a, const WzDocxRunText* b) {
+            return a->pdfScanIndex < b->pdfScanIndex;
+        });
+        for (size_t i = 1; i < runs.size(); ++i)
+            if (static_cast<int64_t>(runs[i]->pdfScanIndex) !=
+                static_cast<int64_t>(runs[i - 1]->pdfScanIndex) + runs[i - 1]->pdfScanIndexCount)
+                return false;
+    }
+    return true;
+}
+
+float WzDocxRunTextColum::bottomNeedSpace() {
+    WzArray* lines = new WzArray();
+    for (int64_t g = 0; g < columGroupArray->count; ++g) lines->addObjectsFromArray(arrayAt(columGroupArray, g));
+    float result = 0;
+    if (lines->count >= 2) {
+        Line* bottom = WzDocxRunTextLine::FindBottomRunTextLine(lines);
+        Line* previous = nullptr;
+        for (int64_t g = 0; g < columGroupArray->count; ++g) {
+            int64_t at = arrayAt(columGroupArray, g)->indexOfObject(bottom);
+            if (at > 0) previous = lineAt(arrayAt(columGroupArray, g), at - 1);
+        }
+        if (previous != nullptr && std::fabs(lineHeight(bottom) - lineHeight(previous)) < 2) {
+            float gap = bottom->lineFrame.origin.y - bottomOf(previous->lineFrame);
+            result = gap > 0 ? gap : 0;
+        }
+    }
+    lines->release();
+    return result;
+}
+
+WzArray* WzDocxRunTextColum::FindMergeRunTextColumArray(WzArray* blocks) {
+    WzArray* result = new WzArray();
+    if (blocks == nullptr || blocks->count == 0) return result;
+    Block* acc = blockAt(blocks, 0)->retain();
+    result->addObject(acc);
+    for (int64_t i = 1; i < blocks->count; ++i) {
+        Block* q = blockAt(blocks, i);
+        float dy = q->columGroupFrame.origin.y - bottomOf(acc->columGroupFrame);
+        float limit = std::max(2 * std::min(lineHeight(lastLine(acc)), lineHeight(firstLine(q))), 5.0f);
+        if (dy > limit) break;
+        Block* merged = acc->newGrownRunTextColum(q->lineArray);
+        int64_t k = std::max(acc->columSpaceRectArray->count, q->columSpaceRectArray->count);
+        bool sameColumns = merged->columSpaceRectArray->count == k;
+        bool interleaved = acc->minPDFScanIndex < q->maxPDFScanIndex && q->minPDFScanIndex < acc->maxPDFScanIndex;
+        bool accepted = sameColumns || (interleaved && merged->isPDFScanIndexContinuousRunTextInEveryColum());
+        if (!accepted) {
+            merged->release();
+            break;
+        }
+        result->addObject(q);
+        acc->release();
+        acc = merged;
+    }
+    acc->release();
+    return result;
+}
+
+WzArray* WzDocxRunTextColum::FindSingleRunTextColumArray(WzArray* blocks) {
+    WzArray* result = new WzArray();
+    if (blocks == nullptr || blocks->count == 0) return result;
+    Block* p = blockAt(blocks, 0);
+    result->addObject(p);
+    if (p->lineArray->count >= 2) return result;
+    for (int64_t i = 1; i < blocks->count; ++i) {
+        Block* q = blockAt(blocks, i);
+        float limit = std::max(2 * std::min(lineHeight(lastLine(p)), lineHeight(firstLine(q))), 5.0f);
+        if (q->columGroupFrame.origin.y - bottomOf(p->columGroupFrame) > limit) break;
+        if (q->lineArray->count > 1) break;
+        result->addObject(q);
+        p = q;
+    }
+    return result;
+}
+
+bool WzDocxRunTextColum::IsSingleColumLineArrayA(WzArray* groupA, WzArray* groupB) {
+    if (groupA == nullptr || groupB == nullptr) return false;
+    Line* single = nullptr;
+    WzArray* other = nullptr;
+    if (groupA->count == 1) {
+        single = lineAt(groupA, 0);
+        other = groupB;
+    } else if (groupB->count == 1) {
+        single = lineAt(groupB, 0);
+        other = groupA;
+    } else {
+        return false;
+    }
+    int matches = 0;
+    for (int64_t i = 0; i < other->count; ++i) {
+        Line* line = lineAt(other, i);
+        if (WzRectIntersectsRect(single->lineFrame, line->lineFrame) &&
+            std::fabs(single->lineFrame.origin.y - line->lineFrame.origin.y) < 2 &&
+            std::fabs(lineHeight(single) - lineHeight(line)) < 2)
+            ++matches;
+    }
+    return matches == 1;
+}

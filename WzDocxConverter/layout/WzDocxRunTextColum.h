@@ -1,0 +1,95 @@
+// A vertical block of text lines with the blank vertical channels that run
+// through every one of its lines (its column spaces) and the column groups
+// those channels cut it into.  Page layout makes one block per group of
+// merged lines, grows blocks over neighbouring groups to find where the
+// column structure of the page changes (the bands), merges blocks that
+// belong together, and lets each band build and clean its columns.
+//
+// A block holds its arrays; lines are shared with the page and with other
+// blocks, except lines made for a group when a line's runs fall into
+// several columns.
+#ifndef WZ_DOCX_RUN_TEXT_COLUM_H
+#define WZ_DOCX_RUN_TEXT_COLUM_H
+
+#include "WzGeometry.h"
+#include "WzObject.h"
+
+class WzArray;
+class WzDocxRunTextLine;
+
+class WzDocxRunTextColum : public WzObject {
+public:
+    // Empty arrays, column spaces searched, zero frame and indexes.
+    WzDocxRunTextColum();
+    ~WzDocxRunTextColum() override;
+
+    // A new block (owned by the caller) with the same frame, indexes and
+    // flag and copies of the three arrays (holding the same objects).
+    WzDocxRunTextColum* copy() override;
+    WzDocxRunTextColum* retain() override;
+    const char* idClassName() override;
+    const char* className() override;
+    const char* descriptionN(int level) override;
+
+    // A new block (owned by the caller) over `lines`.
+    static WzDocxRunTextColum* CreateRunTextColum(WzArray* lines, bool findColumSpaces);
+    // A new block (owned by the caller) over this block's lines followed by
+    // `lines`, with this block's flag: the block CreateRunTextColum would
+    // make of them, grown from this one where the spaces found so far hold.
+    WzDocxRunTextColum* newGrownRunTextColum(WzArray* lines);
+
+    // Sets the lines (a copy of the array), the frame, the drawing-order
+    // range and the column spaces; the groups are left alone.
+    void setLineArray(WzArray* lines);
+    // Builds the groups from the spaces unless there are groups already.
+    void createColumGroup();
+    // Drops spaces that separate no real columns; empties the groups when
+    // the number of spaces changed.
+    void optimizeColumnSpaces();
+    // Regroups the existing groups between the remaining spaces.
+    void updateColumGroupArrayWhileSpaceUpdated();
+    // With several groups, removes the blank ones.
+    void optimizeColumnGroups();
+    // Every group's runs were drawn one after another (groups are built
+    // first when there are none); true without groups.
+    bool isPDFScanIndexContinuousRunTextInEveryColum();
+    // The blank height to keep below the last line.
+    float bottomNeedSpace();
+
+    // New arrays owned by the caller.  Blocks from top to bottom: the first
+    // block and the following blocks that merge with it.
+    static WzArray* FindMergeRunTextColumArray(WzArray* blocks);
+    // The first block and, when it has a single line, the following
+    // single-line blocks close below it.
+    static WzArray* FindSingleRunTextColumArray(WzArray* blocks);
+    // A one-line group lines up with exactly one line of the other group.
+    static bool IsSingleColumLineArrayA(WzArray* groupA, WzArray* groupB);
+
+    // ----- Bands of a page (WzDocxRunTextColum_Bands.cpp) ---------------------
+    // New array of the bands of `blocks` (one block per group of merged
+    // lines, top to bottom): neighbouring blocks joined while the column
+    // structure holds.
+    static WzArray* CreateBandArray(WzArray* blocks);
+    // New array: bands that belong together merged, then runs of
+    // single-line bands gathered; every result has built and cleaned its
+    // column groups.
+    static WzArray* MergeBandArray(WzArray* bands);
+
+    WzArray* lineArray;            // WzDocxRunTextLine, in the given order
+    int minPDFScanIndex;
+    int maxPDFScanIndex;
+    WzArray* columSpaceRectArray;  // WzRectClass, left to right, full height
+    WzArray* columGroupArray;      // WzArray of WzDocxRunTextLine, left to right
+    bool findColumSpaces;
+    WzRect columGroupFrame;        // union of the line frames
+
+private:
+    // The spaces folded over the lines so far stay valid when the frame
+    // grows: every line's gaps lie within the frame with a positive height.
+    bool _spacesGrowable;
+    void _foldLineSpaces(WzDocxRunTextLine* line, bool first);
+    bool _lineSpacesInsideFrame(WzDocxRunTextLine* line) const;
+    void _setSpaceHeights();
+};
+
+#endif

@@ -1,0 +1,445 @@
+// Operations on arrays of text lines: orderings, bands of lines that share
+// vertical space, chains of lines drawn one after another, the tests that
+// decide whether lines may be read as one, super- and subscripts, merging
+// and large initial letters.
+//
+// The finders that a page runs over and over on what is left of a list are
+// written so that each call works in one pass with running values (unions,
+// sums, minima folded in the same order as a pass over the whole list would
+// fold them, so every float comes out the same).
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+#include <vector>
+
+#include "WzArray.h"
+#include "WzDocxRunText.h"
+#include "WzDocxRunTextLine.h"
+#include "WzString.h"
+
+namespace {
+
+using Line = WzDocxRunTextLine;
+
+Line* lineAt(WzArray* lines, int64_t index) { return static_cast<Line*>(lines->objects[index]); }
+
+WzDocxRunText* runAt(WzArray* runs, int64_t index) { return static_cast<WzDocxRunText*>(runs->objects[index]); }
+
+bool isEmpty(WzArray* array) { return array == nullptr || array->count == 0; }
+
+// Sort key of a float: a value that is not a finite number sorts last.
+float sortKey(float value) { return std::isfinite(value) ? value : std::numeric_limits<float>::infinity(); }
+
+float topOf(const Line* line) { return line->lineFrame.origin.y; }
+float heightOf(const Line* line) { return line->lineFrame.size.height; }
+
+template <typename Key>
+WzArray* stableSortedLines(WzArray* lines, Key key) {
+    WzArray* sorted = new WzArray();
+    if (lines == nullptr) return sorted;
+    sorted->addObjectsFromArray(lines);
+    std::stable_sort(sorted->objects, sorted->objects + sorted->count, [&key](WzObject* a, WzObject* b) {
+        return key(static_cast<Line*>(a)) < key(static_cast<Line*>(b));
+    });
+    return sorted;
+}
+
+float baseKey(const Line* line) { return sortKey(line->yBase); }
+float topKey(const Line* line) { return sortKey(topOf(line)); }
+int64_t indexKey(const Line* line) { return line->minPDFScanIndex; }
+
+WzArray* newArrayOf(const std::vector<Line*>& lines) {
+    WzArray* array = new WzArray();
+    for (Line* line : lines) array->addObject(line);
+    return array;
+}
+
+std::vector<Line*> vectorOf(WzArray* lines) {
+    std::vector<Line*> result;
+    if (lines == nullptr) return result;
+    result.reserve(static_cast<size_t>(lines->count));
+    for (int64_t i = 0; i < lines->count; ++i) result.push_back(lineAt(lines, i));
+    return result;
+}
+
+// The tallest line, the first of equals; lines are not empty.
+size_t tallestIndex(const std::vector<Line*>& lines) {
+    size_t best = 0;
+    for (size_t i = 1; i < lines.size(); ++i)
+        if (heightOf(lines[i]) > heightOf(lines[best])) best = i;
+    return best;
+}
+
+// ----- Width and height tests with running values ---------------------------------
+
+float runWidthSum(const Line* line) {
+    float sum = 0;
+    for (int64_t i = 0; i < line->runTextArray->count; ++i) sum += runAt(line->runTextArray, i)->textWidth;
+    return sum;
+}
+
+// The width test folded line by line: union of the frames stretched
+// vertically, total of the run widths (run by run), and the smallest ratio
+// of line width to run widths.
+struct WidthFold {
+    bool any = false;
+    WzRect united = WzRectZero;
+    float total = 0;
+    float factor = 1;
+
+    void add(const Line* line) {
+        WzRect stretched = WzRectInset(line->lineFrame, 0, -1000);
+        united = any ? WzRectUnion(united, stretched) : stretched;
+        any = true;
+        float sum = 0;
+        for (int64_t i = 0; i < line->runTextArray->count; ++i) {
+            float width = runAt(line->runTextArray, i)->textWidth;
+            total += width;
+            sum += width;
+        }
+        if (sum > 0) factor = std::min(factor, line->lineFrame.size.width / sum);
+    }
+    bool enough() const {
+        if (!any) return false;
+        float f = std::max(factor, 0.5f);
+        return united.size.width > (f - 0.1f) * total;
+    }
+};
+
+// The height test folded from the tallest line on: union and intersection
+// of the frames stretched horizontally, the smallest height and the sum.
+struct HeightFold {
+    WzRect united = WzRectZero;
+    WzRect common = WzRectZero;
+    float minHeight = 0;
+    float sumHeight = 0;
+
+    explicit HeightFold(const Line* tallest) {
+        WzRect stretched = WzRectInset(tallest->lineFrame, -1000, 0);
+        united = stretched;
+        common = stretched;
+        minHeight = heightOf(tallest);
+        sumHeight = heightOf(tallest);
+    }
+    void add(const Line* line) {
+        WzRect stretched = WzRectInset(line->lineFrame, -1000, 0);
+        united = WzRectUnion(united, stretched);
+        common = WzRectIntersection(common, stretched);
+        minHeight = std::min(minHeight, heightOf(line));
+        sumHeight += heightOf(line);
+    }
+    bool enough() const {
+        return common.size.height > 0.5f * minHeight || united.size.height < sumHeight - 5;
+    }
+};
+
+// Positions in `byBase` (lines ordered by base line, at least one) of the
+// tallest line and the lines that may be read as one line with it.
+std::vector<size_t> as1LinePositions(const std::vector<Line*>& byBase) {
+    size_t tallest = tallestIndex(byBase);
+    std::vector<size_t> taken{tallest};
+    Line* top = byBase[tallest];
+    WzRect united = top->lineFrame;
+    WidthFold width;
+    width.add(top);
+    HeightFold height(top);
+    for (size_t i = 0; i < byBase.size(); ++i) {
+        if (i == tallest) continue;
+        Line* q = byBase[i];
+        WzRect grown = WzRectUnion(united, q->lineFrame);
+        if (!(std::fabs(grown.size.height - united.size.height) < std::max(5.0f, 0.5f * heightOf(q)))) continue;
+        WidthFold widthWith = width;
+        widthWith.add(q);
+        if (!widthWith.enough()) continue;
+        HeightFold heightWith = height;
+        heightWith.add(q);
+        if (!heightWith.enough()) continue;
+        taken.push_back(i);
+        united = grown;
+        width = widthWith;
+        height = heightWith;
+    }
+    return taken;
+}
+
+// Whether runs in drawing order (stable) follow one another in text order.
+bool textIndexContinuous(const std::vector<WzDocxRunText*>& byIndex) {
+    for (size_t i = 1; i < byIndex.size(); ++i) {
+        const WzDocxRunText* previous = byIndex[i - 1];
+        if (static_cast<int64_t>(byIndex[i]->textScanIndex) !=
+            static_cast<int64_t>(previous->textScanIndex) + previous->textScanIndexCount)
+            return false;
+    }
+    return !byIndex.empty();
+}
+
+bool byScanIndex(const WzDocxRunText* a, const WzDocxRunText* b) { return a->pdfScanIndex < b->pdfScanIndex; }
+
+std::vector<WzDocxRunText*> runsByIndex(const Line* line) {
+    std::vector<WzDocxRunText*> runs;
+    for (int64_t i = 0; i < line->runTextArray->count; ++i) runs.push_back(runAt(line->runTextArray, i));
+    std::stable_sort(runs.begin(), runs.end(), byScanIndex);
+    return runs;
+}
+
+}  // namespace
+
+// The chain's runs are kept in drawing order, so each candidate costs one
+// merge: a stable sort of the chain's runs followed by the candidate's gives
+// the same order.
+std::vector<size_t> WzDocxRunTextLine::ChainPositions(const std::vector<WzDocxRunTextLine*>& byIndex) {
+    std::vector<size_t> taken;
+    if (byIndex.empty()) return taken;
+    taken.push_back(0);
+    if (byIndex.size() == 1) return taken;
+    std::vector<WzDocxRunText*> chain = runsByIndex(byIndex[0]);
+    std::vector<WzDocxRunText*> merged;
+    for (size_t i = 1; i < byIndex.size(); ++i) {
+        std::vector<WzDocxRunText*> added = runsByIndex(byIndex[i]);
+        merged.clear();
+        merged.reserve(chain.size() + added.size());
+        std::merge(chain.begin(), chain.end(), added.begin(), added.end(), std::back_inserter(merged), byScanIndex);
+        if (!textIndexContinuous(merged)) continue;
+        chain.swap(merged);
+        taken.push_back(i);
+    }
+    return taken;
+}
+
+std::vector<size_t> WzDocxRunTextLine::As1LinePositions(const std::vector<WzDocxRunTextLine*>& byBase) {
+    if (byBase.empty()) return {};
+    return as1LinePositions(byBase);
+}
+
+WzArray* WzDocxRunTextLine::SortRunTextLineArrayByIndex(WzArray* lines) { return stableSortedLines(lines, indexKey); }
+
+WzArray* WzDocxRunTextLine::SortRunTextLineArrayByTopY(WzArray* lines) { return stableSortedLines(lines, topKey); }
+
+WzArray* WzDocxRunTextLine::SortRunTextLineArrayByBaseY(WzArray* lines) { return stableSortedLines(lines, baseKey); }
+
+bool WzDocxRunTextLine::IsRunLineArrayPDFTextIndexContinuous(WzArray* lines) {
+    if (isEmpty(lines)) return false;
+    std::vector<WzDocxRunText*> runs;
+    for (int64_t i = 0; i < lines->count; ++i) {
+        WzArray* lineRuns = lineAt(lines, i)->runTextArray;
+        for (int64_t j = 0; j < lineRuns->count; ++j) runs.push_back(runAt(lineRuns, j));
+    }
+    std::stable_sort(runs.begin(), runs.end(), byScanIndex);
+    return textIndexContinuous(runs);
+}
+
+WzArray* WzDocxRunTextLine::FindRunTextLineArrayIndexContinuous(WzArray* lines) {
+    if (isEmpty(lines)) return new WzArray();
+    WzArray* sorted = SortRunTextLineArrayByIndex(lines);
+    std::vector<Line*> byIndex = vectorOf(sorted);
+    sorted->release();
+    std::vector<Line*> chain;
+    for (size_t position : ChainPositions(byIndex)) chain.push_back(byIndex[position]);
+    return newArrayOf(chain);
+}
+
+int64_t WzDocxRunTextLine::IntersectBandEndY(WzArray* byTop, int64_t start) {
+    if (byTop == nullptr || start >= byTop->count) return start;
+    Line* reference = lineAt(byTop, start);
+    int64_t end = start + 1;
+    for (; end < byTop->count; ++end) {
+        Line* q = lineAt(byTop, end);
+        if (heightOf(reference) > heightOf(q)) {
+            float middle = topOf(q) + heightOf(q) / 2;
+            if (!(middle > topOf(reference) && middle < topOf(reference) + heightOf(reference))) break;
+        } else {
+            float middle = topOf(reference) + heightOf(reference) / 2;
+            if (!(middle > topOf(q) && middle < topOf(q) + heightOf(q))) break;
+            reference = q;
+        }
+    }
+    return end;
+}
+
+WzArray* WzDocxRunTextLine::FindIntersectRunTextLineArrayY(WzArray* lines) {
+    if (isEmpty(lines)) return new WzArray();
+    WzArray* byTop = SortRunTextLineArrayByTopY(lines);
+    int64_t end = IntersectBandEndY(byTop, 0);
+    WzArray* band = new WzArray();
+    for (int64_t i = 0; i < end; ++i) band->addObject(lineAt(byTop, i));
+    byTop->release();
+    WzArray* sorted = SortRunTextLineArrayByBaseY(band);
+    band->release();
+    return sorted;
+}
+
+WzArray* WzDocxRunTextLine::FindOverlapRunTextLineY(WzArray* lines) {
+    WzArray* chain = new WzArray();
+    if (lines == nullptr || lines->count < 2) return chain;
+    chain->addObject(lineAt(lines, 0));
+    for (int64_t i = 1; i < lines->count; ++i) {
+        Line* previous = lineAt(lines, i - 1);
+        Line* q = lineAt(lines, i);
+        if (!(topOf(q) - (topOf(previous) + heightOf(previous)) < -1)) break;
+        chain->addObject(q);
+    }
+    if (chain->count < 2) chain->removeAllObjects();
+    return chain;
+}
+
+bool WzDocxRunTextLine::IsRunLineArrayMergeWidthEnough(WzArray* lines) {
+    if (isEmpty(lines)) return false;
+    WidthFold fold;
+    for (int64_t i = 0; i < lines->count; ++i) fold.add(lineAt(lines, i));
+    return fold.enough();
+}
+
+bool WzDocxRunTextLine::IsRunLineArrayMergeHeightEnough(WzArray* lines) {
+    if (isEmpty(lines)) return false;
+    std::vector<Line*> all = vectorOf(lines);
+    size_t tallest = tallestIndex(all);
+    HeightFold fold(all[tallest]);
+    for (size_t i = 0; i < all.size(); ++i)
+        if (i != tallest) fold.add(all[i]);
+    return fold.enough();
+}
+
+bool WzDocxRunTextLine::IsCanMergeRunTextLineArray(WzArray* lines) {
+    if (lines == nullptr) return false;
+    if (lines->count == 0) return true;
+    return IsRunLineArrayMergeWidthEnough(lines) && IsRunLineArrayMergeHeightEnough(lines);
+}
+
+WzArray* WzDocxRunTextLine::FindRunTextLineArrayAs1Line(WzArray* lines) {
+    if (isEmpty(lines)) return new WzArray();
+    WzArray* sorted = SortRunTextLineArrayByBaseY(lines);
+    std::vector<Line*> byBase = vectorOf(sorted);
+    sorted->release();
+    std::vector<Line*> result;
+    for (size_t position : as1LinePositions(byBase)) result.push_back(byBase[position]);
+    return newArrayOf(result);
+}
+
+bool WzDocxRunTextLine::HaveXOverlapRunTextArray(WzArray* runs) {
+    if (runs == nullptr || runs->count < 2) return false;
+    std::vector<WzDocxRunText*> byX;
+    for (int64_t i = 0; i < runs->count; ++i) byX.push_back(runAt(runs, i));
+    std::stable_sort(byX.begin(), byX.end(), [](const WzDocxRunText* a, const WzDocxRunText* b) {
+        return sortKey(a->ctmInfo.xLeft) < sortKey(b->ctmInfo.xLeft);
+    });
+    float minGap = 0;
+    float fontSize = byX[0]->ctmInfo.fontSize.width;
+    for (size_t i = 1; i < byX.size(); ++i) {
+        const WzDocxRunText* previous = byX[i - 1];
+        const WzDocxRunText* current = byX[i];
+        float gap = current->ctmInfo.xLeft - previous->ctmInfo.xRight;
+        if (gap < minGap) {
+            minGap = gap;
+            fontSize = std::min(previous->ctmInfo.fontSize.width, current->ctmInfo.fontSize.width);
+        }
+    }
+    return minGap < -fontSize;
+}
+
+bool WzDocxRunTextLine::IsScriptRunTextLineArray(WzArray* lines) {
+    if (lines == nullptr || lines->count < 2) return false;
+    std::vector<Line*> all = vectorOf(lines);
+    WzRect united = FrameOfLineArray(lines);
+    float sumWidth = 0;
+    for (Line* line : all) sumWidth += line->lineFrame.size.width;
+    size_t tallest = tallestIndex(all);
+    size_t lowest = 0;
+    for (size_t i = 1; i < all.size(); ++i)
+        if (heightOf(all[i]) < heightOf(all[lowest])) lowest = i;
+    if ((united.size.height - heightOf(all[lowest])) / united.size.height < 0.3f) return false;
+    if (united.size.width - sumWidth > 35) return false;
+
+    Line* top = all[tallest];
+    const WzRect band = {{0, topOf(top)}, {99999.9f, heightOf(top)}};
+    const float tolerance = std::max(1.0f, 0.1f * heightOf(top));
+    bool shifted = false;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (i == tallest) continue;
+        Line* q = all[i];
+        if (WzRectIntersection(band, q->lineFrame).size.height <= 0.5f * heightOf(q)) return false;
+        if (std::fabs(q->yBase - top->yBase) > tolerance) shifted = true;
+    }
+    WzArray* runs = new WzArray();
+    for (Line* line : all) runs->addObjectsFromArray(line->runTextArray);
+    bool overlap = HaveXOverlapRunTextArray(runs);
+    runs->release();
+    if (overlap) return false;
+    return shifted;
+}
+
+void WzDocxRunTextLine::SetupScriptRunTextLineArray(WzArray* lines) {
+    if (lines == nullptr || lines->count < 2) return;
+    std::vector<Line*> all = vectorOf(lines);
+    size_t tallest = tallestIndex(all);
+    Line* top = all[tallest];
+    // A tallest line without runs gives no size to start from.
+    if (top->runTextArray->count == 0) return;
+    const float size0 = runAt(top->runTextArray, 0)->rProperty.sz;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (i == tallest) continue;
+        Line* q = all[i];
+        if (!(heightOf(q) - heightOf(top) < -2)) continue;
+        if (!(std::fabs(q->yBase - top->yBase) > 0.99f)) continue;
+        float size = size0;
+        if (heightOf(q) < heightOf(top) / 1.9f) size = std::ceil(heightOf(q) / heightOf(top) * size0);
+        WzDocx_RPr_Script script = q->yBase < top->yBase ? WzDocx_Script_Superscript : WzDocx_Script_Subscript;
+        for (int64_t j = 0; j < q->runTextArray->count; ++j) {
+            WzDocxRunText* run = runAt(q->runTextArray, j);
+            run->rProperty.sz = size;
+            run->rProperty.scrpit = script;
+            run->ctmInfo.outlineY[2] = top->yBase;
+        }
+    }
+}
+
+WzDocxRunTextLine* WzDocxRunTextLine::MergeRunTextLineArray(WzArray* lines) {
+    if (isEmpty(lines)) return nullptr;
+    if (lines->count == 1) return lineAt(lines, 0)->retain();
+    WzArray* runs = new WzArray();
+    for (int64_t i = 0; i < lines->count; ++i) runs->addObjectsFromArray(lineAt(lines, i)->runTextArray);
+    WzDocxRunTextLine* merged = new WzDocxRunTextLine(runs);
+    runs->release();
+    return merged;
+}
+
+WzArray* WzDocxRunTextLine::FindFirstBigFontRunTextLine(WzArray* lines) {
+    if (lines == nullptr) return nullptr;
+    std::vector<WzDocxRunText*> runs;
+    for (int64_t i = 0; i < lines->count; ++i) {
+        WzArray* lineRuns = lineAt(lines, i)->runTextArray;
+        for (int64_t j = 0; j < lineRuns->count; ++j) runs.push_back(runAt(lineRuns, j));
+    }
+    if (runs.size() < 2) return nullptr;
+    size_t bigAt = 0;
+    for (size_t i = 1; i < runs.size(); ++i)
+        if (runs[i]->rProperty.sz > runs[bigAt]->rProperty.sz + 1) bigAt = i;
+    WzDocxRunText* big = runs[bigAt];
+    if (big->text->length() != 1) return nullptr;
+
+    // The big run leaves the list (its first occurrence); every other run is
+    // either one more letter of the same size or at least 5 points smaller.
+    std::vector<WzDocxRunText*> rest(runs);
+    rest.erase(rest.begin() + static_cast<long>(bigAt));
+    std::vector<WzDocxRunText*> found{big};
+    for (WzDocxRunText* run : rest) {
+        if (run->rProperty.sz == big->rProperty.sz && run->text->length() == 1)
+            found.push_back(run);
+        else if (big->rProperty.sz < run->rProperty.sz + 5)
+            return nullptr;
+    }
+    // The found runs leave the rest, each one occurrence.
+    std::unordered_map<WzDocxRunText*, size_t> occurrences;
+    for (WzDocxRunText* run : rest) ++occurrences[run];
+    size_t left = rest.size();
+    for (WzDocxRunText* run : found) {
+        auto slot = occurrences.find(run);
+        if (slot == occurrences.end() || slot->second == 0) continue;
+        --slot->second;
+        --left;
+    }
+    if (!(found.size() < left)) return nullptr;
+    WzArray* result = new WzArray();
+    for (WzDocxRunText* run : found) result->addObject(run);
+    return result;
+}

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "LineBandsTestSupport.h"
+#include "WzDocxRunTextColum.h"
+#include "WzGarbager.h"
+#include "WzGeometryClass.h"
+
+using namespace layouttest;
+
+namespace {
+
+using Block = WzDocxRunTextColum;
+
+class RunTextColumTest : public ::testing::Test {
+protected:
+    void TearDown() override { WzGarbager::SharedGarbager()->clean(); }
+};
+
+// Lines of two runs each at the given x ranges, one line every 14 points
+// from base line `firstBase`; texts break between the two runs of a line.
+WzArray* newTwoColumnLines(int count, float leftEnd, float rightStart, float firstBase = 100, int index = 0) {
+    std::vector<WzDocxRunTextLine*> lines;
+    for (int i = 0; i < count; ++i) {
+        float base = firstBase + 14.0f * static_cast<float>(i);
+        lines.push_back(newLineOf({{"left", 72, leftEnd, base, index + 2 * i, i, 10, 10},
+                                   {"right", rightStart, 500, base, index + 2 * i + 1, 100 + i, 10, 10}}));
+    }
+    return newLineArrayTaking(lines);
+}
+
+WzRect spaceOf(Block* block, int64_t index) {
+    auto* r = static_cast<WzRectClass*>(block->columSpaceRectArray->objectAtIndex(static_cast<int>(index)));
+    return {{static_cast<float>(r->x), static_cast<float>(r->y)},
+            {static_cast<float>(r->width), static_cast<float>(r->height)}};
+}
+
+// How many times each run turns up in the block's groups.
+std::map<WzDocxRunText*, int> runPlaces(Block* block) {
+    std::map<WzDocxRunText*, int> places;
+    for (int64_t g = 0; g < block->columGroupArray->count; ++g) {
+        WzArray* group = arrayIn(block->columGroupArray, g);
+        for (int64_t l = 0; l < group->count; ++l) {
+            WzArray* runs = lineIn(group, l)->runTextArray;
+            for (int64_t r = 0; r < runs->count; ++r) ++places[runIn(runs, static_cast<int>(r))];
+        }
+    }
+    return places;
+}
+
+void expectEveryRunOnce(Block* block) {
+    std::map<WzDocxRunText*, int> places = runPlaces(block);
+    for (int64_t l = 0; l < block->lineArray->count; ++l) {
+        WzArray* runs = lineIn(block->lineArray, l)->runTextArray;
+        for (int64_t r = 0; r < runs->count; ++r)
+            EXPECT_EQ(places[runIn(runs, static_cast<int>(r))], 1) << textOf(runIn(runs, static_cast<int>(r)));
+    }
+}
+
+TEST_F(RunTextColumTest, TwoColumnsAndTheLineThatJoinsThem) {
+    WzArray* lines = newTwoColumnLines(2, 200, 300);
+    Block* block = Block::CreateRunTextColum(lines, true);
+    ASSERT_EQ(block->columSpaceRectArray->count, 3);
+    EXPECT_EQ(spaceOf(block, 0).origin.x, 0);
+    EXPECT_EQ(spaceOf(block, 0).size.width, 72);
+    EXPECT_EQ(spaceOf(block, 1).origin.x, 200);
+    EXPECT_EQ(spaceOf(block, 1).size.width, 100);
+    EXPECT_EQ(spaceOf(block, 2).origin.x, 500);
+    EXPECT_EQ(spaceOf(block, 1).origin.y, block->columGroupFrame.origin.y);
+    EXPECT_EQ(spaceOf(block, 1).size.height, block->columGroupFrame.size.height);
+    block->createColumGroup();
+    ASSERT_EQ(block->columGroupArray->count, 2);
+    EXPECT_EQ(arrayIn(block->columGroupArray, 0)->count, 2);
+    EXPECT_STREQ(textOf(runIn(lineIn(arrayIn(block->columGroupArray, 1), 0)->runTextArray, 0)), "right");
+    expectEveryRunOnce(block);
+
+    // A third line running across the gap without a break.
+    lines->addObject(newLineOf({{"across", 72, 500, 128, 9, 50, 10, 10}}));
+    lineIn(lines, 2)->release();
+    Block* joined = Block::CreateRunTextColum(lines, true);
+    EXPECT_EQ(joined->columSpaceRectArray->count, 2);
+    joined->createColumGroup();
+    ASSERT_EQ(joined->columGroupArray->count, 1);
+    EXPECT_EQ(arrayIn(joined->columGroupArray, 0), joined->lineArray);
+    joined->release();
+    block->release();
+    lines->release();
+}
+
+TEST_F(RunTextColumTest, SpaceOptimisation) {
+    const struct {
+        const char* what;
+        std::vector<std::vector<RunSpec>> lines;
+        int64_t spaces;
+        int64_t groups;
+    } cases[] = {
+        {"groups above each other", {{{"a", 72, 200, 100, 0, 0}}, {{"b", 300, 500, 130, 1, 1}}}, 2, 1},
+        // "a" and "b" touch at 200, their texts apart: a sliver space there.
+        {"one line touching exactly one line",
+         {{{"a", 72, 200, 100, 0, 0}, {"b", 200, 500, 100, 5, 9}}, {{"d", 250, 500, 114, 2, 10}}}, 2, 1},
+        {"one line touching two lines of its height",
+         {{{"a", 72, 200, 100, 0, 0}, {"b", 200, 500, 100, 5, 9}}, {{"d", 200, 500, 101, 2, 10}}}, 3, 2},
+        {"a narrow middle column", {{{"a", 72, 200, 100, 0, 0}, {"m", 220, 240, 100, 1, 5}, {"b", 300, 500, 100, 2, 9}},
+                                    {{"c", 72, 200, 114, 3, 1}, {"n", 220, 240, 114, 4, 6}, {"d", 300, 500, 114, 5, 10}}},
+         3, 2},
+        {"a single line", {{{"a", 72, 200, 100, 0, 0}, {"b", 300, 500, 100, 1, 9}}}, 0, 1},
+    };
+    for (const auto& c : cases) {
+        std::vector<WzDocxRunTextLine*> made;
+        for (const auto& specs : c.lines) made.push_back(newLineOf(specs));
+        WzArray* lines = newLineArrayTaking(made);
+        Block* block = Block::CreateRunTextColum(lines, true);
+        block->createColumGroup();
+        block->optimizeColumnSpaces();
+        block->createColumGroup();
+        block->optimizeColumnGroups();
+        EXPECT_EQ(block->columSpaceRectArray->count, c.spaces) << c.what;
+        EXPECT_EQ(block->columGroupArray->count, c.groups) << c.what;
+        if (block->columSpaceRectArray->count > 0) EXPECT_EQ(spaceOf(block, 0).origin.x, 0) << c.what;
+        expectEveryRunOnce(block);
+        block->release();
+        lines->release();
+    }
+}
+
+TEST_F(RunTextColumTest, FirstSpaceReachesTheLeftEdge) {
+    // The first line starts at 0, so the first space begins at 10.
+    WzArray* lines = newLineArrayTaking({newLineOf({{"a", 0, 10, 100, 0, 0}, {"b", 300, 500, 100, 1, 9}}),
+                                         newLineOf({{"c", 20, 200, 114, 2, 1}, {"d", 300, 500, 114, 3, 10}})});
+    Block* block = Block::CreateRunTextColum(lines, true);
+    ASSERT_GE(block->columSpaceRectArray->count, 1);
+    block->createColumGroup();
+    block->optimizeColumnSpaces();
+    ASSERT_GE(block->columSpaceRectArray->count, 1);
+    EXPECT_EQ(spaceOf(block, 0).origin.x, 0);
+    block->release();
+    lines->release();
+}
+
+TEST_F(RunTextColumTest, RunBesideASliverSpaceLandsInOneColumn) {
+    // Overlapping runs whose texts do not continue leave a 0.2-point space
+    // at the right run's start; the left run reaches past the middle of it.
+    // A run under 2 points wide inside that space lies in both grown areas.
+    WzArray* lines = newLineArrayTaking({newLineOf({{"left", 72, 200, 100, 0, 0}, {"right", 195, 300, 100, 5, 9}}),
+                                         newLineOf({{"p", 72, 195.5f, 114, 2, 1}, {"x", 195, 195.9f, 114, 4, 20}})});
+    Block* block = Block::CreateRunTextColum(lines, true);
+    ASSERT_EQ(block->columSpaceRectArray->count, 3);
+    block->createColumGroup();
+    ASSERT_EQ(block->columGroupArray->count, 2);
+    expectEveryRunOnce(block);
+    block->release();
+    lines->release();
+}
+
+TEST_F(RunTextColumTest, RegroupingOnATallPageKeepsEveryRun) {
+    // Text at the foot of a 1583-point page, beyond the regroup strip.
+    WzArray* lines = newLineArrayTaking(
+        {newLineOf({{"a", 72, 200, 1550, 0, 0}, {"m", 220, 240, 1550, 1, 5}, {"b", 300, 500, 1550, 2, 9}}),
+         newLineOf({{"c", 72, 200, 1564, 3, 1}, {"n", 220, 240, 1564, 4, 6}, {"d", 300, 500, 1564, 5, 10}})});
+    Block* block = Block::CreateRunTextColum(lines, true);
+    block->createColumGroup();
+    ASSERT_EQ(block->columGroupArray->count, 3);
+    block->optimizeColumnSpaces();
+    block->createColumGroup();
+    EXPECT_EQ(block->columGroupArray->count, 2);
+    expectEveryRunOnce(block);
+    block->release();
+    lines->release();
+}
+
+TEST_F(RunTextColumTest, BlankGroupsGoUnlessAlone) {
+    WzArray* lines = newTwoColumnLines(2, 200, 300);
+    Block* block = Block::CreateRunTextColum(lines, true);
+    block->createColumGroup();
+    WzArray* blankGroup = new WzArray();
+    blankGroup->addObject(newLineOf({{" ", 10, 12, 100, 9, 9}}));
+    lineIn(blankGroup, 0)->release();
+    block->columGroupArray->addObject(blankGroup);
+    block->columGroupArray->addObject(new WzArray());
+    static_cast<WzArray*>(block->columGroupArray->lastObject())->release();
+    block->optimizeColumnGroups();
+    EXPECT_EQ(block->columGroupArray->count, 2);
+    block->columGroupArray->removeAllObjects();
+    block->columGroupArray->addObject(blankGroup);
+    block->optimizeColumnGroups();
+    EXPECT_EQ(block->columGroupArray->count, 1);
+    blankGroup->release();
+    block->release();
+    lines->release();
+}
+
+TEST_F(RunTextColumTest, ContinuityAndBottomSpace) {
+    WzArray* lines = newTwoColumnLines(3, 200, 300);
+    Block* block = Block::CreateRunTextColum(lines, true);
+    // Columns read left 0, 2, 4 and right 1, 3, 5 in drawing order: broken.
+    EXPECT_FALSE(block->isPDFScanIndexContinuousRunTextInEveryColum());
+    EXPECT_EQ(block->columGroupArray->count, 2);
+    EXPECT_EQ(block->bottomNeedSpace(), 4);  // 14-point pitch, 10-point lines
+    block->release();
+
+    WzArray* single = newLineArrayTaking({newLineOf({{"a", 72, 200, 100, 0, 0}}), newLineOf({{"b", 72, 200, 114, 1, 1}}),
+                                          newLineOf({{"c", 72, 200, 130, 2, 2, 10, 13}})});
+    Block* one = Block::CreateRunTextColum(single, true);
+    EXPECT_TRUE(one->isPDFScanIndexContinuousRunTextInEveryColum());
+    EXPECT_EQ(one->bottomNeedSpace(), 0);  // the last line is 3 points taller
+    one->release();
+    single->release();
+    lines->release();
+}
+
+TEST_F(RunTextColumTest, MergeAndSingleFinders) {
+    const struct {
+        float secondBase;
+        int64_t merged;
+    } cases[] = {{128, 2}, {144, 2}, {144.5f, 1}};  // limit max(2 x 10, 5) below the bottom 116
+    for (const auto& c : cases) {
+        WzArray* upper = newTwoColumnLines(2, 200, 300, 100, 0);
+        WzArray* lower = newTwoColumnLines(2, 200, 300, c.secondBase, 10);
+        Block* a = Block::CreateRunTextColum(upper, true);
+        Block* b = Block::CreateRunTextColum(lower, true);
+        WzArray* blocks = new WzArray();
+        blocks->addObject(a);
+        blocks->addObject(b);
+        WzArray* found = Block::FindMergeRunTextColumArray(blocks);
+        EXPECT_EQ(found->count, c.merged) << c.secondBase;
+        found->release();
+        WzArray* singles = Block::FindSingleRunTextColumArray(blocks);
+        EXPECT_EQ(singles->count, 1);
+        singles->release();
+        blocks->release();
+        a->release();
+        b->release();
+        upper->release();
+        lower->release();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "LineBandsTestSupport.h"
+#include "WzDocxPageSection.h"
+#include "WzGarbager.h"
+
+using namespace layouttest;
+
+namespace {
+
+using L = WzDocxRunTextLine;
+
+class RunTextLineMergeTest : public ::testing::Test {
+protected:
+    void TearDown() override { WzGarbager::SharedGarbager()->clean(); }
+};
+
+// "E=mc" on a 12-point line and a 7-point "2" raised by 4 points, drawn
+// and read one after the other.
+WzArray* newFormulaLines() {
+    return newLineArrayTaking({newLineOf({{"E=mc", 72, 100, 100, 0, 0, 12, 12}}),
+                               newLineOf({{"2", 100.5f, 104, 96, 1, 1, 7, 7}})});
+}
+
+TEST_F(RunTextLineMergeTest, RaisedSmallRunBecomesSuperscriptOfItsLine) {
+    WzArray* lines = newFormulaLines();
+    WzArray* byBase = L::SortRunTextLineArrayByBaseY(lines);
+    EXPECT_TRUE(L::IsScriptRunTextLineArray(byBase));
+    byBase->release();
+
+    WzArray* groups = WzDocxPageSection::CreateLineArrayMerged(lines, true, nullptr);
+    ASSERT_EQ(groups->count, 1);
+    ASSERT_EQ(arrayIn(groups, 0)->count, 1);
+    WzArray* runs = lineIn(arrayIn(groups, 0), 0)->runTextArray;
+    ASSERT_EQ(runs->count, 2);
+    EXPECT_STREQ(textOf(runIn(runs, 0)), "E=mc");
+    WzDocxRunText* two = runIn(runs, 1);
+    EXPECT_EQ(two->rProperty.scrpit, WzDocx_Script_Superscript);
+    EXPECT_EQ(two->rProperty.sz, 12);  // 7 / 12 is not below 1 / 1.9
+    EXPECT_EQ(two->yBase(), 100);
+    groups->release();
+    lines->release();
+}
+
+TEST_F(RunTextLineMergeTest, ScriptArrangements) {
+    // A tall line of height 20 (base 100, top 84) with one line beside it.
+    const struct {
+        const char* what;
+        float qLeft, qBase, qHeight;
+        bool script;
+    } cases[] = {
+        {"base line 2.1 above", 131, 97.9f, 10, true},
+        {"base line exactly the tolerance above", 131, 98, 10, false},
+        {"heights too alike", 131, 98, 18, false},
+        {"more than 35 apart", 166, 97.9f, 10, false},
+        {"overlapping by more than a font size", 110, 97.9f, 10, false},
+        {"mostly outside the tall line", 131, 86, 10, false},
+    };
+    for (const auto& c : cases) {
+        WzArray* lines = newLineArrayTaking({newLineOf({{"Tall", 100, 130, 100, 0, 0, 20, 20}}),
+                                             newLineOf({{"s", c.qLeft, c.qLeft + 4, c.qBase, 1, 1, 10, c.qHeight}})});
+        WzArray* byBase = L::SortRunTextLineArrayByBaseY(lines);
+        EXPECT_EQ(L::IsScriptRunTextLineArray(byBase), c.script) << c.what;
+        byBase->release();
+        lines->release();
+    }
+}
+
+TEST_F(RunTextLineMergeTest, ScriptSizesAndKinds) {
+    const struct {
+        float base, height;
+        float size;
+        WzDocx_RPr_Script script;
+    } cases[] = {
+        {95, 7, 10, WzDocx_Script_Superscript},
+        {104, 4, 4, WzDocx_Script_Subscript},  // 4 < 12 / 1.9: ceil(4 / 12 x 10)
+        {100.5f, 7, 7, WzDocx_Script_Baseline},  // base lines within 0.99: left alone
+    };
+    for (const auto& c : cases) {
+        WzArray* lines = newLineArrayTaking({newLineOf({{"Base", 72, 100, 100, 0, 0, 10, 12}}),
+                                             newLineOf({{"x", 101, 104, c.base, 1, 1, 7, c.height}})});
+        L::SetupScriptRunTextLineArray(lines);
+        WzDocxRunText* run = runIn(lineIn(lines, 1)->runTextArray, 0);
+        EXPECT_EQ(run->rProperty.scrpit, c.script) << c.base;
+        EXPECT_EQ(run->rProperty.sz, c.size) << c.base;
+        EXPECT_EQ(run->yBase(), c.script == WzDocx_Script_Baseline ? c.base : 100) << c.base;
+        lines->release();
+    }
+}
+
+TEST_F(RunTextLineMergeTest, BandStopsAtTheFirstLineOutsideItsReference) {
+    // Tops 0, 4, 30, 31: the first line's middle lies in the second (which
+    // becomes the reference); the third misses it, so the fourth (inside the
+    // third) stays out too.
+    WzArray* lines = newLineArrayTaking({newLineOf({{"c", 0, 10, 38, 2, 2, 10, 10}}),
+                                         newLineOf({{"a", 0, 10, 8, 0, 0, 10, 10}}),
+                                         newLineOf({{"b", 20, 30, 12, 1, 1, 10, 10}}),
+                                         newLineOf({{"d", 20, 30, 39, 3, 3, 10, 10}})});
+    WzArray* band = L::FindIntersectRunTextLineArrayY(lines);
+    ASSERT_EQ(band->count, 2);
+    EXPECT_STREQ(textOf(runIn(lineIn(band, 0)->runTextArray, 0)), "a");
+    EXPECT_STREQ(textOf(runIn(lineIn(band, 1)->runTextArray, 0)), "b");
+    band->release();
+
+    WzArray* overlap = L::FindOverlapRunTextLineY(lines);
+    EXPECT_EQ(overlap->count, 3);  // in the given order c, a, b reach into their predecessors
+    overlap->release();
+    lines->release();
+}
+
+TEST_F(RunTextLineMergeTest, OneLineFinderKeepsTheTallestFirst) {
+    WzArray* lines = newLineArrayTaking({newLineOf({{"small", 0, 30, 100, 0, 0, 8, 8}}),
+                                         newLineOf({{"TALL", 32, 80, 101, 1, 1, 14, 14}}),
+                                         newLineOf({{"far", 0, 30, 200, 2, 2, 8, 8}})});
+    WzArray* one = L::FindRunTextLineArrayAs1Line(lines);
+    ASSERT_EQ(one->count, 2);
+    EXPECT_EQ(lineIn(one, 0), lineIn(lines, 1));
+    EXPECT_EQ(lineIn(one, 1), lineIn(lines, 0));
+    one->release();
+    EXPECT_FALSE(L::IsCanMergeRunTextLineArray(nullptr));
+    WzArray* none = new WzArray();
+    EXPECT_TRUE(L::IsCanMergeRunTextLineArray(none));
+    WzArray* empty = L::FindRunTextLineArrayAs1Line(none);
+    EXPECT_EQ(empty->count, 0);
+    empty->release();
+    none->release();
+    lines->release();
+}
+
+TEST_F(RunTextLineMergeTest, HorizontalOverlapNeedsMoreThanAFontSize) {
+    const struct {
+        float secondLeft;
+        bool overlap;
+    } cases[] = {{30, false}, {35, false}, {20, false}, {19.5f, true}};
+    for (const auto& c : cases) {
+        WzArray* runs = newArrayTaking({newRun({"a", 0, 30, 100, 0, 0, 10, 10}),
+                                        newRun({"b", c.secondLeft, c.secondLeft + 30, 100, 1, 1, 10, 10})});
+        EXPECT_EQ(L::HaveXOverlapRunTextArray(runs), c.overlap) << c.secondLeft;
+        runs->release();
+    }
+}
+
+TEST_F(RunTextLineMergeTest, DropCaps) {
+    const struct {
+        const char* what;
+        std::vector<RunSpec> runs;
+        int found;
+    } cases[] = {
+        {"30 beside 12", {{"T", 0, 20, 130, 0, 0, 30, 30}, {"he day", 25, 80, 110, 1, 1, 12, 12},
+                          {"began", 25, 80, 124, 2, 2, 12, 12}}, 1},
+        {"30 beside 26", {{"T", 0, 20, 130, 0, 0, 30, 30}, {"he day", 25, 80, 110, 1, 1, 26, 26},
+                          {"began", 25, 80, 124, 2, 2, 12, 12}}, 0},
+        {"a two-letter word", {{"To", 0, 30, 130, 0, 0, 30, 30}, {"day", 35, 80, 110, 1, 1, 12, 12}}, 0},
+        {"two letters of the size", {{"A", 0, 20, 130, 0, 0, 30, 30}, {"B", 0, 20, 170, 1, 1, 30, 30},
+                                     {"x", 25, 80, 110, 2, 2, 12, 12}, {"y", 25, 80, 124, 3, 3, 12, 12},
+                                     {"z", 25, 80, 138, 4, 4, 12, 12}}, 2},
+        {"nothing else left", {{"A", 0, 20, 130, 0, 0, 30, 30}, {"x", 25, 80, 110, 1, 1, 12, 12}}, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<L*> lines;
+        for (const RunSpec& spec : c.runs) lines.push_back(newLineOf({spec}));
+        WzArray* array = newLineArrayTaking(lines);
+        WzArray* found = L::FindFirstBigFontRunTextLine(array);
+        EXPECT_EQ(found == nullptr ? 0 : found->count, c.found) << c.what;
+        if (found != nullptr) found->release();
+        array->release();
+    }
+    EXPECT_EQ(L::FindFirstBigFontRunTextLine(nullptr), nullptr);
+}
+
+TEST_F(RunTextLineMergeTest, MergingAndChains) {
+    EXPECT_EQ(L::MergeRunTextLineArray(nullptr), nullptr);
+    WzArray* lines = newLineArrayTaking({newLineOf({{"b", 40, 60, 100, 5, 1, 10, 10}}),
+                                         newLineOf({{"a", 0, 30, 100, 3, 0, 10, 10}}),
+                                         newLineOf({{"z", 70, 90, 100, 4, 7, 10, 10}})});
+    WzArray* single = lines->subarrayWithRange({1, 1});
+    L* same = L::MergeRunTextLineArray(single);
+    EXPECT_EQ(same, lineIn(lines, 1));
+    same->release();
+    single->release();
+    L* merged = L::MergeRunTextLineArray(lines);
+    EXPECT_EQ(merged->runTextArray->count, 3);
+    EXPECT_STREQ(textOf(runIn(merged->runTextArray, 0)), "a");
+    merged->release();
+
+    // In drawing order a(3), z(4), b(5); text order a(0), b(1): z breaks
+    // the chain, b still joins.
+    WzArray* chain = L::FindRunTextLineArrayIndexContinuous(lines);
+    ASSERT_EQ(chain->count, 2);
+    EXPECT_EQ(lineIn(chain, 0), lineIn(lines, 1));
+    EXPECT_EQ(lineIn(chain, 1), lineIn(lines, 0));
+    EXPECT_TRUE(L::IsRunLineArrayPDFTextIndexContinuous(chain));
+    EXPECT_FALSE(L::IsRunLineArrayPDFTextIndexContinuous(lines));
+    chain->release();
+    lines->release();
+}
+
+}  // namespace
