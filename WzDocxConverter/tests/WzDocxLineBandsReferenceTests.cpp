@@ -1,0 +1,676 @@
+// Line merging, column blocks and the band search compared with the plain
+// procedures they stand for (selection sorts, finders rerun on what is
+// left, every candidate block built from all its lines before the search),
+// on seeded random pages with ties, overlaps, breaks in drawing and text
+// order.  Each side works on its own copy of the page, since merging changes
+// runs in place.  The column groups put each run into one column on both
+// sides.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "LineBandsTestSupport.h"
+#include "WzDocxPageSection.h"
+#include "WzDocxRunTextColum.h"
+#include "WzGarbager.h"
+#include "WzGeometryClass.h"
+
+using namespace layouttest;
+
+namespace {
+
+using L = WzDocxRunTextLine;
+using Block = WzDocxRunTextColum;
+using Lines = std::vector<L*>;
+
+// ----- Random pages ------------------------------------------------------------------
+
+struct PageSpec {
+    std::vector<std::vector<RunSpec>> lines;
+    std::vector<std::string> texts;
+    std::vector<int> flipped;  // runs whose frame is given upside down
+};
+
+PageSpec randomPage(unsigned seed, bool joinable) {
+    std::mt19937 random(seed);
+    auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    PageSpec page;
+    const int lineCount = pick(1, 80);
+    const float heights[] = {4, 6, 8, 10, 10, 10, 12, 14, 20, 30};
+    float base = 40;
+    int runCount = 0;
+    std::vector<RunSpec*> all;
+    for (int l = 0; l < lineCount; ++l) {
+        int step = pick(0, 9);
+        base += step == 0 ? 0 : (step < 3 ? static_cast<float>(pick(-8, 4)) : static_cast<float>(pick(6, 30)));
+        float height = heights[pick(0, 9)];
+        int runs = pick(1, 12);
+        std::vector<RunSpec> line;
+        float x = static_cast<float>(pick(0, 120));
+        for (int r = 0; r < runs; ++r) {
+            RunSpec spec;
+            float width = pick(0, 9) == 0 ? 1.5f : static_cast<float>(pick(3, 90));
+            int gapKind = pick(0, 5);
+            float gap = gapKind == 0 ? -static_cast<float>(pick(1, 12)) : (gapKind == 1 ? 0 : static_cast<float>(pick(1, 60)));
+            x = std::max(0.0f, x + gap);
+            spec.xLeft = x;
+            spec.xRight = x + width;
+            x = spec.xRight;
+            spec.yBase = base + (pick(0, 7) == 0 ? static_cast<float>(pick(-3, 3)) * 0.5f : 0);
+            spec.height = pick(0, 4) == 0 ? heights[pick(0, 9)] : height;
+            spec.sz = spec.height;
+            page.texts.push_back(pick(0, 12) == 0 ? std::string(" ") : "t" + std::to_string(runCount));
+            if (pick(0, 40) == 0) page.flipped.push_back(runCount);
+            line.push_back(spec);
+            ++runCount;
+        }
+        page.lines.push_back(line);
+    }
+    // Drawing order: mostly line by line, sometimes shuffled in stretches,
+    // with ties; text order mostly follows with breaks.
+    std::vector<int> order(static_cast<size_t>(runCount));
+    for (int i = 0; i < runCount; ++i) order[static_cast<size_t>(i)] = i;
+    if (pick(0, 2) == 0) std::shuffle(order.begin(), order.end(), random);
+    for (int i = 0; i + 1 < runCount; ++i)
+        if (pick(0, 15) == 0) std::swap(order[static_cast<size_t>(i)], order[static_cast<size_t>(i + 1)]);
+    int position = 0, textPosition = 0;
+    std::vector<int> drawing(static_cast<size_t>(runCount)), text(static_cast<size_t>(runCount));
+    for (int i = 0; i < runCount; ++i) {
+        int run = order[static_cast<size_t>(i)];
+        if (i > 0 && pick(0, 20) != 0) ++position;
+        drawing[static_cast<size_t>(run)] = joinable ? position : 2 * position;
+        text[static_cast<size_t>(run)] = textPosition;
+        textPosition += pick(0, 8) == 0 ? 2 : 1;
+    }
+    int id = 0;
+    for (auto& line : page.lines)
+        for (RunSpec& spec : line) {
+            spec.pdfScanIndex = drawing[static_cast<size_t>(id)];
+            spec.textScanIndex = text[static_cast<size_t>(id)];
+            ++id;
+        }
+    return page;
+}
+
+// The page's lines: a new array owned by the caller.
+WzArray* buildLines(const PageSpec& page) {
+    std::vector<L*> lines;
+    int id = 0;
+    for (const auto& specs : page.lines) {
+        std::vector<WzDocxRunText*> runs;
+        for (RunSpec spec : specs) {
+            spec.text = page.texts[static_cast<size_t>(id)].c_str();
+            WzDocxRunText* run = newRun(spec);
+            if (std::find(page.flipped.begin(), page.flipped.end(), id) != page.flipped.end()) {
+                WzRect& frame = run->ctmInfo.frame;
+                frame.origin.y += frame.size.height;
+                frame.size.height = -frame.size.height;
+            }
+            runs.push_back(run);
+            ++id;
+        }
+        WzArray* array = newArrayTaking(runs);
+        lines.push_back(new L(array));
+        array->release();
+    }
+    return newLineArrayTaking(lines);
+}
+
+// ----- Signatures ----------------------------------------------------------------------
+
+std::string bits(float value) {
+    uint32_t word;
+    std::memcpy(&word, &value, sizeof word);
+    return std::to_string(word);
+}
+
+std::string rectBits(WzRect r) {
+    return bits(r.origin.x) + "," + bits(r.origin.y) + "," + bits(r.size.width) + "," + bits(r.size.height);
+}
+
+std::string lineSignature(L* line) {
+    std::string text = "[" + rectBits(line->lineFrame) + " " + bits(line->yBase) + ":";
+    for (int64_t i = 0; i < line->runTextArray->count; ++i) {
+        WzDocxRunText* run = runIn(line->runTextArray, static_cast<int>(i));
+        text += std::string(textOf(run)) + "/" + std::to_string(run->pdfScanIndex) + "/" + bits(run->rProperty.sz) +
+                "/" + std::to_string(run->rProperty.scrpit) + "/" + bits(run->yBase()) + "/" +
+                rectBits(run->ctmInfo.frame) + ";";
+    }
+    return text + "]";
+}
+
+std::string linesSignature(WzArray* lines) {
+    std::string text = "{";
+    for (int64_t i = 0; i < lines->count; ++i) text += lineSignature(lineIn(lines, i));
+    return text + "}";
+}
+
+std::string linesSignature(const Lines& lines) {
+    std::string text = "{";
+    for (L* line : lines) text += lineSignature(line);
+    return text + "}";
+}
+
+std::string groupsSignature(WzArray* groups) {
+    std::string text;
+    for (int64_t i = 0; i < groups->count; ++i) text += linesSignature(arrayIn(groups, i));
+    return text;
+}
+
+std::string spacesSignature(Block* block) {
+    std::string text;
+    for (int64_t i = 0; i < block->columSpaceRectArray->count; ++i) {
+        auto* r = static_cast<WzRectClass*>(block->columSpaceRectArray->objectAtIndex(static_cast<int>(i)));
+        text += rectBits({{static_cast<float>(r->x), static_cast<float>(r->y)},
+                          {static_cast<float>(r->width), static_cast<float>(r->height)}}) + ";";
+    }
+    return text;
+}
+
+std::string blockSignature(Block* block) {
+    return linesSignature(block->lineArray) + " frame " + rectBits(block->columGroupFrame) + " range " +
+           std::to_string(block->minPDFScanIndex) + ".." + std::to_string(block->maxPDFScanIndex) + " spaces " +
+           spacesSignature(block) + " groups " + groupsSignature(block->columGroupArray);
+}
+
+std::string blocksSignature(WzArray* blocks) {
+    std::string text;
+    for (int64_t i = 0; i < blocks->count; ++i)
+        text += blockSignature(static_cast<Block*>(blocks->objectAtIndex(static_cast<int>(i)))) + "\n";
+    return text;
+}
+
+// ----- The plain procedures ---------------------------------------------------------
+
+float keyOf(float value) { return std::isfinite(value) ? value : std::numeric_limits<float>::infinity(); }
+
+template <typename Key>
+Lines selectionSorted(Lines lines, Key key) {
+    Lines sorted;
+    while (!lines.empty()) {
+        size_t best = 0;
+        for (size_t i = 1; i < lines.size(); ++i)
+            if (key(lines[i]) < key(lines[best])) best = i;
+        sorted.push_back(lines[best]);
+        lines.erase(lines.begin() + static_cast<long>(best));
+    }
+    return sorted;
+}
+
+float topOf(L* line) { return line->lineFrame.origin.y; }
+float heightOf(L* line) { return line->lineFrame.size.height; }
+Lines byBase(const Lines& lines) { return selectionSorted(lines, [](L* l) { return keyOf(l->yBase); }); }
+
+void removeEach(Lines& from, const Lines& gone) {
+    for (L* line : gone) {
+        auto found = std::find(from.begin(), from.end(), line);
+        if (found != from.end()) from.erase(found);
+    }
+}
+
+WzArray* arrayOf(const Lines& lines) {
+    WzArray* array = new WzArray();
+    for (L* line : lines) array->addObject(line);
+    return array;
+}
+
+Lines vectorOf(WzArray* array) {
+    Lines lines;
+    for (int64_t i = 0; i < array->count; ++i) lines.push_back(lineIn(array, i));
+    return lines;
+}
+
+bool runsContinuous(const Lines& lines) {
+    WzArray* runs = new WzArray();
+    for (L* line : lines) runs->addObjectsFromArray(line->runTextArray);
+    bool continuous = L::IsRunTextArrayPDFTextIndexContinuous(runs);
+    runs->release();
+    return continuous;
+}
+
+Lines refChain(const Lines& lines) {
+    if (lines.empty()) return {};
+    Lines sorted = selectionSorted(lines, [](L* l) { return l->minPDFScanIndex; });
+    Lines chain{sorted[0]};
+    for (size_t i = 1; i < sorted.size(); ++i) {
+        Lines with = chain;
+        with.push_back(sorted[i]);
+        if (runsContinuous(with)) chain = with;
+    }
+    return chain;
+}
+
+Lines refIntersectY(const Lines& lines) {
+    if (lines.empty()) return {};
+    Lines sorted = selectionSorted(lines, [](L* l) { return keyOf(topOf(l)); });
+    Lines band{sorted[0]};
+    L* reference = sorted[0];
+    for (size_t i = 1; i < sorted.size(); ++i) {
+        L* q = sorted[i];
+        bool joins;
+        if (heightOf(reference) > heightOf(q)) {
+            float middle = topOf(q) + heightOf(q) / 2;
+            joins = middle > topOf(reference) && middle < topOf(reference) + heightOf(reference);
+        } else {
+            float middle = topOf(reference) + heightOf(reference) / 2;
+            joins = middle > topOf(q) && middle < topOf(q) + heightOf(q);
+            if (joins) reference = q;
+        }
+        if (!joins) break;
+        band.push_back(q);
+    }
+    return byBase(band);
+}
+
+bool refWidthEnough(const Lines& lines) {
+    if (lines.empty()) return false;
+    WzRect united = WzRectInset(lines[0]->lineFrame, 0, -1000);
+    for (size_t i = 1; i < lines.size(); ++i) united = WzRectUnion(united, WzRectInset(lines[i]->lineFrame, 0, -1000));
+    float total = 0;
+    for (L* line : lines)
+        for (int64_t r = 0; r < line->runTextArray->count; ++r) total += runIn(line->runTextArray, static_cast<int>(r))->textWidth;
+    float factor = 1;
+    for (L* line : lines) {
+        float sum = 0;
+        for (int64_t r = 0; r < line->runTextArray->count; ++r) sum += runIn(line->runTextArray, static_cast<int>(r))->textWidth;
+        if (sum > 0) factor = std::min(factor, line->lineFrame.size.width / sum);
+    }
+    factor = std::max(factor, 0.5f);
+    return united.size.width > (factor - 0.1f) * total;
+}
+
+bool refHeightEnough(const Lines& lines) {
+    if (lines.empty()) return false;
+    size_t tallest = 0;
+    for (size_t i = 1; i < lines.size(); ++i)
+        if (heightOf(lines[i]) > heightOf(lines[tallest])) tallest = i;
+    WzRect united = WzRectInset(lines[tallest]->lineFrame, -1000, 0), common = united;
+    float minHeight = heightOf(lines[tallest]), sumHeight = minHeight;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i == tallest) continue;
+        WzRect stretched = WzRectInset(lines[i]->lineFrame, -1000, 0);
+        united = WzRectUnion(united, stretched);
+        common = WzRectIntersection(common, stretched);
+        minHeight = std::min(minHeight, heightOf(lines[i]));
+        sumHeight += heightOf(lines[i]);
+    }
+    return common.size.height > 0.5f * minHeight || united.size.height < sumHeight - 5;
+}
+
+Lines refAs1Line(const Lines& lines) {
+    if (lines.empty()) return {};
+    Lines sorted = byBase(lines);
+    size_t tallest = 0;
+    for (size_t i = 1; i < sorted.size(); ++i)
+        if (heightOf(sorted[i]) > heightOf(sorted[tallest])) tallest = i;
+    Lines result{sorted[tallest]};
+    WzRect united = sorted[tallest]->lineFrame;
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        if (i == tallest) continue;
+        L* q = sorted[i];
+        WzRect grown = WzRectUnion(united, q->lineFrame);
+        if (!(std::fabs(grown.size.height - united.size.height) < std::max(5.0f, 0.5f * heightOf(q)))) continue;
+        Lines with = result;
+        with.push_back(q);
+        if (!refWidthEnough(with) || !refHeightEnough(with)) continue;
+        result = with;
+        united = grown;
+    }
+    return result;
+}
+
+// Keeps lines made on the way alive until the end of a test.
+struct Pool {
+    WzArray* held = new WzArray();
+    ~Pool() { held->release(); }
+    L* keep(L* owned) {
+        held->addObject(owned);
+        owned->release();
+        return owned;
+    }
+    WzArray* keep(WzArray* owned) {
+        held->addObject(owned);
+        owned->release();
+        return owned;
+    }
+};
+
+std::vector<Lines> refCreateLineArrayMerged(const Lines& lines, Pool& pool) {
+    std::vector<Lines> result;
+    Lines remaining = lines;
+    while (!remaining.empty()) {
+        Lines band = refIntersectY(remaining);
+        removeEach(remaining, band);
+        Lines group;
+        if (band.size() > 1) {
+            WzArray* bandArray = pool.keep(arrayOf(band));
+            Lines parts = vectorOf(pool.keep(L::SplitRunTextLineArrayContinuous(bandArray)));
+            while (!parts.empty()) {
+                Lines run = refChain(parts);
+                removeEach(parts, run);
+                while (!run.empty()) {
+                    Lines candidates = refAs1Line(run);
+                    if (candidates.size() > 1) {
+                        WzArray* together = pool.keep(arrayOf(candidates));
+                        if (!L::IsRunLineArrayPDFTextIndexContinuous(together)) candidates.resize(1);
+                    }
+                    removeEach(run, candidates);
+                    if (candidates.size() == 1) {
+                        group.push_back(candidates[0]);
+                        continue;
+                    }
+                    WzArray* sorted = pool.keep(arrayOf(byBase(candidates)));
+                    if (L::IsScriptRunTextLineArray(sorted)) L::SetupScriptRunTextLineArray(sorted);
+                    group.push_back(pool.keep(L::MergeRunTextLineArray(sorted)));
+                }
+            }
+        } else {
+            group = band;
+        }
+        result.push_back(byBase(group));
+    }
+    return result;
+}
+
+std::vector<Lines> refMergeColumns(const std::vector<Lines>& columns, Pool& pool) {
+    std::vector<Lines> result;
+    for (const Lines& column : columns) {
+        Lines remaining = column, merged;
+        while (!remaining.empty()) {
+            L* first = remaining[0];
+            Lines together = remaining.size() > 1 ? refAs1Line(remaining) : Lines{};
+            if (together.size() >= 2) {
+                merged.push_back(pool.keep(L::MergeRunTextLineArray(pool.keep(arrayOf(together)))));
+                removeEach(remaining, together);
+            } else {
+                merged.push_back(first);
+                remaining.erase(remaining.begin());
+            }
+        }
+        result.push_back(byBase(merged));
+    }
+    return result;
+}
+
+Block* freshBlock(const std::vector<Block*>& blocks, size_t from, size_t to, bool flag) {
+    WzArray* lines = new WzArray();
+    for (size_t i = from; i <= to; ++i) lines->addObjectsFromArray(blocks[i]->lineArray);
+    Block* block = Block::CreateRunTextColum(lines, flag);
+    lines->release();
+    return block;
+}
+
+// The band search with every candidate made beforehand from all its lines.
+WzArray* refBands(const std::vector<Block*>& blocks) {
+    const size_t n = blocks.size();
+    // Each candidate is made from all its lines; those the search never
+    // looks at are left out, which changes nothing but the time taken.
+    std::map<std::pair<size_t, size_t>, Block*> made;
+    auto candidate = [&](size_t i, size_t k) {
+        Block*& slot = made[{i, k}];
+        if (slot == nullptr) slot = k == 0 ? blocks[i]->retain() : freshBlock(blocks, i, i + k, true);
+        return slot;
+    };
+    auto spaces = [](Block* b) { return b->columSpaceRectArray->count; };
+    auto lastHeight = [](Block* b) { return b->lineArray->count ? heightOf(lineIn(b->lineArray, b->lineArray->count - 1)) : 0.0f; };
+    auto firstHeight = [](Block* b) { return b->lineArray->count ? heightOf(lineIn(b->lineArray, 0)) : 0.0f; };
+    WzArray* bands = new WzArray();
+    size_t s = 0;
+    while (s < n) {
+        Block* cur = candidate(s, 0);
+        size_t k = 0;
+        for (;;) {
+            if (s + k + 1 >= n) break;
+            Block* next = candidate(s, k + 1);
+            Block* upper = candidate(s + k, 0);
+            Block* lower = candidate(s + k + 1, 0);
+            float gap = lower->columGroupFrame.origin.y - (upper->columGroupFrame.origin.y + upper->columGroupFrame.size.height);
+            float maxDistance = std::max(1.5f * std::min(lastHeight(upper), firstHeight(lower)), 5.0f);
+            bool accept;
+            if (spaces(next) < spaces(cur)) {
+                accept = true;
+            } else if (spaces(next) == spaces(cur)) {
+                accept = spaces(lower) > spaces(next) || gap > maxDistance || !next->isPDFScanIndexContinuousRunTextInEveryColum();
+            } else if (spaces(lower) > spaces(next)) {
+                accept = true;
+            } else if (static_cast<long>(k) + 1 < static_cast<long>(n) - static_cast<long>(s) - 2) {
+                Block* below = candidate(s + k + 2, 0);
+                float belowGap = below->columGroupFrame.origin.y - (lower->columGroupFrame.origin.y + lower->columGroupFrame.size.height);
+                accept = gap > maxDistance || gap > belowGap;
+            } else {
+                accept = gap > maxDistance;
+            }
+            if (accept) break;
+            cur = next;
+            ++k;
+        }
+        bands->addObject(cur);
+        s += k + 1;
+    }
+    for (auto& entry : made) entry.second->release();
+    return bands;
+}
+
+WzArray* refFindMerge(WzArray* blocks) {
+    WzArray* result = new WzArray();
+    Block* acc = static_cast<Block*>(blocks->objectAtIndex(0))->retain();
+    result->addObject(acc);
+    for (int64_t i = 1; i < blocks->count; ++i) {
+        Block* q = static_cast<Block*>(blocks->objectAtIndex(static_cast<int>(i)));
+        float dy = q->columGroupFrame.origin.y - (acc->columGroupFrame.origin.y + acc->columGroupFrame.size.height);
+        float limit = std::max(2 * std::min(heightOf(lineIn(acc->lineArray, acc->lineArray->count - 1)), heightOf(lineIn(q->lineArray, 0))), 5.0f);
+        if (dy > limit) break;
+        WzArray* lines = new WzArray(acc->lineArray);
+        lines->addObjectsFromArray(q->lineArray);
+        Block* merged = Block::CreateRunTextColum(lines, acc->findColumSpaces);
+        lines->release();
+        int64_t k = std::max(acc->columSpaceRectArray->count, q->columSpaceRectArray->count);
+        bool interleaved = acc->minPDFScanIndex < q->maxPDFScanIndex && q->minPDFScanIndex < acc->maxPDFScanIndex;
+        bool accepted = merged->columSpaceRectArray->count == k ||
+                        (interleaved && merged->isPDFScanIndexContinuousRunTextInEveryColum());
+        if (!accepted) {
+            merged->release();
+            break;
+        }
+        result->addObject(q);
+        acc->release();
+        acc = merged;
+    }
+    acc->release();
+    return result;
+}
+
+WzArray* refGather(WzArray* blocks, WzArray* (*find)(WzArray*), bool flag) {
+    WzArray* result = new WzArray();
+    WzArray* left = new WzArray(blocks);
+    while (left->count > 0) {
+        WzArray* set = find(left);
+        if (set->count > 1) {
+            std::vector<Block*> members;
+            for (int64_t i = 0; i < set->count; ++i) members.push_back(static_cast<Block*>(set->objectAtIndex(static_cast<int>(i))));
+            Block* merged = freshBlock(members, 0, members.size() - 1, flag);
+            result->addObject(merged);
+            merged->release();
+        } else {
+            result->addObject(set->objectAtIndex(0));
+        }
+        left->removeObjectsInArray(set);
+        set->release();
+    }
+    left->release();
+    return result;
+}
+
+WzArray* refMergeBands(WzArray* bands) {
+    WzArray* merged = refGather(bands, refFindMerge, true);
+    WzArray* gathered = refGather(merged, Block::FindSingleRunTextColumArray, false);
+    merged->release();
+    for (int64_t i = 0; i < gathered->count; ++i) {
+        Block* band = static_cast<Block*>(gathered->objectAtIndex(static_cast<int>(i)));
+        band->createColumGroup();
+        band->optimizeColumnSpaces();
+        band->createColumGroup();
+        band->optimizeColumnGroups();
+    }
+    return gathered;
+}
+
+// The blocks of the merged line groups (new blocks owned by the caller).
+std::vector<Block*> blocksOf(WzArray* groups) {
+    std::vector<Block*> blocks;
+    for (int64_t i = 0; i < groups->count; ++i) blocks.push_back(Block::CreateRunTextColum(arrayIn(groups, i), true));
+    return blocks;
+}
+
+WzArray* arrayOfBlocks(const std::vector<Block*>& blocks) {
+    WzArray* array = new WzArray();
+    for (Block* block : blocks) array->addObject(block);
+    return array;
+}
+
+class LineBandsReferenceTest : public ::testing::Test {
+protected:
+    void TearDown() override { WzGarbager::SharedGarbager()->clean(); }
+};
+
+TEST_F(LineBandsReferenceTest, SortsAndFindersMatchThePlainProcedures) {
+    for (unsigned seed = 1; seed <= 150; ++seed) {
+        WzArray* lines = buildLines(randomPage(seed, true));
+        Lines all = vectorOf(lines);
+        WzArray* sorted = L::SortRunTextLineArrayByTopY(lines);
+        EXPECT_EQ(linesSignature(sorted), linesSignature(selectionSorted(all, [](L* l) { return keyOf(topOf(l)); }))) << seed;
+        sorted->release();
+        WzArray* band = L::FindIntersectRunTextLineArrayY(lines);
+        EXPECT_EQ(linesSignature(band), linesSignature(refIntersectY(all))) << seed;
+        band->release();
+        WzArray* chain = L::FindRunTextLineArrayIndexContinuous(lines);
+        EXPECT_EQ(linesSignature(chain), linesSignature(refChain(all))) << seed;
+        chain->release();
+        WzArray* one = L::FindRunTextLineArrayAs1Line(lines);
+        EXPECT_EQ(linesSignature(one), linesSignature(refAs1Line(all))) << seed;
+        one->release();
+        EXPECT_EQ(L::IsRunLineArrayMergeWidthEnough(lines), refWidthEnough(all)) << seed;
+        EXPECT_EQ(L::IsRunLineArrayMergeHeightEnough(lines), refHeightEnough(all)) << seed;
+        lines->release();
+        WzGarbager::SharedGarbager()->clean();
+    }
+}
+
+TEST_F(LineBandsReferenceTest, LineMergingMatchesThePlainProcedure) {
+    for (unsigned seed = 1; seed <= 150; ++seed) {
+        PageSpec page = randomPage(seed, true);
+        WzArray* fastLines = buildLines(page);
+        WzArray* groups = WzDocxPageSection::CreateLineArrayMerged(fastLines, true, nullptr);
+        // Merging lines may join runs in place: the groups are read first.
+        std::string groupsText = groupsSignature(groups);
+        WzArray* columns = WzDocxPageSection::MergeRunTextLineWithColumGroupArray(groups);
+
+        Pool pool;
+        WzArray* refLines = buildLines(page);
+        std::vector<Lines> refGroups = refCreateLineArrayMerged(vectorOf(refLines), pool);
+        std::string expected;
+        for (const Lines& group : refGroups) expected += linesSignature(group);
+        ASSERT_EQ(groupsText, expected) << seed;
+        std::vector<Lines> refColumns = refMergeColumns(refGroups, pool);
+        expected.clear();
+        for (const Lines& column : refColumns) expected += linesSignature(column);
+        EXPECT_EQ(groupsSignature(columns), expected) << seed;
+
+        columns->release();
+        groups->release();
+        fastLines->release();
+        refLines->release();
+        WzGarbager::SharedGarbager()->clean();
+    }
+}
+
+TEST_F(LineBandsReferenceTest, GrownBlocksMatchBlocksMadeAtOnce) {
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        WzArray* lines = buildLines(randomPage(seed, true));
+        WzArray* groups = WzDocxPageSection::CreateLineArrayMerged(lines, true, nullptr);
+        std::vector<Block*> blocks = blocksOf(groups);
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            Block* grown = blocks[i]->retain();
+            for (size_t j = i + 1; j < blocks.size() && j < i + 8; ++j) {
+                Block* next = grown->newGrownRunTextColum(blocks[j]->lineArray);
+                grown->release();
+                grown = next;
+                Block* fresh = freshBlock(blocks, i, j, true);
+                ASSERT_EQ(blockSignature(grown), blockSignature(fresh)) << seed << " " << i << ".." << j;
+                fresh->release();
+            }
+            grown->release();
+        }
+        for (Block* block : blocks) block->release();
+        groups->release();
+        lines->release();
+        WzGarbager::SharedGarbager()->clean();
+    }
+}
+
+// Bands, their merging and their columns, and every run in one column.
+TEST_F(LineBandsReferenceTest, BandsMatchThePlainSearchAndKeepEveryRunOnce) {
+    for (unsigned seed = 1; seed <= 100; ++seed) {
+        for (bool joinable : {true, false}) {
+            PageSpec page = randomPage(seed, joinable);
+            WzArray* fastLines = buildLines(page);
+            WzArray* fastGroups = WzDocxPageSection::CreateLineArrayMerged(fastLines, true, nullptr);
+            std::vector<Block*> fastBlocks = blocksOf(fastGroups);
+            WzArray* fastArray = arrayOfBlocks(fastBlocks);
+            WzArray* bands = Block::CreateBandArray(fastArray);
+            std::string bandsText = blocksSignature(bands);  // before the bands change
+            WzArray* finals = Block::MergeBandArray(bands);
+
+            WzArray* refLines = buildLines(page);
+            WzArray* refGroups = WzDocxPageSection::CreateLineArrayMerged(refLines, true, nullptr);
+            std::vector<Block*> refBlocks = blocksOf(refGroups);
+            WzArray* expectedBands = refBands(refBlocks);
+            ASSERT_EQ(bandsText, blocksSignature(expectedBands)) << seed;
+            WzArray* expectedFinals = refMergeBands(expectedBands);
+            ASSERT_EQ(blocksSignature(finals), blocksSignature(expectedFinals)) << seed;
+
+            if (!joinable) {
+                // No run joins another here, so runs keep their identity.
+                std::map<WzDocxRunText*, int> places;
+                for (int64_t b = 0; b < finals->count; ++b) {
+                    auto* band = static_cast<Block*>(finals->objectAtIndex(static_cast<int>(b)));
+                    for (int64_t g = 0; g < band->columGroupArray->count; ++g) {
+                        WzArray* group = arrayIn(band->columGroupArray, g);
+                        for (int64_t l = 0; l < group->count; ++l) {
+                            WzArray* runs = lineIn(group, l)->runTextArray;
+                            for (int64_t r = 0; r < runs->count; ++r) ++places[runIn(runs, static_cast<int>(r))];
+                        }
+                    }
+                }
+                for (int64_t g = 0; g < fastGroups->count; ++g)
+                    for (L* line : vectorOf(arrayIn(fastGroups, g)))
+                        for (int64_t r = 0; r < line->runTextArray->count; ++r) {
+                            WzDocxRunText* run = runIn(line->runTextArray, static_cast<int>(r));
+                            if (!run->isBankSpaceRunText()) EXPECT_EQ(places[run], 1) << seed << " " << textOf(run);
+                        }
+            }
+
+            expectedFinals->release();
+            expectedBands->release();
+            for (Block* block : refBlocks) block->release();
+            refGroups->release();
+            refLines->release();
+            finals->release();
+            bands->release();
+            fastArray->release();
+            for (Block* block : fastBlocks) block->release();
+            fastGroups->release();
+            fastLines->release();
+            WzGarbager::SharedGarbager()->clean();
+        }
+    }
+}
+
+}  // namespace
