@@ -198,9 +198,6 @@ void WzDocxPage::updateAllPDFScanIndex()
     WzDocxRunText::UpdateRunTextArrayPDFScanIndex(runTextArray);
 }
 
-// The layout driver: the runs pass through unchanged.
-void WzDocxPage::createPageWithColumn() {}
-
 void WzDocxPage::_addBlankSectionIfNeed()
 {
     // A page without sections writes its bookmark pair alone: the blank

@@ -107,6 +107,27 @@ public:
     bool haveShapeUpperInRect(WzRect rect, int index);
     bool haveTableUpperInRect(WzRect rect, int index);
 
+    // ----- Layout driver (WzDocxPage_Layout.cpp) ------------------------------
+    // The step function of the margin rule.
+    static float PageMarginStepValue(float value);
+    // The margins to write for a page whose content leaves at most `maxMar`
+    // (top, right, bottom, left) free on each side.
+    static WzDocx_PgMar bestPgMarWithMaxPGMar(WzDocx_PgMar maxMar);
+    // The margins of a page of `pageSize` with bands of text over
+    // `bandFrames`, its lowest text reaching `textBottom` (a run's
+    // doubleBottomLine) and tables over `tableBounds`.
+    static WzDocx_PgMar PageMarginsForContent(const std::vector<WzRect>& bandFrames, float textBottom,
+                                              const std::vector<WzRect>& tableBounds, WzSize pageSize);
+    // Overprinted runs: for every run, the later runs that duplicate it make
+    // a group whose last run stays (bold when the group has several); a new
+    // array (owned by the caller) of the others, to be removed.
+    static WzArray* FindDuplicateRunTextsToRemove(WzArray* runs);
+    // New array (owned by the caller) of unprocessed lines of the runs that
+    // share a base line, by base line; blank runs that leave the text go to
+    // `blankRuns`: lines of blanks only, and blanks inside lines when
+    // `removeBlankRuns`.
+    static WzArray* CollectRunTextLines(WzArray* runs, bool removeBlankRuns, WzArray* blankRuns);
+
     // WzDocxWritablePage
     int documentPageNumber() override { return pageIndex; }
     void writePageBegin() override;

@@ -178,6 +178,8 @@ TEST_F(WzDocxPageTest, PipelineDropsHiddenDrawingsAndRenumbersTheDrawingOrder) {
     TestDrawing* shape = Add(page->pathArray, NewShape(kElsewhere, 0, kBehind + 1));
     early->language->release();
     early->language = WzString::InitWithChars("de-DE");
+    // Text that layout keeps: not blank, and no copy of the other run.
+    for (WzDocxRunText* run : {late, early}) run->setRunText(WzString::withChars(run == late ? "late" : "early"));
 
     page->processPDFPage(false);
 

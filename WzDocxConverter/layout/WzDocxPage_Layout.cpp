@@ -1,0 +1,285 @@
+// The page layout driver: the page's text runs become lines, the lines
+// groups of merged lines, the groups bands that share one column layout;
+// the bands set the page margins and each becomes a page section.
+//
+// Overprinted runs are found through a hash of text and 2-point cells, and
+// lines are cut from one stable sort by base line: each line is a prefix of
+// what is left of it.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "WzArray.h"
+#include "WzDocxManager.h"
+#include "WzDocxPage.h"
+#include "WzDocxPageSection.h"
+#include "WzDocxRunText.h"
+#include "WzDocxRunTextColum.h"
+#include "WzDocxRunTextLine.h"
+#include "WzPDFOptions.h"
+#include "WzString.h"
+
+namespace {
+
+WzDocxRunText* runAt(WzArray* runs, int64_t index) { return static_cast<WzDocxRunText*>(runs->objects[index]); }
+
+float sortKey(float value) { return std::isfinite(value) ? value : std::numeric_limits<float>::infinity(); }
+
+// A 2-point cell of a coordinate; values too large for the index share the
+// outermost cell.
+int64_t cellOf(float value) {
+    double cell = std::floor(static_cast<double>(value) / 2);
+    const double limit = 4.0e18;
+    return static_cast<int64_t>(std::max(-limit, std::min(limit, cell)));
+}
+
+struct CellKey {
+    std::string text;
+    int64_t x;
+    int64_t y;
+    bool operator==(const CellKey& other) const { return x == other.x && y == other.y && text == other.text; }
+};
+
+struct CellKeyHash {
+    size_t operator()(const CellKey& key) const {
+        size_t h = std::hash<std::string>()(key.text);
+        h ^= std::hash<int64_t>()(key.x) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+        h ^= std::hash<int64_t>()(key.y) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+        return h;
+    }
+};
+
+std::string bytesOf(WzDocxRunText* run) {
+    return std::string(run->text->UTF8String(), static_cast<size_t>(run->text->byteLength()));
+}
+
+bool usesDocxOption(bool WzPDFOptions_Docx::*flag) {
+    const WzPDFOptions* options = WzDocxManager::SharedInstance()->options;
+    return options != nullptr && options->docxOptions != nullptr && options->docxOptions->*flag;
+}
+
+}  // namespace
+
+float WzDocxPage::PageMarginStepValue(float value) {
+    if (value < 35.75f) return std::ceil(value);
+    if (value < 71.75f) return 36;
+    if (value < 143.75f) return 72;
+    return 144;
+}
+
+WzDocx_PgMar WzDocxPage::bestPgMarWithMaxPGMar(WzDocx_PgMar maxMar) {
+    WzDocx_PgMar mar{};
+    mar.top = PageMarginStepValue(maxMar.top);
+    mar.right = PageMarginStepValue(maxMar.right);
+    mar.bottom = PageMarginStepValue(maxMar.bottom);
+    mar.left = PageMarginStepValue(maxMar.left);
+    float sides = std::min(mar.left, mar.right);
+    if (sides > 35.75f) mar.left = mar.right = sides;
+    float ends = std::min(mar.top, mar.bottom);
+    if (ends > 71.75f) mar.top = mar.bottom = ends;
+    if (mar.top > maxMar.top) mar.top = maxMar.top;
+    if (mar.left > maxMar.left) {
+        mar.left = maxMar.left;
+        if (mar.right > maxMar.left) mar.right = maxMar.left;
+    }
+    if (mar.right > maxMar.right) {
+        mar.right = maxMar.right;
+        if (mar.left > maxMar.right) mar.left = maxMar.right;
+    }
+    if (mar.bottom > maxMar.bottom) mar.bottom = maxMar.bottom;
+    mar.header = mar.top >= 36 ? 35.4f : 0;
+    mar.footer = mar.bottom >= 36 ? 35.4f : 0;
+    return mar;
+}
+
+WzDocx_PgMar WzDocxPage::PageMarginsForContent(const std::vector<WzRect>& bandFrames, float textBottom,
+                                               const std::vector<WzRect>& tableBounds, WzSize pageSize) {
+    const float width = pageSize.width, height = pageSize.height;
+    if (bandFrames.empty() && tableBounds.empty()) {
+        WzDocx_PgMar mar{};
+        mar.top = mar.right = mar.bottom = mar.left = mar.header = mar.footer = 72;
+        return mar;
+    }
+    WzDocx_PgMar maxMar{};
+    if (bandFrames.empty()) {
+        maxMar.top = maxMar.right = maxMar.bottom = maxMar.left = 72;
+    } else {
+        maxMar.top = maxMar.left = maxMar.right = 999999;
+        for (const WzRect& frame : bandFrames) {
+            maxMar.top = std::min(maxMar.top, std::max(frame.origin.y - 5, 0.0f));
+            maxMar.left = std::min(maxMar.left, std::max(frame.origin.x, 0.0f));
+            maxMar.right = std::min(maxMar.right, std::max(width - frame.origin.x - frame.size.width - 1, 0.0f));
+        }
+        maxMar.bottom = std::min(999999.0f, std::max(height - textBottom - 1, 0.0f));
+    }
+    for (const WzRect& bounds : tableBounds) {
+        WzRect r = WzRectInset(bounds, 0, -1);
+        maxMar.top = std::min(maxMar.top, std::max(r.origin.y - 5, 0.0f));
+        maxMar.bottom = std::min(maxMar.bottom, std::max(height - r.origin.y - r.size.height, 0.0f));
+        maxMar.left = std::min(maxMar.left, std::max(r.origin.x, 36.0f));
+        maxMar.right = std::min(maxMar.right, std::max(width - r.origin.x - r.size.width, 36.0f));
+    }
+    return bestPgMarWithMaxPGMar(maxMar);
+}
+
+WzArray* WzDocxPage::FindDuplicateRunTextsToRemove(WzArray* runs) {
+    WzArray* removed = new WzArray();
+    if (runs == nullptr || runs->count == 0) return removed;
+    const int64_t count = runs->count;
+    // A duplicate lies within 1.5 across and 1 up or down, so in a
+    // neighbouring cell of the same text.
+    std::unordered_map<CellKey, std::vector<int64_t>, CellKeyHash> cells;
+    std::vector<std::string> texts(static_cast<size_t>(count));
+    for (int64_t i = 0; i < count; ++i) {
+        WzDocxRunText* run = runAt(runs, i);
+        texts[static_cast<size_t>(i)] = bytesOf(run);
+        if (!std::isfinite(run->ctmInfo.xLeft) || !std::isfinite(run->yBase())) continue;  // duplicates nothing
+        cells[{texts[static_cast<size_t>(i)], cellOf(run->ctmInfo.xLeft), cellOf(run->yBase())}].push_back(i);
+    }
+    std::vector<bool> taken(static_cast<size_t>(count), false);
+    std::vector<int64_t> group;
+    for (int64_t i = 0; i < count; ++i) {
+        if (taken[static_cast<size_t>(i)]) continue;
+        taken[static_cast<size_t>(i)] = true;
+        WzDocxRunText* first = runAt(runs, i);
+        group.assign(1, i);
+        if (std::isfinite(first->ctmInfo.xLeft) && std::isfinite(first->yBase())) {
+            int64_t cx = cellOf(first->ctmInfo.xLeft), cy = cellOf(first->yBase());
+            for (int64_t dx = -1; dx <= 1; ++dx)
+                for (int64_t dy = -1; dy <= 1; ++dy) {
+                    auto found = cells.find({texts[static_cast<size_t>(i)], cx + dx, cy + dy});
+                    if (found == cells.end()) continue;
+                    for (int64_t j : found->second)
+                        if (j > i && !taken[static_cast<size_t>(j)] && first->isDuplicateRunText(runAt(runs, j)))
+                            group.push_back(j);
+                }
+            std::sort(group.begin() + 1, group.end());
+        }
+        for (size_t k = 1; k < group.size(); ++k) taken[static_cast<size_t>(group[k])] = true;
+        if (group.size() < 2) continue;
+        // Overprinted text is drawn bold; the last copy stays.
+        runAt(runs, group.back())->rProperty.bold = true;
+        for (size_t k = 0; k + 1 < group.size(); ++k) removed->addObject(runAt(runs, group[k]));
+    }
+    return removed;
+}
+
+WzArray* WzDocxPage::CollectRunTextLines(WzArray* runs, bool removeBlankRuns, WzArray* blankRuns) {
+    WzArray* lines = new WzArray();
+    if (runs == nullptr || runs->count == 0) return lines;
+    std::vector<WzDocxRunText*> sorted;
+    for (int64_t i = 0; i < runs->count; ++i) sorted.push_back(runAt(runs, i));
+    std::stable_sort(sorted.begin(), sorted.end(), [](WzDocxRunText* a, WzDocxRunText* b) {
+        return sortKey(a->yBase()) < sortKey(b->yBase());
+    });
+    // Runs within 1 of the first one's base line make a prefix of the
+    // sorted rest; a base line that is not a number stands alone.
+    for (size_t start = 0; start < sorted.size();) {
+        size_t end = start + 1;
+        while (end < sorted.size() && std::fabs(sorted[end]->yBase() - sorted[start]->yBase()) < 1.0f) ++end;
+        WzArray* same = new WzArray();
+        for (size_t i = start; i < end; ++i) same->addObject(sorted[i]);
+        start = end;
+        if (WzDocxRunTextLine::IsBankSpaceRunTextArray(same)) {
+            if (blankRuns != nullptr) blankRuns->addObjectsFromArray(same);
+            same->release();
+            continue;
+        }
+        if (removeBlankRuns) {
+            WzArray* blanks = WzDocxRunTextLine::FindBankSpaceRunTextArray(same);
+            if (blankRuns != nullptr) blankRuns->addObjectsFromArray(blanks);
+            same->removeObjectsInArray(blanks);
+            blanks->release();
+        }
+        if (same->count > 0) {
+            WzDocxRunTextLine* line = new WzDocxRunTextLine();
+            line->addRunTextArray(same);
+            lines->addObject(line);
+            line->release();
+        }
+        same->release();
+    }
+    return lines;
+}
+
+void WzDocxPage::createPageWithColumn() {
+    // Overprinted runs.
+    WzArray* duplicates = FindDuplicateRunTextsToRemove(runTextArray);
+    runTextArray->removeObjectsInArray(duplicates);
+    duplicates->release();
+    updateAllPDFScanIndex();
+
+    // Lines by base line; blank runs leave the text.
+    WzArray* blankRuns = new WzArray();
+    WzArray* lines = CollectRunTextLines(runTextArray, usesDocxOption(&WzPDFOptions_Docx::removeBlankSpaceRuns), blankRuns);
+    runTextArray->removeObjectsInArray(blankRuns);
+    blankRuns->release();
+    updateAllPDFScanIndex();
+    for (int64_t i = 0; i < lines->count; ++i) static_cast<WzDocxRunTextLine*>(lines->objects[i])->processRunTextArray();
+    // A large initial letter stays in its line until it can stand in a text
+    // box of its own.
+
+    // Groups of merged lines, bands, and their columns.
+    WzArray* groups = WzDocxPageSection::CreateLineArrayMerged(lines, true, this);
+    lines->release();
+    WzArray* blocks = new WzArray();
+    for (int64_t i = 0; i < groups->count; ++i) {
+        WzDocxRunTextColum* block = WzDocxRunTextColum::CreateRunTextColum(static_cast<WzArray*>(groups->objects[i]), true);
+        blocks->addObject(block);
+        block->release();
+    }
+    groups->release();
+    WzArray* found = WzDocxRunTextColum::CreateBandArray(blocks);
+    blocks->release();
+    WzArray* bands = WzDocxRunTextColum::MergeBandArray(found);
+    found->release();
+
+    // Margins and the page border.  Table objects bring their bounds once
+    // tables are built from recognised areas.
+    std::vector<WzRect> bandFrames;
+    for (int64_t i = 0; i < bands->count; ++i)
+        bandFrames.push_back(static_cast<WzDocxRunTextColum*>(bands->objects[i])->columGroupFrame);
+    WzDocxRunText* lowest = WzDocxRunText::FindBottomAfterRunText(runTextArray);
+    const float textBottom = lowest != nullptr ? lowest->doubleBottomLine() : 0;
+    const float width = sectProperty.pgSz.width, height = sectProperty.pgSz.height;
+    WzDocx_PgMar mar = PageMarginsForContent(bandFrames, textBottom, {}, {width, height});
+    sectProperty.pgMar = mar;
+    if (pageBordersKind > 0) {
+        sectProperty.pgBordersKind = pageBordersKind;
+        sectProperty.pgBorders = pageBorders;
+        sectProperty.pgBorders.top.space += mar.top;
+        sectProperty.pgBorders.left.space += mar.left;
+        sectProperty.pgBorders.bottom.space += mar.bottom;
+        sectProperty.pgBorders.right.space += mar.right;
+    }
+
+    // One section per band.
+    pageSectionArray->release();
+    pageSectionArray = new WzArray();
+    const int64_t m = bands->count;
+    WzDocxPageSection* previous = nullptr;
+    for (int64_t i = 0; i < m; ++i) {
+        auto* band = static_cast<WzDocxRunTextColum*>(bands->objects[i]);
+        WzDocxPageSection* section = new WzDocxPageSection(sectProperty);
+        float top = previous == nullptr ? mar.top : previous->sectionFrame.origin.y + previous->sectionFrame.size.height;
+        float bottom = i == m - 1 ? height - mar.bottom : band->columGroupFrame.origin.y + band->columGroupFrame.size.height;
+        section->sectionFrame = {{mar.left, top}, {width - mar.left - mar.right, bottom - top}};
+        section->columGroupFrame = band->columGroupFrame;
+        section->sectionArea = WzDocx_SectionArea_Page;
+        section->page = this;
+        if (previous != nullptr) section->previousSection = previous->retain();
+        section->isPageHeadSection = i == 0;
+        section->isPageFootSection = i == m - 1;
+        section->isDocumentFirstPage = isDocumentFirstPage;
+        section->isDocumentLastPage = isDocumentLastPage;
+        section->setColumGroupArray(band->columGroupArray);
+        section->optimizeParagraphs();
+        pageSectionArray->addObject(section);
+        section->release();
+        previous = section;
+    }
+    bands->release();
+}

@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <random>
+#include <vector>
+
+#include "LineBandsTestSupport.h"
+#include "WzDocxManager.h"
+#include "WzDocxPage.h"
+#include "WzDocxPageSection.h"
+#include "WzGarbager.h"
+#include "WzPDFOptions.h"
+
+using namespace layouttest;
+
+namespace {
+
+class PageLayoutTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        WzDocxManager::SharedInstance()->options = saved;
+        WzGarbager::SharedGarbager()->clean();
+    }
+    WzPDFOptions* saved = WzDocxManager::SharedInstance()->options;
+};
+
+struct Margins {
+    float top, right, bottom, left, header, footer;
+};
+
+void expectMargins(const WzDocx_PgMar& mar, const Margins& expected, const char* what) {
+    EXPECT_FLOAT_EQ(mar.top, expected.top) << what;
+    EXPECT_FLOAT_EQ(mar.right, expected.right) << what;
+    EXPECT_FLOAT_EQ(mar.bottom, expected.bottom) << what;
+    EXPECT_FLOAT_EQ(mar.left, expected.left) << what;
+    EXPECT_FLOAT_EQ(mar.header, expected.header) << what;
+    EXPECT_FLOAT_EQ(mar.footer, expected.footer) << what;
+    EXPECT_EQ(mar.gutter, 0) << what;
+}
+
+TEST_F(PageLayoutTest, MarginRule) {
+    const struct {
+        const char* what;
+        Margins maxMar;
+        Margins expected;
+    } cases[] = {
+        {"left lowered, right follows", {20.5f, 50, 100, 30.5f}, {20.5f, 30.5f, 72, 30.5f, 0, 35.4f}},
+        {"left 30 leaves the right at 36", {20.5f, 50, 100, 30}, {20.5f, 36, 72, 30, 0, 35.4f}},
+        {"wide margins", {150, 80, 150, 80}, {144, 72, 144, 72, 35.4f, 35.4f}},
+        {"sides and ends made equal", {100, 40, 200, 100}, {72, 36, 72, 36, 35.4f, 35.4f}},
+        {"right lowered, left follows", {10, 30.5f, 10, 50}, {10, 30.5f, 10, 30.5f, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        WzDocx_PgMar maxMar{};
+        maxMar.top = c.maxMar.top;
+        maxMar.right = c.maxMar.right;
+        maxMar.bottom = c.maxMar.bottom;
+        maxMar.left = c.maxMar.left;
+        expectMargins(WzDocxPage::bestPgMarWithMaxPGMar(maxMar), c.expected, c.what);
+    }
+    EXPECT_EQ(WzDocxPage::PageMarginStepValue(35.7f), 36);
+    EXPECT_EQ(WzDocxPage::PageMarginStepValue(35.75f), 36);
+    EXPECT_EQ(WzDocxPage::PageMarginStepValue(71.75f), 72);
+    EXPECT_EQ(WzDocxPage::PageMarginStepValue(143.75f), 144);
+    EXPECT_EQ(WzDocxPage::PageMarginStepValue(12.2f), 13);
+}
+
+TEST_F(PageLayoutTest, MarginsFromContent) {
+    const WzSize page = {612, 792};
+    const WzRect text = {{72, 100}, {400, 600}};
+    expectMargins(WzDocxPage::PageMarginsForContent({}, 0, {}, page), {72, 72, 72, 72, 72, 72}, "nothing");
+    expectMargins(WzDocxPage::PageMarginsForContent({text}, 700, {}, page), {72, 72, 72, 72, 35.4f, 35.4f}, "text");
+    // A table wider than the text pulls the sides down, to 36 at least.
+    expectMargins(WzDocxPage::PageMarginsForContent({text}, 700, {{{20, 50}, {570, 100}}}, page),
+                  {36, 36, 72, 36, 35.4f, 35.4f}, "wide table");
+    expectMargins(WzDocxPage::PageMarginsForContent({}, 0, {{{100, 300}, {400, 100}}}, page),
+                  {72, 72, 72, 72, 35.4f, 35.4f}, "table alone");
+    // Text past the right edge leaves no room there.
+    expectMargins(WzDocxPage::PageMarginsForContent({{{10, 2}, {700, 20}}}, 791.5f, {}, page),
+                  {0, 0, 0, 10, 0, 0}, "text to the edges");
+}
+
+// ----- Overprinted runs and lines by base line ------------------------------------------
+
+struct Spec {
+    const char* text;
+    float x, base;
+    int index;
+};
+
+WzArray* newRuns(const std::vector<Spec>& specs) {
+    std::vector<WzDocxRunText*> runs;
+    for (const Spec& s : specs) runs.push_back(newRun({s.text, s.x, s.x + 20, s.base, s.index, s.index}));
+    return newArrayTaking(runs);
+}
+
+TEST_F(PageLayoutTest, OverprintedRunsLeaveOneBoldCopy) {
+    WzArray* runs = newRuns({{"Title", 72, 100, 0}, {"Title", 72.5f, 100.5f, 1}, {"Other", 72, 100, 2},
+                             {"Title", 71.5f, 100, 3}, {"Title", 300, 100, 4}});
+    WzArray* removed = WzDocxPage::FindDuplicateRunTextsToRemove(runs);
+    ASSERT_EQ(removed->count, 2);
+    EXPECT_EQ(removed->objectAtIndex(0), runs->objectAtIndex(0));
+    EXPECT_EQ(removed->objectAtIndex(1), runs->objectAtIndex(1));
+    EXPECT_TRUE(runIn(runs, 3)->rProperty.bold);
+    EXPECT_FALSE(runIn(runs, 2)->rProperty.bold);
+    EXPECT_FALSE(runIn(runs, 4)->rProperty.bold);
+    removed->release();
+    runs->release();
+}
+
+// The plain procedure: group by group from the first remaining run.
+std::vector<int> plainDuplicates(WzArray* runs) {
+    std::vector<int> removed;
+    WzArray* work = new WzArray(runs);
+    while (work->count > 0) {
+        WzArray* group = WzDocxRunTextLine::FindDuplicateRunTexts(work);
+        work->removeObjectsInArray(group);
+        if (group->count > 1) {
+            runIn(group, group->count - 1)->rProperty.bold = true;
+            for (int64_t i = 0; i + 1 < group->count; ++i) removed.push_back(runIn(group, static_cast<int>(i))->pdfScanIndex);
+        }
+        group->release();
+    }
+    work->release();
+    return removed;
+}
+
+// The plain procedure: repeated minimum by base line, then repeated
+// collection of the first run's base line.
+std::vector<std::vector<int>> plainLines(WzArray* runs, bool removeBlanks, std::vector<int>& blanks) {
+    WzArray* copy = new WzArray(runs);
+    WzArray* sorted = new WzArray();
+    while (copy->count > 0) {
+        WzDocxRunText* lowest = WzDocxRunText::FindMinBaseLineRunText(copy);
+        sorted->addObject(lowest);
+        copy->removeObjectAtIndex(static_cast<long>(copy->indexOfObject(lowest)));
+    }
+    copy->release();
+    std::vector<std::vector<int>> lines;
+    while (sorted->count > 0) {
+        WzArray* same = WzDocxRunText::CollectSameBaseLineRunTexts(sorted);
+        sorted->removeObjectsInArray(same);
+        if (WzDocxRunTextLine::IsBankSpaceRunTextArray(same)) {
+            for (int64_t i = 0; i < same->count; ++i) blanks.push_back(runIn(same, static_cast<int>(i))->pdfScanIndex);
+        } else {
+            std::vector<int> line;
+            for (int64_t i = 0; i < same->count; ++i) {
+                WzDocxRunText* run = runIn(same, static_cast<int>(i));
+                if (removeBlanks && run->isBankSpaceRunText())
+                    blanks.push_back(run->pdfScanIndex);
+                else
+                    line.push_back(run->pdfScanIndex);
+            }
+            if (!line.empty()) lines.push_back(line);
+        }
+        same->release();
+    }
+    sorted->release();
+    return lines;
+}
+
+std::vector<Spec> randomSpecs(unsigned seed) {
+    std::mt19937 random(seed);
+    auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const char* texts[] = {"a", "b", " ", "a"};
+    std::vector<Spec> specs;
+    int count = pick(1, 150);
+    for (int i = 0; i < count; ++i)
+        specs.push_back({texts[pick(0, 3)], 72 + 0.5f * static_cast<float>(pick(0, 12)),
+                         100 + 0.25f * static_cast<float>(pick(0, 40)), i});
+    return specs;
+}
+
+TEST_F(PageLayoutTest, OverprintsAndLinesMatchThePlainProcedures) {
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        std::vector<Spec> specs = randomSpecs(seed);
+        WzArray* fast = newRuns(specs);
+        WzArray* plain = newRuns(specs);
+        WzArray* removed = WzDocxPage::FindDuplicateRunTextsToRemove(fast);
+        std::vector<int> fastRemoved;
+        for (int64_t i = 0; i < removed->count; ++i) fastRemoved.push_back(runIn(removed, static_cast<int>(i))->pdfScanIndex);
+        EXPECT_EQ(fastRemoved, plainDuplicates(plain)) << seed;
+        for (int64_t i = 0; i < fast->count; ++i)
+            EXPECT_EQ(runIn(fast, static_cast<int>(i))->rProperty.bold, runIn(plain, static_cast<int>(i))->rProperty.bold) << seed;
+        removed->release();
+
+        for (bool removeBlanks : {false, true}) {
+            std::vector<int> plainBlanks;
+            std::vector<std::vector<int>> expected = plainLines(plain, removeBlanks, plainBlanks);
+            WzArray* blanks = new WzArray();
+            WzArray* lines = WzDocxPage::CollectRunTextLines(fast, removeBlanks, blanks);
+            std::vector<std::vector<int>> got;
+            for (int64_t l = 0; l < lines->count; ++l) {
+                std::vector<int> line;
+                WzArray* runs = lineIn(lines, l)->runTextArray;
+                for (int64_t i = 0; i < runs->count; ++i) line.push_back(runIn(runs, static_cast<int>(i))->pdfScanIndex);
+                got.push_back(line);
+            }
+            std::vector<int> gotBlanks;
+            for (int64_t i = 0; i < blanks->count; ++i) gotBlanks.push_back(runIn(blanks, static_cast<int>(i))->pdfScanIndex);
+            EXPECT_EQ(got, expected) << seed;
+            EXPECT_EQ(gotBlanks, plainBlanks) << seed;
+            lines->release();
+            blanks->release();
+        }
+        fast->release();
+        plain->release();
+        WzGarbager::SharedGarbager()->clean();
+    }
+}
+
+// ----- The driver on a page ------------------------------------------------------------
+
+class PageLayoutDriverTest : public PageLayoutTest {
+protected:
+    void SetUp() override {
+        WzDocxManager::SharedInstance()->options = &options;
+        page = new WzDocxPage({612, 792}, WzTransformIdentity, 1, 1, true, true);
+    }
+    void TearDown() override {
+        page->release();
+        PageLayoutTest::TearDown();
+    }
+    void add(const RunSpec& spec) {
+        WzDocxRunText* run = newRun(spec);
+        page->runTextArray->addObject(run);
+        run->release();
+    }
+    WzDocxPageSection* sectionAt(int index) {
+        return static_cast<WzDocxPageSection*>(page->pageSectionArray->objectAtIndex(index));
+    }
+
+    WzPDFOptions options;
+    WzDocxPage* page = nullptr;
+};
+
+TEST_F(PageLayoutDriverTest, HeadingOverTwoColumnsMakesTwoSections) {
+    int index = 0;
+    add({"Heading", 72, 500, 80, index, index, 10, 10});
+    ++index;
+    for (int column = 0; column < 2; ++column)
+        for (int row = 0; row < 10; ++row, ++index)
+            add({"text", column == 0 ? 72.0f : 320.0f, column == 0 ? 280.0f : 540.0f, 110 + 14.0f * static_cast<float>(row),
+                 index, index, 10, 10});
+    // Three identical copies of one word: one stays, bold.
+    for (int copy = 0; copy < 3; ++copy, ++index) add({"Note", 72, 120, 300, index, index, 10, 10});
+    page->processPDFPage(true);
+
+    EXPECT_EQ(page->runTextArray->count, 22);
+    ASSERT_EQ(page->pageSectionArray->count, 3);
+    WzDocxPageSection* heading = sectionAt(0);
+    WzDocxPageSection* columns = sectionAt(1);
+    EXPECT_EQ(heading->columGroupArray->count, 1);
+    EXPECT_EQ(columns->columGroupArray->count, 2);
+    EXPECT_EQ(sectionAt(2)->columGroupArray->count, 1);
+    const WzDocx_PgMar& mar = page->sectProperty.pgMar;
+    EXPECT_FLOAT_EQ(heading->sectionFrame.origin.y, mar.top);
+    EXPECT_FLOAT_EQ(heading->sectionFrame.origin.x, mar.left);
+    EXPECT_FLOAT_EQ(heading->sectionFrame.size.width, 612 - mar.left - mar.right);
+    EXPECT_FLOAT_EQ(columns->sectionFrame.origin.y, heading->sectionFrame.origin.y + heading->sectionFrame.size.height);
+    EXPECT_FLOAT_EQ(sectionAt(2)->sectionFrame.origin.y + sectionAt(2)->sectionFrame.size.height, 792 - mar.bottom);
+    EXPECT_EQ(columns->previousSection, heading);
+    EXPECT_TRUE(heading->isPageHeadSection);
+    EXPECT_TRUE(sectionAt(2)->isPageFootSection);
+    EXPECT_EQ(columns->page, page);
+    WzArray* note = lineIn(arrayIn(sectionAt(2)->columGroupArray, 0), 0)->runTextArray;
+    ASSERT_EQ(note->count, 1);
+    EXPECT_TRUE(runIn(note, 0)->rProperty.bold);
+}
+
+TEST_F(PageLayoutDriverTest, PageWithoutTextKeepsWideMarginsAndNoSection) {
+    add({" ", 72, 80, 100, 0, 0, 10, 10});
+    page->pageBordersKind = 2;
+    page->pageBorders.top.space = 4;
+    page->processPDFPage(true);
+    EXPECT_EQ(page->runTextArray->count, 0);  // a line of blanks only leaves the page
+    EXPECT_EQ(page->pageSectionArray->count, 0);
+    expectMargins(page->sectProperty.pgMar, {72, 72, 72, 72, 72, 72}, "no text");
+    EXPECT_EQ(page->sectProperty.pgBordersKind, 2);
+    EXPECT_FLOAT_EQ(page->sectProperty.pgBorders.top.space, 76);
+    EXPECT_FLOAT_EQ(page->sectProperty.pgBorders.left.space, 72);
+}
+
+}  // namespace
