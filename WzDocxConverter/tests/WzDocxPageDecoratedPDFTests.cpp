@@ -5,10 +5,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DocxFragmentCheck.h"
 #include "DocxTestSupport.h"
 #include "DocxXMLCapture.h"
+#include "PageSectionTestSupport.h"
 #include "PDFTestWriter.h"
 #include "WzArray.h"
 #include "WzDocxDocument.h"
@@ -60,9 +62,10 @@ TEST_F(WzDocxPageDecoratedPDFTest, DecorationsReachTheWordsAndTheDrawingsGo)
     result->processPDFPage(false);
 
     EXPECT_EQ(result->pathArray->count, 0);
+    // The words as layout keeps them (lines join the glyph runs of a word).
+    const std::vector<WzDocxRunText*> laidOut = layoutRunsOf(result);
     std::string words[3];
-    for (int i = 0; i < result->runTextArray->count; ++i) {
-        WzDocxRunText* run = static_cast<WzDocxRunText*>(result->runTextArray->objectAtIndex(i));
+    for (WzDocxRunText* run : laidOut) {
         const WzDocx_RPr& r = run->rProperty;
         const int kind = r.underline == WzDocx_Underline_Single ? 0 : r.strikethrough ? 1 : r.highlight ? 2 : -1;
         ASSERT_GE(kind, 0) << run->text->UTF8String();
@@ -79,8 +82,7 @@ TEST_F(WzDocxPageDecoratedPDFTest, DecorationsReachTheWordsAndTheDrawingsGo)
 
     const std::string xml = CaptureDocxXML([&](WzXMLFileWriter* w) {
         w->writeStartElementWithNamespace(gl_namespace_xmlns_w, "p");
-        for (int i = 0; i < result->runTextArray->count; ++i)
-            static_cast<WzDocxRunText*>(result->runTextArray->objectAtIndex(i))->writeWithXMLWriter(w);
+        for (WzDocxRunText* run : laidOut) run->writeWithXMLWriter(w);
         w->writeEndElement();
     });
     EXPECT_NE(xml.find("<w:u "), std::string::npos) << xml;
