@@ -10,6 +10,7 @@
 
 #include "WzArray.h"
 #include "WzDocxPage.h"
+#include "WzDocxParagraph.h"
 #include "WzDocxPathInfo.h"
 #include "WzDocxRunPath.h"
 #include "WzDocxRunText.h"
@@ -167,7 +168,8 @@ WzDocxTable::WzDocxTable(WzRect bounds)
       spaceBefore(0),
       spaceAfter(0),
       isWhiteBackground(true),
-      columFrame(WzRectZero) {}
+      columFrame(WzRectZero),
+      defaultParagraph(nullptr) {}
 
 WzDocxTable::~WzDocxTable() {
     // Rows and cells point back at the table without a reference.
@@ -180,6 +182,8 @@ WzDocxTable::~WzDocxTable() {
     releaseList(runImageArray);
     if (pictInfo)
         pictInfo->release();
+    if (defaultParagraph)
+        defaultParagraph->release();
 }
 
 WzDocxTable* WzDocxTable::copy() {
@@ -430,8 +434,23 @@ void WzDocxTable::convertToXMLProperty() {
     pictInfo->displayHeight = bounds.size.height;
 }
 
+WzDocxParagraph* WzDocxTable::getDefaultParagraph() {
+    for (int64_t r = 0; defaultParagraph == nullptr && r < tableRowArray->count; ++r) {
+        if (WzDocxParagraph* sample = rowAt(tableRowArray, r)->getDefaultParagraph())
+            defaultParagraph = sample->retain();
+    }
+    return defaultParagraph;
+}
+
 void WzDocxTable::optimizeXMLProperty() {
     createMergeCellsGroup();
+    // The cells are laid out afresh: forget the paragraphs of an earlier
+    // layout.
+    if (defaultParagraph)
+        defaultParagraph->release();
+    defaultParagraph = nullptr;
+    for (int64_t r = 0; r < tableRowArray->count; ++r)
+        rowAt(tableRowArray, r)->resetDefaultParagraph();
     for (int64_t r = 0; r < tableRowArray->count; ++r) {
         WzArray* cells = rowAt(tableRowArray, r)->tableCellArray;
         for (int64_t j = 0; j < cells->count; ++j)

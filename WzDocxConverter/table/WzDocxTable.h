@@ -11,6 +11,7 @@
 
 class WzArray;
 class WzDocxPage;
+class WzDocxParagraph;
 class WzDocxTableArea;
 class WzDocxTextBoxInfo;
 class WzTextFileWriter;
@@ -45,6 +46,10 @@ public:
     // The table, grid, row and cell records from the geometry, the merged
     // cells and the table borders.
     virtual void convertToXMLProperty();
+    // The first row's default paragraph, top to bottom, kept once found;
+    // none when no cell has content.
+    WzDocxParagraph* getDefaultParagraph();
+
     // Merged cells and the table borders from the cells' borders.
     void optimizeXMLProperty();
     // Replaces the merged cells with those of the cells' borders and
@@ -89,6 +94,7 @@ public:
     float spaceAfter;   // blank space kept below it in the flow
     bool isWhiteBackground;
     WzRect columFrame;  // the column it was placed in
+    WzDocxParagraph* defaultParagraph;  // retained; none until asked
 };
 
 #endif

@@ -73,6 +73,7 @@ WzDocxTableCell::WzDocxTableCell()
       runTextArray(new WzArray()),
       pageSectionArray(nullptr),
       paragraphArray(nullptr),
+      sampleParagraph(nullptr),
       topBorder(nullptr),
       bottomBorder(nullptr),
       leftBorder(nullptr),
@@ -96,6 +97,9 @@ WzDocxTableCell::~WzDocxTableCell() {
     releaseList(runTextArray);
     releaseList(pageSectionArray);
     releaseList(paragraphArray);
+    if (sampleParagraph)
+        sampleParagraph->release();
+    sampleParagraph = nullptr;
     releaseList(tableShadingRunPathArray);
     releaseList(childTableArray);
     for (WzDocxTableBorder** edge : {&topBorder, &bottomBorder, &leftBorder, &rightBorder}) {
@@ -175,8 +179,22 @@ WzRect WzDocxTableCell::allRunTextBounds() {
     return result;
 }
 
+WzDocxParagraph* WzDocxTableCell::getSampleParagraph() {
+    if (sampleParagraph)
+        return sampleParagraph;
+    if (displayTableCellGroup)
+        return displayTableCellGroup->getSampleParagraph();
+    WzDocxParagraph* first = paragraphArray ? WzDocxParagraph::FirstParagraph(paragraphArray) : nullptr;
+    if (first)
+        sampleParagraph = first->retain();
+    return sampleParagraph;
+}
+
 void WzDocxTableCell::createParagraphArrayIfNeed() {
     releaseList(paragraphArray);
+    if (sampleParagraph)
+        sampleParagraph->release();
+    sampleParagraph = nullptr;
     if (displayTableCellGroup || runTextArray == nullptr || runTextArray->count == 0)
         return;
     // Texts top to bottom; a text whose middle lies within the line's height
@@ -199,6 +217,16 @@ void WzDocxTableCell::createParagraphArrayIfNeed() {
         }
         lines.back().push_back(text);
     }
+    // The cell's box inside its borders (never negative), in which its lines
+    // are indented.
+    const WzDocx_Borders& b = tcProperty.tcBorders;
+    float top = DisplayBoarderSize(b.top), bottom = DisplayBoarderSize(b.bottom);
+    float left = DisplayBoarderSize(b.left), right = DisplayBoarderSize(b.right);
+    WzRect inner = {{bounds.origin.x + left, bounds.origin.y + top},
+                    {std::max(0.0f, bounds.size.width - left - right),
+                     std::max(0.0f, bounds.size.height - top - bottom)}};
+    WzDocx_SectPr sectPr = WzDocxUtilities::defaultSectPropertyHiden();
+    sectPr.type = WzDocx_PPr_SectType(6);
     paragraphArray = new WzArray();
     for (std::vector<WzDocxRunText*>& line : lines) {
         std::stable_sort(line.begin(), line.end(), [](WzDocxRunText* a, WzDocxRunText* b) {
@@ -212,9 +240,12 @@ void WzDocxTableCell::createParagraphArrayIfNeed() {
         WzArray* oneLine = new WzArray();
         oneLine->addObject(textLine);
         textLine->release();
-        WzDocxParagraph* paragraph = new WzDocxParagraph(oneLine);
+        WzRect lineFrame = WzDocxRunTextLine::FrameOfLineArray(oneLine);
+        WzDocxParagraph* paragraph = new WzDocxParagraph(oneLine, 0, lineFrame.size.height, 0, inner,
+                                                         WzDocx_PPr_JC_Left, sectPr);
+        paragraph->resolvePProperty();
+        paragraph->convertToWriteRunArray(oneLine);
         oneLine->release();
-        paragraph->convertToWriteRunArrayFloatRunPict();
         paragraphArray->addObject(paragraph);
         paragraph->release();
     }
@@ -303,6 +334,13 @@ WzDocx_Shading WzDocxTableCell::cellShading() {
 void WzDocxTableCell::writeEmptyParagraph(WzXMLFileWriter* writer) {
     WzDocx_PPr pPr = WzDocxUtilities::defaultPProperty();
     WzDocx_RPr rPr = WzDocxUtilities::defaultRProperty();
+    WzDocxParagraph* sample = superRow ? superRow->getDefaultParagraph() : nullptr;
+    if (sample == nullptr && table())
+        sample = table()->getDefaultParagraph();
+    if (sample) {
+        pPr = sample->pProperty;
+        rPr = sample->rProperty;
+    }
     if (pPr.jc == 2)
         pPr.ind.firstLine = pPr.ind.left = pPr.ind.right = 0;
     rPr.spacing = 0;

@@ -12,6 +12,7 @@
 #include "WzRange.h"
 
 class WzArray;
+class WzDocxParagraph;
 class WzDocxRunPath;
 class WzDocxRunText;
 class WzDocxTable;
@@ -69,6 +70,9 @@ public:
     WzDocxTable* table();
 
     WzDocxTableCellGroup* displayTableCell() { return displayTableCellGroup; }
+    // The cell's first paragraph (its merged cell's for a member), kept once
+    // found; none without content.
+    WzDocxParagraph* getSampleParagraph();
 
     void writeWithXMLWriter(WzXMLFileWriter* writer) override;
     void writeWithTextWriter(WzTextFileWriter* writer, bool inTableLine) override;
@@ -84,6 +88,7 @@ public:
     WzArray* runTextArray;              // owned WzDocxRunText
     WzArray* pageSectionArray;          // owned page sections; none until laid out
     WzArray* paragraphArray;            // owned WzDocxParagraph; none until laid out
+    WzDocxParagraph* sampleParagraph;   // retained; none until asked
     WzDocxTableBorder* topBorder;       // owned
     WzDocxTableBorder* bottomBorder;    // owned
     WzDocxTableBorder* leftBorder;      // owned

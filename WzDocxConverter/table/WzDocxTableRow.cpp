@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "WzArray.h"
+#include "WzDocxParagraph.h"
 #include "WzDocxTableCell.h"
 #include "WzDocxUtilities.h"
 #include "WzPDFOpenXMLNameSpace.h"
@@ -18,7 +19,8 @@ bool isVisible(const WzDocx_Border& border) { return border.style > 1; }
 }  // namespace
 
 WzDocxTableRow::WzDocxTableRow()
-    : superTable(nullptr),
+    : defaultParagraph(nullptr),
+      superTable(nullptr),
       trProperty(WzDocxUtilities::defaultTrProperty()),
       rowBorders(WzDocxUtilities::defaultCellBorders()),
       tableCellArray(new WzArray()),
@@ -33,6 +35,7 @@ WzDocxTableRow::WzDocxTableRow(WzDocxTablePoint* topLeft, WzDocxTablePoint* topR
 WzDocxTableRow::~WzDocxTableRow() {
     if (tableCellArray)
         tableCellArray->release();
+    resetDefaultParagraph();
     superTable = nullptr;
 }
 
@@ -62,6 +65,20 @@ WzRect WzDocxTableRow::allRunTextBounds() {
     for (int64_t i = 0; i < tableCellArray->count; ++i)
         WzDocxTableCell::UniteTextBounds(cellAt(tableCellArray, i)->runTextArray, &result, &started);
     return result;
+}
+
+WzDocxParagraph* WzDocxTableRow::getDefaultParagraph() {
+    for (int64_t i = 0; defaultParagraph == nullptr && i < tableCellArray->count; ++i) {
+        if (WzDocxParagraph* sample = cellAt(tableCellArray, i)->getSampleParagraph())
+            defaultParagraph = sample->retain();
+    }
+    return defaultParagraph;
+}
+
+void WzDocxTableRow::resetDefaultParagraph() {
+    if (defaultParagraph)
+        defaultParagraph->release();
+    defaultParagraph = nullptr;
 }
 
 void WzDocxTableRow::createXMLProperty() {

@@ -7,6 +7,7 @@
 #include "WzDocxTableRect.h"
 
 class WzArray;
+class WzDocxParagraph;
 class WzDocxTable;
 class WzDocxTableCell;
 class WzTextFileWriter;
@@ -35,12 +36,18 @@ public:
     // Union of the display rectangles of the texts of every cell; zero
     // without texts.
     WzRect allRunTextBounds();
+    // The first sample paragraph of the cells, left to right, kept once
+    // found; none when no cell has content.
+    WzDocxParagraph* getDefaultParagraph();
+    // Forgets the kept paragraph (the cells are laid out again).
+    void resetDefaultParagraph();
 
     // w:tr with its properties and its cells.
     void writeWithXMLWriter(WzXMLFileWriter* writer) override;
     // One line of text: a line break (unless `inTable`), then the cells.
     void writeWithTextWriter(WzTextFileWriter* writer, bool inTable) override;
 
+    WzDocxParagraph* defaultParagraph;  // retained; none until asked
     WzDocxTable* superTable;  // not retained
     WzDocx_TrPr trProperty;
     // The row's own top, left, bottom and right borders, kept for its height

@@ -519,3 +519,29 @@ TEST(WzDocxTable, FloatingTablesInTheirTextBoxes) {
     EXPECT_TRUE(DocxFragmentCheck::validateBody(body, &report)) << report << "\n" << body;
     page->release();
 }
+
+TEST(WzDocxTable, AnEmptyCellTakesItsRowsParagraph) {
+    Rules r;
+    WzDocxTableArea* area = validArea(r, gridRules(r, 2, 1, 80, 30, 100, 100));
+    layouttest::RunSpec spec;
+    spec.text = "nine";
+    spec.xLeft = 105;
+    spec.xRight = 130;
+    spec.yBase = 120;
+    spec.sz = 9;
+    spec.height = 9;
+    WzDocxRunText* run = layouttest::newRun(spec);
+    area->runTextArray->addObject(run);
+    run->release();
+    WzDocxTable* table = WzDocxTable::CreateTableWithTableArea(area, nullptr);
+    ASSERT_NE(table, nullptr);
+    std::string xml = tableXML(table);
+    ASSERT_NE(table->getDefaultParagraph(), nullptr);
+    // The empty cell's paragraph carries the text's 9 pt size and line, and
+    // the text is indented from its cell.
+    EXPECT_EQ(countOf(xml, "<w:sz w:val=\"18\"/>"), 3) << xml;
+    EXPECT_EQ(countOf(xml, "w:line=\"180\""), 2) << xml;
+    EXPECT_EQ(countOf(xml, "w:left=\"100\""), 2) << xml;
+    expectValid(xml);
+    table->release();
+}
