@@ -152,8 +152,6 @@ void WzDocxPageSection::setColumGroupArray(WzArray* columns) {
     columGroupArray = kept;
 }
 
-void WzDocxPageSection::optimizeParagraphs() {}
-
 WzArray* WzDocxPageSection::CreateLineArrayMerged(WzArray* lines, bool, WzDocxPage*) {
     WzArray* result = new WzArray();
     if (lines == nullptr || lines->count == 0) return result;

@@ -17,6 +17,8 @@
 
 class WzArray;
 class WzDocxPage;
+class WzDocxParagraph;
+class WzString;
 
 // Where a section lives.
 enum WzDocx_SectionArea : int32_t {
@@ -47,9 +49,37 @@ public:
     // the columns are turned into paragraphs the section keeps them as
     // given.
     void setColumGroupArray(WzArray* columns);
-    // Merges neighbouring paragraphs; nothing to merge while the columns are
-    // not turned into paragraphs.
+    // ----- Paragraph tidying and merging (WzDocxPageSection_Merge.cpp) ------
+    // Once per section, after its paragraphs exist: line heights summed in
+    // twips as measured, the space between two text paragraphs put before
+    // the lower one, blank paragraphs folded into the space above them
+    // unless tall, and, with the merge option, paragraphs that continue one
+    // another joined.  It changes spacing in place: run it once.
     void optimizeParagraphs();
+    // The column's paragraphs after merging (new array owned by the caller).
+    WzArray* mergeParagraphsIfNeed(WzArray* column);
+    // The leading paragraphs of `paragraphs` that read as one (at least the
+    // first; new array owned by the caller); their alignment goes to `*jc`
+    // when there are several.
+    WzArray* findMergeParagraphs(WzArray* paragraphs, WzDocx_PPr_JC* jc);
+    // One paragraph of the group (owned by the caller): a group of one is
+    // that paragraph itself.
+    WzDocxParagraph* mergeParagraphs(WzArray* paragraphs, WzDocx_PPr_JC jc);
+    // The group reads as one paragraph whose lines were wrapped by width.
+    bool canBeExtendWidth(WzArray* paragraphs, WzDocx_PPr_JC jc);
+    // Alignment of two or three one-line paragraphs by their first lines.
+    static WzDocx_PPr_JC Recognize2LineTextAlignForMerger(WzArray* paragraphs);
+    static WzDocx_PPr_JC Recognize3LineTextAlignForMerger(WzArray* paragraphs);
+    // The twips correction of one list: the last line height takes what
+    // rounding each to twips loses.
+    static void fixErrorHeightSpacingInParagraphs(WzArray* paragraphs);
+    // The group's measured height is not below its lines at pitch `pitch`.
+    static bool testAllHeightEnough(WzArray* paragraphs, float pitch);
+    // A blank goes between two lines joined into one paragraph unless one
+    // side is a script written without word spaces or a blank already.
+    static bool IsBlankNeededBetweenLines(WzString* above, WzString* below);
+    // No line of the paragraph holds text other than blanks.
+    static bool IsParagraphWithoutText(WzDocxParagraph* paragraph);
 
     // New array (owned by the caller) of line groups, top to bottom, each a
     // new array of lines by base line: every band of vertically

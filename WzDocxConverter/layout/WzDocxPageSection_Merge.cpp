@@ -1,0 +1,634 @@
+// The paragraphs of a section tidied once they exist: line heights that add
+// up in twips, the space between neighbours on one side, blank paragraphs
+// folded into the space above them, and paragraphs that continue one
+// another joined with the alignment and indents their lines show.
+//
+// Finding a group is linear in its size: what the width test needs of the
+// group (its union, its length in ems and the extremes over neighbouring
+// first lines) and the height sum grow with each paragraph, and the column is
+// walked by position instead of copying what is left.
+#include "WzDocxPageSection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "WzArray.h"
+#include "WzDocxManager.h"
+#include "WzDocxParagraph.h"
+#include "WzDocxRunTextLine.h"
+#include "WzPDFOptions.h"
+#include "WzString.h"
+
+namespace {
+
+using Paragraph = WzDocxParagraph;
+using Line = WzDocxRunTextLine;
+
+Paragraph* paragraphAt(WzArray* array, int64_t i)
+{
+    return static_cast<Paragraph*>(array->objectAtIndex(static_cast<int>(i)));
+}
+
+float rightOf(WzRect r)
+{
+    return r.origin.x + r.size.width;
+}
+
+float middleOf(WzRect r)
+{
+    return r.origin.x + r.size.width * 0.5f;
+}
+
+bool near1(float a, float b)
+{
+    return std::fabs(a - b) < 1;
+}
+
+// ----- UTF-8 -------------------------------------------------------------------
+
+const char* bytesOf(const WzString* text)
+{
+    return text ? text->UTF8String() : "";
+}
+
+// The first and the last character of the text as UTF-8 bytes ("" for none).
+std::string firstCharacter(const char* s)
+{
+    if (!*s) {
+        return "";
+    }
+    size_t n = 1;
+    while (s[n] && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) {
+        ++n;
+    }
+    return std::string(s, n);
+}
+
+std::string lastCharacter(const char* s)
+{
+    size_t end = std::char_traits<char>::length(s);
+    if (end == 0) {
+        return "";
+    }
+    size_t start = end - 1;
+    while (start > 0 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) {
+        --start;
+    }
+    return std::string(s + start, end - start);
+}
+
+bool isBlankCharacter(const std::string& c)
+{
+    return c == " " || c == "\t" || c == "\n" || c == "\r" || c == "\f" || c == "\v" || c == "\xC2\xA0" ||
+           c == "\xE3\x80\x80";
+}
+
+bool isUnspacedCharacter(const std::string& c)
+{
+    return !c.empty() && WzDocxParagraph::IsUnspacedScriptText(WzString::withChars(c.c_str()));
+}
+
+bool containsAny(const char* text, std::initializer_list<const char*> marks)
+{
+    const std::string s(text);
+    for (const char* m : marks) {
+        if (s.find(m) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool endsWithColon(const char* text)
+{
+    const std::string last = lastCharacter(text);
+    return last == ":" || last == "\xEF\xBC\x9A";
+}
+
+// Table-of-contents leaders.
+bool hasLeader(const char* text)
+{
+    return containsAny(text, {"....", "\xC2\xB7\xC2\xB7\xC2\xB7\xC2\xB7"});
+}
+
+// A line that begins a list item or a form field, or is an entry with a
+// leader, starts a paragraph of its own.
+bool mayContinue(const char* text)
+{
+    if (containsAny(text, {"\xC2\xB7", "\xE2\x80\xA2", "\xE2\x98\x85", "\xE2\x98\x86", "\xE2\x99\xA6",
+                           "\xE2\x97\x86", "\xE2\x97\x8A", "\xE2\x97\x87", "\xE2\x80\xA3", "\xE2\x87\x92"})) {
+        return false;
+    }
+    if (containsAny(text, {"\xE2\x96\xA1", "\xE2\x88\x9A", "\xE2\x97\x87", "\xE2\x97\xBC"})) {
+        return false;
+    }
+    const std::string first = firstCharacter(text);
+    if (first == "." || first == "o" || first == "\xEF\x81\xAC" || first == "\xEF\x81\xB6") {
+        return false;
+    }
+    return !hasLeader(text) && !containsAny(text, {"\xE2\x80\xA6"});
+}
+
+float paragraphHeight(Paragraph* p)
+{
+    return p->yBefore + p->yHeight + p->yAfter;
+}
+
+// ----- The width test, grown a paragraph at a time -----------------------------
+
+// What canBeExtendWidth needs of a group.  Each neighbour test compares one
+// value of a pair of neighbours with the group's union; the union only grows,
+// so a pair that failed fails for good and the extreme value over the pairs
+// decides.
+struct WidthState {
+    bool empty = true;
+    WzRect unionFrame = WzRectZero;
+    double ems = 0;
+    Line* lastFirstLine = nullptr;  // of the last paragraph added
+    int64_t count = 0;
+    float maxRightStart = -std::numeric_limits<float>::infinity();  // Lp.x − w, from the third paragraph
+    float minCenterWidth = std::numeric_limits<float>::infinity();  // Lp.width + w
+    float minLeftEnd = std::numeric_limits<float>::infinity();      // Lp.right + w
+
+    void add(Paragraph* p)
+    {
+        const WzRect f = p->contentFrame;
+        unionFrame = empty ? f : WzRectUnion(unionFrame, f);
+        empty = false;
+        // A paragraph without content height has no length in ems.
+        const double ratio = static_cast<double>(f.size.width) / f.size.height;
+        if (f.size.height > 0 && std::isfinite(ratio)) {
+            ems += ratio;
+        }
+        if (count > 0 && lastFirstLine) {
+            const WzRect lp = lastFirstLine->lineFrame;
+            const float w = p->firstWordWidth;
+            if (count >= 2) {
+                maxRightStart = std::max(maxRightStart, lp.origin.x - w);
+            }
+            minCenterWidth = std::min(minCenterWidth, lp.size.width + w);
+            minLeftEnd = std::min(minLeftEnd, rightOf(lp) + w);
+        }
+        lastFirstLine = p->firstRunTextLine();
+        ++count;
+    }
+
+    bool holds(WzDocx_PPr_JC jc) const
+    {
+        if (ems < 3 || unionFrame.size.width < 15) {
+            return false;
+        }
+        switch (jc) {
+        case WzDocx_PPr_JC_Right:
+            return !(maxRightStart > unionFrame.origin.x - 0.5f);
+        case WzDocx_PPr_JC_Center:
+            return !(minCenterWidth < unionFrame.size.width + 0.5f);
+        case WzDocx_PPr_JC_Left:
+        case WzDocx_PPr_JC_Both:
+        case WzDocx_PPr_JC_Distribute:
+            return !(minLeftEnd - rightOf(unionFrame) < 1);
+        default:
+            return true;
+        }
+    }
+};
+
+WzArray* rangeOf(WzArray* array, int64_t start, int64_t end)
+{
+    WzArray* out = new WzArray();
+    for (int64_t i = start; i < end; ++i) {
+        out->addObject(array->objectAtIndex(static_cast<int>(i)));
+    }
+    return out;
+}
+
+// The end of the group that starts at `start` of `column`; its alignment in
+// `*jc` when it holds more than one paragraph.
+int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, WzDocx_PPr_JC* jcOut)
+{
+    const int64_t n = column->count;
+    if (n - start < 2) {
+        return n;
+    }
+    Paragraph* p0 = paragraphAt(column, start);
+    Line* l0 = p0->firstRunTextLine();
+    if (!l0) {
+        return start + 1;
+    }
+    const char* t0 = bytesOf(l0->lineText);
+    if (!l0->lineText || l0->lineText->length() <= 1 || hasLeader(t0) || endsWithColon(t0)) {
+        return start + 1;
+    }
+
+    WzDocx_PPr_JC jc = p0->pProperty.jc;
+    Line* lp = l0;
+    Paragraph* pp = p0;
+    float pitch = 0;
+    double heights = paragraphHeight(p0);
+    WidthState width;
+    width.add(p0);
+    int64_t end = start + 1;
+    for (int64_t at = start + 1; at < n; ++at) {
+        const int64_t i = at - start;
+        Paragraph* q = paragraphAt(column, at);
+        Line* lq = q->firstRunTextLine();
+        if (!lq || !lq->lineText || lq->lineText->length() <= 1) {
+            break;
+        }
+        const char* t = bytesOf(lq->lineText);
+        if (!mayContinue(t) || !pp->isHaveSameFontNameParagraph(q)) {
+            break;
+        }
+        const float hp = lp->lineFrame.size.height;
+        if (!(std::fabs(lq->lineFrame.size.height - hp) <= 0.2f * hp)) {
+            break;
+        }
+        const float d = std::fabs(lq->yBase - lp->yBase);
+        if (i == 1) {
+            pitch = d;
+        } else if (!(std::fabs(d - pitch) <= 2)) {
+            break;
+        }
+        const double withQ = heights + paragraphHeight(q);
+        if (pitch > 0 && !(withQ - static_cast<double>(i + 1) * pitch > std::min(-pitch / 5, -1.0f))) {
+            break;
+        }
+        if (i == 1 || i == 2) {
+            WzArray* candidate = rangeOf(column, start, at + 1);
+            jc = i == 1 ? WzDocxPageSection::Recognize2LineTextAlignForMerger(candidate)
+                        : WzDocxPageSection::Recognize3LineTextAlignForMerger(candidate);
+            candidate->release();
+        }
+        WidthState grown = width;
+        grown.add(q);
+        if (!grown.holds(jc)) {
+            break;
+        }
+        const WzRect a = lp->lineFrame;
+        const WzRect b = lq->lineFrame;
+        bool edges = true;
+        switch (jc) {
+        case WzDocx_PPr_JC_Right:
+            edges = rightOf(a) - rightOf(b) <= 1 && (i == 1 || rightOf(b) - rightOf(a) <= 1);
+            break;
+        case WzDocx_PPr_JC_Center:
+            edges = std::fabs(middleOf(a) - middleOf(b)) <= 1;
+            break;
+        case WzDocx_PPr_JC_Left:
+        case WzDocx_PPr_JC_Both:
+        case WzDocx_PPr_JC_Distribute:
+            edges = i == 1 ? a.origin.x - b.origin.x <= 0.3f * sectionWidth
+                           : std::fabs(a.origin.x - b.origin.x) <= 1;
+            break;
+        default:
+            break;
+        }
+        if (!edges) {
+            break;
+        }
+        width = grown;
+        heights = withQ;
+        lp = lq;
+        pp = q;
+        end = at + 1;
+        if (endsWithColon(t)) {
+            break;
+        }
+    }
+    if (end - start > 1) {
+        *jcOut = jc;
+    }
+    return end;
+}
+
+}  // namespace
+
+// ----- A. The pass -------------------------------------------------------------
+
+void WzDocxPageSection::optimizeParagraphs()
+{
+    fixErrorHeightSpacingInParagraphs(headBlankParagraphArray);
+    for (int64_t c = 0; c < columParagraphArray->count; ++c) {
+        fixErrorHeightSpacingInParagraphs(static_cast<WzArray*>(columParagraphArray->objectAtIndex(static_cast<int>(c))));
+    }
+
+    WzArray* spaced = new WzArray();
+    for (int64_t c = 0; c < columParagraphArray->count; ++c) {
+        WzArray* column = static_cast<WzArray*>(columParagraphArray->objectAtIndex(static_cast<int>(c)));
+        WzArray* kept = new WzArray();
+        Paragraph* a = column->count > 0 ? paragraphAt(column, 0) : nullptr;
+        if (a) {
+            kept->addObject(a);
+        }
+        for (int64_t i = 1; i < column->count; ++i) {
+            Paragraph* b = paragraphAt(column, i);
+            kept->addObject(b);
+            const bool aBlank = IsParagraphWithoutText(a);
+            const bool bBlank = IsParagraphWithoutText(b);
+            if (aBlank) {
+                a = b;
+                continue;
+            }
+            if (bBlank) {
+                Line* first = a->firstRunTextLine();
+                const float after = a->pProperty.spacing.after;
+                if (first && first->lineFrame.size.height > after) {
+                    const float h = first->lineFrame.size.height;
+                    if (b->pProperty.spacing.line - 8 > h) {
+                        a->setSpaceLineAfter(h);
+                        b->setBlankParagraphSpaceLine(b->pProperty.spacing.line - (h - after));
+                    } else {
+                        a->setSpaceLineAfter(after + b->pProperty.spacing.before + b->pProperty.spacing.line +
+                                             b->pProperty.spacing.after);
+                        kept->removeLastObject();
+                        continue;  // A stays the paragraph above the next one
+                    }
+                }
+                a = b;
+                continue;
+            }
+            const float s = a->pProperty.spacing.after + b->pProperty.spacing.before;
+            if (s > 0) {
+                a->setSpaceLineAfter(0);
+                a->yAfter = 0;
+                b->setSpaceLineBefore(s);
+                b->yBefore = s;
+            }
+            a = b;
+        }
+        spaced->addObject(kept);
+        kept->release();
+    }
+    columParagraphArray->release();
+    columParagraphArray = spaced;
+
+    const WzPDFOptions* options = WzDocxManager::SharedInstance()->options;
+    if (!options || !options->docxOptions || !options->docxOptions->mergeParagraphs) {
+        return;
+    }
+    WzArray* merged = new WzArray();
+    for (int64_t c = 0; c < columParagraphArray->count; ++c) {
+        WzArray* column = mergeParagraphsIfNeed(
+            static_cast<WzArray*>(columParagraphArray->objectAtIndex(static_cast<int>(c))));
+        merged->addObject(column);
+        column->release();
+    }
+    columParagraphArray->release();
+    columParagraphArray = merged;
+}
+
+void WzDocxPageSection::fixErrorHeightSpacingInParagraphs(WzArray* paragraphs)
+{
+    if (!paragraphs || paragraphs->count < 2) {
+        return;
+    }
+    double s = 0;
+    double t = 0;
+    for (int64_t i = 0; i < paragraphs->count; ++i) {
+        const float line = paragraphAt(paragraphs, i)->pProperty.spacing.line;
+        s += line;
+        t += std::round(line * 20.0f);
+    }
+    Paragraph* last = paragraphAt(paragraphs, paragraphs->count - 1);
+    const double fixed = last->pProperty.spacing.line + (s - t / 20);
+    if (std::isfinite(fixed)) {
+        last->setSpaceLine(static_cast<float>(fixed));
+    }
+}
+
+bool WzDocxPageSection::testAllHeightEnough(WzArray* paragraphs, float pitch)
+{
+    if (!paragraphs || !(pitch > 0)) {
+        return true;
+    }
+    double heights = 0;
+    for (int64_t i = 0; i < paragraphs->count; ++i) {
+        heights += paragraphHeight(paragraphAt(paragraphs, i));
+    }
+    return heights - static_cast<double>(paragraphs->count) * pitch > std::min(-pitch / 5, -1.0f);
+}
+
+bool WzDocxPageSection::IsParagraphWithoutText(WzDocxParagraph* paragraph)
+{
+    if (!paragraph) {
+        return true;
+    }
+    for (int64_t i = 0; i < paragraph->lineArray->count; ++i) {
+        Line* line = static_cast<Line*>(paragraph->lineArray->objectAtIndex(static_cast<int>(i)));
+        if (line->lineText && line->lineText->byteLength() > 0 && !line->lineText->isBlank()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// ----- B. Groups -----------------------------------------------------------------
+
+WzArray* WzDocxPageSection::mergeParagraphsIfNeed(WzArray* column)
+{
+    WzArray* result = new WzArray();
+    if (!column) {
+        return result;
+    }
+    for (int64_t start = 0; start < column->count;) {
+        WzDocx_PPr_JC jc = WzDocx_PPr_JC_Left;
+        const int64_t end = findGroupEnd(column, start, sectionFrame.size.width, &jc);
+        WzArray* group = rangeOf(column, start, end);
+        Paragraph* paragraph = mergeParagraphs(group, jc);
+        group->release();
+        result->addObject(paragraph);
+        paragraph->release();
+        start = end;
+    }
+    return result;
+}
+
+WzArray* WzDocxPageSection::findMergeParagraphs(WzArray* paragraphs, WzDocx_PPr_JC* jc)
+{
+    if (!paragraphs) {
+        return new WzArray();
+    }
+    WzDocx_PPr_JC found = jc ? *jc : WzDocx_PPr_JC_Left;
+    const int64_t end = findGroupEnd(paragraphs, 0, sectionFrame.size.width, &found);
+    if (jc) {
+        *jc = found;
+    }
+    return rangeOf(paragraphs, 0, end);
+}
+
+bool WzDocxPageSection::canBeExtendWidth(WzArray* paragraphs, WzDocx_PPr_JC jc)
+{
+    if (!paragraphs) {
+        return false;
+    }
+    WidthState width;
+    for (int64_t i = 0; i < paragraphs->count; ++i) {
+        width.add(paragraphAt(paragraphs, i));
+    }
+    return width.holds(jc);
+}
+
+// ----- C, D. Alignment of short groups ---------------------------------------------
+
+WzDocx_PPr_JC WzDocxPageSection::Recognize2LineTextAlignForMerger(WzArray* paragraphs)
+{
+    if (!paragraphs || paragraphs->count == 0) {
+        return WzDocx_PPr_JC_Left;
+    }
+    if (paragraphs->count != 2) {
+        return paragraphAt(paragraphs, 0)->pProperty.jc;
+    }
+    Line* la = paragraphAt(paragraphs, 0)->firstRunTextLine();
+    Line* lb = paragraphAt(paragraphs, 1)->firstRunTextLine();
+    if (!la || !lb) {
+        return WzDocx_PPr_JC_Left;
+    }
+    const WzRect a = la->lineFrame;
+    const WzRect b = lb->lineFrame;
+    if (near1(a.origin.x, b.origin.x)) {
+        return near1(rightOf(a), rightOf(b)) ? WzDocx_PPr_JC_Both : WzDocx_PPr_JC_Left;
+    }
+    if (near1(rightOf(a), rightOf(b))) {
+        if (a.origin.x > b.origin.x) {
+            return middleOf(paragraphAt(paragraphs, 0)->columnFrame) <= a.origin.x ? WzDocx_PPr_JC_Right
+                                                                                     : WzDocx_PPr_JC_Left;
+        }
+        return WzDocx_PPr_JC_Right;
+    }
+    return near1(middleOf(a), middleOf(b)) ? WzDocx_PPr_JC_Center : WzDocx_PPr_JC_Left;
+}
+
+WzDocx_PPr_JC WzDocxPageSection::Recognize3LineTextAlignForMerger(WzArray* paragraphs)
+{
+    if (!paragraphs || paragraphs->count != 3) {
+        return WzDocx_PPr_JC_Left;
+    }
+    Line* la = paragraphAt(paragraphs, 0)->firstRunTextLine();
+    Line* lb = paragraphAt(paragraphs, 1)->firstRunTextLine();
+    Line* lc = paragraphAt(paragraphs, 2)->firstRunTextLine();
+    if (!la || !lb || !lc) {
+        return WzDocx_PPr_JC_Left;
+    }
+    const WzRect a = la->lineFrame, b = lb->lineFrame, c = lc->lineFrame;
+    const bool lab = near1(a.origin.x, b.origin.x), lbc = near1(b.origin.x, c.origin.x);
+    const bool rab = near1(rightOf(a), rightOf(b)), rbc = near1(rightOf(b), rightOf(c)),
+               rac = near1(rightOf(a), rightOf(c));
+    const bool mab = near1(middleOf(a), middleOf(b)), mbc = near1(middleOf(b), middleOf(c)),
+               mac = near1(middleOf(a), middleOf(c));
+    const WzDocx_PPr_JC left = WzDocx_PPr_JC_Left, right = WzDocx_PPr_JC_Right, center = WzDocx_PPr_JC_Center,
+                        both = WzDocx_PPr_JC_Both;
+    if (lab && lbc) {
+        return rab || rbc || rac ? both : (mab || mac ? center : left);
+    }
+    if (lab && rab) {
+        return rbc ? right : (mab || mac ? center : left);
+    }
+    if (lab) {
+        return mab || mac ? center : left;
+    }
+    if (lbc) {
+        return rab || rbc || rac ? both : (mab || mac ? center : left);
+    }
+    if (rab) {
+        return rbc ? right : (mbc || mac ? center : left);
+    }
+    if (mab) {
+        return mbc || mac ? center : left;
+    }
+    if (rbc) {
+        return near1(a.origin.x, c.origin.x) ? both : right;
+    }
+    if (mbc) {
+        return center;
+    }
+    return mac ? paragraphAt(paragraphs, 1)->pProperty.jc : left;
+}
+
+// ----- F. Joining ---------------------------------------------------------------------
+
+bool WzDocxPageSection::IsBlankNeededBetweenLines(WzString* above, WzString* below)
+{
+    const std::string last = lastCharacter(bytesOf(above));
+    const std::string first = firstCharacter(bytesOf(below));
+    if (last.empty() || first.empty()) {
+        return false;
+    }
+    return !isBlankCharacter(last) && !isBlankCharacter(first) && !isUnspacedCharacter(last) &&
+           !isUnspacedCharacter(first);
+}
+
+WzDocxParagraph* WzDocxPageSection::mergeParagraphs(WzArray* paragraphs, WzDocx_PPr_JC jc)
+{
+    if (!paragraphs || paragraphs->count == 0) {
+        return new WzDocxParagraph();
+    }
+    Paragraph* p0 = paragraphAt(paragraphs, 0);
+    if (paragraphs->count == 1) {
+        return p0->retain();
+    }
+    Paragraph* pn = paragraphAt(paragraphs, paragraphs->count - 1);
+    WzArray* lines = new WzArray();
+    double height = 0;
+    bool columnBreak = false;
+    for (int64_t i = 0; i < paragraphs->count; ++i) {
+        Paragraph* p = paragraphAt(paragraphs, i);
+        lines->addObjectsFromArray(p->lineArray);
+        height += paragraphHeight(p);
+        columnBreak = columnBreak || p->isColumnBreakBefore;
+    }
+    for (int64_t i = 0; i + 1 < lines->count; ++i) {
+        Line* a = static_cast<Line*>(lines->objectAtIndex(static_cast<int>(i)));
+        Line* b = static_cast<Line*>(lines->objectAtIndex(static_cast<int>(i + 1)));
+        if (IsBlankNeededBetweenLines(a->lineText, b->lineText)) {
+            a->addBlankSpaceTextBehind();
+        }
+    }
+    Paragraph* merged = new WzDocxParagraph(lines, p0->yBefore,
+                                            static_cast<float>(height - p0->yBefore - pn->yAfter), pn->yAfter,
+                                            p0->columnFrame, jc, p0->sectProperty);
+    lines->release();
+    merged->isColumnBreakBefore = columnBreak;
+    merged->rProperty = p0->rProperty;
+
+    WzDocx_PPr& p = merged->pProperty;
+    const float gap = rightOf(merged->columnFrame) - (rightOf(merged->contentFrame) + 3);
+    const auto twips = [](float v) { return std::floor(v * 20) / 20; };
+    const auto setRight = [&]() {
+        if (gap > 0) {
+            p.ind.right = std::max(0.0f, twips(gap));
+        }
+    };
+    switch (jc) {
+    case WzDocx_PPr_JC_Left:
+    case WzDocx_PPr_JC_Right:
+    case WzDocx_PPr_JC_Both:
+    case WzDocx_PPr_JC_Distribute: {
+        float m = std::numeric_limits<float>::infinity();
+        for (int64_t i = 1; i < paragraphs->count; ++i) {
+            m = std::min(m, paragraphAt(paragraphs, i)->pProperty.ind.left);
+        }
+        const float left = twips(m);
+        p.ind.left = left < 0 || !std::isfinite(left) ? 0 : left;
+        p.ind.firstLine = twips(p0->pProperty.ind.left - p.ind.left);
+        setRight();
+        break;
+    }
+    case WzDocx_PPr_JC_Center: {
+        float m = std::numeric_limits<float>::infinity();
+        for (int64_t i = 0; i < paragraphs->count; ++i) {
+            m = std::min(m, paragraphAt(paragraphs, i)->pProperty.ind.left);
+        }
+        p.ind.left = m < 0 || !std::isfinite(m) ? 0 : m;
+        p.ind.firstLine = 0;
+        setRight();
+        break;
+    }
+    default:
+        break;
+    }
+    p.jc = jc;
+    merged->sectProperty = p0->sectProperty;
+    return merged;
+}

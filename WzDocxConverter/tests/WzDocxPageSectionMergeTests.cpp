@@ -1,0 +1,472 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "DocxXMLCapture.h"
+#include "RunTextLayoutTestSupport.h"
+#include "WzArray.h"
+#include "WzDocxManager.h"
+#include "WzDocxPageSection.h"
+#include "WzDocxParagraph.h"
+#include "WzDocxRunTextLine.h"
+#include "WzDocxUtilities.h"
+#include "WzGarbager.h"
+#include "WzPDFOptions.h"
+
+using namespace layouttest;
+
+namespace {
+
+// One line of one run: text, left edge, right edge, base line, height.
+struct LineSpec {
+    const char* text;
+    float x = 50;
+    float right = 450;
+    float yBase = 100;
+    float height = 12;
+};
+
+class SectionMergeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        section = new WzDocxPageSection();
+        section->sectionFrame = {{0, 0}, {500, 700}};
+    }
+    void TearDown() override
+    {
+        section->release();
+        WzGarbager::SharedGarbager()->clean();
+    }
+
+    // A new paragraph (owned by the caller) of one line per spec, measured
+    // `height` high with nothing above or below; the next line's first word
+    // is 20 points wide.
+    WzDocxParagraph* paragraph(const std::vector<LineSpec>& specs, float height = 14)
+    {
+        WzArray* lines = new WzArray();
+        for (const LineSpec& s : specs) {
+            WzDocxRunTextLine* line =
+                newLine({newRun({s.text, s.x, s.right, s.yBase, scan, scan, s.height, s.height})});
+            ++scan;
+            lines->addObject(line);
+            line->release();
+        }
+        WzDocxParagraph* p = new WzDocxParagraph(lines, 0, height, 0, {{0, 0}, {500, 700}}, WzDocx_PPr_JC_Left,
+                                                 WzDocxUtilities::defaultSectPropertyHiden());
+        lines->release();
+        p->firstWordWidth = 20;
+        return p;
+    }
+
+    // A column (new array owned by the caller) of one-line paragraphs, 14
+    // points apart from `top`.
+    WzArray* column(const std::vector<LineSpec>& specs, float top = 100)
+    {
+        WzArray* out = new WzArray();
+        for (size_t i = 0; i < specs.size(); ++i) {
+            LineSpec s = specs[i];
+            s.yBase = top + 14 * static_cast<float>(i);
+            WzDocxParagraph* p = paragraph({s});
+            out->addObject(p);
+            p->release();
+        }
+        return out;
+    }
+
+    // The texts of the merged column, paragraphs joined by '|'.
+    std::string merged(WzArray* in)
+    {
+        WzArray* out = section->mergeParagraphsIfNeed(in);
+        std::string text;
+        for (int64_t i = 0; i < out->count; ++i) {
+            auto* p = static_cast<WzDocxParagraph*>(out->objectAtIndex((int)i));
+            if (i) text += "|";
+            text += p->paragraphText->UTF8String();
+        }
+        out->release();
+        return text;
+    }
+
+    WzDocxPageSection* section = nullptr;
+    int scan = 0;
+};
+
+TEST_F(SectionMergeTest, LineHeightsAddUpInTwips)
+{
+    WzArray* list = new WzArray();
+    for (int i = 0; i < 3; ++i) {
+        WzDocxParagraph* p = paragraph({{"text"}});
+        p->pProperty.spacing.line = 12.34f;
+        list->addObject(p);
+        p->release();
+    }
+    WzDocxPageSection::fixErrorHeightSpacingInParagraphs(list);
+    auto* last = static_cast<WzDocxParagraph*>(list->lastObject());
+    EXPECT_NEAR(last->pProperty.spacing.line, 12.31, 1e-4);
+    EXPECT_FLOAT_EQ(static_cast<WzDocxParagraph*>(list->objectAtIndex(0))->pProperty.spacing.line, 12.34f);
+    list->release();
+}
+
+// Spacing between neighbours, with the merge option off: the pass still
+// moves space and folds blank paragraphs.
+TEST_F(SectionMergeTest, SpaceBetweenNeighboursAndBlankParagraphs)
+{
+    WzPDFOptions options;
+    options.docxOptions = new WzPDFOptions_Docx();  // owned by the options
+    options.docxOptions->mergeParagraphs = false;
+    WzPDFOptions* saved = WzDocxManager::SharedInstance()->options;
+    WzDocxManager::SharedInstance()->options = &options;
+
+    const struct {
+        const char* what;
+        float blankLine;       // 0: the second paragraph has text
+        bool firstLineBlank;   // the second paragraph's text is on its second line
+        float after, lineAfter;  // expected: A's space after; B's line (or -1 when folded)
+        float beforeB;
+    } cases[] = {
+        {"a tall blank keeps its place", 30, false, 12, 20, 0},
+        {"a low blank folds into the space above", 15, false, 2 + 1 + 15 + 0.5f, -1, 0},
+        {"two text paragraphs", 0, false, 0, 0, 7},
+        {"text on a second line is text", 0, true, 0, 0, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WzDocxParagraph* a = paragraph({{"upper text"}});
+        a->pProperty.spacing.after = c.blankLine > 0 ? 2 : 3;
+        WzDocxParagraph* b = c.blankLine > 0 ? paragraph({{" ", 50, 52, 130}})
+                             : c.firstLineBlank ? paragraph({{" ", 50, 52, 130}, {"lower", 50, 450, 144}})
+                                                : paragraph({{"lower", 50, 450, 130}});
+        if (c.blankLine > 0) {
+            b->pProperty.spacing.line = c.blankLine;
+            b->pProperty.spacing.before = 1;
+            b->pProperty.spacing.after = 0.5f;
+        } else {
+            b->pProperty.spacing.before = 4;
+        }
+        static_cast<WzDocxRunTextLine*>(a->lineArray->firstObject())->lineFrame.size.height = 12;
+        WzArray* col = new WzArray();
+        col->addObject(a);
+        col->addObject(b);
+        WzArray* cols = new WzArray();
+        cols->addObject(col);
+        col->release();
+        section->columParagraphArray->release();
+        section->columParagraphArray = cols;
+        // Twips rounding leaves these line heights as they are.
+        section->optimizeParagraphs();
+        WzArray* out = static_cast<WzArray*>(section->columParagraphArray->objectAtIndex(0));
+        EXPECT_FLOAT_EQ(a->pProperty.spacing.after, c.after);
+        if (c.lineAfter < 0) {
+            EXPECT_EQ(out->count, 1);
+        } else {
+            ASSERT_EQ(out->count, 2);
+            if (c.blankLine > 0) EXPECT_FLOAT_EQ(b->pProperty.spacing.line, c.lineAfter);
+            else EXPECT_FLOAT_EQ(b->pProperty.spacing.before, c.beforeB);
+        }
+        a->release();
+        b->release();
+    }
+    WzDocxManager::SharedInstance()->options = saved;
+}
+
+TEST_F(SectionMergeTest, GroupsStopAtListFormAndLeaderLinesAndColons)
+{
+    const struct {
+        const char* what;
+        std::vector<LineSpec> lines;
+        const char* expected;
+    } cases[] = {
+        {"wrapped lines join", {{"one two"}, {"three four"}, {"five six", 50, 300}}, "one two three four five six"},
+        {"a bullet starts a group; a bullet inside a line starts the next",
+         {{"\xE2\x80\xA2 item one"}, {"goes on"}, {"and \xE2\x80\xA2 more"}, {"rest of it", 50, 300}},
+         "\xE2\x80\xA2 item one goes on|and \xE2\x80\xA2 more rest of it"},
+        {"a first line ending in a fullwidth colon stays alone",
+         {{"heading\xEF\xBC\x9A"}, {"body text"}, {"more body", 50, 300}}, "heading\xEF\xBC\x9A|body text more body"},
+        {"a next line ending in a colon joins and closes",
+         {{"lead text"}, {"list follows:"}, {"next one"}, {"last one", 50, 300}},
+         "lead text list follows:|next one last one"},
+        {"an ellipsis stops a following line only",
+         {{"wait for it\xE2\x80\xA6"}, {"then \xE2\x80\xA6 more"}, {"and so on", 50, 300}},
+         "wait for it\xE2\x80\xA6|then \xE2\x80\xA6 more and so on"},
+        {"a leader line stays alone", {{"Chapter ....... 3"}, {"next line"}, {"last", 50, 300}},
+         "Chapter ....... 3|next line last"},
+        {"a first-line indent of 25% of the section", {{"indented", 175}, {"body line"}, {"end", 50, 300}},
+         "indented body line end"},
+        {"35% is too far", {{"indented", 225}, {"body line"}, {"end", 50, 300}}, "indented|body line end"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WzArray* col = column(c.lines);
+        EXPECT_EQ(merged(col), c.expected);
+        col->release();
+    }
+}
+
+TEST_F(SectionMergeTest, JoinedLinesGetABlankUnlessTheScriptHasNoWordSpaces)
+{
+    const struct {
+        const char* above;
+        const char* below;
+        bool blank;
+    } cases[] = {
+        {"end of", "line", true},
+        {"\xD0\xBA\xD0\xBE\xD0\xBD\xD0\xB5\xD1\x86", "\xD1\x81\xD1\x82\xD1\x80\xD0\xBE\xD0\xBA\xD0\xB8", true},  // Cyrillic
+        {"\xCE\xB1\xCE\xB2", "\xCE\xB3\xCE\xB4", true},                                     // Greek
+        {"caf\xC3\xA9", "cr\xC3\xA8me", true},                                              // accents
+        {"\xED\x95\x9C\xEA\xB5\xAD", "\xEC\x96\xB4", true},                                 // Hangul
+        {"\xE4\xB8\xAD\xE6\x96\x87", "\xE6\x96\x87\xE5\xAD\x97", false},                    // Han
+        {"latin", "\xE4\xB8\xAD", false},
+        {"\xE3\x81\x8B\xE3\x81\xAA", "abc", false},                                         // kana
+        {"ends ", "word", false},
+        {"word", " starts", false},
+        {"", "word", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WzDocxPageSection::IsBlankNeededBetweenLines(WzString::withChars(c.above),
+                                                              WzString::withChars(c.below)),
+                  c.blank)
+            << c.above << " / " << c.below;
+    }
+}
+
+TEST_F(SectionMergeTest, OneParagraphGroupComesBackUnchanged)
+{
+    WzDocxParagraph* p = paragraph({{"alone here"}});
+    p->pProperty.ind.left = 7;
+    WzArray* group = new WzArray();
+    group->addObject(p);
+    WzDocxParagraph* out = section->mergeParagraphs(group, WzDocx_PPr_JC_Center);
+    EXPECT_EQ(out, p);
+    EXPECT_EQ(out->pProperty.ind.left, 7);
+    EXPECT_STREQ(static_cast<WzDocxRunTextLine*>(out->lineArray->firstObject())->lineText->UTF8String(),
+                 "alone here");
+    out->release();
+    group->release();
+    p->release();
+}
+
+// A paragraph without content height has no length in ems: it cannot make
+// a short group wide enough.
+TEST_F(SectionMergeTest, ZeroContentHeightAddsNothingToTheLength)
+{
+    WzDocxParagraph* a = paragraph({{"ab", 50, 70}});  // 20 wide, 12 high: under 2 ems
+    WzDocxParagraph* b = paragraph({{"cd", 50, 70, 114}});
+    b->contentFrame.size.height = 0;
+    WzArray* group = new WzArray();
+    group->addObject(a);
+    group->addObject(b);
+    EXPECT_FALSE(section->canBeExtendWidth(group, WzDocx_PPr_JC_Left));
+    group->release();
+    a->release();
+    b->release();
+}
+
+// A run folded into its left neighbour when the paragraph was made leaves
+// its line, so merging the lines again writes its text once.
+TEST_F(SectionMergeTest, AFoldedRunIsWrittenOnceAfterMerging)
+{
+    // Drawn apart in the content (not one string), overprinted in one style.
+    WzDocxRunText* left = newRun({"bold", 50, 450, 100, 0, 0, 12, 12});
+    WzDocxRunText* over = newRun({"bold", 51, 451, 100, 5, 5, 12, 12});
+    WzArray* lines = new WzArray();
+    WzDocxRunTextLine* first = newLine({left, over});
+    lines->addObject(first);
+    first->release();
+    WzDocxParagraph* a = new WzDocxParagraph(lines, 0, 14, 0, {{0, 0}, {500, 700}}, WzDocx_PPr_JC_Left,
+                                             WzDocxUtilities::defaultSectPropertyHiden());
+    lines->release();
+    WzDocxParagraph* b = paragraph({{"tail", 50, 300, 114}});
+    WzArray* group = new WzArray();
+    group->addObject(a);
+    group->addObject(b);
+    const auto count = [](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = text.find("bold"); at != std::string::npos; at = text.find("bold", at + 1)) ++n;
+        return n;
+    };
+    const std::string alone = CaptureDocxText([&](WzTextFileWriter* w) { a->writeWithTextWriter(w, false); });
+    WzDocxParagraph* out = section->mergeParagraphs(group, WzDocx_PPr_JC_Left);
+    const std::string text = CaptureDocxText([&](WzTextFileWriter* w) { out->writeWithTextWriter(w, false); });
+    EXPECT_EQ(count(text), count(alone)) << alone << " / " << text;
+    EXPECT_NE(text.find("tail"), std::string::npos) << text;
+    out->release();
+    group->release();
+    a->release();
+    b->release();
+}
+
+// ----- The plain procedure as the reference ------------------------------------
+
+float rightOf(WzRect r) { return r.origin.x + r.size.width; }
+
+bool literalCanBeExtendWidth(const std::vector<WzDocxParagraph*>& g, WzDocx_PPr_JC jc)
+{
+    WzRect u = g[0]->contentFrame;
+    double k = 0;
+    for (size_t i = 0; i < g.size(); ++i) {
+        if (i) u = WzRectUnion(u, g[i]->contentFrame);
+        const double ratio = (double)g[i]->contentFrame.size.width / g[i]->contentFrame.size.height;
+        if (g[i]->contentFrame.size.height > 0 && std::isfinite(ratio)) k += ratio;
+    }
+    if (k < 3 || u.size.width < 15) return false;
+    for (size_t i = 1; i < g.size(); ++i) {
+        const WzRect lp = g[i - 1]->firstRunTextLine()->lineFrame;
+        const float w = g[i]->firstWordWidth;
+        if (jc == WzDocx_PPr_JC_Right) {
+            if (i >= 2 && lp.origin.x - w > u.origin.x - 0.5f) return false;
+        } else if (jc == WzDocx_PPr_JC_Center) {
+            if (lp.size.width + w < u.size.width + 0.5f) return false;
+        } else if (jc == WzDocx_PPr_JC_Left || jc == WzDocx_PPr_JC_Both || jc == WzDocx_PPr_JC_Distribute) {
+            if ((lp.origin.x + lp.size.width + w) - (u.origin.x + u.size.width) < 1) return false;
+        }
+    }
+    return true;
+}
+
+WzArray* arrayOf(const std::vector<WzDocxParagraph*>& g)
+{
+    WzArray* a = new WzArray();
+    for (auto* p : g) a->addObject(p);
+    return a;
+}
+
+// The group length of the literal procedure: the width test run over the
+// whole candidate group for every candidate.
+size_t literalGroupLength(WzDocxPageSection* section, const std::vector<WzDocxParagraph*>& rest, WzDocx_PPr_JC* jcOut)
+{
+    if (rest.size() < 2) return rest.size();
+    const char* t0 = rest[0]->firstRunTextLine()->lineText->UTF8String();
+    if (std::string(t0).size() <= 1) return 1;
+    WzDocx_PPr_JC jc = rest[0]->pProperty.jc;
+    WzDocxRunTextLine* lp = rest[0]->firstRunTextLine();
+    WzDocxParagraph* pp = rest[0];
+    float c = 0;
+    std::vector<WzDocxParagraph*> group = {rest[0]};
+    for (size_t i = 1; i < rest.size(); ++i) {
+        WzDocxParagraph* q = rest[i];
+        WzDocxRunTextLine* lq = q->firstRunTextLine();
+        if (std::string(lq->lineText->UTF8String()).size() <= 1) break;
+        if (!pp->isHaveSameFontNameParagraph(q)) break;
+        if (!(std::fabs(lq->lineFrame.size.height - lp->lineFrame.size.height) <= 0.2f * lp->lineFrame.size.height)) break;
+        const float d = std::fabs(lq->yBase - lp->yBase);
+        if (i == 1) c = d;
+        else if (!(std::fabs(d - c) <= 2)) break;
+        std::vector<WzDocxParagraph*> g = group;
+        g.push_back(q);
+        if (c > 0) {
+            double sum = 0;
+            for (auto* p : g) sum += p->yBefore + p->yHeight + p->yAfter;
+            if (!(sum - (double)g.size() * c > std::min(-c / 5, -1.0f))) break;
+        }
+        WzArray* ga = arrayOf(g);
+        if (i == 1) jc = WzDocxPageSection::Recognize2LineTextAlignForMerger(ga);
+        if (i == 2) jc = WzDocxPageSection::Recognize3LineTextAlignForMerger(ga);
+        ga->release();
+        if (!literalCanBeExtendWidth(g, jc)) break;
+        const WzRect a = lp->lineFrame, b = lq->lineFrame;
+        bool ok = true;
+        if (jc == WzDocx_PPr_JC_Right) ok = rightOf(a) - rightOf(b) <= 1 && (i == 1 || rightOf(b) - rightOf(a) <= 1);
+        else if (jc == WzDocx_PPr_JC_Center)
+            ok = std::fabs((a.origin.x + a.size.width * 0.5f) - (b.origin.x + b.size.width * 0.5f)) <= 1;
+        else if (jc == WzDocx_PPr_JC_Left || jc == WzDocx_PPr_JC_Both || jc == WzDocx_PPr_JC_Distribute)
+            ok = i == 1 ? a.origin.x - b.origin.x <= 0.3f * section->sectionFrame.size.width
+                        : std::fabs(a.origin.x - b.origin.x) <= 1;
+        if (!ok) break;
+        group = g;
+        lp = lq;
+        pp = q;
+    }
+    if (group.size() > 1) *jcOut = jc;
+    return group.size();
+}
+
+TEST_F(SectionMergeTest, GroupsMatchThePlainProcedureOnRandomColumns)
+{
+    unsigned seed = 117;
+    auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return (int)((seed >> 16) % (unsigned)range);
+    };
+    const float lefts[] = {50, 50, 50, 51.5f, 60, 120};
+    const float rights[] = {450, 450, 450, 449.5f, 430, 300, 250};
+    for (int trial = 0; trial < 200; ++trial) {
+        std::vector<WzDocxParagraph*> paragraphs;
+        float y = 100;
+        const int n = 2 + next(12);
+        for (int i = 0; i < n; ++i) {
+            const float x = lefts[next(6)], r = rights[next(7)];
+            y += 12 + next(5);
+            WzDocxParagraph* p = paragraph({{"words here", x, r, y, 10.0f + (float)next(4)}}, 12 + next(6));
+            p->firstWordWidth = (float)next(60);
+            if (next(5) == 0) p->contentFrame.size.height = 0;
+            paragraphs.push_back(p);
+        }
+        WzArray* col = arrayOf(paragraphs);
+        for (size_t start = 0; start < paragraphs.size(); ++start) {
+            std::vector<WzDocxParagraph*> rest(paragraphs.begin() + (long)start, paragraphs.end());
+            WzArray* restArray = arrayOf(rest);
+            WzDocx_PPr_JC jc = WzDocx_PPr_JC_Left, expectedJc = WzDocx_PPr_JC_Left;
+            WzArray* group = section->findMergeParagraphs(restArray, &jc);
+            const size_t expected = literalGroupLength(section, rest, &expectedJc);
+            ASSERT_EQ((size_t)group->count, expected) << "trial " << trial << " at " << start;
+            EXPECT_EQ(jc, expectedJc) << "trial " << trial << " at " << start;
+            for (size_t len = 1; len <= rest.size(); ++len) {
+                std::vector<WzDocxParagraph*> g(rest.begin(), rest.begin() + (long)len);
+                WzArray* ga = arrayOf(g);
+                for (WzDocx_PPr_JC j : {WzDocx_PPr_JC_Left, WzDocx_PPr_JC_Right, WzDocx_PPr_JC_Center, WzDocx_PPr_JC_Both}) {
+                    EXPECT_EQ(section->canBeExtendWidth(ga, j), literalCanBeExtendWidth(g, j));
+                }
+                ga->release();
+            }
+            group->release();
+            restArray->release();
+        }
+        col->release();
+        for (auto* p : paragraphs) p->release();
+    }
+}
+
+TEST_F(SectionMergeTest, AlignmentOfTwoAndThreeLines)
+{
+    struct Case {
+        std::vector<LineSpec> lines;
+        WzDocx_PPr_JC jc;
+    };
+    const Case two[] = {
+        {{{"a", 50, 450}, {"b", 50, 450}}, WzDocx_PPr_JC_Both},
+        {{{"a", 50, 450}, {"b", 50, 300}}, WzDocx_PPr_JC_Left},
+        {{{"a", 300, 450}, {"b", 100, 450}}, WzDocx_PPr_JC_Right},  // starts right of the column's middle
+        {{{"a", 100, 450}, {"b", 50, 450}}, WzDocx_PPr_JC_Left},    // a first-line indent
+        {{{"a", 50, 450}, {"b", 100, 450}}, WzDocx_PPr_JC_Right},
+        {{{"a", 100, 400}, {"b", 150, 350}}, WzDocx_PPr_JC_Center},
+        {{{"a", 100, 400}, {"b", 160, 350}}, WzDocx_PPr_JC_Left},
+    };
+    for (const auto& c : two) {
+        SCOPED_TRACE(&c - two);
+        WzArray* col = column(c.lines);
+        EXPECT_EQ(WzDocxPageSection::Recognize2LineTextAlignForMerger(col), c.jc);
+        col->release();
+    }
+    const Case three[] = {
+        {{{"a", 50, 450}, {"b", 50, 450}, {"c", 50, 300}}, WzDocx_PPr_JC_Both},
+        {{{"a", 50, 450}, {"b", 50, 300}, {"c", 50, 200}}, WzDocx_PPr_JC_Left},
+        {{{"a", 50, 450}, {"b", 50, 450}, {"c", 100, 450}}, WzDocx_PPr_JC_Right},
+        {{{"a", 100, 400}, {"b", 150, 350}, {"c", 200, 300}}, WzDocx_PPr_JC_Center},
+        {{{"a", 80, 450}, {"b", 50, 450}, {"c", 50, 300}}, WzDocx_PPr_JC_Both},
+        {{{"a", 80, 450}, {"b", 50, 450}, {"c", 100, 450}}, WzDocx_PPr_JC_Right},
+        {{{"a", 80, 400}, {"b", 50, 450}, {"c", 80, 450}}, WzDocx_PPr_JC_Both},
+        {{{"a", 80, 400}, {"b", 50, 430}, {"c", 90, 330}}, WzDocx_PPr_JC_Left},
+    };
+    for (const auto& c : three) {
+        SCOPED_TRACE(&c - three);
+        WzArray* col = column(c.lines);
+        EXPECT_EQ(WzDocxPageSection::Recognize3LineTextAlignForMerger(col), c.jc);
+        col->release();
+    }
+}
+
+}  // namespace
