@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -544,4 +545,101 @@ TEST(WzDocxTable, AnEmptyCellTakesItsRowsParagraph) {
     EXPECT_EQ(countOf(xml, "w:left=\"100\""), 2) << xml;
     expectValid(xml);
     table->release();
+}
+
+namespace {
+
+// Cells of a grid given by their borders alone: `open(column, row, right)`
+// makes the right (else the bottom) side of a cell and the facing side of
+// its neighbour nil.
+template <typename Open>
+WzArray* cellRows(int columns, int rows, Open open) {
+    WzArray* result = new WzArray();
+    std::vector<std::vector<WzDocxTableCell*>> grid(static_cast<size_t>(rows),
+                                                    std::vector<WzDocxTableCell*>(static_cast<size_t>(columns)));
+    for (int row = 0; row < rows; ++row) {
+        WzArray* cells = new WzArray();
+        for (int column = 0; column < columns; ++column) {
+            WzDocxTableCell* cell = new WzDocxTableCell();
+            cell->columnIndex = {column, 1};
+            cell->rowIndex = {row, 1};
+            grid[size_t(row)][size_t(column)] = cell;
+            cells->addObject(cell);
+            cell->release();
+        }
+        result->addObject(cells);
+        cells->release();
+    }
+    WzDocx_Border nil = WzDocxUtilities::defaultBorder_None();
+    nil.style = WzDocx_Border_Nil;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            if (column + 1 < columns && open(column, row, true)) {
+                grid[size_t(row)][size_t(column)]->tcProperty.tcBorders.right = nil;
+                grid[size_t(row)][size_t(column) + 1]->tcProperty.tcBorders.left = nil;
+            }
+            if (row + 1 < rows && open(column, row, false)) {
+                grid[size_t(row)][size_t(column)]->tcProperty.tcBorders.bottom = nil;
+                grid[size_t(row) + 1][size_t(column)]->tcProperty.tcBorders.top = nil;
+            }
+        }
+    }
+    return result;
+}
+
+// Each group as "row,column:rows x columns".
+std::vector<std::string> groupShapes(WzArray* groups) {
+    std::vector<std::string> shapes;
+    for (int64_t g = 0; g < groups->count; ++g) {
+        WzArray* rows = static_cast<WzArray*>(groups->objects[g]);
+        WzArray* first = static_cast<WzArray*>(rows->objects[0]);
+        WzDocxTableCell* cell = static_cast<WzDocxTableCell*>(first->objects[0]);
+        shapes.push_back(std::to_string(cell->rowIndex.location) + "," + std::to_string(cell->columnIndex.location) +
+                         ":" + std::to_string(rows->count) + "x" + std::to_string(first->count));
+    }
+    return shapes;
+}
+
+}  // namespace
+
+TEST(WzDocxTable, MergedCellGroups) {
+    struct Case {
+        const char* name;
+        int columns, rows;
+        std::function<bool(int, int, bool)> open;
+        std::vector<std::string> groups;
+    } cases[] = {
+        {"a pair side by side", 2, 1, [](int, int, bool right) { return right; }, {"0,0:1x2"}},
+        {"a 2 x 2 block", 2, 2, [](int, int, bool) { return true; }, {"0,0:2x2"}},
+        {"the lower two of a column", 1, 3, [](int, int row, bool) { return row == 1; }, {"1,0:2x1"}},
+        {"an L", 2, 2, [](int column, int row, bool) { return column == 0 && row == 0; }, {"0,0:1x2"}},
+        {"nothing open", 3, 3, [](int, int, bool) { return false; }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WzArray* rows = cellRows(c.columns, c.rows, c.open);
+        WzArray* groups = WzDocxTableCellGroup::FindAllRowGroupCells(rows);
+        EXPECT_EQ(groupShapes(groups), c.groups);
+        groups->release();
+        rows->release();
+    }
+    // Different shadings keep a pair apart.
+    WzArray* rows = cellRows(2, 1, [](int, int, bool right) { return right; });
+    WzDocxTableCell* grey = static_cast<WzDocxTableCell*>(static_cast<WzArray*>(rows->objects[0])->objects[0]);
+    grey->tcProperty.shd.style = WzDocx_Shading_Clear;
+    grey->tcProperty.shd.fill = {192, 192, 192, 255};
+    WzArray* groups = WzDocxTableCellGroup::FindAllRowGroupCells(rows);
+    EXPECT_EQ(groups->count, 0);
+    groups->release();
+
+    // On the table's top edge a group without a top line takes the drawn
+    // top line of a later cell.
+    grey->tcProperty.shd = WzDocxUtilities::defaultShading();
+    grey->tcProperty.tcBorders.top.style = WzDocx_Border_Nil;
+    groups = WzDocxTableCellGroup::FindAllRowGroupCells(rows);
+    ASSERT_EQ(groups->count, 1);
+    WzArray* group = static_cast<WzArray*>(groups->objects[0]);
+    EXPECT_EQ(WzDocxTableCellGroup::BordersWithRowArray(group, 1, 2).top.style, WzDocx_Border_Single);
+    groups->release();
+    rows->release();
 }
