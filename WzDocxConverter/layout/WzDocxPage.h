@@ -121,7 +121,7 @@ public:
     // Overprinted runs: for every run, the later runs that duplicate it make
     // a group whose last run stays (bold when the group has several); a new
     // array (owned by the caller) of the others, to be removed.
-    static WzArray* FindDuplicateRunTextsToRemove(WzArray* runs);
+    static WzArray* FindDuplicateRunTextsToRemove(WzArray* runs, bool boldSurvivor = true);
     // New array (owned by the caller) of unprocessed lines of the runs that
     // share a base line, by base line; blank runs that leave the text go to
     // `blankRuns`: lines of blanks only, and blanks inside lines when

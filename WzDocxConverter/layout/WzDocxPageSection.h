@@ -49,6 +49,22 @@ public:
     // the columns are turned into paragraphs the section keeps them as
     // given.
     void setColumGroupArray(WzArray* columns);
+    // ----- Sections of a text box or table cell (WzDocxPageSection_Box.cpp) --
+    // The sections (new array owned by the caller, top to bottom) of the
+    // runs laid out in a box described by `sectPr` as a small page (its
+    // size and insets); each holds its paragraphs.  Duplicates (the survivor
+    // not made bold) and blank runs leave `runTexts`, which is renumbered on
+    // its own.  Callers set the sections' page.  No text gives none.
+    static WzArray* CreatePageSection(WzArray* runTexts, WzDocx_SectPr sectPr, WzDocx_SectionArea area,
+                                      bool simpleColumns, WzDocxPage* page);
+    // The vertical alignment of content `above` below the top inset and
+    // `below` above the bottom one: 1 centred when both are about the same
+    // and not small, 2 at the bottom when clearly lower, else 0 top.
+    static int32_t VerticalAlignmentForContent(float above, float below);
+    // Where the first section of a box starts: at the top inset for top
+    // alignment, else at most 8 points above the band's text.
+    static float FirstSectionTop(float topMargin, float bandTop, float bottomNeedSpace, bool atTopInset);
+
     // ----- Paragraph tidying and merging (WzDocxPageSection_Merge.cpp) ------
     // Once per section, after its paragraphs exist: line heights summed in
     // twips as measured, the space between two text paragraphs put before

@@ -125,7 +125,7 @@ WzDocx_PgMar WzDocxPage::PageMarginsForContent(const std::vector<WzRect>& bandFr
     return bestPgMarWithMaxPGMar(maxMar);
 }
 
-WzArray* WzDocxPage::FindDuplicateRunTextsToRemove(WzArray* runs) {
+WzArray* WzDocxPage::FindDuplicateRunTextsToRemove(WzArray* runs, bool boldSurvivor) {
     WzArray* removed = new WzArray();
     if (runs == nullptr || runs->count == 0) return removed;
     const int64_t count = runs->count;
@@ -161,7 +161,7 @@ WzArray* WzDocxPage::FindDuplicateRunTextsToRemove(WzArray* runs) {
         for (size_t k = 1; k < group.size(); ++k) taken[static_cast<size_t>(group[k])] = true;
         if (group.size() < 2) continue;
         // Overprinted text is drawn bold; the last copy stays.
-        runAt(runs, group.back())->rProperty.bold = true;
+        if (boldSurvivor) runAt(runs, group.back())->rProperty.bold = true;
         for (size_t k = 0; k + 1 < group.size(); ++k) removed->addObject(runAt(runs, group[k]));
     }
     return removed;

@@ -310,6 +310,9 @@ struct WzDocx_SectPr {
     // four page borders are written.
     int32_t pgBordersKind;
     WzDocx_Borders pgBorders;
+    // Vertical alignment of the section's content (0 top, 1 centre,
+    // 2 bottom); not written, read by the section layout.
+    int32_t vAlign = 0;
 };
 
 struct WzDocx_Shading {
