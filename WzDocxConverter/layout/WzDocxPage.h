@@ -127,6 +127,10 @@ public:
     // `blankRuns`: lines of blanks only, and blanks inside lines when
     // `removeBlankRuns`.
     static WzArray* CollectRunTextLines(WzArray* runs, bool removeBlankRuns, WzArray* blankRuns);
+    // Large initial letters of each band of `lines` leave their lines (lines
+    // left without runs leave the list) and become text boxes of their own;
+    // their runs stay in runTextArray.  Whether any was found.
+    bool _takeDropCapitals(WzArray* lines);
 
     // WzDocxWritablePage
     int documentPageNumber() override { return pageIndex; }

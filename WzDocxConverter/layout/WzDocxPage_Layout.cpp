@@ -17,6 +17,7 @@
 #include "WzDocxPage.h"
 #include "WzDocxPageSection.h"
 #include "WzDocxRunText.h"
+#include "WzDocxRunTextBox.h"
 #include "WzDocxRunTextColum.h"
 #include "WzDocxRunTextLine.h"
 #include "WzPDFOptions.h"
@@ -205,6 +206,46 @@ WzArray* WzDocxPage::CollectRunTextLines(WzArray* runs, bool removeBlankRuns, Wz
     return lines;
 }
 
+bool WzDocxPage::_takeDropCapitals(WzArray* lines) {
+    // Each band is a prefix of what is left in top order.
+    WzArray* byTop = WzDocxRunTextLine::SortRunTextLineArrayByTopY(lines);
+    bool found = false;
+    for (int64_t start = 0; start < byTop->count;) {
+        int64_t end = WzDocxRunTextLine::IntersectBandEndY(byTop, start);
+        WzArray* band = new WzArray();
+        for (int64_t i = start; i < end; ++i) band->addObject(byTop->objects[i]);
+        start = end;
+        WzArray* byBase = WzDocxRunTextLine::SortRunTextLineArrayByBaseY(band);
+        band->release();
+        WzArray* capitals = WzDocxRunTextLine::FindFirstBigFontRunTextLine(byBase);
+        for (int64_t c = 0; capitals != nullptr && c < capitals->count; ++c) {
+            WzDocxRunText* capital = runAt(capitals, c);
+            for (int64_t l = 0; l < byBase->count; ++l) {
+                auto* line = static_cast<WzDocxRunTextLine*>(byBase->objects[l]);
+                if (line->runTextArray->indexOfObject(capital) < 0) continue;
+                line->runTextArray->removeObject(capital);
+                line->processRunTextArray();
+            }
+            WzArray* alone = new WzArray();
+            alone->addObject(capital);
+            if (WzDocxRunTextBox* box = NewTextBoxWithRunTextArray(alone, this)) {
+                textBoxArray->addObject(box);
+                box->release();
+            }
+            alone->release();
+            found = true;
+        }
+        if (capitals != nullptr) capitals->release();
+        byBase->release();
+    }
+    byTop->release();
+    // A line whose only run became a text box has nothing left to lay out.
+    for (int64_t i = lines->count - 1; i >= 0; --i)
+        if (static_cast<WzDocxRunTextLine*>(lines->objects[i])->runTextArray->count == 0)
+            lines->removeObjectAtIndex(static_cast<long>(i));
+    return found;
+}
+
 void WzDocxPage::createPageWithColumn() {
     // Overprinted runs.
     WzArray* duplicates = FindDuplicateRunTextsToRemove(runTextArray);
@@ -219,8 +260,11 @@ void WzDocxPage::createPageWithColumn() {
     blankRuns->release();
     updateAllPDFScanIndex();
     for (int64_t i = 0; i < lines->count; ++i) static_cast<WzDocxRunTextLine*>(lines->objects[i])->processRunTextArray();
-    // A large initial letter stays in its line until it can stand in a text
-    // box of its own.
+    if (_takeDropCapitals(lines)) {
+        WzArray* byTop = WzDocxRunTextLine::SortRunTextLineArrayByTopY(lines);
+        lines->release();
+        lines = byTop;
+    }
 
     // Groups of merged lines, bands, and their columns.
     WzArray* groups = WzDocxPageSection::CreateLineArrayMerged(lines, true, this);

@@ -74,28 +74,79 @@ bool groupsMeetVertically(WzArray* upper, WzArray* lower) {
     return false;
 }
 
-// The group of a run among the column areas: the first area holding its
-// frame; else the first area across its centre; else the nearest area.  A
-// run between areas (a narrow run beside a sliver space, a run overlapping a
-// later one) thus still lands in exactly one column.
-size_t areaOfRun(const std::vector<WzRect>& areas, WzDocxRunText* run) {
-    WzRect frame = run->ctmInfo.frame;
-    for (size_t i = 0; i < areas.size(); ++i)
-        if (WzRectContainsRect(areas[i], frame)) return i;
-    float centre = WzRectGetMidX(frame);
-    if (!std::isfinite(centre)) return 0;
-    size_t nearest = 0;
-    float best = std::numeric_limits<float>::infinity();
-    for (size_t i = 0; i < areas.size(); ++i) {
-        float left = WzRectGetMinX(areas[i]), right = WzRectGetMaxX(areas[i]);
-        if (left <= centre && centre <= right) return i;
-        float distance = centre < left ? left - centre : centre - right;
-        if (distance < best) {
-            best = distance;
-            nearest = i;
-        }
+// Whether `area` contains `frame` (WzRectContainsRect, whose union test
+// splits into an across and an up-down part) with the up-down part given.
+bool containsAcross(WzRect area, float areaMinX, float areaMaxX, float frameMinX, float frameMaxX) {
+    float left = fminf(areaMinX, frameMinX);
+    float right = fmaxf(areaMaxX, frameMaxX);
+    return left == area.origin.x && right - left == area.size.width;
+}
+
+bool containsUpDown(WzRect area, WzRect frame) {
+    float top = fminf(WzRectGetMinY(area), WzRectGetMinY(frame));
+    float bottom = fmaxf(WzRectGetMaxY(area), WzRectGetMaxY(frame));
+    return top == area.origin.y && bottom - top == area.size.height;
+}
+
+// The column areas of a block with their horizontal extents.
+struct ColumnAreas {
+    std::vector<WzRect> rects;
+    std::vector<float> minX, maxX;
+
+    void add(WzRect area) {
+        rects.push_back(area);
+        minX.push_back(WzRectGetMinX(area));
+        maxX.push_back(WzRectGetMaxX(area));
     }
-    return nearest;
+
+    // The group of a run: the first area holding its frame; else the first
+    // area across its centre; else the nearest area.  A run between areas (a
+    // narrow run beside a sliver space, a run overlapping a later one) thus
+    // still lands in exactly one column.  All areas share their top and
+    // height, so the up-down part is tested once.
+    size_t areaOfRun(WzDocxRunText* run) const {
+        WzRect frame = run->ctmInfo.frame;
+        if (!rects.empty() && containsUpDown(rects[0], frame)) {
+            float frameMinX = WzRectGetMinX(frame), frameMaxX = WzRectGetMaxX(frame);
+            for (size_t i = 0; i < rects.size(); ++i)
+                if (containsAcross(rects[i], minX[i], maxX[i], frameMinX, frameMaxX)) return i;
+        }
+        float centre = WzRectGetMidX(frame);
+        if (!std::isfinite(centre)) return 0;
+        size_t nearest = 0;
+        float best = std::numeric_limits<float>::infinity();
+        for (size_t i = 0; i < rects.size(); ++i) {
+            if (minX[i] <= centre && centre <= maxX[i]) return i;
+            float distance = centre < minX[i] ? minX[i] - centre : centre - maxX[i];
+            if (distance < best) {
+                best = distance;
+                nearest = i;
+            }
+        }
+        return nearest;
+    }
+};
+
+ColumnAreas columnAreasOf(WzArray* spaces, WzRect frame) {
+    ColumnAreas areas;
+    for (int64_t i = 1; i < spaces->count; ++i) {
+        WzRect left = spaceAt(spaces, i - 1), right = spaceAt(spaces, i);
+        float a = left.origin.x + left.size.width * 0.5f;
+        float b = right.origin.x + right.size.width * 0.5f;
+        areas.add(WzRectInset({{a, frame.origin.y}, {b - a, frame.size.height}}, -1, -1));
+    }
+    return areas;
+}
+
+// Whether runs sorted by drawing position follow one another.
+bool drawnOneAfterAnother(std::vector<WzDocxRunText*>& runs) {
+    std::stable_sort(runs.begin(), runs.end(),
+                     [](const WzDocxRunText* a, const WzDocxRunText* b) { return a->pdfScanIndex < b->pdfScanIndex; });
+    for (size_t i = 1; i < runs.size(); ++i)
+        if (static_cast<int64_t>(runs[i]->pdfScanIndex) !=
+            static_cast<int64_t>(runs[i - 1]->pdfScanIndex) + runs[i - 1]->pdfScanIndexCount)
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -278,22 +329,14 @@ void WzDocxRunTextColum::createColumGroup() {
         columGroupArray->addObject(lineArray);
         return;
     }
-    std::vector<WzRect> areas;
-    for (int64_t i = 1; i < spaces; ++i) {
-        WzRect left = spaceAt(columSpaceRectArray, i - 1), right = spaceAt(columSpaceRectArray, i);
-        float a = left.origin.x + left.size.width * 0.5f;
-        float b = right.origin.x + right.size.width * 0.5f;
-        WzRect area = {{a, columGroupFrame.origin.y}, {b - a, columGroupFrame.size.height}};
-        areas.push_back(WzRectInset(area, -1, -1));
-    }
+    ColumnAreas areas = columnAreasOf(columSpaceRectArray, columGroupFrame);
     // Each run goes to one column, decided once.
     std::vector<std::vector<size_t>> areaOfRuns(static_cast<size_t>(lineArray->count));
     for (int64_t l = 0; l < lineArray->count; ++l) {
         WzArray* runs = lineAt(lineArray, l)->runTextArray;
-        for (int64_t r = 0; r < runs->count; ++r)
-            areaOfRuns[static_cast<size_t>(l)].push_back(areaOfRun(areas, runAt(runs, r)));
+        for (int64_t r = 0; r < runs->count; ++r) areaOfRuns[static_cast<size_t>(l)].push_back(areas.areaOfRun(runAt(runs, r)));
     }
-    for (size_t a = 0; a < areas.size(); ++a) {
+    for (size_t a = 0; a < areas.rects.size(); ++a) {
         WzArray* group = new WzArray();
         for (int64_t l = 0; l < lineArray->count; ++l) {
             Line* line = lineAt(lineArray, l);
@@ -407,6 +450,11 @@ void WzDocxRunTextColum::optimizeColumnGroups() {
     }
 }
 
+bool WzDocxRunTextColum::_isDrawnContinuousInEveryColumn() {
+    if (columGroupArray->count == 0 && _testColumnsWithoutGroups()) return _runsOfColumnsContinuous();
+    return isPDFScanIndexContinuousRunTextInEveryColum();
+}
+
 bool WzDocxRunTextColum::isPDFScanIndexContinuousRunTextInEveryColum() {
     if (columGroupArray->count == 0) createColumGroup();
     std::vector<WzDocxRunText*> runs;
@@ -417,14 +465,41 @@ bool WzDocxRunTextColum::isPDFScanIndexContinuousRunTextInEveryColum() {
             WzArray* lineRuns = lineAt(group, l)->runTextArray;
             for (int64_t r = 0; r < lineRuns->count; ++r) runs.push_back(runAt(lineRuns, r));
         }
-        std::stable_sort(runs.begin(), runs.end(), [](const WzDocxRunText* a, const WzDocxRunText* b) {
-            return a->pdfScanIndex < b->pdfScanIndex;
-        });
-        for (size_t i = 1; i < runs.size(); ++i)
-            if (static_cast<int64_t>(runs[i]->pdfScanIndex) !=
-                static_cast<int64_t>(runs[i - 1]->pdfScanIndex) + runs[i - 1]->pdfScanIndexCount)
-                return false;
+        if (!drawnOneAfterAnother(runs)) return false;
     }
+    return true;
+}
+
+// Lines hold processed runs, so a line made of some of a line's runs joins
+// none of them unless two runs share a drawing position; with every
+// position its own, the columns' runs are those their areas give, and the
+// test needs no groups.  The band search and the merge finder test blocks
+// whose groups nobody reads before they are built again from the same
+// spaces and lines.
+bool WzDocxRunTextColum::_testColumnsWithoutGroups() {
+    std::vector<int> positions;
+    for (int64_t l = 0; l < lineArray->count; ++l) {
+        WzArray* runs = lineAt(lineArray, l)->runTextArray;
+        for (int64_t r = 0; r < runs->count; ++r) positions.push_back(runAt(runs, r)->pdfScanIndex);
+    }
+    std::sort(positions.begin(), positions.end());
+    return std::adjacent_find(positions.begin(), positions.end()) == positions.end();
+}
+
+bool WzDocxRunTextColum::_runsOfColumnsContinuous() {
+    const bool oneColumn = columSpaceRectArray->count < 3;
+    ColumnAreas areas;
+    if (!oneColumn) areas = columnAreasOf(columSpaceRectArray, columGroupFrame);
+    std::vector<std::vector<WzDocxRunText*>> columns(oneColumn ? 1 : areas.rects.size());
+    for (int64_t l = 0; l < lineArray->count; ++l) {
+        WzArray* runs = lineAt(lineArray, l)->runTextArray;
+        for (int64_t r = 0; r < runs->count; ++r) {
+            WzDocxRunText* run = runAt(runs, r);
+            columns[oneColumn ? 0 : areas.areaOfRun(run)].push_back(run);
+        }
+    }
+    for (std::vector<WzDocxRunText*>& runs : columns)
+        if (!drawnOneAfterAnother(runs)) return false;
     return true;
 }
 
@@ -462,7 +537,7 @@ WzArray* WzDocxRunTextColum::FindMergeRunTextColumArray(WzArray* blocks) {
         int64_t k = std::max(acc->columSpaceRectArray->count, q->columSpaceRectArray->count);
         bool sameColumns = merged->columSpaceRectArray->count == k;
         bool interleaved = acc->minPDFScanIndex < q->maxPDFScanIndex && q->minPDFScanIndex < acc->maxPDFScanIndex;
-        bool accepted = sameColumns || (interleaved && merged->isPDFScanIndexContinuousRunTextInEveryColum());
+        bool accepted = sameColumns || (interleaved && merged->_isDrawnContinuousInEveryColumn());
         if (!accepted) {
             merged->release();
             break;

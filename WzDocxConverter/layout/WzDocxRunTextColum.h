@@ -90,6 +90,11 @@ private:
     void _foldLineSpaces(WzDocxRunTextLine* line, bool first);
     bool _lineSpacesInsideFrame(WzDocxRunTextLine* line) const;
     void _setSpaceHeights();
+    // The continuity test without building groups where that gives the same
+    // answer.
+    bool _isDrawnContinuousInEveryColumn();
+    bool _testColumnsWithoutGroups();
+    bool _runsOfColumnsContinuous();
 };
 
 #endif

@@ -81,7 +81,7 @@ WzArray* WzDocxRunTextColum::CreateBandArray(WzArray* blocks) {
                 take = false;
             } else if (spaceCount(next) == spaceCount(cur)) {
                 take = !(spaceCount(lower) > spaceCount(next) || gap > maxDistance ||
-                         !next->isPDFScanIndexContinuousRunTextInEveryColum());
+                         !next->_isDrawnContinuousInEveryColumn());
             } else if (spaceCount(lower) > spaceCount(next)) {
                 take = false;
             } else if (k + 1 < n - s - 2) {

@@ -84,7 +84,8 @@ PageSpec randomPage(unsigned seed, bool joinable) {
     std::vector<int> drawing(static_cast<size_t>(runCount)), text(static_cast<size_t>(runCount));
     for (int i = 0; i < runCount; ++i) {
         int run = order[static_cast<size_t>(i)];
-        if (i > 0 && pick(0, 20) != 0) ++position;
+        // Odd seeds let some runs share a drawing position.
+        if (i > 0 && (seed % 2 == 0 || pick(0, 20) != 0)) ++position;
         drawing[static_cast<size_t>(run)] = joinable ? position : 2 * position;
         text[static_cast<size_t>(run)] = textPosition;
         textPosition += pick(0, 8) == 0 ? 2 : 1;
@@ -174,16 +175,16 @@ std::string spacesSignature(Block* block) {
     return text;
 }
 
-std::string blockSignature(Block* block) {
+std::string blockSignature(Block* block, bool withGroups = true) {
     return linesSignature(block->lineArray) + " frame " + rectBits(block->columGroupFrame) + " range " +
            std::to_string(block->minPDFScanIndex) + ".." + std::to_string(block->maxPDFScanIndex) + " spaces " +
-           spacesSignature(block) + " groups " + groupsSignature(block->columGroupArray);
+           spacesSignature(block) + (withGroups ? " groups " + groupsSignature(block->columGroupArray) : "");
 }
 
-std::string blocksSignature(WzArray* blocks) {
+std::string blocksSignature(WzArray* blocks, bool withGroups = true) {
     std::string text;
     for (int64_t i = 0; i < blocks->count; ++i)
-        text += blockSignature(static_cast<Block*>(blocks->objectAtIndex(static_cast<int>(i)))) + "\n";
+        text += blockSignature(static_cast<Block*>(blocks->objectAtIndex(static_cast<int>(i))), withGroups) + "\n";
     return text;
 }
 
@@ -625,14 +626,16 @@ TEST_F(LineBandsReferenceTest, BandsMatchThePlainSearchAndKeepEveryRunOnce) {
             std::vector<Block*> fastBlocks = blocksOf(fastGroups);
             WzArray* fastArray = arrayOfBlocks(fastBlocks);
             WzArray* bands = Block::CreateBandArray(fastArray);
-            std::string bandsText = blocksSignature(bands);  // before the bands change
+            // Before the bands change; the groups a search may have built are
+            // compared once the bands have built theirs.
+            std::string bandsText = blocksSignature(bands, false);
             WzArray* finals = Block::MergeBandArray(bands);
 
             WzArray* refLines = buildLines(page);
             WzArray* refGroups = WzDocxPageSection::CreateLineArrayMerged(refLines, true, nullptr);
             std::vector<Block*> refBlocks = blocksOf(refGroups);
             WzArray* expectedBands = refBands(refBlocks);
-            ASSERT_EQ(bandsText, blocksSignature(expectedBands)) << seed;
+            ASSERT_EQ(bandsText, blocksSignature(expectedBands, false)) << seed;
             WzArray* expectedFinals = refMergeBands(expectedBands);
             ASSERT_EQ(blocksSignature(finals), blocksSignature(expectedFinals)) << seed;
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "LineBandsTestSupport.h"
+#include "PageSectionTestSupport.h"
 #include "WzDocxManager.h"
 #include "WzDocxPage.h"
 #include "WzDocxPageSection.h"
@@ -267,6 +268,25 @@ TEST_F(PageLayoutDriverTest, HeadingOverTwoColumnsMakesTwoSections) {
     WzArray* note = lineIn(arrayIn(sectionAt(2)->columGroupArray, 0), 0)->runTextArray;
     ASSERT_EQ(note->count, 1);
     EXPECT_TRUE(runIn(note, 0)->rProperty.bold);
+}
+
+TEST_F(PageLayoutDriverTest, LargeInitialLetterBecomesATextBox) {
+    add({"T", 72, 92, 130, 0, 0, 30, 30});
+    add({"he day", 100, 400, 110, 1, 1, 12, 12});
+    add({"began", 100, 400, 124, 2, 2, 12, 12});
+    page->processPDFPage(true);
+    ASSERT_EQ(page->textBoxArray->count, 1);
+    EXPECT_EQ(page->runTextArray->count, 3);  // the letter's run stays on the page
+    std::vector<WzDocxRunText*> laidOut = layoutRunsOf(page);
+    ASSERT_EQ(laidOut.size(), 2u);
+    EXPECT_STREQ(textOf(laidOut[0]), "he day");
+    EXPECT_STREQ(textOf(laidOut[1]), "began");
+    for (int s = 0; s < page->pageSectionArray->count; ++s) {
+        WzArray* columns = sectionAt(s)->columGroupArray;
+        for (int64_t c = 0; c < columns->count; ++c)
+            for (int64_t l = 0; l < arrayIn(columns, c)->count; ++l)
+                EXPECT_GT(lineIn(arrayIn(columns, c), l)->runTextArray->count, 0);
+    }
 }
 
 TEST_F(PageLayoutDriverTest, PageWithoutTextKeepsWideMarginsAndNoSection) {
