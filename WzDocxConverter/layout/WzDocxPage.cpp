@@ -6,11 +6,13 @@
 #include "WzDocxImageInfo.h"
 #include "WzDocxDocument.h"
 #include "WzDocxManager.h"
+#include "WzDocxPageSection.h"
 #include "WzDocxRunImage.h"
 #include "WzDocxRunPict.h"
 #include "WzDocxRunPictInfo.h"
 #include "WzDocxRunText.h"
 #include "WzDocxRunTextBox.h"
+#include "WzDocxTable.h"
 #include "WzDocxTableParser.h"
 #include "WzDocxUtilities.h"
 #include "WzPDFOpenXMLNameSpace.h"
@@ -206,9 +208,40 @@ void WzDocxPage::_addBlankSectionIfNeed()
 
 void WzDocxPage::createXMLObjects()
 {
-    // Tables are placed in sections, and sections build their objects, once
-    // page sections exist.
+    // Each table goes to the first section it meets, else to the first
+    // section; then the sections build their objects in order, the first
+    // break that may begin a new page taking it.
+    WzDocxPageSection* first = pageSectionArray->count > 0
+                                   ? dynamic_cast<WzDocxPageSection*>(pageSectionArray->objectAtIndex(0))
+                                   : nullptr;
+    for (int t = 0; t < tableArray->count; ++t) {
+        WzDocxTable* table = dynamic_cast<WzDocxTable*>(tableArray->objectAtIndex(t));
+        if (!table) {
+            continue;
+        }
+        WzDocxPageSection* home = nullptr;
+        for (int i = 0; i < pageSectionArray->count && !home; ++i) {
+            WzDocxPageSection* section = dynamic_cast<WzDocxPageSection*>(pageSectionArray->objectAtIndex(i));
+            if (section && (WzRectContainsRect(section->sectionFrame, table->bounds) ||
+                            WzRectContainsRect(table->bounds, section->sectionFrame) ||
+                            WzRectIntersectsRect(section->sectionFrame, table->bounds))) {
+                home = section;
+            }
+        }
+        if (!home) {
+            home = first;
+        }
+        if (home) {
+            home->tableArray->addObject(table);
+        }
+    }
     isPageBreakWritten = false;
+    for (int i = 0; i < pageSectionArray->count; ++i) {
+        WzDocxPageSection* section = dynamic_cast<WzDocxPageSection*>(pageSectionArray->objectAtIndex(i));
+        if (section) {
+            section->createXMLObjects();
+        }
+    }
     if (!document) {
         return;
     }

@@ -145,12 +145,6 @@ const char* WzDocxPageSection::idClassName() { return typeid(WzDocxPageSection*)
 
 const char* WzDocxPageSection::className() { return "WzDocxPageSection"; }
 
-void WzDocxPageSection::setColumGroupArray(WzArray* columns) {
-    WzArray* kept = new WzArray();
-    if (columns != nullptr) kept->addObjectsFromArray(columns);
-    columGroupArray->release();
-    columGroupArray = kept;
-}
 
 WzArray* WzDocxPageSection::CreateLineArrayMerged(WzArray* lines, bool, WzDocxPage*) {
     WzArray* result = new WzArray();

@@ -19,6 +19,7 @@ class WzArray;
 class WzDocxPage;
 class WzDocxParagraph;
 class WzString;
+class WzDocxRunTextLine;
 
 // Where a section lives.
 enum WzDocx_SectionArea : int32_t {
@@ -45,9 +46,11 @@ public:
     const char* idClassName() override;
     const char* className() override;
 
-    // Takes the columns (an array of arrays of lines, left to right).  Until
-    // the columns are turned into paragraphs the section keeps them as
-    // given.
+    // Lays the columns (an array of arrays of lines, left to right) out:
+    // the section's columns property, one paragraph per line with the space
+    // above and below it, blank paragraphs for tall gaps and for the space
+    // above the columns, the foot height.  With several columns the
+    // caller's array ends up holding the merged columns.
     void setColumGroupArray(WzArray* columns);
     // ----- Sections of a text box or table cell (WzDocxPageSection_Box.cpp) --
     // The sections (new array owned by the caller, top to bottom) of the
@@ -108,6 +111,61 @@ public:
     // each column by base line.
     static WzArray* MergeRunTextLineWithColumGroupArray(WzArray* columns);
 
+    // ----- Alignment (WzDocxPageSection_Align.cpp) -------------------------
+    // The column's alignment trend from how often its lines after the first
+    // share a left edge, a right edge, a centre or both edges (left, right,
+    // centre or both).
+    static WzDocx_PPr_JC RecognizeTextAlignTrend(WzArray* lines, WzRect contentFrame, WzRect columnFrame);
+    // The alignment of one line measured against the column's content frame
+    // and column frame, the trend deciding doubtful cases.
+    static WzDocx_PPr_JC RecognizeTextAlign(WzDocxRunTextLine* line, WzDocxRunTextLine* prevLine,
+                                           WzDocx_PPr_JC prevAlign, WzDocx_PPr_JC trend, WzRect contentFrame,
+                                           WzRect columnFrame);
+    // The size of the largest set of lines aligned that way (edges within 3).
+    static int NumberOf(WzArray* lines, WzDocx_PPr_JC jc);
+    // Smallest left edge, largest right edge (with the trailing blank); 0
+    // for none.
+    static float _minLeftXOfLineArrayA(WzArray* lines);
+    static float _maxRightXOfLineArrayA(WzArray* lines);
+    static float _maxRightXOfLineArrayA_SpaceBehind(WzArray* lines);
+
+    // ----- Columns property (WzDocxPageSection_Columns.cpp) ----------------
+    // Grows the columns' frame by the last line gap where the band has room.
+    void updateColumGroupFrame();
+    // Fills the columns record of the section property (several columns).
+    void createSectProperty_Cols();
+    float minSeparatedColumSpace();
+    bool isPageSectionEquallySeparatedColums(float* space);
+    // The vertical alignment of the section's content: 0 top, 1 centre,
+    // 2 bottom.
+    int32_t verticalAlignment();
+
+    // ----- Paragraphs (WzDocxPageSection_Paragraphs.cpp) -------------------
+    void createFootBlankParagraphArray();
+    // Takes up to `height` out of the space before the first paragraph and
+    // then the space after the last paragraph of every column; what the last
+    // column could not take.
+    float moveUpParagraphIfNeed(float height);
+
+    // ----- Vertical space (WzDocxPageSection_Space.cpp) --------------------
+    void writeBeforeBlankParagraphs(WzDocxParagraph* paragraph);
+    static bool BorrowParagraph(WzDocxParagraph* paragraph, float d, bool fromAfter, bool apply);
+    static bool BorrowParagraphColum(WzArray* column, float d, bool fromAfter, bool apply);
+    static bool BorrowParagraphArray0(WzArray* columns, float d);
+    static bool BorrowParagraphArrayN(WzArray* columns, float d);
+    static bool GiveYSpaceByColum(float amount, bool atStart, WzArray* column);
+    static bool GiveYSpaceByColumGroup(float amount, bool atStart, WzArray* columns);
+    static WzRect FrameOfParagraphArray(WzArray* paragraphs, bool useColumnFrame);
+
+    // ----- Objects to write (WzDocxPageSection_Objects.cpp) ----------------
+    void createXMLObjects();
+    void writeContentWithTableArray(WzArray* tables);
+    static WzArray* InsertTables(WzArray* tables, WzArray* paragraphs, WzArray* before, WzArray* after);
+    static WzArray* CreateParagraphsAndTables(WzArray* tables, bool blank, WzRect area, WzDocxParagraph* model,
+                                              WzArray* before, WzArray* after);
+    static WzArray* FindBlankParagraphArray(WzRect area, WzArray* tables);
+    static int Comparator_SortTableArraysByXY(const void* a, const void* b);
+
     WzArray* columGroupArray;            // WzArray of WzDocxRunTextLine per column
     WzDocxPage* page;                    // not held
     WzDocx_SectPr sectProperty;
@@ -125,6 +183,26 @@ public:
     float footBlankHeight;
     WzArray* tableArray;
     WzArray* xmlObjectArray;             // null until the objects are built
+private:
+    // The first / last paragraph of the columns that does not end a
+    // section; null for none.
+    WzDocxParagraph* _firstColumnParagraph();
+    WzDocxParagraph* _lastColumnParagraph();
+    // A copy of the section property with the write flag cleared.
+    WzDocx_SectPr _hiddenSectProperty();
+    // A paragraph to take properties from where the section has none: the
+    // default paragraph and run properties with the section's property.
+    WzDocxParagraph* _newDefaultParagraph();
+    // Appends a break paragraph taking its properties from `from` (the
+    // default paragraph when null): write flag set, type continuous, or a
+    // new page when `pageBreakTest` passes; `oneColumn` writes one column.
+    void _appendBreakParagraph(WzDocxParagraph* from, bool pageBreakTest, bool oneColumn);
+    // The type of a break: a new page once per page for the page body.
+    WzDocx_PPr_SectType _breakType(bool pageBreakTest);
+    // The anchor of a floating object at `point` among the columns.
+    WzDocxParagraph* _anchorParagraphForPoint(WzPoint point);
+    void _walkColumnLines(WzArray* column, WzRect columnContentFrame, WzRect columnFrame, WzDocx_PPr_JC trend,
+                          const WzDocx_SectPr& sectPr, WzArray* paragraphs);
 };
 
 #endif

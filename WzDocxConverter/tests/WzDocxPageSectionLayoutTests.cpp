@@ -1,0 +1,657 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "DocxFragmentCheck.h"
+#include "DocxXMLCapture.h"
+#include "RunTextLayoutTestSupport.h"
+#include "WzArray.h"
+#include "WzDocxPageSection.h"
+#include "WzDocxParagraph.h"
+#include "WzDocxProperty.h"
+#include "WzDocxRunTextLine.h"
+#include "WzDocxTable.h"
+#include "WzDocxUtilities.h"
+#include "WzGarbager.h"
+
+using namespace layouttest;
+
+namespace {
+
+class PageSectionLayoutTest : public ::testing::Test {
+protected:
+    void TearDown() override { WzGarbager::SharedGarbager()->clean(); }
+};
+
+// A new one-run line (owned by the caller) from x to right with its top at
+// `top` and `height` high.
+WzDocxRunTextLine* newLineAt(float x, float right, float top, float height = 10, const char* text = "word",
+                             int index = 0) {
+    RunSpec spec;
+    spec.text = text;
+    spec.xLeft = x;
+    spec.xRight = right;
+    spec.height = height;
+    spec.sz = height;
+    spec.yBase = top + 0.8f * height;
+    spec.pdfScanIndex = index;
+    spec.textScanIndex = index;
+    return newLine({newRun(spec)});
+}
+
+WzArray* newLines(const std::vector<WzDocxRunTextLine*>& lines) {
+    WzArray* array = new WzArray();
+    for (WzDocxRunTextLine* line : lines) {
+        array->addObject(line);
+        line->release();
+    }
+    return array;
+}
+
+WzRect rect(float x, float y, float w, float h) { return {{x, y}, {w, h}}; }
+
+WzDocx_SectPr letterPage() {
+    WzDocx_SectPr sectPr = WzDocxUtilities::defaultSectPropertyHiden();
+    sectPr.pgSz = {612, 792};
+    sectPr.pgMar.left = 72;
+    sectPr.pgMar.right = 72;
+    sectPr.pgMar.top = 72;
+    sectPr.pgMar.bottom = 72;
+    return sectPr;
+}
+
+// A section of the letter page whose columns hold the given lines (taken
+// over); no layout has run.
+WzDocxPageSection* newSectionWithColumns(const std::vector<std::vector<WzDocxRunTextLine*>>& columns,
+                                         WzRect sectionFrame, WzRect columnsFrame) {
+    WzDocxPageSection* section = new WzDocxPageSection(letterPage());
+    section->sectionFrame = sectionFrame;
+    section->columGroupFrame = columnsFrame;
+    for (const auto& lines : columns) {
+        WzArray* column = newLines(lines);
+        section->columGroupArray->addObject(column);
+        column->release();
+    }
+    return section;
+}
+
+void expectValidBody(const std::string& body) {
+    std::string report;
+    EXPECT_TRUE(DocxFragmentCheck::validateBody(body, &report)) << report << "\n" << body;
+}
+
+std::string sectXML(const WzDocx_SectPr& sectPr) {
+    return CaptureDocxXML([&](WzXMLFileWriter* writer) { WzDocxUtilities::WriteSectProperty(sectPr, writer); });
+}
+
+std::string objectsXML(WzDocxPageSection* section) {
+    return CaptureDocxXML([&](WzXMLFileWriter* writer) {
+        for (int i = 0; i < section->xmlObjectArray->count; ++i)
+            static_cast<WzDocxObject*>(section->xmlObjectArray->objectAtIndex(i))->writeWithXMLWriter(writer);
+    });
+}
+
+WzDocxParagraph* paragraphIn(WzArray* column, int i) { return dynamic_cast<WzDocxParagraph*>(column->objectAtIndex(i)); }
+
+int countOf(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// ----- Alignment -------------------------------------------------------------
+
+TEST_F(PageSectionLayoutTest, TrendFromTheLinesAfterTheFirst) {
+    const WzRect column = rect(72, 0, 468, 700);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<float, float>> lines;  // left, right
+        WzRect content;
+        WzDocx_PPr_JC trend;
+    } cases[] = {
+        {"one line", {{100, 300}}, rect(100, 0, 200, 10), WzDocx_PPr_JC_Left},
+        {"two centred lines", {{200, 412}, {230, 382}}, rect(200, 0, 212, 20), WzDocx_PPr_JC_Center},
+        {"two lines off centre", {{100, 312}, {130, 282}}, rect(100, 0, 212, 20), WzDocx_PPr_JC_Left},
+        {"right edges", {{72, 500}, {100, 500}, {150, 500}, {200, 500}, {250, 500}}, rect(72, 0, 428, 50),
+         WzDocx_PPr_JC_Right},
+        {"both edges", {{72, 300}, {72, 500}, {72, 500}, {72, 500}, {72, 400}}, rect(72, 0, 428, 50),
+         WzDocx_PPr_JC_Both},
+        {"left edges", {{72, 300}, {72, 500}, {72, 450}, {72, 400}, {72, 350}}, rect(72, 0, 428, 50),
+         WzDocx_PPr_JC_Left},
+    };
+    for (const Case& c : cases) {
+        std::vector<WzDocxRunTextLine*> lines;
+        float top = 0;
+        for (auto [l, r] : c.lines) lines.push_back(newLineAt(l, r, top += 12));
+        WzArray* array = newLines(lines);
+        EXPECT_EQ(WzDocxPageSection::RecognizeTextAlignTrend(array, c.content, column), c.trend) << c.name;
+        array->release();
+    }
+}
+
+TEST_F(PageSectionLayoutTest, LineAlignmentAgainstTheContentFrame) {
+    const WzRect content = rect(100, 0, 400, 100);
+    const WzRect column = rect(72, 0, 468, 100);
+    struct Case {
+        const char* name;
+        float left, right, height;
+        bool withPrevious;
+        WzDocx_PPr_JC trend, expected;
+    } cases[] = {
+        {"1.5 wide keeps the trend", 300, 301.5f, 10, false, WzDocx_PPr_JC_Right, WzDocx_PPr_JC_Right},
+        {"start of the line above", 300.5f, 350, 10, true, WzDocx_PPr_JC_Right, WzDocx_PPr_JC_Left},
+        {"fills its column but 9", 76, 535, 8, false, WzDocx_PPr_JC_Center, WzDocx_PPr_JC_Center},
+        {"trend left, 5 and 12 in", 105, 488, 10, false, WzDocx_PPr_JC_Left, WzDocx_PPr_JC_Left},
+        {"trend left, 12 and 5 in", 112, 495, 10, false, WzDocx_PPr_JC_Left, WzDocx_PPr_JC_Right},
+        {"trend centre, 4 and 12 in", 104, 488, 10, false, WzDocx_PPr_JC_Center, WzDocx_PPr_JC_Left},
+        {"both edges", 101, 499, 10, false, WzDocx_PPr_JC_Right, WzDocx_PPr_JC_Both},
+        {"centred", 250, 350, 10, false, WzDocx_PPr_JC_Left, WzDocx_PPr_JC_Center},
+        {"distribute is kept", 250, 350, 10, false, WzDocx_PPr_JC_Distribute, WzDocx_PPr_JC_Distribute},
+    };
+    for (const Case& c : cases) {
+        WzDocxRunTextLine* line = newLineAt(c.left, c.right, 50, c.height);
+        WzDocxRunTextLine* previous = newLineAt(300, 420, 30);
+        EXPECT_EQ(WzDocxPageSection::RecognizeTextAlign(line, c.withPrevious ? previous : nullptr,
+                                                        WzDocx_PPr_JC_Left, c.trend, content, column),
+                  c.expected)
+            << c.name;
+        line->release();
+        previous->release();
+    }
+}
+
+TEST_F(PageSectionLayoutTest, ColumnEdgesAndCounts) {
+    WzArray* none = new WzArray();
+    EXPECT_EQ(WzDocxPageSection::_minLeftXOfLineArrayA(none), 0);
+    EXPECT_EQ(WzDocxPageSection::_maxRightXOfLineArrayA_SpaceBehind(none), 0);
+    EXPECT_EQ(WzDocxPageSection::NumberOf(none, WzDocx_PPr_JC_Left), 0);
+    WzArray* lines = newLines({newLineAt(80, 200, 10), newLineAt(72, 300, 30), newLineAt(73, 250, 50)});
+    EXPECT_EQ(WzDocxPageSection::_minLeftXOfLineArrayA(lines), 72);
+    EXPECT_EQ(WzDocxPageSection::_maxRightXOfLineArrayA(lines), 300);
+    // The run's blank width is a quarter of its size.
+    EXPECT_FLOAT_EQ(WzDocxPageSection::_maxRightXOfLineArrayA_SpaceBehind(lines), 302.5f);
+    EXPECT_EQ(WzDocxPageSection::NumberOf(lines, WzDocx_PPr_JC_Left), 2);
+    EXPECT_EQ(WzDocxPageSection::NumberOf(lines, WzDocx_PPr_JC_Both), 1);
+    none->release();
+    lines->release();
+}
+
+// ----- Columns property -------------------------------------------------------
+
+// Two columns of two lines each: the first ending at `firstRight` (with its
+// trailing blank), the second starting at `secondLeft`.
+WzDocxPageSection* newTwoColumnSection(float firstRight, float secondLeft) {
+    const float blank = 2.5f;  // a quarter of the size 10
+    return newSectionWithColumns({{newLineAt(72, firstRight - blank, 100), newLineAt(72, firstRight - blank, 112)},
+                                  {newLineAt(secondLeft, 540, 100), newLineAt(secondLeft, 540, 112)}},
+                                 rect(72, 90, 468, 100), rect(72, 100, 468, 22));
+}
+
+TEST_F(PageSectionLayoutTest, ColumnsPropertyWritten) {
+    std::string body;
+    struct Case {
+        const char* name;
+        float firstRight, secondLeft;
+        const char* cols;
+    } cases[] = {
+        {"equal", 290, 320, "<w:cols w:sep=\"0\" w:num=\"2\" w:space=\"240\"/>"},
+        {"individual", 200, 260,
+         "<w:cols w:sep=\"0\" w:num=\"2\" w:equalWidth=\"0\"><w:col w:w=\"3060\" w:space=\"709\"/>"
+         "<w:col w:w=\"5591\"/></w:cols>"},
+        // The second column starts left of where the first ends: the widths
+        // would regress, so the columns are equal with the least spacing.
+        {"regressing", 400, 72, "<w:cols w:sep=\"0\" w:num=\"2\" w:space=\"6\"/>"},
+    };
+    for (const Case& c : cases) {
+        WzDocxPageSection* section = newTwoColumnSection(c.firstRight, c.secondLeft);
+        section->createSectProperty_Cols();
+        std::string xml = sectXML(section->sectProperty);
+        EXPECT_NE(xml.find(c.cols), std::string::npos) << c.name << "\n" << xml;
+        body += "<w:p><w:pPr>" + xml + "</w:pPr></w:p>";
+        section->release();
+    }
+    expectValidBody(body);
+}
+
+TEST_F(PageSectionLayoutTest, EqualColumnsNeedTheGapMiddleStrictlyBetweenTheColumns) {
+    WzDocxPageSection* section = newTwoColumnSection(290, 320);
+    float space = 0.2836f;
+    // Equal columns of spacing 0.2836 put the middle at 306.
+    EXPECT_TRUE(section->isPageSectionEquallySeparatedColums(&space));
+    section->release();
+    section = newTwoColumnSection(306, 320);
+    space = 0.2836f;
+    EXPECT_FALSE(section->isPageSectionEquallySeparatedColums(&space));
+    EXPECT_FLOAT_EQ(space, 0.2836f);
+    section->release();
+    section = newTwoColumnSection(290, 305);  // starts at 305: the edge 306 is not left of it
+    EXPECT_FLOAT_EQ(section->minSeparatedColumSpace(), 13.16f);
+    section->release();
+    section = newTwoColumnSection(330, 320);  // overlapping columns
+    EXPECT_FLOAT_EQ(section->minSeparatedColumSpace(), 0.2836f);
+    section->release();
+}
+
+TEST_F(PageSectionLayoutTest, ColumnsFrameGrowsByTheLastGapWhenThereIsRoom) {
+    for (float room : {5.5f, 5.0f}) {
+        // Last line 12 high, 6 below a line 12.5 high.
+        WzDocxRunTextLine* above = newLineAt(72, 300, 100, 12.5f);
+        WzDocxRunTextLine* last = newLineAt(72, 300, 118.5f, 12);
+        WzDocxPageSection* section =
+            newSectionWithColumns({{above, last}}, rect(72, 100, 468, 30.5f + room), rect(72, 100, 468, 30.5f));
+        section->updateColumGroupFrame();
+        EXPECT_FLOAT_EQ(section->columGroupFrame.size.height, room > 5 ? 36.5f : 30.5f) << room;
+        // A table meeting the grown frame undoes the growth.
+        WzDocxTable* table = new WzDocxTable(rect(72, 134, 100, 40));
+        section->tableArray->addObject(table);
+        table->release();
+        section->columGroupFrame = rect(72, 100, 468, 30.5f);
+        section->updateColumGroupFrame();
+        EXPECT_FLOAT_EQ(section->columGroupFrame.size.height, 30.5f);
+        section->release();
+    }
+    WzDocxPageSection* single = newSectionWithColumns({{newLineAt(72, 300, 100)}}, rect(72, 100, 468, 500),
+                                                      rect(72, 100, 468, 10));
+    single->updateColumGroupFrame();
+    EXPECT_FLOAT_EQ(single->columGroupFrame.size.height, 10);
+    single->release();
+}
+
+// ----- Column groups to paragraphs ----------------------------------------------
+
+TEST_F(PageSectionLayoutTest, OneColumnLinesBecomeParagraphsWithTheirSpaceAndBlanks) {
+    // Lines at 100, 120 and 200; after the head space the frame runs 95 to 215.
+    WzDocxPageSection* section = new WzDocxPageSection(letterPage());
+    section->sectionFrame = rect(72, 95, 468, 120);
+    section->columGroupFrame = rect(72, 100, 300, 115);
+    WzArray* column = newLines({newLineAt(72, 300, 100, 10, "first", 0), newLineAt(72, 280, 120, 10, "second", 1),
+                                newLineAt(72, 260, 200, 10, "third", 2)});
+    WzArray* columns = WzArray::NewArrayWithObjects(column);
+    section->setColumGroupArray(columns);
+    ASSERT_EQ(section->columParagraphArray->count, 1);
+    WzArray* paragraphs = static_cast<WzArray*>(section->columParagraphArray->objectAtIndex(0));
+    WzDocxParagraph* first = paragraphIn(paragraphs, 0);
+    EXPECT_FLOAT_EQ(first->yBefore, 5);
+    EXPECT_FLOAT_EQ(first->yAfter, 10);
+    WzDocxParagraph* second = paragraphIn(paragraphs, 1);
+    EXPECT_FLOAT_EQ(second->yAfter, 20);
+    float blanks = 0;
+    int i = 2;
+    for (; i < paragraphs->count && paragraphIn(paragraphs, i)->lineArray->count == 0; ++i)
+        blanks += paragraphIn(paragraphs, i)->pProperty.spacing.line;
+    EXPECT_NEAR(blanks, 50, 0.01);
+    ASSERT_EQ(i, paragraphs->count - 1);
+    EXPECT_FLOAT_EQ(paragraphIn(paragraphs, i)->yAfter, 5);
+    EXPECT_EQ(section->headBlankParagraphArray->count, 0);
+    columns->release();
+    column->release();
+    section->release();
+}
+
+TEST_F(PageSectionLayoutTest, HeadSpaceAndSpaceBeforeOnALaterPage) {
+    struct Case {
+        float blankAbove;
+        bool laterPage;
+        float headBlank;
+    } cases[] = {{12, false, 0}, {30, false, 24}, {30, true, 24}};
+    for (const Case& c : cases) {
+        WzDocxPageSection* section = new WzDocxPageSection(letterPage());
+        section->isPageHeadSection = true;
+        section->isDocumentFirstPage = !c.laterPage;
+        section->sectionFrame = rect(72, 100 - c.blankAbove, 468, 200);
+        section->columGroupFrame = rect(72, 100, 300, 6);
+        WzArray* column = newLines({newLineAt(72, 300, 100, 6)});
+        WzArray* columns = WzArray::NewArrayWithObjects(column);
+        section->setColumGroupArray(columns);
+        float head = 0;
+        for (int i = 0; i < section->headBlankParagraphArray->count; ++i)
+            head += paragraphIn(section->headBlankParagraphArray, i)->pProperty.spacing.line;
+        EXPECT_NEAR(head, c.headBlank, 0.01) << c.blankAbove;
+        EXPECT_NEAR(section->columGroupFrame.origin.y, c.headBlank > 0 ? 94 : 100 - c.blankAbove, 0.01);
+        columns->release();
+        column->release();
+        section->release();
+    }
+}
+
+TEST_F(PageSectionLayoutTest, TwoColumnsBreakBeforeTheSecondAndKeepNoSpaceUnderTheirLastLines) {
+    WzDocxPageSection* section = newSectionWithColumns({}, rect(72, 95, 468, 300), rect(72, 100, 468, 22));
+    WzArray* left = newLines({newLineAt(72, 287, 100, 10, "left", 0), newLineAt(72, 287, 112, 10, "more", 1)});
+    WzArray* right = newLines({newLineAt(320, 540, 100, 10, "right", 2), newLineAt(320, 540, 112, 10, "end", 3)});
+    WzArray* columns = WzArray::NewArrayWithObjects(left, right);
+    section->setColumGroupArray(columns);
+    EXPECT_EQ(section->sectProperty.cols.num, 2u);
+    ASSERT_EQ(section->columParagraphArray->count, 2);
+    WzArray* first = static_cast<WzArray*>(section->columParagraphArray->objectAtIndex(0));
+    WzArray* second = static_cast<WzArray*>(section->columParagraphArray->objectAtIndex(1));
+    EXPECT_FALSE(paragraphIn(first, 0)->isColumnBreakBefore);
+    EXPECT_TRUE(paragraphIn(second, 0)->isColumnBreakBefore);
+    EXPECT_EQ(first->count, 2);
+    EXPECT_EQ(second->count, 2);
+    columns->release();
+    left->release();
+    right->release();
+    section->release();
+}
+
+TEST_F(PageSectionLayoutTest, OverlappingLinesWithoutHeightGetFiniteSpacing) {
+    WzDocxPageSection* section = newSectionWithColumns({}, rect(72, 100, 468, 100), rect(72, 100, 468, 40));
+    WzDocxRunTextLine* a = newLineAt(72, 300, 100, 10, "a", 0);
+    WzDocxRunTextLine* flat = newLineAt(400, 500, 105, 10, "b", 1);
+    flat->lineFrame.size.height = 0;
+    flat->lineFrame.origin.y = 105;
+    WzDocxRunTextLine* c = newLineAt(72, 300, 104, 10, "c", 2);
+    WzArray* column = newLines({a, c, flat});
+    WzArray* columns = WzArray::NewArrayWithObjects(column);
+    section->setColumGroupArray(columns);
+    WzArray* made = static_cast<WzArray*>(section->columParagraphArray->objectAtIndex(0));
+    for (int i = 0; i < made->count; ++i) {
+        WzDocxParagraph* p = paragraphIn(made, i);
+        EXPECT_TRUE(std::isfinite(p->pProperty.spacing.before) && std::isfinite(p->pProperty.spacing.line) &&
+                    std::isfinite(p->pProperty.spacing.after) && std::isfinite(p->pProperty.ind.left));
+    }
+    columns->release();
+    column->release();
+    section->release();
+}
+
+TEST_F(PageSectionLayoutTest, VerticalSpaceAddsUpToTheSectionOnRandomPages) {
+    std::mt19937 random(28);
+    for (int round = 0; round < 60; ++round) {
+        std::uniform_real_distribution<float> unit(0, 1);
+        const float top = 72 + 50 * unit(random);
+        std::vector<WzDocxRunTextLine*> lines;
+        float y = top + 40 * unit(random);
+        const int count = 1 + static_cast<int>(12 * unit(random));
+        for (int i = 0; i < count; ++i) {
+            const float h = 6 + 14 * unit(random);
+            lines.push_back(newLineAt(72, 150 + 300 * unit(random), y, h, "w", i));
+            y += h + 80 * unit(random) * unit(random);
+        }
+        const float contentTop = lines.front()->lineFrame.origin.y;
+        const float contentBottom = y;
+        const float height = contentBottom - top + 60 * unit(random);
+        WzDocxPageSection* section = newSectionWithColumns({}, rect(72, top, 468, height),
+                                                           rect(72, contentTop, 468, contentBottom - contentTop));
+        section->isDocumentFirstPage = true;
+        section->isPageHeadSection = true;
+        WzArray* column = newLines(lines);
+        WzArray* columns = WzArray::NewArrayWithObjects(column);
+        section->setColumGroupArray(columns);
+        columns->release();
+        double sum = section->footBlankHeight;
+        for (int i = 0; i < section->headBlankParagraphArray->count; ++i)
+            sum += paragraphIn(section->headBlankParagraphArray, i)->pProperty.spacing.line;
+        WzArray* made = static_cast<WzArray*>(section->columParagraphArray->objectAtIndex(0));
+        for (int i = 0; i < made->count; ++i) {
+            WzDocxParagraph* p = paragraphIn(made, i);
+            sum += p->lineArray->count == 0 ? p->pProperty.spacing.line : p->yBefore + p->yHeight + p->yAfter;
+        }
+        // The frame's growth by the last gap may overshoot by under a point.
+        EXPECT_NEAR(sum, height, 1.0) << round;
+        column->release();
+        section->release();
+    }
+}
+
+TEST_F(PageSectionLayoutTest, MoveUpTakesSpaceBeforeThenAfter) {
+    WzDocxPageSection* section = new WzDocxPageSection(letterPage());
+    EXPECT_EQ(section->moveUpParagraphIfNeed(-2), 0);
+    EXPECT_EQ(section->moveUpParagraphIfNeed(10), 10);
+    WzDocxParagraph* first = new WzDocxParagraph();
+    first->setSpaceLineBefore(4);
+    WzDocxParagraph* last = new WzDocxParagraph();
+    last->setSpaceLineAfter(3);
+    WzArray* column = WzArray::NewArrayWithObjects(first, last);
+    section->columParagraphArray->addObject(column);
+    EXPECT_FLOAT_EQ(section->moveUpParagraphIfNeed(10), 3);
+    EXPECT_EQ(first->pProperty.spacing.before, 0);
+    EXPECT_EQ(last->pProperty.spacing.after, 0);
+    column->release();
+    first->release();
+    last->release();
+    section->release();
+}
+
+// ----- Vertical space --------------------------------------------------------------
+
+WzDocxParagraph* newSpacedParagraph(float before, float line, float after, float sz, bool text) {
+    WzDocxParagraph* p = new WzDocxParagraph();
+    p->pProperty.spacing.before = before;
+    p->pProperty.spacing.line = line;
+    p->pProperty.spacing.after = after;
+    p->rProperty.sz = sz;
+    if (text) {
+        WzDocxRunTextLine* line1 = newLineAt(72, 100, 100);
+        p->lineArray->addObject(line1);
+        line1->release();
+        p->paragraphText->appendChars("text");
+    }
+    return p;
+}
+
+TEST_F(PageSectionLayoutTest, BorrowingTakesTheOverlapAndATenth) {
+    struct Case {
+        const char* name;
+        float before, line, after, sz;
+        bool text, fromAfter;
+        float d;
+        bool taken;
+        float expectBefore, expectLine, expectAfter;
+    } cases[] = {
+        {"from after", 0, 12, 5, 10, true, true, -3, true, 0, 12, 1.9f},
+        {"both sides", 1, 12, 5, 10, true, false, -3, true, 0, 12, 2.9f},
+        {"from the line", 1, 12, 1, 10, true, true, -4, true, 0, 9.9f, 0},
+        {"blank line", 0, 20, 0, 12, false, true, -5, true, 0, 14.9f, 0},
+        {"too little", 0, 12, 0, 12, true, true, -5, false, 0, 12, 0},
+    };
+    for (const Case& c : cases) {
+        WzDocxParagraph* p = newSpacedParagraph(c.before, c.line, c.after, c.sz, c.text);
+        EXPECT_EQ(WzDocxPageSection::BorrowParagraph(p, c.d, c.fromAfter, false), c.taken) << c.name;
+        EXPECT_FLOAT_EQ(p->pProperty.spacing.line, c.line) << c.name;
+        EXPECT_EQ(WzDocxPageSection::BorrowParagraph(p, c.d, c.fromAfter, true), c.taken) << c.name;
+        EXPECT_NEAR(p->pProperty.spacing.before, c.expectBefore, 1e-4) << c.name;
+        EXPECT_NEAR(p->pProperty.spacing.line, c.expectLine, 1e-4) << c.name;
+        EXPECT_NEAR(p->pProperty.spacing.after, c.expectAfter, 1e-4) << c.name;
+        p->release();
+    }
+}
+
+TEST_F(PageSectionLayoutTest, GroupsBorrowAllOrNothingAndGive) {
+    WzDocxParagraph* able = newSpacedParagraph(6, 12, 0, 12, true);
+    WzDocxParagraph* unable = newSpacedParagraph(0, 12, 0, 12, true);
+    WzArray* c1 = WzArray::NewArrayWithObjects(able);
+    WzArray* c2 = WzArray::NewArrayWithObjects(unable);
+    WzArray* group = WzArray::NewArrayWithObjects(c1, c2);
+    EXPECT_FALSE(WzDocxPageSection::BorrowParagraphArrayN(group, -5));
+    EXPECT_FLOAT_EQ(able->pProperty.spacing.before, 6);
+    EXPECT_FALSE(WzDocxPageSection::BorrowParagraphArrayN(nullptr, -5));
+    WzArray* only = WzArray::NewArrayWithObjects(c1);
+    EXPECT_TRUE(WzDocxPageSection::BorrowParagraphArrayN(only, -5));
+    EXPECT_NEAR(able->pProperty.spacing.before, 0.9f, 1e-4);
+    EXPECT_TRUE(WzDocxPageSection::GiveYSpaceByColum(0, true, c1));
+    EXPECT_FALSE(WzDocxPageSection::GiveYSpaceByColum(-1, true, c1));
+    EXPECT_TRUE(WzDocxPageSection::GiveYSpaceByColumGroup(4, false, group));
+    EXPECT_FLOAT_EQ(unable->pProperty.spacing.after, 4);
+    WzArray* empty = new WzArray();
+    EXPECT_FALSE(WzDocxPageSection::GiveYSpaceByColum(3, true, empty));
+    // The area of paragraphs: a paragraph 0.5 wide does not count.
+    able->contentFrame = rect(0.f, 10, 0.5f, 20);
+    unable->contentFrame = rect(100, 50, 50, 10);
+    unable->columnFrame = rect(72, 0, 468, 700);
+    WzArray* both = WzArray::NewArrayWithObjects(able, unable);
+    WzRect area = WzDocxPageSection::FrameOfParagraphArray(both, true);
+    EXPECT_FLOAT_EQ(area.origin.x, 72);
+    EXPECT_FLOAT_EQ(area.origin.y, 50);
+    EXPECT_FLOAT_EQ(area.size.width, 468);
+    both->release();
+    empty->release();
+    only->release();
+    group->release();
+    c1->release();
+    c2->release();
+    able->release();
+    unable->release();
+}
+
+// ----- Objects to write ---------------------------------------------------------------
+
+// A laid-out one-column section of the letter page with one line per top.
+WzDocxPageSection* newLaidOutSection(const std::vector<float>& tops, bool head, bool foot, bool lastPage) {
+    WzDocxPageSection* section = newSectionWithColumns({}, rect(72, 72, 468, 648), rect(72, 72, 468, 10));
+    section->isPageHeadSection = head;
+    section->isPageFootSection = foot;
+    section->isDocumentFirstPage = false;
+    section->isDocumentLastPage = lastPage;
+    std::vector<WzDocxRunTextLine*> lines;
+    int i = 0;
+    for (float top : tops) lines.push_back(newLineAt(72, 300, top, 10, "text", i++));
+    section->columGroupFrame = rect(72, tops.front(), 468, tops.back() + 10 - tops.front());
+    WzArray* column = newLines(lines);
+    WzArray* columns = WzArray::NewArrayWithObjects(column);
+        section->setColumGroupArray(columns);
+        columns->release();
+    column->release();
+    return section;
+}
+
+TEST_F(PageSectionLayoutTest, SectionEndsOnceAPageWithAtMostOneNewPageBreak) {
+    WzDocxPageSection* middle = newLaidOutSection({72, 90}, false, false, false);
+    middle->footBlankHeight = 0;
+    middle->createXMLObjects();
+    for (int i = 0; i < middle->xmlObjectArray->count; ++i)
+        EXPECT_NE(dynamic_cast<WzDocxParagraph*>(middle->xmlObjectArray->objectAtIndex(i)), nullptr);
+    std::string body = objectsXML(middle);
+    WzDocxPageSection* last = newLaidOutSection({72, 90}, true, true, true);
+    last->createXMLObjects();
+    std::string lastXML = objectsXML(last);
+    EXPECT_NE(dynamic_cast<WzDocxProperty*>(last->xmlObjectArray->lastObject()), nullptr);
+    EXPECT_EQ(countOf(lastXML, "<w:sectPr>"), 1);
+    expectValidBody(body + "<w:p/>");
+    middle->release();
+    last->release();
+}
+
+TEST_F(PageSectionLayoutTest, ABreakWithoutAParagraphTakesTheDefaults) {
+    WzDocxPageSection* section = new WzDocxPageSection(letterPage());
+    section->sectionFrame = rect(72, 72, 468, 648);
+    section->isPageFootSection = true;
+    WzArray* empty = new WzArray();
+    section->columParagraphArray->addObject(empty);
+    section->columParagraphArray->addObject(empty);
+    empty->release();
+    section->createXMLObjects();
+    ASSERT_GE(section->xmlObjectArray->count, 1);
+    std::string xml = objectsXML(section);
+    EXPECT_NE(xml.find("<w:sectPr>"), std::string::npos) << xml;
+    expectValidBody(xml);
+    section->release();
+}
+
+TEST_F(PageSectionLayoutTest, AFloatingTableWithoutAnchorIsKept) {
+    WzDocxPageSection* section = new WzDocxPageSection(letterPage());
+    section->sectionFrame = rect(72, 72, 468, 648);
+    WzDocxTable* table = new WzDocxTable(rect(100, 100, 200, 100));
+    section->tableArray->addObject(table);
+    section->createXMLObjects();
+    ASSERT_GE(section->xmlObjectArray->count, 1);
+    WzDocxParagraph* anchor = dynamic_cast<WzDocxParagraph*>(section->xmlObjectArray->objectAtIndex(0));
+    ASSERT_NE(anchor, nullptr);
+    EXPECT_EQ(table->anchorParagraph, static_cast<WzDocxPictAnchor*>(anchor));
+    table->release();
+    section->release();
+}
+
+TEST_F(PageSectionLayoutTest, ATableOverBlankParagraphsIsPlacedOnceWithTheGapsAround) {
+    // Blank paragraphs covering 100 points from y 200, a 40-high table 30
+    // below their top.
+    WzDocxParagraph* model = new WzDocxParagraph();
+    model->columnFrame = rect(72, 0, 468, 700);
+    WzArray* blanks = WzDocxParagraph::BlankParagraphs(100, 12, 0, 0, WzDocx_PPr_JC_Left, model->rProperty,
+                                                       WzDocxUtilities::defaultSectPropertyHiden(), 200,
+                                                       model->columnFrame);
+    for (int i = 0; i < blanks->count; ++i) paragraphIn(blanks, i)->contentFrame.size.width = 468;
+    WzDocxTable* table = new WzDocxTable(rect(100, 230, 300, 40));
+    WzArray* tables = WzArray::NewArrayWithObjects(table);
+    WzArray* result = WzDocxPageSection::InsertTables(tables, blanks, nullptr, nullptr);
+    EXPECT_EQ(tables->count, 1);
+    int tablesIn = 0;
+    float above = 0, below = 0;
+    bool seen = false;
+    for (int i = 0; i < result->count; ++i) {
+        if (result->objectAtIndex(i) == table) {
+            ++tablesIn;
+            seen = true;
+        } else if (WzDocxParagraph* p = paragraphIn(result, i)) {
+            (seen ? below : above) += p->pProperty.spacing.line;
+        }
+    }
+    EXPECT_EQ(tablesIn, 1);
+    EXPECT_NEAR(above, 30, 0.01);
+    EXPECT_NEAR(below, 30, 0.01);
+    result->release();
+    tables->release();
+    table->release();
+    blanks->release();
+    model->release();
+}
+
+TEST_F(PageSectionLayoutTest, ANarrowTableIsPlacedInOneColumnOnly) {
+    // Two columns over blank paragraphs; their rectangles grown by 5 both
+    // hold a narrow table on the gap.
+    WzDocxPageSection* section = new WzDocxPageSection(letterPage());
+    section->sectionFrame = rect(72, 72, 468, 648);
+    section->columGroupFrame = rect(72, 100, 468, 200);
+    section->sectProperty.cols.num = 2;
+    section->sectProperty.cols.colArray = {{234, 0}, {234, 0}};
+    const WzRect frames[2] = {rect(72, 100, 234, 200), rect(306, 100, 234, 200)};
+    for (const WzRect& frame : frames) {
+        WzArray* blanks = WzDocxParagraph::BlankParagraphs(200, 12, 0, 0, WzDocx_PPr_JC_Left,
+                                                           WzDocxUtilities::defaultRProperty(),
+                                                           WzDocxUtilities::defaultSectPropertyHiden(), 100, frame);
+        section->columParagraphArray->addObject(blanks);
+        blanks->release();
+    }
+    WzDocxTable* table = new WzDocxTable(rect(303, 150, 6, 40));
+    WzArray* tables = WzArray::NewArrayWithObjects(table);
+    section->xmlObjectArray = new WzArray();
+    section->writeContentWithTableArray(tables);
+    int placed = 0;
+    for (int i = 0; i < section->xmlObjectArray->count; ++i) placed += section->xmlObjectArray->objectAtIndex(i) == table;
+    EXPECT_EQ(placed, 1);
+    EXPECT_EQ(tables->count, 0);
+    tables->release();
+    table->release();
+    section->release();
+}
+
+TEST_F(PageSectionLayoutTest, TablesAreFoundByTheirInsetBounds) {
+    WzDocxTable* big = new WzDocxTable(rect(100, 100, 30, 30));
+    WzDocxTable* tiny = new WzDocxTable(rect(300, 300, 2, 2));
+    WzArray* tables = WzArray::NewArrayWithObjects(big, tiny);
+    WzArray* found = WzDocxPageSection::FindBlankParagraphArray(rect(114, 114, 2, 2), tables);
+    EXPECT_EQ(found->count, 1);
+    found->release();
+    found = WzDocxPageSection::FindBlankParagraphArray(rect(300, 300, 2, 2), tables);
+    EXPECT_EQ(found->count, 1);
+    found->release();
+    // Overlapping tables whose tops differ by 1 compare equal, by 1.5 the
+    // upper one comes first.
+    WzDocxTable* a = new WzDocxTable(rect(0, 10, 50, 50));
+    WzDocxTable* b = new WzDocxTable(rect(10, 11, 50, 50));
+    WzDocxTable* c = new WzDocxTable(rect(10, 11.5f, 50, 50));
+    EXPECT_EQ(WzDocxPageSection::Comparator_SortTableArraysByXY(&a, &b), 0);
+    EXPECT_EQ(WzDocxPageSection::Comparator_SortTableArraysByXY(&a, &c), -1);
+    EXPECT_EQ(WzDocxPageSection::Comparator_SortTableArraysByXY(&c, &a), 1);
+    a->release();
+    b->release();
+    c->release();
+    tables->release();
+    big->release();
+    tiny->release();
+}
+
+}  // namespace
