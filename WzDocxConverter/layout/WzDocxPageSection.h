@@ -57,7 +57,8 @@ public:
     // runs laid out in a box described by `sectPr` as a small page (its
     // size and insets); each holds its paragraphs.  Duplicates (the survivor
     // not made bold) and blank runs leave `runTexts`, which is renumbered on
-    // its own.  Callers set the sections' page.  No text gives none.
+    // its own; large initial letters become text boxes of `page` (when
+    // given).  Callers set the sections' page.  No text gives none.
     static WzArray* CreatePageSection(WzArray* runTexts, WzDocx_SectPr sectPr, WzDocx_SectionArea area,
                                       bool simpleColumns, WzDocxPage* page);
     // The vertical alignment of content `above` below the top inset and

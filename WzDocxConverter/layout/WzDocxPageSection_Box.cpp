@@ -101,8 +101,7 @@ WzArray* WzDocxPageSection::CreatePageSection(WzArray* runTexts, WzDocx_SectPr s
     duplicates->release();
     renumber(runTexts);
 
-    // Lines by base line; blank runs leave the text.  A large initial
-    // letter stays in its line until it can stand in a text box of its own.
+    // Lines by base line; blank runs leave the text.
     WzArray* blankRuns = new WzArray();
     WzArray* lines = WzDocxPage::CollectRunTextLines(runTexts, removesBlankRuns(), blankRuns);
     runTexts->removeObjectsInArray(blankRuns);
@@ -110,6 +109,14 @@ WzArray* WzDocxPageSection::CreatePageSection(WzArray* runTexts, WzDocx_SectPr s
     renumber(runTexts);
     for (int64_t i = 0; i < lines->count; ++i) {
         static_cast<WzDocxRunTextLine*>(lines->objectAtIndex(static_cast<int>(i)))->processRunTextArray();
+    }
+
+    // Large initial letters become text boxes of the page; a single line
+    // has none, so a letter's own box does not look for one again.
+    if (page && lines->count > 1 && page->_takeDropCapitals(lines)) {
+        WzArray* byTop = WzDocxRunTextLine::SortRunTextLineArrayByTopY(lines);
+        lines->release();
+        lines = byTop;
     }
 
     WzArray* groups = CreateLineArrayMerged(lines, simpleColumns, page);

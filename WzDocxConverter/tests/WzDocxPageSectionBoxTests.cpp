@@ -117,4 +117,33 @@ TEST_F(SectionBoxTest, LowContentIsBottomAligned)
     runs->release();
 }
 
+// A large initial letter of the box's text becomes a text box of the page;
+// the box's lines keep the rest.
+TEST_F(SectionBoxTest, LargeInitialLetterBecomesATextBoxOfThePage)
+{
+    WzArray* runs = newArrayTaking({newRun({"T", 12, 32, 50, 0, 0, 30, 30}),
+                                    newRun({"he day", 40, 180, 30, 1, 1, 12, 12}),
+                                    newRun({"began", 40, 180, 44, 2, 2, 12, 12})});
+    WzDocx_SectPr box = boxProperty();
+    box.pgSz = {200, 80};
+    WzDocxPage page({200, 80}, WzTransformIdentity, 1, 1, false, false);
+    WzArray* sections =
+        WzDocxPageSection::CreatePageSection(runs, box, WzDocx_SectionArea_TextBox, false, &page);
+    EXPECT_EQ(page.textBoxArray->count, 1);
+    std::string text;
+    for (int64_t s = 0; s < sections->count; ++s) {
+        WzArray* columns = static_cast<WzDocxPageSection*>(sections->objectAtIndex((int)s))->columGroupArray;
+        for (int64_t c = 0; c < columns->count; ++c) {
+            WzArray* lines = static_cast<WzArray*>(columns->objectAtIndex((int)c));
+            for (int64_t l = 0; l < lines->count; ++l) {
+                WzArray* lineRuns = static_cast<WzDocxRunTextLine*>(lines->objectAtIndex((int)l))->runTextArray;
+                for (int64_t r = 0; r < lineRuns->count; ++r) text += std::string(textOf(runIn(lineRuns, (int)r))) + "|";
+            }
+        }
+    }
+    EXPECT_EQ(text, "he day|began|");
+    sections->release();
+    runs->release();
+}
+
 }  // namespace
