@@ -289,6 +289,22 @@ TEST_F(PageLayoutDriverTest, LargeInitialLetterBecomesATextBox) {
     }
 }
 
+TEST_F(PageLayoutDriverTest, RunsWithCoordinatesThatAreNotNumbersAreLaidOutWithoutHarm) {
+    const float nan = std::nanf(""), inf = INFINITY;
+    const float values[] = {nan, inf, -inf, 3e38f, -3e38f, 100};
+    int index = 0;
+    for (float x : values)
+        for (float base : values) {
+            add({"w", x, x + 10, base, index, index, 10, 10});
+            add({"w", 100, 110, base, index + 1, index + 1, 10, 10});
+            index += 2;
+        }
+    page->processPDFPage(true);
+    EXPECT_GE(page->pageSectionArray->count, 1);
+    const WzDocx_PgMar& mar = page->sectProperty.pgMar;
+    for (float side : {mar.top, mar.right, mar.bottom, mar.left}) EXPECT_FALSE(std::isnan(side));
+}
+
 TEST_F(PageLayoutDriverTest, PageWithoutTextKeepsWideMarginsAndNoSection) {
     add({" ", 72, 80, 100, 0, 0, 10, 10});
     page->pageBordersKind = 2;
