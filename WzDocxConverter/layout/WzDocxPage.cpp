@@ -202,8 +202,19 @@ void WzDocxPage::updateAllPDFScanIndex()
 
 void WzDocxPage::_addBlankSectionIfNeed()
 {
-    // A page without sections writes its bookmark pair alone: the blank
-    // section comes with the page-section object.
+    // A page without text still carries its page set-up in one section.
+    if (pageSectionArray->count > 0) {
+        return;
+    }
+    WzDocxPageSection* section =
+        WzDocxPageSection::BankPageSectionWithSectProperty(sectProperty, WzDocx_SectionArea_Page);
+    section->page = this;
+    section->isDocumentFirstPage = isDocumentFirstPage;
+    section->isDocumentLastPage = isDocumentLastPage;
+    section->isPageHeadSection = true;
+    section->isPageFootSection = true;
+    pageSectionArray->addObject(section);
+    section->release();
 }
 
 void WzDocxPage::createXMLObjects()

@@ -13,6 +13,7 @@
 
 #include "WzDocxObject.h"
 #include "WzDocxPropertyRecords.h"
+#include "WzDocxTextBoxContent.h"
 #include "WzGeometry.h"
 
 class WzArray;
@@ -28,7 +29,7 @@ enum WzDocx_SectionArea : int32_t {
     WzDocx_SectionArea_TableCell = 2,
 };
 
-class WzDocxPageSection : public WzDocxObject {
+class WzDocxPageSection : public WzDocxObject, public WzDocxTextBoxContent {
 public:
     // Hidden default section properties, empty arrays, no page, no section
     // above, page area, flags false.
@@ -166,6 +167,31 @@ public:
                                               WzArray* before, WzArray* after);
     static WzArray* FindBlankParagraphArray(WzRect area, WzArray* tables);
     static int Comparator_SortTableArraysByXY(const void* a, const void* b);
+
+    // ----- Writing and paragraphs (WzDocxPageSection_Write.cpp) -------------
+    // The section of a page that has no other (one owned by the caller): one
+    // default paragraph at the top margin, the frames from the page size and
+    // margins of `sectPr`.
+    static WzDocxPageSection* BankPageSectionWithSectProperty(WzDocx_SectPr sectPr, WzDocx_SectionArea area);
+    // The objects to write, in order, without the paragraphs that show
+    // nothing; nothing before they are built.
+    void writeWithXMLWriter(WzXMLFileWriter* writer) override;
+    // The same as text, at most two blank paragraphs in a row and none at the
+    // start of a head section; `flag` goes on to each object.
+    void writeWithTextWriter(WzTextFileWriter* writer, bool flag) override;
+    // Paragraphs from the objects to write (true) or the columns (false);
+    // paragraphs that end a section are never given.
+    WzDocxParagraph* firstParagraph(bool fromObjects);
+    WzDocxParagraph* lastParagraph(bool fromObjects);
+    // From the columns only paragraphs with text count.
+    WzDocxParagraph* firstTextParagraph(bool fromObjects);
+    // Every paragraph of every column (autoreleased).
+    WzArray* collectAllParagraphs();
+    // Every run of every line of every column (autoreleased).
+    WzArray* collectAllRunTextArray() override;
+    // The paragraph a floating picture at `point` is anchored to; null for
+    // none.
+    WzDocxParagraph* paragraphForInsertPoint(WzPoint point, bool fromObjects);
 
     WzArray* columGroupArray;            // WzArray of WzDocxRunTextLine per column
     WzDocxPage* page;                    // not held

@@ -96,7 +96,8 @@ TEST_F(WzDocxPDFExporterTest, EveryPageWritesItsBookmarkPairNamedByItsPositionIn
 
 TEST_F(WzDocxPDFExporterTest, ATextFileHoldsNoBookmark) {
     ASSERT_TRUE(convert("three.txt"));
-    EXPECT_EQ(readFile(path("three.txt")), "\xEF\xBB\xBF");
+    // Each page's text, its section break a line break of its own.
+    EXPECT_EQ(readFile(path("three.txt")), "\xEF\xBB\xBF\nHello\n\n\nHello\n\n\nHello\n");
     EXPECT_FALSE(exists(path(".three.txt")));
 }
 

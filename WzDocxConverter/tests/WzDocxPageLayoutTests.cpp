@@ -305,13 +305,17 @@ TEST_F(PageLayoutDriverTest, RunsWithCoordinatesThatAreNotNumbersAreLaidOutWitho
     for (float side : {mar.top, mar.right, mar.bottom, mar.left}) EXPECT_FALSE(std::isnan(side));
 }
 
-TEST_F(PageLayoutDriverTest, PageWithoutTextKeepsWideMarginsAndNoSection) {
+TEST_F(PageLayoutDriverTest, PageWithoutTextKeepsWideMarginsAndGetsTheBlankSection) {
     add({" ", 72, 80, 100, 0, 0, 10, 10});
     page->pageBordersKind = 2;
     page->pageBorders.top.space = 4;
     page->processPDFPage(true);
     EXPECT_EQ(page->runTextArray->count, 0);  // a line of blanks only leaves the page
-    EXPECT_EQ(page->pageSectionArray->count, 0);
+    // The layout makes no section; the page gets its blank one.
+    ASSERT_EQ(page->pageSectionArray->count, 1);
+    auto* blank = static_cast<WzDocxPageSection*>(page->pageSectionArray->objectAtIndex(0));
+    EXPECT_EQ(blank->firstTextParagraph(false), nullptr);
+    EXPECT_FLOAT_EQ(blank->sectionFrame.origin.y, 72);
     expectMargins(page->sectProperty.pgMar, {72, 72, 72, 72, 72, 72}, "no text");
     EXPECT_EQ(page->sectProperty.pgBordersKind, 2);
     EXPECT_FLOAT_EQ(page->sectProperty.pgBorders.top.space, 76);

@@ -10,6 +10,7 @@
 #include "WzDocxImageInfo.h"
 #include "WzDocxDocument.h"
 #include "WzDocxPage.h"
+#include "WzDocxPageSection.h"
 #include "WzDocxRunImage.h"
 #include "WzDocxRunPict.h"
 #include "WzDocxRunPictInfo.h"
@@ -203,6 +204,26 @@ TEST_F(WzDocxPageTest, WritesItsBookmarkPairToXMLAndNothingToText) {
     std::string report;
     EXPECT_TRUE(DocxFragmentCheck::validateBody(xml + "<w:p/>", &report)) << report;
     EXPECT_EQ(CaptureDocxText([&](WzTextFileWriter* writer) { page->writePageWithTextWriter(writer); }), "");
+}
+
+TEST_F(WzDocxPageTest, APageWithoutTextGetsOneBlankSection) {
+    page->processPDFPage(false);
+    ASSERT_EQ(page->pageSectionArray->count, 1);
+    auto* section = dynamic_cast<WzDocxPageSection*>(page->pageSectionArray->objectAtIndex(0));
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(section->page, page);
+    EXPECT_EQ(section->sectionArea, WzDocx_SectionArea_Page);
+    EXPECT_EQ(section->isDocumentFirstPage, page->isDocumentFirstPage);
+    EXPECT_EQ(section->isDocumentLastPage, page->isDocumentLastPage);
+    EXPECT_TRUE(section->isPageHeadSection);
+    EXPECT_TRUE(section->isPageFootSection);
+    EXPECT_NE(section->firstParagraph(false), nullptr);
+    const std::string xml = CaptureDocxXML([&](WzXMLFileWriter* writer) { page->writePageWithXMLWriter(writer); });
+    EXPECT_NE(xml.find("<w:p>"), std::string::npos) << xml;
+    std::string report;
+    EXPECT_TRUE(DocxFragmentCheck::validateBody(xml, &report)) << report << xml;
+    page->processPDFPage(false);  // a second pass adds no second section
+    EXPECT_EQ(page->pageSectionArray->count, 1);
 }
 
 class WzDocxPageImagesTest : public docxtest::ScratchTest {};

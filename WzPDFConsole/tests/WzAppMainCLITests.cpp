@@ -142,7 +142,8 @@ TEST_F(WzAppMainCLITest, TranscriptsMatchTheirGoldenCopies)
     for (const GoldenCase &c : cases) expectGolden(c);
     ASSERT_EQ(access(WZ_DOCX_VALIDATE, X_OK), 0) << "package checker missing: " << WZ_DOCX_VALIDATE;
     EXPECT_EQ(system((std::string(WZ_DOCX_VALIDATE) + " '" + folder_ + "/out.docx'").c_str()), 0);
-    EXPECT_EQ(readFile(folder_ + "/three.txt"), "\xEF\xBB\xBF");
+    // Three pages without text: their blank sections' breaks.
+    EXPECT_EQ(readFile(folder_ + "/three.txt"), "\xEF\xBB\xBF\n\n\n\n\n");
 }
 
 TEST_F(WzAppMainCLITest, ErrorLinesKeepTheirPlaceOnASharedPipe)

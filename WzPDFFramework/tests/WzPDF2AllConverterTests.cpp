@@ -103,7 +103,8 @@ TEST_F(WzPDF2AllConverterTest, DocxAndTxtGetTheExporterAndForwardEveryEventWithT
     EXPECT_NE(facade.impl()->options, firstOptions);
     EXPECT_EQ(recorder.events.back(), "end ok ''");
     std::ifstream text(path("three.txt"), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(text), {}), "\xEF\xBB\xBF");
+    // Three pages without text: their blank sections' breaks.
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(text), {}), "\xEF\xBB\xBF\n\n\n\n\n");
 }
 
 TEST_F(WzPDF2AllConverterTest, FormatsWithoutAnExporterEndSilently)

@@ -1,0 +1,213 @@
+// The page section's own share of writing: the blank section of a page
+// without text, the two writers over the objects to write, the paragraph
+// accessors and the anchor paragraph of a floating picture.
+#include <cmath>
+
+#include "WzArray.h"
+#include "WzDocxPageSection.h"
+#include "WzDocxParagraph.h"
+#include "WzDocxRunTextLine.h"
+#include "WzDocxUtilities.h"
+#include "WzString.h"
+
+namespace {
+
+WzDocxParagraph* paragraphAt(WzArray* objects, int64_t i) {
+    return dynamic_cast<WzDocxParagraph*>(objects->objectAtIndex(static_cast<int>(i)));
+}
+
+WzArray* columnAt(WzArray* columns, int64_t i) {
+    return dynamic_cast<WzArray*>(columns->objectAtIndex(static_cast<int>(i)));
+}
+
+// A paragraph that carries a section break ends its section; it is never
+// handed out as a paragraph of the section.
+bool endsSection(WzDocxParagraph* paragraph) { return paragraph->sectProperty.visible; }
+
+bool hasText(WzDocxParagraph* paragraph) { return paragraph->paragraphText->byteLength() > 0; }
+
+// Blank paragraphs in a row that plain text keeps.
+constexpr int kMaxBlankTextParagraphs = 2;
+
+}  // namespace
+
+WzDocxPageSection* WzDocxPageSection::BankPageSectionWithSectProperty(WzDocx_SectPr sectPr,
+                                                                      WzDocx_SectionArea area) {
+    WzDocxPageSection* section = new WzDocxPageSection(sectPr);
+    section->sectionArea = area;
+
+    WzDocxParagraph* paragraph = new WzDocxParagraph();
+    paragraph->pProperty = WzDocxUtilities::defaultPProperty();
+    paragraph->rProperty = WzDocxUtilities::defaultRProperty();
+    paragraph->sectProperty = sectPr;
+    paragraph->sectProperty.visible = false;
+    paragraph->sectProperty.type = WzDocx_SectType_Continuous;
+    paragraph->sectProperty.cols = WzDocxUtilities::defaultColsProperty();
+    const WzDocx_PPr& pPr = paragraph->pProperty;
+    paragraph->contentFrame = {{sectPr.pgMar.left, sectPr.pgMar.top}, {1, pPr.spacing.line}};
+    paragraph->setYBefore(pPr.spacing.before, pPr.spacing.line, pPr.spacing.after);
+
+    WzArray* paragraphs = WzArray::NewArrayWithObjects(paragraph);
+    section->columParagraphArray->addObject(paragraphs);
+    paragraphs->release();
+    WzArray* column = WzArray::NewArrayWithObjects(paragraph);
+    section->columGroupArray->addObject(column);
+    column->release();
+
+    section->sectionFrame = {{sectPr.pgMar.left, sectPr.pgMar.top},
+                             {sectPr.pgSz.width - (sectPr.pgMar.right + sectPr.pgMar.left),
+                              sectPr.pgSz.height - (sectPr.pgMar.top + sectPr.pgMar.bottom)}};
+    section->columGroupFrame = paragraph->contentFrame;
+    section->footBlankHeight = section->sectionFrame.size.height - pPr.spacing.line - 1;
+    paragraph->release();
+    return section;
+}
+
+// ----- Writers --------------------------------------------------------------
+
+void WzDocxPageSection::writeWithXMLWriter(WzXMLFileWriter* writer) {
+    // Nothing to write until the objects to write are built.
+    if (writer == nullptr || xmlObjectArray == nullptr) return;
+    for (int64_t i = 0; i < xmlObjectArray->count; ++i) {
+        auto* object = dynamic_cast<WzDocxObject*>(xmlObjectArray->objectAtIndex(static_cast<int>(i)));
+        if (object == nullptr) continue;
+        auto* paragraph = dynamic_cast<WzDocxParagraph*>(object);
+        if (paragraph != nullptr && paragraph->isCanIgnore()) continue;
+        object->writeWithXMLWriter(writer);
+    }
+}
+
+void WzDocxPageSection::writeWithTextWriter(WzTextFileWriter* writer, bool flag) {
+    if (writer == nullptr || xmlObjectArray == nullptr) return;
+    // At most two blank lines in a row, and none before a head section's
+    // first line; blanks skipped keep counting until something is written.
+    int blanks = 0;
+    bool leading = isPageHeadSection;
+    for (int64_t i = 0; i < xmlObjectArray->count; ++i) {
+        auto* object = dynamic_cast<WzDocxObject*>(xmlObjectArray->objectAtIndex(static_cast<int>(i)));
+        if (object == nullptr) continue;
+        auto* paragraph = dynamic_cast<WzDocxParagraph*>(object);
+        if (paragraph != nullptr) {
+            if (paragraph->isCanIgnore()) continue;
+            if (paragraph->isParagraphBlankText()) {
+                if (leading) continue;
+                if (++blanks > kMaxBlankTextParagraphs) continue;
+            } else {
+                blanks = 0;
+            }
+        } else {
+            blanks = 0;
+        }
+        object->writeWithTextWriter(writer, flag);
+        leading = false;
+    }
+}
+
+// ----- Paragraph accessors ---------------------------------------------------
+
+WzDocxParagraph* WzDocxPageSection::firstParagraph(bool fromObjects) {
+    if (fromObjects) {
+        for (int64_t i = 0; xmlObjectArray != nullptr && i < xmlObjectArray->count; ++i) {
+            WzDocxParagraph* paragraph = paragraphAt(xmlObjectArray, i);
+            if (paragraph != nullptr && !endsSection(paragraph)) return paragraph;
+        }
+        return nullptr;
+    }
+    for (int64_t c = 0; c < columParagraphArray->count; ++c) {
+        WzArray* column = columnAt(columParagraphArray, c);
+        for (int64_t i = 0; column != nullptr && i < column->count; ++i) {
+            WzDocxParagraph* paragraph = paragraphAt(column, i);
+            if (paragraph != nullptr && !endsSection(paragraph)) return paragraph;
+        }
+    }
+    return nullptr;
+}
+
+WzDocxParagraph* WzDocxPageSection::lastParagraph(bool fromObjects) {
+    if (fromObjects) {
+        for (int64_t i = xmlObjectArray != nullptr ? xmlObjectArray->count - 1 : -1; i >= 0; --i) {
+            WzDocxParagraph* paragraph = paragraphAt(xmlObjectArray, i);
+            if (paragraph != nullptr && !endsSection(paragraph)) return paragraph;
+        }
+        return nullptr;
+    }
+    for (int64_t c = columParagraphArray->count - 1; c >= 0; --c) {
+        WzArray* column = columnAt(columParagraphArray, c);
+        for (int64_t i = column != nullptr ? column->count - 1 : -1; i >= 0; --i) {
+            WzDocxParagraph* paragraph = paragraphAt(column, i);
+            if (paragraph != nullptr && !endsSection(paragraph)) return paragraph;
+        }
+    }
+    return nullptr;
+}
+
+WzDocxParagraph* WzDocxPageSection::firstTextParagraph(bool fromObjects) {
+    if (fromObjects) return firstParagraph(true);
+    for (int64_t c = 0; c < columParagraphArray->count; ++c) {
+        WzArray* column = columnAt(columParagraphArray, c);
+        for (int64_t i = 0; column != nullptr && i < column->count; ++i) {
+            WzDocxParagraph* paragraph = paragraphAt(column, i);
+            if (paragraph != nullptr && !endsSection(paragraph) && hasText(paragraph)) return paragraph;
+        }
+    }
+    return nullptr;
+}
+
+WzArray* WzDocxPageSection::collectAllParagraphs() {
+    WzArray* paragraphs = new WzArray();
+    for (int64_t c = 0; c < columParagraphArray->count; ++c) {
+        WzArray* column = columnAt(columParagraphArray, c);
+        for (int64_t i = 0; column != nullptr && i < column->count; ++i) {
+            if (WzDocxParagraph* paragraph = paragraphAt(column, i)) paragraphs->addObject(paragraph);
+        }
+    }
+    paragraphs->autorelease();
+    return paragraphs;
+}
+
+WzArray* WzDocxPageSection::collectAllRunTextArray() {
+    WzArray* runs = new WzArray();
+    for (int64_t c = 0; c < columGroupArray->count; ++c) {
+        WzArray* column = columnAt(columGroupArray, c);
+        for (int64_t i = 0; column != nullptr && i < column->count; ++i) {
+            auto* line = dynamic_cast<WzDocxRunTextLine*>(column->objectAtIndex(static_cast<int>(i)));
+            if (line != nullptr && line->runTextArray != nullptr) runs->addObjectsFromArray(line->runTextArray);
+        }
+    }
+    runs->autorelease();
+    return runs;
+}
+
+WzDocxParagraph* WzDocxPageSection::paragraphForInsertPoint(WzPoint point, bool fromObjects) {
+    if (fromObjects) {
+        for (int64_t i = xmlObjectArray != nullptr ? xmlObjectArray->count - 1 : -1; i >= 0; --i) {
+            WzDocxParagraph* paragraph = paragraphAt(xmlObjectArray, i);
+            if (paragraph == nullptr || endsSection(paragraph) || paragraph->isColumnBreakBefore) continue;
+            WzRect reach = paragraph->columnFrame;
+            reach.origin.y -= 1000;
+            reach.size.height += 2000;
+            if (WzRectContainsPoint(reach, point) && point.y > paragraph->contentFrame.origin.y - 3)
+                return paragraph;
+        }
+        return nullptr;
+    }
+    WzDocxParagraph* found = nullptr;
+    bool severalColumns = columParagraphArray->count > 1;
+    for (int64_t c = 0; c < columParagraphArray->count; ++c) {
+        WzArray* column = columnAt(columParagraphArray, c);
+        if (column == nullptr) continue;
+        WzRect area = sectionFrame;
+        if (severalColumns) {
+            if (WzDocxParagraph* first = WzDocxParagraph::FirstParagraph(column)) area = first->columnFrame;
+        }
+        if (!WzRectContainsPoint(area, point)) continue;
+        for (int64_t i = 0; i < column->count; ++i) {
+            WzDocxParagraph* paragraph = paragraphAt(column, i);
+            if (paragraph == nullptr || endsSection(paragraph) || !hasText(paragraph)) continue;
+            const WzRect& frame = paragraph->contentFrame;
+            double d = static_cast<double>(point.y) - (frame.origin.y + frame.size.height * 0.5);
+            if (1 < d && d < 99999) found = paragraph;
+        }
+    }
+    return found;
+}

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DocxFragmentCheck.h"
+#include "DocxXMLCapture.h"
+#include "RunTextLayoutTestSupport.h"
+#include "WzArray.h"
+#include "WzDocxPageSection.h"
+#include "WzDocxParagraph.h"
+#include "WzDocxProperty.h"
+#include "WzDocxUtilities.h"
+#include "WzGarbager.h"
+
+using namespace layouttest;
+
+namespace {
+
+class PageSectionWriteTest : public ::testing::Test {
+protected:
+    void TearDown() override { WzGarbager::SharedGarbager()->clean(); }
+};
+
+// A new one-line paragraph (owned by the caller) of `text` whose middle lies
+// at y = `top` + 5, in the column (0, 0, 500, 700).
+WzDocxParagraph* newTextParagraph(const char* text, float top = 100) {
+    WzArray* lines = new WzArray();
+    WzDocxRunTextLine* line = newLine({newRun({text, 10, 60, top + 8, 0, 0, 10, 10})});
+    lines->addObject(line);
+    line->release();
+    WzDocxParagraph* paragraph = new WzDocxParagraph(lines, 0, 12, 0, {{0, 0}, {500, 700}}, WzDocx_PPr_JC_Left,
+                                                     WzDocxUtilities::defaultSectPropertyHiden());
+    lines->release();
+    return paragraph;
+}
+
+// A new blank paragraph (owned by the caller): no lines, line 12.
+WzDocxParagraph* newBlankParagraph() { return new WzDocxParagraph(nullptr); }
+
+// Objects to write for `section` (taking over the references).
+void setObjects(WzDocxPageSection* section, const std::vector<WzDocxObject*>& objects) {
+    if (section->xmlObjectArray != nullptr) section->xmlObjectArray->release();
+    section->xmlObjectArray = new WzArray();
+    for (WzDocxObject* object : objects) {
+        section->xmlObjectArray->addObject(object);
+        object->release();
+    }
+}
+
+std::string xmlOf(WzDocxPageSection* section) {
+    return CaptureDocxXML([&](WzXMLFileWriter* w) { section->writeWithXMLWriter(w); });
+}
+
+std::string textOf(WzDocxPageSection* section) {
+    return CaptureDocxText([&](WzTextFileWriter* w) { section->writeWithTextWriter(w, false); });
+}
+
+size_t countOf(const std::string& text, const std::string& what) {
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+}
+
+void expectValid(const std::string& body) {
+    std::string report;
+    EXPECT_TRUE(DocxFragmentCheck::validateBody(body, &report)) << report << body;
+}
+
+TEST_F(PageSectionWriteTest, ASectionWritesNothingBeforeOrWithoutItsObjects) {
+    WzDocxPageSection* section = new WzDocxPageSection();
+    EXPECT_EQ(xmlOf(section), "");
+    EXPECT_EQ(textOf(section), "");
+    setObjects(section, {});
+    EXPECT_EQ(xmlOf(section), "");
+    EXPECT_EQ(textOf(section), "");
+    section->release();
+}
+
+TEST_F(PageSectionWriteTest, TextKeepsTwoBlankParagraphsInARowAndXMLKeepsThemAll) {
+    WzDocxPageSection* section = new WzDocxPageSection();
+    WzDocxParagraph* ignorable = newBlankParagraph();
+    ignorable->setSpaceLine(1);
+    setObjects(section, {newTextParagraph("A"), newBlankParagraph(), newBlankParagraph(), ignorable,
+                         newBlankParagraph(), newBlankParagraph(), newBlankParagraph(), newTextParagraph("B")});
+    std::string xml = xmlOf(section);
+    EXPECT_EQ(countOf(xml, "<w:p>"), 7u) << xml;
+    expectValid(xml);
+    EXPECT_EQ(textOf(section), "\nA\n\n\nB");
+    section->release();
+}
+
+TEST_F(PageSectionWriteTest, AHeadSectionDropsBlanksUntilSomethingIsWritten) {
+    WzDocxPageSection* section = new WzDocxPageSection();
+    section->isPageHeadSection = true;
+    setObjects(section, {newBlankParagraph(), newBlankParagraph(), newTextParagraph("A"), newBlankParagraph()});
+    EXPECT_EQ(textOf(section), "\nA\n");
+
+    // A section break written first ends the suppression.
+    setObjects(section, {WzDocxProperty::NewWriteSectProperty(WzDocxUtilities::defaultSectPropertyHiden()),
+                         newBlankParagraph(), newTextParagraph("A")});
+    EXPECT_EQ(textOf(section), "\n\n\nA");
+    section->release();
+}
+
+TEST_F(PageSectionWriteTest, TheBlankSectionOfAPageWithoutText) {
+    WzDocx_SectPr sectPr = WzDocxUtilities::defaultSectPropertyHiden();
+    sectPr.visible = true;
+    sectPr.type = WzDocx_SectType_None;
+    WzDocxPageSection* section = WzDocxPageSection::BankPageSectionWithSectProperty(sectPr, WzDocx_SectionArea_Page);
+    EXPECT_EQ(section->sectionArea, WzDocx_SectionArea_Page);
+    EXPECT_TRUE(section->sectProperty.visible);  // the section keeps the record as given
+    EXPECT_TRUE(IsAlmostEqualRect(section->sectionFrame, {{0, 63}, {578, 577}}, 0));
+    EXPECT_TRUE(IsAlmostEqualRect(section->columGroupFrame, {{0, 63}, {1, 12}}, 0));
+    EXPECT_FLOAT_EQ(section->footBlankHeight, 577 - 12 - 1);
+    ASSERT_EQ(section->columParagraphArray->count, 1);
+    ASSERT_EQ(section->columGroupArray->count, 1);
+    WzDocxParagraph* paragraph = section->firstParagraph(false);
+    ASSERT_NE(paragraph, nullptr);
+    EXPECT_EQ(section->columGroupArray->objectAtIndex(0, 0), paragraph);
+    EXPECT_FALSE(paragraph->sectProperty.visible);
+    EXPECT_EQ(paragraph->sectProperty.type, WzDocx_SectType_Continuous);
+    EXPECT_EQ(paragraph->sectProperty.cols.num, 1u);
+    EXPECT_FLOAT_EQ(paragraph->yHeight, 12);
+    EXPECT_FALSE(paragraph->isColumnBreakBefore);
+    EXPECT_EQ(paragraph->pProperty.jc, WzDocx_PPr_JC_Left);
+
+    setObjects(section, {paragraph->retain()});
+    std::string xml = xmlOf(section);
+    EXPECT_EQ(countOf(xml, "<w:p>"), 1u) << xml;
+    expectValid(xml);
+    section->release();
+}
+
+TEST_F(PageSectionWriteTest, ParagraphsThatEndASectionAreNeverHandedOut) {
+    WzDocxPageSection* section = new WzDocxPageSection();
+    WzDocxParagraph* breaking = newTextParagraph("end");
+    breaking->sectProperty.visible = true;
+    WzArray* column = WzArray::NewArrayWithObjects(breaking);
+    section->columParagraphArray->addObject(column);
+    column->release();
+    setObjects(section, {breaking});
+    for (bool fromObjects : {true, false}) {
+        EXPECT_EQ(section->firstParagraph(fromObjects), nullptr);
+        EXPECT_EQ(section->lastParagraph(fromObjects), nullptr);
+        EXPECT_EQ(section->firstTextParagraph(fromObjects), nullptr);
+        EXPECT_EQ(section->paragraphForInsertPoint({20, 300}, fromObjects), nullptr);
+    }
+    EXPECT_EQ(section->collectAllParagraphs()->count, 1);
+
+    WzDocxParagraph* blank = newBlankParagraph();
+    WzDocxParagraph* text = newTextParagraph("text", 200);
+    column = WzArray::NewArrayWithObjects(blank, text);
+    section->columParagraphArray->addObject(column);
+    column->release();
+    EXPECT_EQ(section->firstParagraph(false), blank);
+    EXPECT_EQ(section->firstTextParagraph(false), text);
+    EXPECT_EQ(section->lastParagraph(false), text);
+    blank->release();
+    text->release();
+    section->release();
+}
+
+TEST_F(PageSectionWriteTest, APictureIsAnchoredToTheLastParagraphAboveIt) {
+    WzDocxPageSection* section = new WzDocxPageSection();
+    section->sectionFrame = {{0, 0}, {500, 700}};
+    WzDocxParagraph* upper = newTextParagraph("upper", 100);  // middle at 105
+    WzDocxParagraph* lower = newTextParagraph("lower", 200);  // middle at 205
+    WzArray* column = WzArray::NewArrayWithObjects(upper, lower);
+    section->columParagraphArray->addObject(column);
+    column->release();
+
+    EXPECT_EQ(section->paragraphForInsertPoint({20, 106}, false), nullptr);  // exactly 1 below the middle
+    EXPECT_EQ(section->paragraphForInsertPoint({20, 106.5f}, false), upper);
+    EXPECT_EQ(section->paragraphForInsertPoint({20, 300}, false), lower);
+    EXPECT_EQ(section->paragraphForInsertPoint({600, 300}, false), nullptr);  // outside the section
+
+    upper->retain();
+    lower->retain();
+    setObjects(section, {upper, lower});
+    EXPECT_EQ(section->paragraphForInsertPoint({20, 300}, true), lower);
+    EXPECT_EQ(section->paragraphForInsertPoint({20, 150}, true), upper);
+    EXPECT_EQ(section->paragraphForInsertPoint({20, 90}, true), nullptr);
+    lower->isColumnBreakBefore = true;
+    EXPECT_EQ(section->paragraphForInsertPoint({20, 300}, true), upper);
+    upper->release();
+    lower->release();
+    section->release();
+}
+
+}  // namespace
