@@ -211,10 +211,6 @@ public:
     WzArray* tableArray;
     WzArray* xmlObjectArray;             // null until the objects are built
 private:
-    // The first / last paragraph of the columns that does not end a
-    // section; null for none.
-    WzDocxParagraph* _firstColumnParagraph();
-    WzDocxParagraph* _lastColumnParagraph();
     // A copy of the section property with the write flag cleared.
     WzDocx_SectPr _hiddenSectProperty();
     // A paragraph to take properties from where the section has none: the
@@ -226,8 +222,6 @@ private:
     void _appendBreakParagraph(WzDocxParagraph* from, bool pageBreakTest, bool oneColumn);
     // The type of a break: a new page once per page for the page body.
     WzDocx_PPr_SectType _breakType(bool pageBreakTest);
-    // The anchor of a floating object at `point` among the columns.
-    WzDocxParagraph* _anchorParagraphForPoint(WzPoint point);
     void _walkColumnLines(WzArray* column, WzRect columnContentFrame, WzRect columnFrame, WzDocx_PPr_JC trend,
                           const WzDocx_SectPr& sectPr, WzArray* paragraphs);
 };

@@ -117,28 +117,6 @@ void WzDocxPageSection::_appendBreakParagraph(WzDocxParagraph* from, bool pageBr
     if (fallback != nullptr) fallback->release();
 }
 
-WzDocxParagraph* WzDocxPageSection::_anchorParagraphForPoint(WzPoint point) {
-    WzDocxParagraph* candidate = nullptr;
-    for (int64_t c = 0; c < columParagraphArray->count; ++c) {
-        WzArray* column = arrayAt(columParagraphArray, c);
-        WzRect test = sectionFrame;
-        if (columParagraphArray->count > 1) {
-            WzDocxParagraph* first = WzDocxParagraph::FirstParagraph(column);
-            if (first != nullptr) test = first->columnFrame;
-        }
-        if (!WzRectContainsPoint(test, point)) continue;
-        for (int64_t i = 0; i < column->count; ++i) {
-            WzDocxParagraph* paragraph = paragraphAt(column, i);
-            if (paragraph == nullptr || endsSection(paragraph) || paragraph->paragraphText == nullptr ||
-                paragraph->paragraphText->byteLength() == 0)
-                continue;
-            const float d = point.y - (paragraph->contentFrame.origin.y + paragraph->contentFrame.size.height * 0.5f);
-            if (d > 1 && d < 99999) candidate = paragraph;
-        }
-    }
-    return candidate;
-}
-
 void WzDocxPageSection::createXMLObjects() {
     if (xmlObjectArray == nullptr)
         xmlObjectArray = new WzArray();
@@ -194,7 +172,7 @@ void WzDocxPageSection::createXMLObjects() {
         } else if (previousSection != nullptr && previousSection->columGroupArray->count == 1 &&
                    (previousSection->isDocumentFirstPage || !previousSection->isPageHeadSection)) {
             // Closes the one-column band above before the columns begin.
-            _appendBreakParagraph(previousSection->_lastColumnParagraph(), false, true);
+            _appendBreakParagraph(previousSection->lastParagraph(false), false, true);
         }
         // Foot spacing of the columns: the least space after goes to the foot.
         WzDocxParagraph* chosen = nullptr;
@@ -223,13 +201,13 @@ void WzDocxPageSection::createXMLObjects() {
     if (footBlankHeight > 1 && (!isPageFootSection || verticalAlignment() == 2)) {
         createFootBlankParagraphArray();
         if (columnCount > 1) {
-            _appendBreakParagraph(_lastColumnParagraph(), pageHeadNotFirst() && headBlankParagraphArray->count == 0,
+            _appendBreakParagraph(lastParagraph(false), pageHeadNotFirst() && headBlankParagraphArray->count == 0,
                                   false);
             singleColumnFoot = false;
         }
         footClosed = true;
     } else if (footBlankHeight > 1 && tablesLeft->count > 0) {
-        WzDocxParagraph* last = _lastColumnParagraph();
+        WzDocxParagraph* last = lastParagraph(false);
         if (columnCount > 1) {
             _appendBreakParagraph(last, true, false);
             footClosed = true;
@@ -261,7 +239,7 @@ void WzDocxPageSection::createXMLObjects() {
     }
 
     // Section end.
-    WzDocxParagraph* last = _lastColumnParagraph();
+    WzDocxParagraph* last = lastParagraph(false);
     if (static_cast<int32_t>(sectProperty.type) == kSectTypeInside) {
         // The content of a text box or cell: no break.
     } else if (isDocumentLastPage && isPageFootSection) {
@@ -284,8 +262,8 @@ void WzDocxPageSection::createXMLObjects() {
     for (int64_t t = 0; t < tablesLeft->count; ++t) {
         WzDocxTable* table = tableAt(tablesLeft, t);
         table->changeXMLPropertyTextWrappingToFloatTextBox();
-        WzDocxParagraph* anchor = _anchorParagraphForPoint(table->bounds.origin);
-        if (anchor == nullptr) anchor = _firstColumnParagraph();
+        WzDocxParagraph* anchor = paragraphForInsertPoint(table->bounds.origin, false);
+        if (anchor == nullptr) anchor = firstParagraph(false);
         if (anchor == nullptr) {
             anchor = _newDefaultParagraph();
             xmlObjectArray->insertObjectAtIndex(0, anchor);

@@ -59,28 +59,6 @@ WzDocx_SectPr WzDocxPageSection::_hiddenSectProperty() {
     return sectPr;
 }
 
-WzDocxParagraph* WzDocxPageSection::_firstColumnParagraph() {
-    for (int64_t c = 0; c < columParagraphArray->count; ++c) {
-        WzArray* column = arrayAt(columParagraphArray, c);
-        for (int64_t i = 0; i < column->count; ++i) {
-            WzDocxParagraph* paragraph = dynamic_cast<WzDocxParagraph*>(column->objects[i]);
-            if (paragraph != nullptr && !paragraph->sectProperty.visible) return paragraph;
-        }
-    }
-    return nullptr;
-}
-
-WzDocxParagraph* WzDocxPageSection::_lastColumnParagraph() {
-    for (int64_t c = columParagraphArray->count - 1; c >= 0; --c) {
-        WzArray* column = arrayAt(columParagraphArray, c);
-        for (int64_t i = column->count - 1; i >= 0; --i) {
-            WzDocxParagraph* paragraph = dynamic_cast<WzDocxParagraph*>(column->objects[i]);
-            if (paragraph != nullptr && !paragraph->sectProperty.visible) return paragraph;
-        }
-    }
-    return nullptr;
-}
-
 void WzDocxPageSection::setColumGroupArray(WzArray* columns) {
     WzArray* input = columns;
     if (input != nullptr && input->count > 1) {
@@ -170,7 +148,7 @@ void WzDocxPageSection::setColumGroupArray(WzArray* columns) {
 
     const float headIndent = columGroupFrame.origin.x - sectionFrame.origin.x;
     if (headBlankHeight > 0) {
-        WzDocxParagraph* first = _firstColumnParagraph();
+        WzDocxParagraph* first = firstParagraph(false);
         if (first != nullptr)
             appendAndRelease(headBlankParagraphArray,
                              WzDocxParagraph::BlankParagraphs(headBlankHeight, first->pProperty.spacing.line,
@@ -183,7 +161,7 @@ void WzDocxPageSection::setColumGroupArray(WzArray* columns) {
         // blank paragraphs.
         WzDocxParagraph* top = headBlankParagraphArray->count > 0
                                    ? dynamic_cast<WzDocxParagraph*>(headBlankParagraphArray->objects[0])
-                                   : _firstColumnParagraph();
+                                   : firstParagraph(false);
         const float before = top != nullptr ? top->pProperty.spacing.before : 0;
         if (before > 0) {
             if (before < 5) {
@@ -295,7 +273,7 @@ void WzDocxPageSection::_walkColumnLines(WzArray* column, WzRect columnContentFr
 
 void WzDocxPageSection::createFootBlankParagraphArray() {
     if (!(footBlankHeight > 1) || xmlObjectArray == nullptr) return;
-    WzDocxParagraph* first = _firstColumnParagraph();
+    WzDocxParagraph* first = firstParagraph(false);
     if (first == nullptr) return;
     appendAndRelease(xmlObjectArray,
                      WzDocxParagraph::BlankParagraphs(footBlankHeight, first->pProperty.spacing.line,

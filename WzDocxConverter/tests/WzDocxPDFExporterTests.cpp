@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DocxTestSupport.h"
+#include "ExportTestSupport.h"
 #include "PDFTestWriter.h"
 #include "WzDocxManager.h"
 #include "WzDocxPDFExporter.h"
@@ -62,15 +63,7 @@ protected:
     // Runs the listed pages through the exporter as the engine does and
     // answers convertPDFEnd's result.
     bool convert(const std::string& output, const std::vector<int>& pages = {1, 2, 3}) {
-        WzDocxPDFExporter exporter;
-        const int count = static_cast<int>(pages.size());
-        exporter.pageCount = count;
-        exporter.convertPDFBegin(autoreleasedPath(path(output)));
-        for (int index = 1; index <= count; ++index) {
-            if (exporter.convertPDFPage(document->getPage(pages[index - 1]), index, count, false))
-                exporter.writePagesInOrderIfReadyTemp();
-        }
-        return exporter.convertPDFEnd(nullptr);
+        return exportPages(document, path(output), pages);
     }
 
     std::string documentPart(const std::string& package) {

@@ -88,10 +88,7 @@ std::string sectXML(const WzDocx_SectPr& sectPr) {
 }
 
 std::string objectsXML(WzDocxPageSection* section) {
-    return CaptureDocxXML([&](WzXMLFileWriter* writer) {
-        for (int i = 0; i < section->xmlObjectArray->count; ++i)
-            static_cast<WzDocxObject*>(section->xmlObjectArray->objectAtIndex(i))->writeWithXMLWriter(writer);
-    });
+    return CaptureDocxXML([&](WzXMLFileWriter* writer) { section->writeWithXMLWriter(writer); });
 }
 
 WzDocxParagraph* paragraphIn(WzArray* column, int i) { return dynamic_cast<WzDocxParagraph*>(column->objectAtIndex(i)); }
@@ -518,6 +515,62 @@ WzDocxPageSection* newLaidOutSection(const std::vector<float>& tops, bool head, 
     return section;
 }
 
+TEST_F(PageSectionLayoutTest, ColumnsPastTheFormatsLimitJoinTheLastOne) {
+    // 47 narrow columns (a text box or cell lays out without column
+    // clean-up): the 45th takes the lines of the last three by top.
+    std::vector<std::vector<WzDocxRunTextLine*>> columns;
+    for (int c = 0; c < 47; ++c) {
+        const float x = 72 + 10 * c;
+        const float top = c >= 44 ? 100 + 20 * (46 - c) : 100;
+        columns.push_back({newLineAt(x, x + 6, top, 10, "w", c)});
+    }
+    WzDocxPageSection* section = newSectionWithColumns({}, rect(72, 90, 468, 200), rect(72, 100, 468, 50));
+    WzArray* input = new WzArray();
+    for (auto& lines : columns) {
+        WzArray* column = newLines(lines);
+        input->addObject(column);
+        column->release();
+    }
+    section->setColumGroupArray(input);
+    ASSERT_EQ(section->columGroupArray->count, 45);
+    WzArray* last = static_cast<WzArray*>(section->columGroupArray->objectAtIndex(44));
+    ASSERT_EQ(last->count, 3);
+    for (int i = 1; i < 3; ++i)
+        EXPECT_LT(static_cast<WzDocxRunTextLine*>(last->objectAtIndex(i - 1))->lineFrame.origin.y,
+                  static_cast<WzDocxRunTextLine*>(last->objectAtIndex(i))->lineFrame.origin.y);
+    EXPECT_EQ(section->sectProperty.cols.num, 45u);
+    expectValidBody("<w:p><w:pPr>" + sectXML(section->sectProperty) + "</w:pPr></w:p>");
+    input->release();
+    section->release();
+}
+
+TEST_F(PageSectionLayoutTest, TheLeastSpaceAfterOfTheColumnsGoesToTheFoot) {
+    struct Case {
+        float foot;
+        float expectedFoot, firstAfter;
+    } cases[] = {{4, 0, 6}, {7, 9, 0}};
+    for (const Case& c : cases) {
+        WzDocxPageSection* section = new WzDocxPageSection(letterPage());
+        section->sectionFrame = rect(72, 72, 468, 648);
+        section->footBlankHeight = c.foot;
+        std::vector<WzDocxParagraph*> lasts;
+        for (float after : {2.0f, 5.0f, 3.0f}) {
+            WzDocxParagraph* p = newSpacedParagraph(0, 12, after, 10, true);
+            WzArray* column = WzArray::NewArrayWithObjects(p);
+            section->columParagraphArray->addObject(column);
+            column->release();
+            lasts.push_back(p);
+            p->release();
+        }
+        section->createXMLObjects();
+        EXPECT_FLOAT_EQ(section->footBlankHeight, c.expectedFoot) << c.foot;
+        EXPECT_FLOAT_EQ(lasts[0]->pProperty.spacing.after, c.firstAfter) << c.foot;
+        EXPECT_FLOAT_EQ(lasts[1]->pProperty.spacing.after, 0) << c.foot;
+        EXPECT_FLOAT_EQ(lasts[2]->pProperty.spacing.after, 0) << c.foot;
+        section->release();
+    }
+}
+
 TEST_F(PageSectionLayoutTest, SectionEndsOnceAPageWithAtMostOneNewPageBreak) {
     WzDocxPageSection* middle = newLaidOutSection({72, 90}, false, false, false);
     middle->footBlankHeight = 0;
@@ -531,6 +584,7 @@ TEST_F(PageSectionLayoutTest, SectionEndsOnceAPageWithAtMostOneNewPageBreak) {
     EXPECT_NE(dynamic_cast<WzDocxProperty*>(last->xmlObjectArray->lastObject()), nullptr);
     EXPECT_EQ(countOf(lastXML, "<w:sectPr>"), 1);
     expectValidBody(body + "<w:p/>");
+    expectValidBody(lastXML);
     middle->release();
     last->release();
 }

@@ -1,0 +1,181 @@
+// Whole pages of text through the exporter: generated PDFs converted to DOCX
+// and to text, their words in reading order, the sections and breaks the
+// layout chose, and packages the checker accepts.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DocxTestSupport.h"
+#include "ExportTestSupport.h"
+#include "PDFTestWriter.h"
+#include "WzDocxManager.h"
+#include "XPDFDocument.h"
+
+using namespace docxtest;
+
+namespace {
+
+struct Text {
+    float x, y;
+    const char* text;
+};
+
+std::string contentOf(const std::vector<Text>& texts, float size = 11) {
+    std::ostringstream content;
+    for (const Text& t : texts)
+        content << "BT /F1 " << size << " Tf " << t.x << " " << t.y << " Td (" << t.text << ") Tj ET\n";
+    return content.str();
+}
+
+// Words of the text, in order.
+std::vector<std::string> wordsOf(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+// The text of the w:t elements, one paragraph a line.
+std::string textOfDocument(const std::string& xml) {
+    std::string text;
+    const std::regex element("<w:t(?: [^>]*)?>([^<]*)</w:t>|</w:p>");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), element); it != std::sregex_iterator(); ++it)
+        text += (*it)[0].str() == "</w:p>" ? std::string("\n") : (*it)[1].str();
+    return text;
+}
+
+int countOf(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+class WzDocxTextFlowTest : public ScratchTest {
+protected:
+    void SetUp() override {
+        ScratchTest::SetUp();
+        WzDocxManager::DestoryInstance();
+    }
+
+    // Writes the pages (text in Helvetica) and converts them to `output`.
+    bool convert(const std::vector<std::string>& contents, const std::string& output) {
+        PDFTestWriter pdf;
+        const int font = pdf.addObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+        std::vector<PDFTestWriter::Page> pages(contents.size());
+        for (size_t i = 0; i < contents.size(); ++i) {
+            pages[i].content = contents[i];
+            pages[i].resources = "<< /Font << /F1 " + PDFTestWriter::ref(font) + " >> >>";
+        }
+        if (!pdf.writeFile(path("in.pdf"), pdf.addPages(pages))) return false;
+        std::string settings = std::string(WZ_RESOURCES_DIR) + "/WzPDFParser.bundle/PDFCMap/cmapfile";
+        XPDFDocument document(autoreleasedPath(path("in.pdf")), autoreleasedPath(settings), nullptr, nullptr);
+        if (!document.isOpenSuccess()) return false;
+        std::vector<int> numbers;
+        for (size_t i = 0; i < contents.size(); ++i) numbers.push_back(static_cast<int>(i) + 1);
+        return exportPages(&document, path(output), numbers);
+    }
+
+    std::string documentPart(const std::string& package) {
+        Archive archive;
+        EXPECT_TRUE(readArchive(path(package), archive));
+        return archive.entries["word/document.xml"];
+    }
+
+    // Converts to DOCX and to text and checks what every fixture must hold:
+    // a valid package, one body section property, at most one new-page
+    // break a page, and every word once in both, in the given order.
+    std::string convertBoth(const std::vector<std::string>& contents, const std::vector<std::string>& words) {
+        EXPECT_TRUE(convert(contents, "out.docx"));
+        std::string report;
+        EXPECT_TRUE(validatePackage(path("out.docx"), &report)) << report;
+        const std::string xml = documentPart("out.docx");
+        const std::string body = xml.substr(0, xml.rfind("<w:sectPr"));
+        EXPECT_EQ(countOf(xml.substr(xml.rfind("</w:p>") == std::string::npos ? 0 : xml.rfind("</w:p>")), "<w:sectPr"),
+                  1)
+            << xml;
+        // Breaks that begin a new page write no type.
+        const int sections = countOf(body, "<w:sectPr");
+        const int continuous = countOf(body, "w:val=\"continuous\"");
+        EXPECT_LE(sections - continuous, static_cast<int>(contents.size())) << xml;
+        EXPECT_EQ(wordsOf(textOfDocument(xml)), words) << xml;
+
+        EXPECT_TRUE(convert(contents, "out.txt"));
+        std::string text = readFile(path("out.txt"));
+        if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text = text.substr(3);
+        EXPECT_EQ(wordsOf(text), words) << text;
+        return xml;
+    }
+};
+
+TEST_F(WzDocxTextFlowTest, ParagraphsInReadingOrder) {
+    std::vector<std::string> words;
+    std::vector<Text> texts;
+    const char* lines[] = {"The first line of text", "comes before the second", "and the third ends it"};
+    float y = 700;
+    for (const char* line : lines) {
+        texts.push_back({72, y, line});
+        y -= 14;
+        for (const std::string& w : wordsOf(line)) words.push_back(w);
+    }
+    const std::string xml = convertBoth({contentOf(texts)}, words);
+    EXPECT_GE(countOf(xml, "<w:p>") + countOf(xml, "<w:p "), 3);
+}
+
+TEST_F(WzDocxTextFlowTest, TwoColumnsDrawnOneAfterTheOtherMakeOneTwoColumnSection) {
+    std::vector<Text> texts;
+    std::vector<std::string> words;
+    const char* left[] = {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot", "Golf", "Hotel"};
+    const char* right[] = {"India", "Juliett", "Kilo", "Lima", "Mike", "November", "Oscar", "Papa"};
+    float y = 700;
+    for (const char* w : left) {
+        texts.push_back({72, y, w});
+        words.push_back(w);
+        y -= 14;
+    }
+    y = 700;
+    for (const char* w : right) {
+        texts.push_back({320, y, w});
+        words.push_back(w);
+        y -= 14;
+    }
+    const std::string xml = convertBoth({contentOf(texts)}, words);
+    EXPECT_EQ(countOf(xml, "w:num=\"2\""), 1) << xml;
+    EXPECT_GE(countOf(xml, "w:type=\"column\""), 1) << xml;
+}
+
+TEST_F(WzDocxTextFlowTest, ACentredTitleAndARightAlignedDate) {
+    // Helvetica 11: "Annual Report" is about 70 points wide, "1 May 2024" 53.
+    std::vector<Text> texts = {
+        {271, 700, "Annual Report"},
+        {487, 670, "1 May 2024"},
+        {72, 640, "Body text starts at the left margin and runs across the page"},
+        {72, 626, "and continues on a second line of the same paragraph text"},
+    };
+    std::vector<std::string> words;
+    for (const Text& t : texts)
+        for (const std::string& w : wordsOf(t.text)) words.push_back(w);
+    const std::string xml = convertBoth({contentOf(texts)}, words);
+    EXPECT_GE(countOf(xml, "<w:jc w:val=\"center\"/>"), 1) << xml;
+    EXPECT_GE(countOf(xml, "<w:jc w:val=\"right\"/>"), 1) << xml;
+}
+
+TEST_F(WzDocxTextFlowTest, EveryPageKeepsItsWords) {
+    std::vector<std::string> contents;
+    std::vector<std::string> words;
+    for (int page = 0; page < 3; ++page) {
+        std::vector<Text> texts;
+        static const char* names[3][2] = {{"one", "uno"}, {"two", "dos"}, {"three", "tres"}};
+        texts.push_back({72, 700, names[page][0]});
+        texts.push_back({72, 400, names[page][1]});
+        words.push_back(names[page][0]);
+        words.push_back(names[page][1]);
+        contents.push_back(contentOf(texts));
+    }
+    convertBoth(contents, words);
+}
+
+}  // namespace
