@@ -62,6 +62,10 @@ public:
     // given).  Callers set the sections' page.  No text gives none.
     static WzArray* CreatePageSection(WzArray* runTexts, WzDocx_SectPr sectPr, WzDocx_SectionArea area,
                                       bool simpleColumns, WzDocxPage* page);
+    // The sections of a text box's runs (area 1 or 2), each with its page
+    // set and its objects to write made: the text-box layout of the page.
+    static WzArray* LayoutTextBoxSections(WzArray* runTexts, WzDocx_SectPr sectPr, int area, bool simpleColumns,
+                                          WzDocxPage* page);
     // The vertical alignment of content `above` below the top inset and
     // `below` above the bottom one: 1 centred when both are about the same
     // and not small, 2 at the bottom when clearly lower, else 0 top.

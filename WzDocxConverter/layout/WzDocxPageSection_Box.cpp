@@ -70,6 +70,19 @@ WzArray* mergedBands(WzArray* blocks)
 
 }  // namespace
 
+WzArray* WzDocxPageSection::LayoutTextBoxSections(WzArray* runTexts, WzDocx_SectPr sectPr, int area,
+                                                  bool simpleColumns, WzDocxPage* page)
+{
+    const WzDocx_SectionArea where = area == 2 ? WzDocx_SectionArea_TableCell : WzDocx_SectionArea_TextBox;
+    WzArray* sections = CreatePageSection(runTexts, sectPr, where, simpleColumns, page);
+    for (int64_t i = 0; i < sections->count; ++i) {
+        auto* section = static_cast<WzDocxPageSection*>(sections->objectAtIndex(static_cast<int>(i)));
+        section->page = page;
+        section->createXMLObjects();
+    }
+    return sections;
+}
+
 int32_t WzDocxPageSection::VerticalAlignmentForContent(float above, float below)
 {
     const float m = std::min(above, below);

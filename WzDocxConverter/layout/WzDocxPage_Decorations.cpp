@@ -14,6 +14,7 @@
 #include "WzDocxImageInfo.h"
 #include "WzDocxManager.h"
 #include "WzDocxPage.h"
+#include "WzDocxPageSection.h"
 #include "WzDocxRectGrid.h"
 #include "WzDocxRunImage.h"
 #include "WzDocxRunPath.h"
@@ -26,7 +27,7 @@
 #include "WzPDFOptions.h"
 #include "WzString.h"
 
-WzDocxPage::TextBoxSectionLayout WzDocxPage::textBoxSectionLayout = nullptr;
+WzDocxPage::TextBoxSectionLayout WzDocxPage::textBoxSectionLayout = &WzDocxPageSection::LayoutTextBoxSections;
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "DocxXMLCapture.h"
 #include "RunTextLayoutTestSupport.h"
 #include "WzArray.h"
 #include "WzDocxPage.h"
@@ -80,6 +81,11 @@ TEST_F(SectionBoxTest, DuplicateRunsLeaveOneAndTheSectionWritesNoBreak)
     EXPECT_FLOAT_EQ(section->sectionFrame.origin.y + section->sectionFrame.size.height, 95);
     // A box's content: a section without a break of its own.
     EXPECT_EQ(static_cast<int>(section->sectProperty.type), 6);
+    section->page = &page;
+    section->createXMLObjects();
+    const std::string xml = CaptureDocxXML([&](WzXMLFileWriter* w) { section->writeWithXMLWriter(w); });
+    EXPECT_NE(xml.find("Cell"), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("sectPr"), std::string::npos) << xml;
     sections->release();
     runs->release();
 }
