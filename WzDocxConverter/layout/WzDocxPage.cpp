@@ -377,12 +377,6 @@ void WzDocxPage::_insertFloatRunPicts()
     picts->release();
 }
 
-void WzDocxPage::insertRunPictArray(WzArray*)
-{
-    // Drawings are anchored to paragraphs of the page's sections; without
-    // sections there is no paragraph to take them.
-}
-
 // ---------------------------------------------------------------------------
 // Writing
 

@@ -177,6 +177,14 @@ public:
     // default paragraph at the top margin, the frames from the page size and
     // margins of `sectPr`.
     static WzDocxPageSection* BankPageSectionWithSectProperty(WzDocx_SectPr sectPr, WzDocx_SectionArea area);
+    // A new blank paragraph (owned by the caller) at the top left of the
+    // margins, with default properties and `sectPr` as its hidden section
+    // property.
+    static WzDocxParagraph* BlankParagraphWithSectProperty(const WzDocx_SectPr& sectPr);
+    // Inserts a blank paragraph with this section's properties first among
+    // the objects to write (made when not built yet) and answers it: the
+    // anchor of floating pictures on a page that has no paragraph.
+    WzDocxParagraph* insertBlankAnchorParagraph();
     // The objects to write, in order, without the paragraphs that show
     // nothing; nothing before they are built.
     void writeWithXMLWriter(WzXMLFileWriter* writer) override;

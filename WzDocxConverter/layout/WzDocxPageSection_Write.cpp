@@ -31,11 +31,7 @@ constexpr int kMaxBlankTextParagraphs = 2;
 
 }  // namespace
 
-WzDocxPageSection* WzDocxPageSection::BankPageSectionWithSectProperty(WzDocx_SectPr sectPr,
-                                                                      WzDocx_SectionArea area) {
-    WzDocxPageSection* section = new WzDocxPageSection(sectPr);
-    section->sectionArea = area;
-
+WzDocxParagraph* WzDocxPageSection::BlankParagraphWithSectProperty(const WzDocx_SectPr& sectPr) {
     WzDocxParagraph* paragraph = new WzDocxParagraph();
     paragraph->pProperty = WzDocxUtilities::defaultPProperty();
     paragraph->rProperty = WzDocxUtilities::defaultRProperty();
@@ -46,6 +42,16 @@ WzDocxPageSection* WzDocxPageSection::BankPageSectionWithSectProperty(WzDocx_Sec
     const WzDocx_PPr& pPr = paragraph->pProperty;
     paragraph->contentFrame = {{sectPr.pgMar.left, sectPr.pgMar.top}, {1, pPr.spacing.line}};
     paragraph->setYBefore(pPr.spacing.before, pPr.spacing.line, pPr.spacing.after);
+    return paragraph;
+}
+
+WzDocxPageSection* WzDocxPageSection::BankPageSectionWithSectProperty(WzDocx_SectPr sectPr,
+                                                                      WzDocx_SectionArea area) {
+    WzDocxPageSection* section = new WzDocxPageSection(sectPr);
+    section->sectionArea = area;
+
+    WzDocxParagraph* paragraph = BlankParagraphWithSectProperty(sectPr);
+    const WzDocx_PPr& pPr = paragraph->pProperty;
 
     WzArray* paragraphs = WzArray::NewArrayWithObjects(paragraph);
     section->columParagraphArray->addObject(paragraphs);
@@ -210,4 +216,12 @@ WzDocxParagraph* WzDocxPageSection::paragraphForInsertPoint(WzPoint point, bool 
         }
     }
     return found;
+}
+
+WzDocxParagraph* WzDocxPageSection::insertBlankAnchorParagraph() {
+    if (xmlObjectArray == nullptr) xmlObjectArray = new WzArray();
+    WzDocxParagraph* paragraph = BlankParagraphWithSectProperty(sectProperty);
+    xmlObjectArray->insertObjectAtIndex(0, paragraph);
+    paragraph->release();
+    return paragraph;
 }
