@@ -75,9 +75,9 @@ TEST_F(TextBoxConversionTest, SidebarAndWrappedParagraph)
     ASSERT_TRUE(readArchive(path("sidebar.docx"), archive));
     std::string xml = archive.entries["word/document.xml"];
 
-    // Each text at most once (drawings reach the document once they are
-    // anchored to paragraphs).
-    const std::regex box("<w:txbxContent>(.*?)</w:txbxContent>");
+    // Each text at most once; the box, anchored to a paragraph, holds the
+    // sidebar (the written XML spans lines).
+    const std::regex box("<w:txbxContent>([\\s\\S]*?)</w:txbxContent>");
     const std::string boxes = textLines(xml);
     EXPECT_LE(countOf(boxes, "Sidebar first"), 1u) << boxes;
     EXPECT_LE(countOf(boxes, "Sidebar second"), 1u) << boxes;
