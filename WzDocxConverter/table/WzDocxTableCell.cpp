@@ -5,11 +5,12 @@
 #include <unordered_set>
 
 #include "WzArray.h"
+#include "WzDocxPage.h"
+#include "WzDocxPageSection.h"
 #include "WzDocxParagraph.h"
 #include "WzDocxPathInfo.h"
 #include "WzDocxRunPath.h"
 #include "WzDocxRunText.h"
-#include "WzDocxRunTextLine.h"
 #include "WzDocxTable.h"
 #include "WzDocxTableBorder.h"
 #include "WzDocxTableCellGroup.h"
@@ -25,6 +26,29 @@ namespace {
 const WzDocx_Color kWhite = {255, 255, 255, 255};
 
 WzDocxRunPath* pathAt(WzArray* runs, int64_t i) { return static_cast<WzDocxRunPath*>(runs->objects[i]); }
+
+WzDocxPageSection* sectionAt(WzArray* sections, int64_t i) {
+    return static_cast<WzDocxPageSection*>(sections->objects[i]);
+}
+
+// The block the sections write last is a paragraph: the last object each
+// section writes (paragraphs that show nothing are skipped), the latest
+// section that writes anything deciding.  Nothing written answers false.
+bool endsWithParagraph(WzArray* sections) {
+    for (int64_t s = sections ? sections->count - 1 : -1; s >= 0; --s) {
+        WzArray* objects = sectionAt(sections, s)->xmlObjectArray;
+        for (int64_t i = objects ? objects->count - 1 : -1; i >= 0; --i) {
+            auto* object = dynamic_cast<WzDocxObject*>(objects->objects[i]);
+            if (object == nullptr)
+                continue;
+            auto* paragraph = dynamic_cast<WzDocxParagraph*>(object);
+            if (paragraph && paragraph->isCanIgnore())
+                continue;
+            return paragraph != nullptr;
+        }
+    }
+    return false;
+}
 
 void appendOnce(WzArray*& list, WzObject* object) {
     if (object == nullptr)
@@ -72,7 +96,6 @@ WzDocxTableCell::WzDocxTableCell()
       tableShadingRunPathArray(new WzArray()),
       runTextArray(new WzArray()),
       pageSectionArray(nullptr),
-      paragraphArray(nullptr),
       sampleParagraph(nullptr),
       topBorder(nullptr),
       bottomBorder(nullptr),
@@ -96,7 +119,6 @@ WzDocxTableCell::WzDocxTableCell(WzDocxTablePoint* topLeft, WzDocxTablePoint* to
 WzDocxTableCell::~WzDocxTableCell() {
     releaseList(runTextArray);
     releaseList(pageSectionArray);
-    releaseList(paragraphArray);
     if (sampleParagraph)
         sampleParagraph->release();
     sampleParagraph = nullptr;
@@ -123,7 +145,8 @@ WzDocxTableCell* WzDocxTableCell::copy() {
     cell->tableShadingRunPathArray = shared(tableShadingRunPathArray);
     cell->runTextArray = shared(runTextArray);
     cell->pageSectionArray = shared(pageSectionArray);
-    cell->paragraphArray = shared(paragraphArray);
+    if (sampleParagraph)
+        cell->sampleParagraph = sampleParagraph->retain();
     cell->topBorder = copyEdge(topBorder);
     cell->bottomBorder = copyEdge(bottomBorder);
     cell->leftBorder = copyEdge(leftBorder);
@@ -184,71 +207,64 @@ WzDocxParagraph* WzDocxTableCell::getSampleParagraph() {
         return sampleParagraph;
     if (displayTableCellGroup)
         return displayTableCellGroup->getSampleParagraph();
-    WzDocxParagraph* first = paragraphArray ? WzDocxParagraph::FirstParagraph(paragraphArray) : nullptr;
-    if (first)
-        sampleParagraph = first->retain();
+    for (int64_t i = 0; pageSectionArray && i < pageSectionArray->count; ++i) {
+        if (WzDocxParagraph* first = sectionAt(pageSectionArray, i)->firstParagraph(false)) {
+            sampleParagraph = first->retain();
+            break;
+        }
+    }
     return sampleParagraph;
 }
 
 void WzDocxTableCell::createParagraphArrayIfNeed() {
-    releaseList(paragraphArray);
+    if (displayTableCellGroup)
+        return;
+    releaseList(pageSectionArray);
     if (sampleParagraph)
         sampleParagraph->release();
     sampleParagraph = nullptr;
-    if (displayTableCellGroup || runTextArray == nullptr || runTextArray->count == 0)
+    if (runTextArray == nullptr || runTextArray->count == 0)
         return;
-    // Texts top to bottom; a text whose middle lies within the line's height
-    // joins it; each line left to right.
-    std::vector<WzDocxRunText*> texts;
-    for (int64_t i = 0; i < runTextArray->count; ++i)
-        texts.push_back(static_cast<WzDocxRunText*>(runTextArray->objects[i]));
-    std::stable_sort(texts.begin(), texts.end(), [](WzDocxRunText* a, WzDocxRunText* b) {
-        return WzRectGetMinY(a->displayRect()) < WzRectGetMinY(b->displayRect());
-    });
-    std::vector<std::vector<WzDocxRunText*>> lines;
-    float lineTop = 0, lineBottom = 0;
-    for (WzDocxRunText* text : texts) {
-        WzRect r = text->displayRect();
-        float middle = r.origin.y + r.size.height / 2;
-        if (lines.empty() || middle < lineTop || middle > lineBottom) {
-            lines.push_back({});
-            lineTop = WzRectGetMinY(r);
-            lineBottom = WzRectGetMaxY(r);
-        }
-        lines.back().push_back(text);
-    }
-    // The cell's box inside its borders (never negative), in which its lines
-    // are indented.
+    WzDocxTable* owner = table();
+    WzDocxPage* page = owner ? owner->superPage : nullptr;
+    // The box inside the borders, never negative.
     const WzDocx_Borders& b = tcProperty.tcBorders;
     float top = DisplayBoarderSize(b.top), bottom = DisplayBoarderSize(b.bottom);
     float left = DisplayBoarderSize(b.left), right = DisplayBoarderSize(b.right);
     WzRect inner = {{bounds.origin.x + left, bounds.origin.y + top},
                     {std::max(0.0f, bounds.size.width - left - right),
                      std::max(0.0f, bounds.size.height - top - bottom)}};
+    // The cell is laid out as a small page of the page's size whose margins
+    // leave the inner box; type 6 writes no section break.
     WzDocx_SectPr sectPr = WzDocxUtilities::defaultSectPropertyHiden();
+    if (page)
+        sectPr.pgSz = page->sectProperty.pgSz;
+    else if (owner && owner->sectProperty.pgSz.width > 0 && owner->sectProperty.pgSz.height > 0)
+        sectPr.pgSz = owner->sectProperty.pgSz;
     sectPr.type = WzDocx_PPr_SectType(6);
-    paragraphArray = new WzArray();
-    for (std::vector<WzDocxRunText*>& line : lines) {
-        std::stable_sort(line.begin(), line.end(), [](WzDocxRunText* a, WzDocxRunText* b) {
-            return WzRectGetMinX(a->displayRect()) < WzRectGetMinX(b->displayRect());
-        });
-        WzArray* runs = new WzArray();
-        for (WzDocxRunText* text : line)
-            runs->addObject(text);
-        WzDocxRunTextLine* textLine = new WzDocxRunTextLine(runs);
-        runs->release();
-        WzArray* oneLine = new WzArray();
-        oneLine->addObject(textLine);
-        textLine->release();
-        WzRect lineFrame = WzDocxRunTextLine::FrameOfLineArray(oneLine);
-        WzDocxParagraph* paragraph = new WzDocxParagraph(oneLine, 0, lineFrame.size.height, 0, inner,
-                                                         WzDocx_PPr_JC_Left, sectPr);
-        paragraph->resolvePProperty();
-        paragraph->convertToWriteRunArray(oneLine);
-        oneLine->release();
-        paragraphArray->addObject(paragraph);
-        paragraph->release();
+    sectPr.pgMar = WzDocxUtilities::defaultPageMarginProperty();
+    sectPr.pgMar.top = inner.origin.y;
+    sectPr.pgMar.left = inner.origin.x;
+    sectPr.pgMar.right = sectPr.pgSz.width - (inner.origin.x + inner.size.width);
+    sectPr.pgMar.bottom = sectPr.pgSz.height - (inner.origin.y + inner.size.height) - 1;
+
+    WzArray* sections =
+        WzDocxPageSection::CreatePageSection(runTextArray, sectPr, WzDocx_SectionArea_TableCell, false, page);
+    if (sections->count == 0) {
+        sections->release();
+        return;
     }
+    WzDocxPageSection* first = sectionAt(sections, 0);
+    tcProperty.vAlign = WzDocx_VerticalAlignment_Type(first->sectProperty.vAlign);
+    for (int64_t i = 0; i < sections->count; ++i)
+        sectionAt(sections, i)->page = page;
+    pageSectionArray = sections;
+    WzRect texts = allRunTextBounds();
+    float overflow = WzRectGetMaxY(texts) - (inner.origin.y + inner.size.height);
+    if (overflow > 0)
+        first->moveUpParagraphIfNeed(overflow);
+    for (int64_t i = 0; i < sections->count; ++i)
+        sectionAt(sections, i)->createXMLObjects();
 }
 
 void WzDocxTableCell::createXMLProperty() {
@@ -375,7 +391,13 @@ void WzDocxTableCell::writeWithXMLWriter(WzXMLFileWriter* writer) {
     }
     WzDocxTable* owner = table();
     writer->writeStartElementWithNamespace(gl_namespace_xmlns_w, "tc");
-    WzDocxUtilities::WriteTcProperty(tcProperty, columnIndex, rowIndex,
+    // An empty cell beside a merged cell sits as that cell's text does.
+    WzDocx_TcPr property = tcProperty;
+    if ((pageSectionArray == nullptr || pageSectionArray->count == 0) && superRow) {
+        if (WzDocxTableCellGroup* sample = superRow->sampleDisplayTableCell(this))
+            property.vAlign = sample->tcProperty.vAlign;
+    }
+    WzDocxUtilities::WriteTcProperty(property, columnIndex, rowIndex,
                                      owner ? owner->tblProperty : WzDocxUtilities::defaultTblProperty(),
                                      writer);
     for (int64_t i = 0; childTableArray && i < childTableArray->count; ++i) {
@@ -389,16 +411,12 @@ void WzDocxTableCell::writeWithXMLWriter(WzXMLFileWriter* writer) {
         child->convertToXMLProperty();
         child->writeWithXMLWriter(writer);
     }
-    if (pageSectionArray && pageSectionArray->count > 0) {
-        for (int64_t i = 0; i < pageSectionArray->count; ++i)
-            static_cast<WzDocxObject*>(pageSectionArray->objects[i])->writeWithXMLWriter(writer);
-    } else if (paragraphArray && paragraphArray->count > 0) {
-        for (int64_t i = 0; i < paragraphArray->count; ++i)
-            static_cast<WzDocxObject*>(paragraphArray->objects[i])->writeWithXMLWriter(writer);
-    } else {
-        // A cell ends with a paragraph, also after a nested table.
+    for (int64_t i = 0; pageSectionArray && i < pageSectionArray->count; ++i)
+        sectionAt(pageSectionArray, i)->writeWithXMLWriter(writer);
+    // Word requires a cell to end with a paragraph: after a nested table, or
+    // when the sections write nothing or end with a table, an empty one.
+    if (!endsWithParagraph(pageSectionArray))
         writeEmptyParagraph(writer);
-    }
     writer->writeEndElement();
 }
 
@@ -424,7 +442,7 @@ void WzDocxTableCell::writeWithTextWriter(WzTextFileWriter* writer, bool inTable
         child->convertToXMLProperty();
         child->writeWithTextWriter(writer, true);
     }
-    WzArray* content = pageSectionArray && pageSectionArray->count > 0 ? pageSectionArray : paragraphArray;
+    WzArray* content = pageSectionArray;
     if (content == nullptr || content->count == 0) {
         writer->writeCharacters(" ");
     } else {

@@ -46,9 +46,10 @@ public:
     // Overlap rules, path runs and style rules of the four edges.
     void initProcessBorders();
 
-    // The cell's content: its texts in text lines, top to bottom, each line
-    // a paragraph.  Members of a merged cell have none (the merged cell
-    // holds their texts).
+    // The cell's content: its texts laid out as page sections of a table
+    // cell inside the borders, the vertical alignment taken from the first
+    // section, text reaching below the box moved up.  Members of a merged
+    // cell are left alone (the merged cell holds their texts).
     void createParagraphArrayIfNeed();
 
     // Width, the four borders from the edges, the shading; no span.
@@ -86,8 +87,7 @@ public:
     WzDocx_TcPr tcProperty;
     WzArray* tableShadingRunPathArray;  // owned WzDocxRunPath
     WzArray* runTextArray;              // owned WzDocxRunText
-    WzArray* pageSectionArray;          // owned page sections; none until laid out
-    WzArray* paragraphArray;            // owned WzDocxParagraph; none until laid out
+    WzArray* pageSectionArray;          // owned WzDocxPageSection; none until laid out
     WzDocxParagraph* sampleParagraph;   // retained; none until asked
     WzDocxTableBorder* topBorder;       // owned
     WzDocxTableBorder* bottomBorder;    // owned

@@ -5,6 +5,7 @@
 #include "WzArray.h"
 #include "WzDocxParagraph.h"
 #include "WzDocxTableCell.h"
+#include "WzDocxTableCellGroup.h"
 #include "WzDocxUtilities.h"
 #include "WzPDFOpenXMLNameSpace.h"
 #include "WzTextFileWriter.h"
@@ -73,6 +74,36 @@ WzDocxParagraph* WzDocxTableRow::getDefaultParagraph() {
             defaultParagraph = sample->retain();
     }
     return defaultParagraph;
+}
+
+WzDocxTableCellGroup* WzDocxTableRow::sampleDisplayTableCell(WzDocxTableCell* cell) {
+    const int64_t n = tableCellArray->count;
+    int64_t at = -1;
+    for (int64_t i = 0; cell && i < n && at < 0; ++i) {
+        if (cellAt(tableCellArray, i) == cell)
+            at = i;
+    }
+    auto laidOutGroup = [&](int64_t i) -> WzDocxTableCellGroup* {
+        WzDocxTableCellGroup* group = cellAt(tableCellArray, i)->displayTableCell();
+        return group && group->pageSectionArray && group->pageSectionArray->count > 0 ? group : nullptr;
+    };
+    if (at < 0) {
+        for (int64_t i = 0; i < n; ++i) {
+            if (WzDocxTableCellGroup* group = laidOutGroup(i))
+                return group;
+        }
+        return nullptr;
+    }
+    // Nearest first: the cells to the left, then those to the right.
+    for (int64_t i = at - 1; i >= 0; --i) {
+        if (WzDocxTableCellGroup* group = laidOutGroup(i))
+            return group;
+    }
+    for (int64_t i = at + 1; i < n; ++i) {
+        if (WzDocxTableCellGroup* group = laidOutGroup(i))
+            return group;
+    }
+    return nullptr;
 }
 
 void WzDocxTableRow::resetDefaultParagraph() {

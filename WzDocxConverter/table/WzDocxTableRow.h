@@ -10,6 +10,7 @@ class WzArray;
 class WzDocxParagraph;
 class WzDocxTable;
 class WzDocxTableCell;
+class WzDocxTableCellGroup;
 class WzTextFileWriter;
 class WzXMLFileWriter;
 
@@ -41,6 +42,11 @@ public:
     WzDocxParagraph* getDefaultParagraph();
     // Forgets the kept paragraph (the cells are laid out again).
     void resetDefaultParagraph();
+    // The merged cell with laid-out content nearest to `cell` in this row:
+    // the cells to its left, nearest first, then those to its right; any
+    // cell of the row, left to right, when `cell` is not in it.  None when
+    // no cell of the row belongs to one.
+    WzDocxTableCellGroup* sampleDisplayTableCell(WzDocxTableCell* cell);
 
     // w:tr with its properties and its cells.
     void writeWithXMLWriter(WzXMLFileWriter* writer) override;

@@ -14,6 +14,7 @@
 #include "TableLineTestSupport.h"
 #include "WzArray.h"
 #include "WzDocxPage.h"
+#include "WzDocxPageSection.h"
 #include "WzDocxTable.h"
 #include "WzDocxTableArea.h"
 #include "WzDocxTableCell.h"
@@ -642,4 +643,77 @@ TEST(WzDocxTable, MergedCellGroups) {
     EXPECT_EQ(WzDocxTableCellGroup::BordersWithRowArray(group, 1, 2).top.style, WzDocx_Border_Single);
     groups->release();
     rows->release();
+}
+
+TEST(WzDocxTable, CellsLayTheirTextsOutAsSections) {
+    Rules r;
+    // Two cells 100 × 60; the left one's text sits at its bottom.
+    WzDocxTableArea* area = validArea(r, gridRules(r, 2, 1, 100, 60, 0, 0));
+    addText(area, "low", 10, 40, 55);
+    WzDocxTable* table = WzDocxTable::CreateTableWithTableArea(area, nullptr);
+    ASSERT_NE(table, nullptr);
+    std::string xml = tableXML(table);
+    WzDocxTableCell* cell = cellOf(table, 0, 0);
+    ASSERT_NE(cell->pageSectionArray, nullptr);
+    ASSERT_GT(cell->pageSectionArray->count, 0);
+    const WzDocx_Borders& b = cell->tcProperty.tcBorders;
+    const float innerTop = cell->bounds.origin.y + DisplayBoarderSize(b.top);
+    const float innerBottom = cell->bounds.origin.y + cell->bounds.size.height - DisplayBoarderSize(b.bottom);
+    for (int64_t i = 0; i < cell->pageSectionArray->count; ++i) {
+        WzDocxPageSection* section = static_cast<WzDocxPageSection*>(cell->pageSectionArray->objects[i]);
+        EXPECT_EQ(int(section->sectProperty.type), 6);
+        EXPECT_EQ(section->sectionArea, WzDocx_SectionArea_TableCell);
+        EXPECT_FLOAT_EQ(section->sectProperty.pgMar.top, innerTop);
+        EXPECT_FLOAT_EQ(section->sectProperty.pgMar.bottom, section->sectProperty.pgSz.height - innerBottom - 1);
+        EXPECT_NE(section->xmlObjectArray, nullptr);
+    }
+    WzDocxPageSection* first = static_cast<WzDocxPageSection*>(cell->pageSectionArray->objects[0]);
+    EXPECT_EQ(int(cell->tcProperty.vAlign), first->sectProperty.vAlign);
+    EXPECT_EQ(int(cell->tcProperty.vAlign), int(WzDocx_VAlign_Bottom));
+    EXPECT_NE(cell->getSampleParagraph(), nullptr);
+    // The empty cell has no sections and writes its empty paragraph.
+    EXPECT_TRUE(cellOf(table, 0, 1)->pageSectionArray == nullptr ||
+                cellOf(table, 0, 1)->pageSectionArray->count == 0);
+    EXPECT_EQ(countOf(xml, ">low</w:t>"), 1) << xml;
+    EXPECT_EQ(countOf(xml, "</w:p></w:tc>"), 2) << xml;
+    expectValid(xml);
+    table->release();
+}
+
+TEST(WzDocxTable, AnEmptyCellSitsAsTheNearestMergedCell) {
+    Rules r;
+    // 3 × 2 cells; the middle column's two cells are one merged cell whose
+    // text sits at its bottom; the outer cells are empty.
+    WzArray* lines = gridRules(r, 3, 2, 60, 30, 0, 0,
+                               [](int column, int row, bool right) { return !right && column == 1 && row == 0; });
+    WzDocxTableArea* area = validArea(r, lines);
+    addText(area, "deep", 65, 100, 56);
+    WzDocxTable* table = WzDocxTable::CreateTableWithTableArea(area, nullptr);
+    ASSERT_NE(table, nullptr);
+    std::string xml = tableXML(table);
+    ASSERT_EQ(table->cellGroupArray->count, 1);
+    WzDocxTableCellGroup* group = static_cast<WzDocxTableCellGroup*>(table->cellGroupArray->objects[0]);
+    ASSERT_EQ(int(group->tcProperty.vAlign), int(WzDocx_VAlign_Bottom));
+    for (int row = 0; row < 2; ++row) {
+        WzDocxTableRow* tableRow = rowOf(table, row);
+        EXPECT_EQ(tableRow->sampleDisplayTableCell(cellOf(table, row, 0)), group);
+        EXPECT_EQ(tableRow->sampleDisplayTableCell(cellOf(table, row, 2)), group);
+        EXPECT_EQ(tableRow->sampleDisplayTableCell(nullptr), group);
+    }
+    // Both outer cells of both rows write the merged cell's alignment.
+    EXPECT_GE(countOf(xml, "<w:vAlign w:val=\"bottom\"/>"), 1 + 4) << xml;
+    EXPECT_EQ(countOf(xml, ">deep</w:t>"), 1) << xml;
+    expectValid(xml);
+    table->release();
+
+    // Without text the merged cell has no sections and is no sample.
+    Rules r2;
+    WzDocxTableArea* bare = validArea(
+        r2, gridRules(r2, 3, 2, 60, 30, 0, 0,
+                      [](int column, int row, bool right) { return !right && column == 1 && row == 0; }));
+    WzDocxTable* empty = WzDocxTable::CreateTableWithTableArea(bare, nullptr);
+    ASSERT_NE(empty, nullptr);
+    expectValid(tableXML(empty));
+    EXPECT_EQ(rowOf(empty, 0)->sampleDisplayTableCell(cellOf(empty, 0, 0)), nullptr);
+    empty->release();
 }
