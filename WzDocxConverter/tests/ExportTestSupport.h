@@ -6,10 +6,22 @@
 #include <vector>
 
 #include "DocxTestSupport.h"
+#include "PDFTestWriter.h"
 #include "WzDocxPDFExporter.h"
 #include "XPDFDocument.h"
 
 namespace docxtest {
+
+// Writes `file`: one US Letter page of `content`, Helvetica as /F1.
+inline bool writeHelveticaPage(const std::string& file, const std::string& content) {
+    PDFTestWriter pdf;
+    const int font = pdf.addObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    PDFTestWriter::Page page;
+    page.mediaBox = "0 0 612 792";
+    page.content = content;
+    page.resources = "<< /Font << /F1 " + PDFTestWriter::ref(font) + " >> >>";
+    return pdf.writeFile(file, pdf.addPages({page}));
+}
 
 // Converts the listed pages (numbers in the document) into `output`, the
 // format by its extension; answers convertPDFEnd's result.

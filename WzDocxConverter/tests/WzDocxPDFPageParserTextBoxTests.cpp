@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "DocxTestSupport.h"
-#include "PDFTestWriter.h"
+#include "ExportTestSupport.h"
 #include "WzArray.h"
 #include "WzDocxDocument.h"
 #include "WzDocxPDFPageParser.h"
@@ -46,13 +46,7 @@ protected:
     // One page of `content` with Helvetica as /F1.
     void open(const std::string& content)
     {
-        PDFTestWriter pdf;
-        const int font = pdf.addObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-        PDFTestWriter::Page page;
-        page.mediaBox = "0 0 612 792";
-        page.content = content;
-        page.resources = "<< /Font << /F1 " + PDFTestWriter::ref(font) + " >> >>";
-        ASSERT_TRUE(pdf.writeFile(path("boxes.pdf"), pdf.addPages({page})));
+        ASSERT_TRUE(writeHelveticaPage(path("boxes.pdf"), content));
         const std::string settings = std::string(WZ_RESOURCES_DIR) + "/WzPDFParser.bundle/PDFCMap/cmapfile";
         pdfDocument.reset(
             new XPDFDocument(autoreleasedPath(path("boxes.pdf")), autoreleasedPath(settings), nullptr, nullptr));

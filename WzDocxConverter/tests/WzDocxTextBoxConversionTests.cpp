@@ -5,7 +5,6 @@
 
 #include "DocxTestSupport.h"
 #include "ExportTestSupport.h"
-#include "PDFTestWriter.h"
 #include "WzDocxManager.h"
 #include "WzPDFOptions.h"
 #include "XPDFDocument.h"
@@ -47,6 +46,22 @@ protected:
         WzDocxManager::DestoryInstance();
         ScratchTest::TearDown();
     }
+    // Writes a one-page PDF of Helvetica text `content`, converts it to
+    // `name`.docx, checks the package and answers its document.xml.
+    std::string convertPage(const std::string& name, const std::string& content)
+    {
+        EXPECT_TRUE(writeHelveticaPage(path(name + ".pdf"), content));
+        const std::string settings = std::string(WZ_RESOURCES_DIR) + "/WzPDFParser.bundle/PDFCMap/cmapfile";
+        XPDFDocument document(autoreleasedPath(path(name + ".pdf")), autoreleasedPath(settings), nullptr, nullptr);
+        EXPECT_TRUE(document.isOpenSuccess());
+        if (!document.isOpenSuccess()) return "";
+        EXPECT_TRUE(exportPages(&document, path(name + ".docx"), {1}));
+        std::string report;
+        EXPECT_TRUE(validatePackage(path(name + ".docx"), &report)) << report;
+        Archive archive;
+        EXPECT_TRUE(readArchive(path(name + ".docx"), archive));
+        return archive.entries["word/document.xml"];
+    }
     WzPDFOptions options;
 };
 
@@ -55,25 +70,11 @@ protected:
 // paragraphs, the paragraph one w:p, and every text is written once.
 TEST_F(TextBoxConversionTest, SidebarAndWrappedParagraph)
 {
-    PDFTestWriter pdf;
-    const int font = pdf.addObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-    PDFTestWriter::Page page;
-    page.mediaBox = "0 0 612 792";
-    page.content =
+    const std::string xml = convertPage(
+        "sidebar",
         "BT /F1 12 Tf 72 700 Td (alpha beta gamma delta epsilon zeta eta theta iota) Tj "
         "0 -14 Td (alpha beta gamma delta epsilon zeta eta theta iota) Tj 0 -14 Td (kappa lambda end) Tj ET "
-        "BT /F1 12 Tf 0 -1 1 0 560 700 Tm (Sidebar first) Tj 0 -14 Td (Sidebar second) Tj ET";
-    page.resources = "<< /Font << /F1 " + PDFTestWriter::ref(font) + " >> >>";
-    ASSERT_TRUE(pdf.writeFile(path("sidebar.pdf"), pdf.addPages({page})));
-    const std::string settings = std::string(WZ_RESOURCES_DIR) + "/WzPDFParser.bundle/PDFCMap/cmapfile";
-    XPDFDocument document(autoreleasedPath(path("sidebar.pdf")), autoreleasedPath(settings), nullptr, nullptr);
-    ASSERT_TRUE(document.isOpenSuccess());
-    ASSERT_TRUE(exportPages(&document, path("sidebar.docx"), {1}));
-    std::string report;
-    EXPECT_TRUE(validatePackage(path("sidebar.docx"), &report)) << report;
-    Archive archive;
-    ASSERT_TRUE(readArchive(path("sidebar.docx"), archive));
-    std::string xml = archive.entries["word/document.xml"];
+        "BT /F1 12 Tf 0 -1 1 0 560 700 Tm (Sidebar first) Tj 0 -14 Td (Sidebar second) Tj ET");
 
     // Each text at most once; the box, anchored to a paragraph, holds the
     // sidebar (the written XML spans lines).
@@ -92,6 +93,34 @@ TEST_F(TextBoxConversionTest, SidebarAndWrappedParagraph)
     EXPECT_EQ(body,
               "alpha beta gamma delta epsilon zeta eta theta iota alpha beta gamma delta epsilon zeta eta theta iota "
               "kappa lambda end\n")
+        << body;
+}
+
+// A 30-pt initial letter beside three 12-pt lines: the letter is one text
+// box, written once, and the lines are one paragraph, every word once and in
+// its order.
+TEST_F(TextBoxConversionTest, DropCapitalBesideAParagraph)
+{
+    const std::string xml = convertPage(
+        "dropcap",
+        "BT /F1 30 Tf 72 672 Td (Q) Tj ET "
+        "BT /F1 12 Tf 100 700 Td (uick brown foxes jump over the lazy dogs near) Tj "
+        "0 -14 Td (a river bank while seven tired hens watch them) Tj "
+        "0 -14 Td (from behind the old wooden fence at dawn) Tj ET");
+
+    // One box, holding the letter alone; the letter nowhere else.
+    ASSERT_EQ(countOf(xml, "<w:txbxContent>"), 1u) << xml;
+    const std::regex box("<w:txbxContent>([\\s\\S]*?)</w:txbxContent>");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(xml, m, box));
+    EXPECT_EQ(textLines(m[1].str()), "Q\n");
+    EXPECT_EQ(countOf(textLines(xml), "Q"), 1u) << textLines(xml);
+
+    // Without the box, the three lines are one paragraph, word for word.
+    const std::string body = textLines(std::regex_replace(xml, box, ""));
+    EXPECT_EQ(body,
+              "uick brown foxes jump over the lazy dogs near a river bank while seven tired hens watch them "
+              "from behind the old wooden fence at dawn\n")
         << body;
 }
 
