@@ -37,6 +37,11 @@ inline bool exportPages(XPDFDocument* document, const std::string& output, const
     return exporter.convertPDFEnd(nullptr);
 }
 
+// The CMap settings file the engine opens documents with.
+inline std::string cmapSettingsPath() {
+    return std::string(WZ_RESOURCES_DIR) + "/WzPDFParser.bundle/PDFCMap/cmapfile";
+}
+
 }  // namespace docxtest
 
 #endif

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "DocxTestSupport.h"
+#include "ExportTestSupport.h"
+#include "WzDocxManager.h"
+#include "WzPDFOptions.h"
+#include "XPDFDocument.h"
+
+using namespace docxtest;
+
+namespace {
+
+size_t countOf(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+class TableConversionTest : public ScratchTest {
+protected:
+    void SetUp() override {
+        ScratchTest::SetUp();
+        WzDocxManager::DestoryInstance();
+        options.docxOptions = new WzPDFOptions_Docx();
+        WzDocxManager::SharedInstance()->options = &options;
+    }
+    void TearDown() override {
+        WzDocxManager::DestoryInstance();
+        ScratchTest::TearDown();
+    }
+    WzPDFOptions options;
+};
+
+// A ruled table of four rows and three columns: a grey header row and a last
+// row whose two right cells are one.
+const char* const kRuledTable =
+    "BT /F1 14 Tf 72 780 Td (Quarterly figures) Tj ET "
+    "0.85 0.85 0.85 rg 72 700 450 25 re f "
+    "0 0 0 RG 1 w "
+    "72 725 m 522 725 l S 72 700 m 522 700 l S 72 675 m 522 675 l S 72 650 m 522 650 l S "
+    "72 625 m 522 625 l S 72 725 m 72 625 l S 222 725 m 222 625 l S 372 725 m 372 650 l S "
+    "522 725 m 522 625 l S 0 0 0 rg "
+    "BT /F1 11 Tf 80 708 Td (Region) Tj ET BT /F1 11 Tf 230 708 Td (First) Tj ET "
+    "BT /F1 11 Tf 380 708 Td (Second) Tj ET BT /F1 11 Tf 80 683 Td (North) Tj ET "
+    "BT /F1 11 Tf 230 683 Td (12) Tj ET BT /F1 11 Tf 380 683 Td (15) Tj ET "
+    "BT /F1 11 Tf 80 658 Td (South) Tj ET BT /F1 11 Tf 230 658 Td (9) Tj ET "
+    "BT /F1 11 Tf 380 658 Td (11) Tj ET BT /F1 11 Tf 80 633 Td (Total) Tj ET "
+    "BT /F1 11 Tf 230 633 Td (47 over both halves) Tj ET "
+    "BT /F1 11 Tf 72 590 Td (End of report.) Tj ET";
+
+// The text of the w:t elements, in order (words may be runs of their own).
+std::string runTexts(const std::string& xml) {
+    std::string out;
+    const std::regex part("<w:t(?: [^>]*)?>([^<]*)</w:t>");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), part); it != std::sregex_iterator(); ++it)
+        out += (*it)[1].str();
+    return out;
+}
+
+}  // namespace
+
+// The page converts to one Word table (merged cell, grey header) that Word
+// accepts, and to tab-separated text between two frames; every text once.
+TEST_F(TableConversionTest, RuledTableToWordAndText) {
+    ASSERT_TRUE(writeHelveticaPage(path("table.pdf"), kRuledTable));
+    XPDFDocument document(autoreleasedPath(path("table.pdf")), autoreleasedPath(cmapSettingsPath()), nullptr,
+                          nullptr);
+    ASSERT_TRUE(document.isOpenSuccess());
+
+    ASSERT_TRUE(exportPages(&document, path("table.docx"), {1}));
+    std::string report;
+    EXPECT_TRUE(validatePackage(path("table.docx"), &report)) << report;
+    Archive archive;
+    ASSERT_TRUE(readArchive(path("table.docx"), archive));
+    const std::string xml = archive.entries["word/document.xml"];
+    EXPECT_EQ(countOf(xml, "<w:tbl>"), 1u) << xml;
+    EXPECT_EQ(countOf(xml, "<w:tr>") + countOf(xml, "<w:tr "), 4u) << xml;
+    EXPECT_EQ(countOf(xml, "<w:tc>"), 3u * 3u + 2u) << xml;
+    EXPECT_EQ(countOf(xml, "<w:gridSpan w:val=\"2\"/>"), 1u) << xml;
+    EXPECT_EQ(countOf(xml, "w:fill=\"D9D9D9\""), 3u) << xml;
+    for (const char* text : {">Region<", ">First<", ">Second<", ">North<", ">12<", ">15<", ">South<", ">9<", ">11<",
+                             ">Total<"})
+        EXPECT_EQ(countOf(xml, text), 1u) << text << "\n" << xml;
+    const std::string words = runTexts(xml);
+    for (const char* text : {"47 over both halves", "Quarterly figures", "End of report."})
+        EXPECT_EQ(countOf(words, text), 1u) << text << "\n" << words;
+
+    ASSERT_TRUE(exportPages(&document, path("table.txt"), {1}));
+    const std::string txt = readFile(path("table.txt"));
+    std::string frame;
+    for (int i = 0; i < 36; ++i)
+        frame += "\xE2\x80\x94";
+    EXPECT_EQ(countOf(txt, frame), 2u) << txt;
+    const size_t open = txt.find(frame), close = txt.rfind(frame);
+    ASSERT_LT(open, close) << txt;
+    const std::string inside = txt.substr(open, close - open);
+    EXPECT_NE(inside.find("Region\t First\t Second\n"), std::string::npos) << txt;
+    EXPECT_NE(inside.find("North\t 12\t 15\n"), std::string::npos) << txt;
+    EXPECT_NE(inside.find("South\t 9\t 11\n"), std::string::npos) << txt;
+    EXPECT_NE(inside.find("Total\t 47 over both halves\t \n"), std::string::npos) << txt;
+    EXPECT_LT(txt.find("Quarterly figures"), open);
+    EXPECT_GT(txt.find("End of report."), close);
+}
