@@ -171,6 +171,9 @@ public:
                                               WzArray* before, WzArray* after);
     static WzArray* FindBlankParagraphArray(WzRect area, WzArray* tables);
     static int Comparator_SortTableArraysByXY(const void* a, const void* b);
+    // Sorts tables in place by that rule with a stable insertion sort: the
+    // rule is not a strict weak order, so no library sort may be given it.
+    static void SortTablesByXY(WzArray* tables);
 
     // ----- Writing and paragraphs (WzDocxPageSection_Write.cpp) -------------
     // The section of a page that has no other (one owned by the caller): one

@@ -54,13 +54,16 @@ void appendAndRelease(WzArray* to, WzArray* from) {
     from->release();
 }
 
+}  // namespace
+
 // Insertion sort: stable, and the order rule is not a strict weak order.
-void sortTables(WzArray* tables) {
+void WzDocxPageSection::SortTablesByXY(WzArray* tables) {
+    if (tables == nullptr) return;
     std::vector<WzObject*> items(tables->objects, tables->objects + tables->count);
     for (size_t i = 1; i < items.size(); ++i) {
         WzObject* item = items[i];
         size_t j = i;
-        while (j > 0 && WzDocxPageSection::Comparator_SortTableArraysByXY(&items[j - 1], &item) > 0) {
+        while (j > 0 && Comparator_SortTableArraysByXY(&items[j - 1], &item) > 0) {
             items[j] = items[j - 1];
             --j;
         }
@@ -69,7 +72,6 @@ void sortTables(WzArray* tables) {
     for (size_t i = 0; i < items.size(); ++i) tables->objects[i] = items[i];
 }
 
-}  // namespace
 
 int WzDocxPageSection::Comparator_SortTableArraysByXY(const void* pa, const void* pb) {
     const WzRect a = (*static_cast<WzDocxTable* const*>(pa))->bounds;
@@ -401,7 +403,7 @@ WzArray* WzDocxPageSection::CreateParagraphsAndTables(WzArray* tables, bool blan
         if (tables != nullptr) tables->removeAllObjects();
         return result;
     }
-    sortTables(tables);
+    SortTablesByXY(tables);
     WzDocx_SectPr sectPr = model->sectProperty;
     sectPr.visible = false;
     sectPr.type = WzDocx_SectType_Continuous;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -680,6 +681,36 @@ TEST_F(PageSectionLayoutTest, ANarrowTableIsPlacedInOneColumnOnly) {
     tables->release();
     table->release();
     section->release();
+}
+
+TEST_F(PageSectionLayoutTest, ShuffledTablesSortWithoutFault) {
+    // Overlapping tables make the order rule intransitive; the sort must
+    // still end, keep every table once and put tables that lie wholly above
+    // others first.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coordinate(0, 400), size(5, 120);
+    for (int round = 0; round < 20; ++round) {
+        WzArray* tables = new WzArray();
+        for (int i = 0; i < 50; ++i) {
+            WzDocxTable* table = new WzDocxTable(rect(coordinate(random), coordinate(random), size(random), size(random)));
+            tables->addObject(table);
+            table->release();
+        }
+        std::vector<WzObject*> before(tables->objects, tables->objects + tables->count);
+        WzDocxPageSection::SortTablesByXY(tables);
+        std::vector<WzObject*> after(tables->objects, tables->objects + tables->count);
+        ASSERT_EQ(after.size(), before.size());
+        std::sort(before.begin(), before.end());
+        std::vector<WzObject*> sortedAfter = after;
+        std::sort(sortedAfter.begin(), sortedAfter.end());
+        EXPECT_EQ(before, sortedAfter);
+        for (size_t i = 1; i < after.size(); ++i) {
+            WzObject* previous = after[i - 1];
+            WzObject* current = after[i];
+            EXPECT_LE(WzDocxPageSection::Comparator_SortTableArraysByXY(&previous, &current), 0);
+        }
+        tables->release();
+    }
 }
 
 TEST_F(PageSectionLayoutTest, TablesAreFoundByTheirInsetBounds) {
