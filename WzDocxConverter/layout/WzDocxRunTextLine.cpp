@@ -174,18 +174,7 @@ void WzDocxRunTextLine::addRunTextArray(WzArray* runs) {
     }
     // The measures of the runs already held stand; the new runs only widen
     // them, so a line grown a run at a time is measured in linear time.
-    int64_t minIndex = minPDFScanIndex;
-    int64_t maxIndex = maxPDFScanIndex;
-    for (int64_t i = 0; i < runs->count; ++i) {
-        WzDocxRunText* run = runAt(runs, i);
-        lineFrame = WzRectUnion(lineFrame, run->ctmInfo.frame);
-        yBase = std::max(yBase, run->yBase());
-        minIndex = std::min<int64_t>(minIndex, run->pdfScanIndex);
-        maxIndex = std::max(maxIndex, endOf(run->pdfScanIndex, run->pdfScanIndexCount));
-        maxRunTextHeight = std::max(maxRunTextHeight, run->ctmInfo.frame.size.height);
-    }
-    minPDFScanIndex = saturatedInt(minIndex);
-    maxPDFScanIndex = saturatedInt(maxIndex);
+    widenLineInfo(runs, 0, minPDFScanIndex, maxPDFScanIndex);
 }
 
 void WzDocxRunTextLine::updateLineInfo(WzArray* runs) {
@@ -193,10 +182,12 @@ void WzDocxRunTextLine::updateLineInfo(WzArray* runs) {
     WzDocxRunText* first = runAt(runs, 0);
     lineFrame = first->ctmInfo.frame;
     yBase = first->yBase();
-    int64_t minIndex = first->pdfScanIndex;
-    int64_t maxIndex = endOf(first->pdfScanIndex, first->pdfScanIndexCount);
     maxRunTextHeight = first->ctmInfo.frame.size.height;
-    for (int64_t i = 1; i < runs->count; ++i) {
+    widenLineInfo(runs, 1, first->pdfScanIndex, endOf(first->pdfScanIndex, first->pdfScanIndexCount));
+}
+
+void WzDocxRunTextLine::widenLineInfo(WzArray* runs, int64_t from, int64_t minIndex, int64_t maxIndex) {
+    for (int64_t i = from; i < runs->count; ++i) {
         WzDocxRunText* run = runAt(runs, i);
         lineFrame = WzRectUnion(lineFrame, run->ctmInfo.frame);
         yBase = std::max(yBase, run->yBase());

@@ -164,6 +164,11 @@ public:
     float yBase;              // the lowest base line of the runs
     int minPDFScanIndex;      // first drawing position
     int maxPDFScanIndex;      // one past the last drawing position
+
+private:
+    // Widens the measures by the runs from `from` on and sets the
+    // drawing-order range to the one from `minIndex` to `maxIndex` widened.
+    void widenLineInfo(WzArray* runs, int64_t from, int64_t minIndex, int64_t maxIndex);
 };
 
 #endif

@@ -3,6 +3,8 @@
 #include "WzArray.h"
 #include "WzColor.h"
 #include "WzDocxPictInfoTexts.h"
+#include "WzDocxVMLText.h"
+#include "WzXMLFileWriter.h"
 
 using namespace WzDocxPictInfoTexts;
 
@@ -55,4 +57,17 @@ void WzDocxBoxOutline::copyOutlineTo(WzDocxBoxOutline* other) const
     other->strokeDashPhase = strokeDashPhase;
     other->wrapDistance = wrapDistance;
     other->rotation = rotation;
+}
+
+void WzDocxBoxOutline::writeFillStrokeAttributes(WzXMLFileWriter* writer)
+{
+    writer->writeAttribute("filled", filled ? "t" : "f");
+    if (filled)
+        writer->writeAttribute("fillcolor", fillcolorString());
+    writer->writeAttribute("stroked", stroked ? "t" : "f");
+    if (stroked) {
+        // Two decimals, as for shapes: a 0.4-point outline is not 0pt.
+        writer->writeAttribute("strokeweight", "%0.2fpt", WzDocxVMLText::number(strokeweight));
+        writer->writeAttribute("strokecolor", strokecolorString());
+    }
 }

@@ -9,6 +9,7 @@
 
 class WzArray;
 class WzColor;
+class WzXMLFileWriter;
 
 class WzDocxBoxOutline {
 public:
@@ -28,6 +29,9 @@ public:
     // Copies the fields into `other`, the colours and the pattern as copies
     // of their own.
     void copyOutlineTo(WzDocxBoxOutline* other) const;
+    // The shape's "filled", "fillcolor", "stroked", "strokeweight" and
+    // "strokecolor" attributes (the colours and weight only when used).
+    void writeFillStrokeAttributes(WzXMLFileWriter* writer);
 
     bool filled;
     bool stroked;

@@ -239,11 +239,8 @@ void WzDocxRunImage::writeWithXMLWriter(WzXMLFileWriter* writer)
     WzDocxImageInfo* info = pictInfo;
     if (!writer || !info)
         return;
-    const char* w = gl_namespace_xmlns_w;
     const char* v = gl_namespace_xmlns_v;
-    writer->writeStartElementWithNamespace(w, "r");
-    WzDocxUtilities::WriteRProperty(rProperty, writer);
-    writer->writeStartElementWithNamespace(w, "pict");
+    writeStartRunPict(writer);
     writer->writeStartElementWithNamespace(v, "shape");
     writer->writeAttribute("type", "#_x0000_t75");
 

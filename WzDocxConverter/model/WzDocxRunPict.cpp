@@ -3,6 +3,9 @@
 #include <typeinfo>
 
 #include "WzDocxPictAnchor.h"
+#include "WzDocxUtilities.h"
+#include "WzPDFOpenXMLNameSpace.h"
+#include "WzXMLFileWriter.h"
 
 WzDocxRunPict::WzDocxRunPict() : anchorParagraph(nullptr), anchorOffset(WzPointZero), pictZIndex(1) {}
 
@@ -36,4 +39,11 @@ bool WzDocxRunPict::anchorTop(double* top)
         return false;
     *top = double(anchorParagraph->anchorContentFrame().origin.y) - double(anchorParagraph->anchorSpacingBefore());
     return true;
+}
+
+void WzDocxRunPict::writeStartRunPict(WzXMLFileWriter* writer)
+{
+    writer->writeStartElementWithNamespace(gl_namespace_xmlns_w, "r");
+    WzDocxUtilities::WriteRProperty(rProperty, writer);
+    writer->writeStartElementWithNamespace(gl_namespace_xmlns_w, "pict");
 }

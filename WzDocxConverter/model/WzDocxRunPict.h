@@ -9,6 +9,7 @@
 
 class WzDocxPictAnchor;
 class WzDocxRunPictInfo;
+class WzXMLFileWriter;
 
 class WzDocxRunPict : public WzDocxRun {
 public:
@@ -31,6 +32,9 @@ public:
     // is placed: the paragraph's top minus its spacing before, in double
     // precision.  False (and nothing written) without an anchor.
     bool anchorTop(double* top);
+    // Opens the run with its properties and the "pict" inside it; the caller
+    // writes the drawing and closes both.
+    void writeStartRunPict(WzXMLFileWriter* writer);
 
     WzDocxPictAnchor* anchorParagraph;  // not retained; none: placed on the page
     WzPoint anchorOffset;               // points from the anchor paragraph's frame

@@ -98,9 +98,7 @@ void WzDocxRunTextBox::writeWithXMLWriter(WzXMLFileWriter* writer)
         return;
     const char* w = gl_namespace_xmlns_w;
     const char* v = gl_namespace_xmlns_v;
-    writer->writeStartElementWithNamespace(w, "r");
-    WzDocxUtilities::WriteRProperty(rProperty, writer);
-    writer->writeStartElementWithNamespace(w, "pict");
+    writeStartRunPict(writer);
     writer->writeStartElementWithNamespace(v, "shape");
     writer->writeAttribute("id", "TextBox 1");
     writer->writeAttributeWithNamespace(gl_namespace_xmlns_o, "spid", "_x0000_t202");
@@ -146,14 +144,8 @@ void WzDocxRunTextBox::writeWithXMLWriter(WzXMLFileWriter* writer)
     append(style, "v-text-anchor:%s", "top");
     writer->writeAttribute("style", style.c_str());
 
-    writer->writeAttribute("filled", info->filled ? "t" : "f");
-    if (info->filled)
-        writer->writeAttribute("fillcolor", info->fillcolorString());
-    writer->writeAttribute("stroked", info->stroked ? "t" : "f");
+    info->writeFillStrokeAttributes(writer);
     if (info->stroked) {
-        // Two decimals, as for shapes: a 0.4-point outline is not 0pt.
-        writer->writeAttribute("strokeweight", "%0.2fpt", number(info->strokeweight));
-        writer->writeAttribute("strokecolor", info->strokecolorString());
         const char* dashStyle =
             info->strokeDashPattern && info->strokeDashPattern->count > 0
                 ? LineDashTypeStringForDashPattern(info->strokeDashPattern, info->strokeweight, 2006)

@@ -83,10 +83,7 @@ void WzDocxRunTextPath::writeWithXMLWriter(WzXMLFileWriter* writer)
 {
     if (!writer || !pictInfo)
         return;
-    const char* w = gl_namespace_xmlns_w;
-    writer->writeStartElementWithNamespace(w, "r");
-    WzDocxUtilities::WriteRProperty(rProperty, writer);
-    writer->writeStartElementWithNamespace(w, "pict");
+    writeStartRunPict(writer);
     writeTextPath(writer);
     writer->writeEndElement();  // pict
     writer->writeEndElement();  // r
@@ -119,15 +116,7 @@ void WzDocxRunTextPath::writeTextPath(WzXMLFileWriter* writer)
     append(style, "z-index:%d", pictZIndex);
     writer->writeAttribute("style", style.c_str());
 
-    writer->writeAttribute("filled", info->filled ? "t" : "f");
-    if (info->filled)
-        writer->writeAttribute("fillcolor", info->fillcolorString());
-    writer->writeAttribute("stroked", info->stroked ? "t" : "f");
-    if (info->stroked) {
-        // Two decimals, as for shapes: a 0.4-point outline is not 0pt.
-        writer->writeAttribute("strokeweight", "%0.2fpt", number(info->strokeweight));
-        writer->writeAttribute("strokecolor", info->strokecolorString());
-    }
+    info->writeFillStrokeAttributes(writer);
     if (info->opacity < 1.0f) {
         writer->writeStartElementWithNamespace(v, "fill");
         writer->writeAttribute("opacity", WzDocxVMLText::opacity(info->opacity).c_str());
