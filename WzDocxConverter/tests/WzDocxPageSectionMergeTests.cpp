@@ -42,7 +42,7 @@ protected:
         WzGarbager::SharedGarbager()->clean();
     }
 
-    // A new paragraph (owned by the caller) of one line per spec, measured
+    // A new paragraph (owned by the caller) with one line for each entry of `specs`, measured
     // `height` high with nothing above or below; the next line's first word
     // is 20 points wide.
     WzDocxParagraph* paragraph(const std::vector<LineSpec>& specs, float height = 14)
