@@ -267,10 +267,21 @@ void WzDocxParagraph::writeWithTextWriter(WzTextFileWriter* writer, bool inTable
                 writer->writeCharacters("  ");
         }
     }
+    // A floating table is anchored to the last paragraph standing above it,
+    // so its text follows that paragraph's own; one anchored to a paragraph
+    // below it (no paragraph stands above) comes first.
+    const float middle = contentFrame.origin.y + contentFrame.size.height / 2;
+    auto tableBelow = [middle](WzDocxObject* run) {
+        auto* table = dynamic_cast<WzDocxTable*>(run);
+        return table != nullptr && table->bounds.origin.y > middle;
+    };
     forEachWriteRun(writeRunArray, [&](WzDocxObject* run) {
-        if (isTableRun(run)) run->writeWithTextWriter(writer, inTable);
+        if (isTableRun(run) && !tableBelow(run)) run->writeWithTextWriter(writer, inTable);
     });
     forEachWriteRun(writeRunArray, [&](WzDocxObject* run) {
         if (!isTableRun(run)) run->writeWithTextWriter(writer, inTable);
+    });
+    forEachWriteRun(writeRunArray, [&](WzDocxObject* run) {
+        if (tableBelow(run)) run->writeWithTextWriter(writer, inTable);
     });
 }

@@ -510,12 +510,20 @@ TEST_F(ParagraphTest, TextOutputStartsEveryParagraphWithTextOnItsOwnLine) {
     indented->release();
 }
 
-TEST_F(ParagraphTest, FloatingTablesAreWrittenAheadOfTheTextTheyFloatIn) {
+TEST_F(ParagraphTest, FloatingTablesAreWrittenInTheirPlaceAroundTheTextTheyFloatIn) {
+    // The paragraph stands below the table (the anchor taken when none
+    // stands above): the table's text comes first.
     WzDocxTable* table = new WzDocxTable({{10, 10}, {100, 40}});
     WzDocxParagraph* paragraph = newOneGroupParagraph(newRun({"after", 0, 30, 100, 0, 0, 10, 10}), table);
+    paragraph->contentFrame = {{0, 60}, {500, 20}};
     std::string text = CaptureDocxText([&](WzTextFileWriter* w) { paragraph->writeWithTextWriter(w, false); });
     EXPECT_EQ(text.rfind("\n", 0), 0u);
     EXPECT_GT(text.find("after"), text.rfind("\xE2\x80\x94")) << text;
+
+    // The paragraph above the table it anchors: its text, then the table.
+    paragraph->contentFrame = {{0, -20}, {500, 20}};
+    text = CaptureDocxText([&](WzTextFileWriter* w) { paragraph->writeWithTextWriter(w, false); });
+    EXPECT_LT(text.find("after"), text.find("\xE2\x80\x94")) << text;
 
     // Without an info record to place it by, a table is anchored, not added.
     WzDocxTable* placeless = new WzDocxTable({{10, 10}, {100, 40}});
