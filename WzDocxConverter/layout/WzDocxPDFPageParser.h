@@ -22,6 +22,8 @@
 #define WZ_DOCX_PDF_PAGE_PARSER_H
 
 #include <mutex>
+#include <optional>
+#include <string>
 #include <unordered_map>
 
 #include "WzDocxPropertyRecords.h"
@@ -197,6 +199,22 @@ private:
         float right = 0;
     };
     OpenTextBoxExtent openTextBox_;
+
+    // The run properties last made for a glyph with what they were made
+    // from: a page shows long stretches of glyphs in one font, size and
+    // colour, and each would otherwise build the same record again.
+    struct GlyphPropertyMemo {
+        bool valid = false;
+        std::optional<std::string> name;
+        std::optional<std::string> replacement;
+        int flags = 0;
+        int renderMode = 0;
+        float size = 0;
+        float shear = 0;
+        int rgb16[3] = {0, 0, 0};
+        WzDocx_RPr rPr{};
+    };
+    GlyphPropertyMemo glyphPropertyMemo_;
 
     std::mutex scannerMutex_;
     XPDFScanner *scanner_;            // the scan in hand, else null

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "GfxFont.h"
 #include "GfxState.h"
@@ -33,6 +34,11 @@ FontMetrics metricsOf(GfxState *gs)
     const GfxFont *font = gs->getFont().get();
     return {static_cast<float>(gs->getFontSize()), font ? static_cast<float>(font->getAscent()) : 0.8f,
             font ? static_cast<float>(font->getDescent()) : -0.2f};
+}
+
+bool sameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 WzString *stringOf(const std::optional<std::string> &text)
@@ -210,14 +216,33 @@ WzDocx_RPr WzDocxPDFPageParser::currentRProperty(float rotation)
     const float shear = WzPDFTransformGetShear(t, m.size, rotation);
 
     XPDFFont *font = _currentFont();
-    WzString *name = font ? stringOf(font->getName()) : nullptr;
-    WzString *replacement = font ? stringOf(font->getNameReplace()) : nullptr;
+    static const std::optional<std::string> kNoName;
+    const std::optional<std::string> &nameText = font ? font->getName() : kNoName;
+    const std::optional<std::string> &replacementText = font ? font->getNameReplace() : kNoName;
     const int flags = font ? font->flags() : 0;
-
+    const int renderMode = state->extension().scanRenderMode;
     int rgb16[3];
     _fillRGB16(rgb16);
-    return WzDocxPageEvents::RunPropertyForGlyph(name, replacement, flags, state->extension().scanRenderMode, size,
-                                                 shear, rgb16);
+
+    // The record is a function of these inputs alone; sizes are compared
+    // bit for bit so that only the very same numbers reuse it.
+    GlyphPropertyMemo &memo = glyphPropertyMemo_;
+    if (memo.valid && memo.flags == flags && memo.renderMode == renderMode && sameBits(memo.size, size) &&
+        sameBits(memo.shear, shear) && std::equal(rgb16, rgb16 + 3, memo.rgb16) && memo.name == nameText &&
+        memo.replacement == replacementText) {
+        return memo.rPr;
+    }
+    memo.rPr = WzDocxPageEvents::RunPropertyForGlyph(stringOf(nameText), stringOf(replacementText), flags,
+                                                     renderMode, size, shear, rgb16);
+    memo.valid = true;
+    memo.name = nameText;
+    memo.replacement = replacementText;
+    memo.flags = flags;
+    memo.renderMode = renderMode;
+    memo.size = size;
+    memo.shear = shear;
+    std::copy(rgb16, rgb16 + 3, memo.rgb16);
+    return memo.rPr;
 }
 
 void WzDocxPDFPageParser::_fillRGB16(int rgb16[3]) const

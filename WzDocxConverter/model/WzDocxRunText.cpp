@@ -27,9 +27,7 @@ WzDocxRunText::WzDocxRunText()
       startsWithBlank(false),
       endsWithBlank(false),
       textScanIndex(0),
-      textScanIndexCount(1) {
-    rProperty = WzDocxUtilities::defaultRProperty();
-}
+      textScanIndexCount(1) {}
 
 WzDocxRunText::~WzDocxRunText() {
     text->release();

@@ -17,9 +17,7 @@ WzDocx_Margins margins(WzDocx_Width_Type type) {
     return result;
 }
 
-}  // namespace
-
-WzDocx_RPr WzDocxUtilities::defaultRProperty() {
+WzDocx_RPr makeDefaultRProperty() {
     WzDocx_RPr rPr{};
     WzDocxCopyText(rPr.ascii, kDefaultFontName);
     WzDocxCopyText(rPr.hAnsi, kDefaultFontName);
@@ -31,6 +29,14 @@ WzDocx_RPr WzDocxUtilities::defaultRProperty() {
     rPr.highlightColor = kOpaqueBlack;
     rPr.scale = 100;
     return rPr;
+}
+
+}  // namespace
+
+// Every run starts from this record, so it is built once and copied.
+WzDocx_RPr WzDocxUtilities::defaultRProperty() {
+    static const WzDocx_RPr kDefault = makeDefaultRProperty();
+    return kDefault;
 }
 
 WzDocx_PPr WzDocxUtilities::defaultPProperty() {
