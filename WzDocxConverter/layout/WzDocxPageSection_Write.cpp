@@ -6,7 +6,10 @@
 #include "WzArray.h"
 #include "WzDocxPageSection.h"
 #include "WzDocxParagraph.h"
+#include "WzDocxRunTextBox.h"
 #include "WzDocxRunTextLine.h"
+#include "WzDocxRunTextPath.h"
+#include "WzDocxTable.h"
 #include "WzDocxUtilities.h"
 #include "WzString.h"
 
@@ -28,6 +31,23 @@ bool hasText(WzDocxParagraph* paragraph) { return paragraph->paragraphText->byte
 
 // Blank paragraphs in a row that plain text keeps.
 constexpr int kMaxBlankTextParagraphs = 2;
+
+// A blank paragraph may still anchor a floating table, text box or text
+// path, whose text is written with it: such a paragraph is never dropped
+// as a blank one.
+bool anchorsText(WzDocxParagraph* paragraph) {
+    WzArray* groups = paragraph->writeRunArray;
+    for (int64_t i = 0; groups != nullptr && i < groups->count; ++i) {
+        auto* group = dynamic_cast<WzArray*>(groups->objectAtIndex(static_cast<int>(i)));
+        for (int64_t j = 0; group != nullptr && j < group->count; ++j) {
+            WzObject* run = group->objectAtIndex(static_cast<int>(j));
+            if (dynamic_cast<WzDocxTable*>(run) || dynamic_cast<WzDocxRunTextBox*>(run) ||
+                dynamic_cast<WzDocxRunTextPath*>(run))
+                return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -95,7 +115,7 @@ void WzDocxPageSection::writeWithTextWriter(WzTextFileWriter* writer, bool flag)
         auto* paragraph = dynamic_cast<WzDocxParagraph*>(object);
         if (paragraph != nullptr) {
             if (paragraph->isCanIgnore()) continue;
-            if (paragraph->isParagraphBlankText()) {
+            if (paragraph->isParagraphBlankText() && !anchorsText(paragraph)) {
                 if (leading) continue;
                 if (++blanks > kMaxBlankTextParagraphs) continue;
             } else {

@@ -10,6 +10,7 @@
 #include "WzDocxPageSection.h"
 #include "WzDocxParagraph.h"
 #include "WzDocxProperty.h"
+#include "WzDocxTable.h"
 #include "WzDocxUtilities.h"
 #include "WzGarbager.h"
 
@@ -100,6 +101,36 @@ TEST_F(PageSectionWriteTest, AHeadSectionDropsBlanksUntilSomethingIsWritten) {
     setObjects(section, {WzDocxProperty::NewWriteSectProperty(WzDocxUtilities::defaultSectPropertyHiden()),
                          newBlankParagraph(), newTextParagraph("A")});
     EXPECT_EQ(textOf(section), "\n\n\nA");
+    section->release();
+}
+
+// A new blank paragraph (owned by the caller) that anchors a floating table.
+WzDocxParagraph* newBlankParagraphWithTable() {
+    WzDocxParagraph* paragraph = newBlankParagraph();
+    WzDocxTable* table = new WzDocxTable({{10, 10}, {100, 40}});
+    WzArray* group = WzArray::NewArrayWithObjects(table);
+    table->release();
+    paragraph->writeRunArray->addObject(group);
+    group->release();
+    return paragraph;
+}
+
+TEST_F(PageSectionWriteTest, ABlankParagraphAnchoringATableIsNeverDroppedFromText) {
+    // At the head of a page (where blanks are dropped) and past the blanks
+    // kept in a row: the table's text is written all the same.
+    const std::string frame = "\xE2\x80\x94";
+    WzDocxPageSection* section = new WzDocxPageSection();
+    section->isPageHeadSection = true;
+    setObjects(section, {newBlankParagraphWithTable(), newTextParagraph("A")});
+    std::string text = textOf(section);
+    EXPECT_EQ(countOf(text, "\n" + frame), 2u) << text;
+    EXPECT_LT(text.find(frame), text.find("A")) << text;
+
+    setObjects(section, {newTextParagraph("A"), newBlankParagraph(), newBlankParagraph(), newBlankParagraph(),
+                         newBlankParagraphWithTable(), newTextParagraph("B")});
+    text = textOf(section);
+    EXPECT_EQ(countOf(text, "\n" + frame), 2u) << text;
+    EXPECT_LT(text.find(frame), text.find("B")) << text;
     section->release();
 }
 
