@@ -39,6 +39,8 @@ public:
     void write(WzString* text);
     // Up to the zero byte; nothing for null.
     void write(const char* text);
+    // All `count` bytes, zero bytes included; nothing for null.
+    void writeBytes(const char* bytes, size_t count) { _writeBytes(bytes, count); }
     // At most the first `count` bytes, stopping early at a zero byte.
     void writeNChars(const char* text, int count);
     void writeLinebreak();

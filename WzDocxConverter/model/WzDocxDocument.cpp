@@ -297,27 +297,36 @@ bool WzDocxDocument::writeDocumentPageTemp(WzDocxWritablePage* page) {
     return written;
 }
 
-void WzDocxDocument::_appendPageText(WzString* text) {
-    if (outputFormatTXT) {
-        textWriter->write(text);
-        return;
-    }
+// Page files are copied a chunk at a time: a page of many drawings writes
+// tens of megabytes, which read whole would be copied over and over as the
+// string grows and held in memory beside the package being written.
+void WzDocxDocument::_beginPageText() {
+    if (outputFormatTXT) return;
     if (_bodyTagOpen) {
         documentWriter->writeCloseElement(false);
         _bodyTagOpen = false;
     }
-    documentWriter->write(text);
+}
+
+void WzDocxDocument::_appendPageBytes(const char* bytes, size_t count) {
+    if (outputFormatTXT)
+        textWriter->writeBytes(bytes, count);
+    else
+        documentWriter->writeBytes(bytes, count);
 }
 
 // Appends page `number` when it has a file.  False when it has none or the
-// file cannot be read.
+// file cannot be opened.
 bool WzDocxDocument::_appendPageFile(int number) {
     auto file = pageFiles.find(number);
     if (file == pageFiles.end()) return false;
-    WzString* text = WzString::InitWithFile(WzString::withChars(file->second.c_str()), "r");
-    if (text == nullptr) return false;
-    _appendPageText(text);
-    text->release();
+    FILE* handle = wz_fopen_utf8(file->second.c_str(), "r");
+    if (handle == nullptr) return false;
+    _beginPageText();
+    char chunk[65536];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof chunk, handle)) > 0) _appendPageBytes(chunk, got);
+    fclose(handle);
     return true;
 }
 

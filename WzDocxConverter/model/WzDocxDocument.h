@@ -146,7 +146,8 @@ private:
     void _resetPackageLists();
     bool _workFolderIsRealFolder() const;
     bool _appendPageFile(int number);
-    void _appendPageText(WzString* text);
+    void _beginPageText();
+    void _appendPageBytes(const char* bytes, size_t count);
     WzString* _drawRelationshipId();
     WzString* _relationshipIdAt(int index);
 

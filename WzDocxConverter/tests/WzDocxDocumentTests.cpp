@@ -198,6 +198,36 @@ TEST_F(WzDocxDocumentTest, TextOutputAppendsPagesWaitingBehindAMissingPageAtTheE
     EXPECT_EQ(readFile(path("out.txt")), "\xEF\xBB\xBFone\nthree\n");
 }
 
+// Page files are copied in chunks: pages far larger than a chunk, with
+// characters of several bytes across every chunk boundary, arrive whole.
+TEST_F(WzDocxDocumentTest, PagesLargerThanTheCopyChunkAreJoinedWhole) {
+    std::string big, other;
+    for (int i = 0; big.size() < 300000; ++i) big += "line " + std::to_string(i) + " \xC3\xA9\xE2\x82\xAC\n";
+    for (int i = 0; other.size() < 70000; ++i) other += "\xE4\xB8\xAD" + std::to_string(i);
+    {
+        WzDocxDocument document(out("out.txt"), 3, resourcesFolder());
+        ASSERT_TRUE(document.writeDocumentBegin());
+        FragmentPage page1(1, nullptr, big), blank(2, nullptr, ""), page3(3, nullptr, other);
+        recordThenJoin(document, page1, true, 2);
+        recordThenJoin(document, blank, true, 3);
+        recordThenJoin(document, page3, true, 4);
+        EXPECT_TRUE(document.writeDocumentEnd());
+        EXPECT_TRUE(document.packetZipFileIfNeed());
+        EXPECT_TRUE(readFile(path("out.txt")) == "\xEF\xBB\xBF" + big + other);
+    }
+    WzDocxDocument document(out("out.docx"), 2, resourcesFolder());
+    ASSERT_TRUE(document.writeDocumentBegin());
+    // An empty first page still closes the body's start tag.
+    FragmentPage empty(1, nullptr), page2(2, paragraph(big));
+    recordThenJoin(document, empty, true, 2);
+    recordThenJoin(document, page2, true, 3);
+    Archive archive = finishCheckAndRead(document, "out.docx");
+    const std::string& body = archive.entries["word/document.xml"];
+    size_t at = body.find("line 0 ");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(body.compare(at, big.size(), big), 0);
+}
+
 // ---------------------------------------------------------------------------
 // Work folder
 
