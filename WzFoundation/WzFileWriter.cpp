@@ -5,9 +5,13 @@
 
 #include <cstring>
 
+namespace {
+const size_t kBufferSize = 65536;
+}
+
 WzFileWriter::WzFileWriter()
     : _filePath(nullptr), _level(0), _indentation("\t"), _linebreak("\n"), _handle(nullptr),
-      _error(false) {}
+      _error(false), _buffered(0) {}
 
 WzFileWriter::~WzFileWriter() { _forgetFile(); }
 
@@ -26,6 +30,8 @@ void WzFileWriter::_openFile(WzString* path, bool writeBOM) {
         _error = true;
         return;
     }
+    if (!_buffer) _buffer.reset(new char[kBufferSize]);
+    _buffered = 0;
     if (writeBOM) _writeBytes("\xEF\xBB\xBF", 3);
 }
 
@@ -37,22 +43,38 @@ void WzFileWriter::_copyInto(WzFileWriter* copy) const {
 
 bool WzFileWriter::closeFile() {
     if (_handle) {
+        _flushBuffer();
         if (fclose(_handle) != 0) _error = true;
         _handle = nullptr;
     }
     return !_error;
 }
 
+void WzFileWriter::_flushBuffer() {
+    if (_buffered > 0 && fwrite(_buffer.get(), 1, _buffered, _handle) != _buffered) _error = true;
+    _buffered = 0;
+}
+
 void WzFileWriter::_writeBytes(const char* bytes, size_t count) {
     if (!_handle || !bytes || count == 0) return;
-    if (fwrite(bytes, 1, count, _handle) != count) _error = true;
+    if (count > kBufferSize - _buffered) {
+        _flushBuffer();
+        if (count >= kBufferSize) {
+            if (fwrite(bytes, 1, count, _handle) != count) _error = true;
+            return;
+        }
+    }
+    memcpy(_buffer.get() + _buffered, bytes, count);
+    _buffered += count;
 }
 
-void WzFileWriter::_writeByte(char byte) {
-    if (_handle && fputc(static_cast<unsigned char>(byte), _handle) == EOF) _error = true;
-}
+void WzFileWriter::_writeByte(char byte) { _writeBytes(&byte, 1); }
 
-bool WzFileWriter::_seekToEnd() { return _handle && fseek(_handle, 0, SEEK_END) == 0; }
+bool WzFileWriter::_seekToEnd() {
+    if (!_handle) return false;
+    _flushBuffer();
+    return fseek(_handle, 0, SEEK_END) == 0;
+}
 
 void WzFileWriter::write(WzString* text) {
     if (text) _writeBytes(text->UTF8String(), static_cast<size_t>(text->byteLength()));

@@ -2,7 +2,9 @@
 // path, the raw output operations and the write-error flag.
 //
 // Every write goes through one stream that remembers whether any write (or
-// the final close) failed, so that a full disk is reported instead of leaving
+// the final close) failed; small writes are gathered in a buffer of the
+// writer's own and handed to the stream in large pieces, since documents are
+// written a few bytes at a time, so that a full disk is reported instead of leaving
 // a silently truncated file.  A path that cannot be opened leaves no file:
 // every later write is a no-op and the error flag is set.  After closeFile()
 // every write is a no-op.
@@ -12,6 +14,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 
 #include "WzObject.h"
 
@@ -78,8 +81,13 @@ protected:
     const char* _linebreak;
 
 private:
+    // Hands the gathered bytes to the stream.
+    void _flushBuffer();
+
     FILE* _handle;
     bool _error;
+    std::unique_ptr<char[]> _buffer;
+    size_t _buffered;
 };
 
 #endif

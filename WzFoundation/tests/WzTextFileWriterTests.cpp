@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "WriterTestSupport.h"
@@ -106,6 +107,44 @@ TEST_F(TextFileWriter, ACopyNeverSharesTheFile) {
     EXPECT_TRUE(writer->closeFile());
     writer->release();
     EXPECT_EQ(readFile(path), "from the original");
+}
+
+// Writes are gathered before they reach the file: random mixes of single
+// bytes, short texts and pieces larger than the gathering buffer (zero bytes
+// included) arrive whole and in order, and opening another path first
+// finishes the file before it.
+TEST_F(TextFileWriter, WritesOfEverySizeArriveWholeAndInOrder) {
+    std::mt19937 random(36);
+    for (int round = 0; round < 6; ++round) {
+        std::string first = wztest::outputPath("first.txt"), second = wztest::outputPath("second.txt");
+        WzTextFileWriter* writer = openWriter(first, round % 2 == 0);
+        std::string expected = round % 2 == 0 ? "\xEF\xBB\xBF" : "";
+        for (int step = 0; step < 400; ++step) {
+            int kind = static_cast<int>(random() % 8);
+            if (kind == 0) {
+                writer->writeLinebreak();
+                expected += "\n";
+            } else if (kind == 1) {
+                writer->writeCharacters("text");
+                expected += "text";
+            } else {
+                size_t sizes[] = {1, 7, 300, 4096, 65535, 65536, 65537, 200000};
+                size_t size = sizes[random() % 8] - random() % 2;
+                std::string bytes(size, '\0');
+                for (char& byte : bytes) byte = static_cast<char>(random() % 256);
+                writer->writeBytes(bytes.data(), bytes.size());
+                expected += bytes;
+            }
+        }
+        WzString* secondPath = wztest::pathString(second);
+        writer->initWithPath(secondPath, false);
+        secondPath->release();
+        writer->writeCharacters("second");
+        EXPECT_TRUE(writer->closeFile());
+        writer->release();
+        EXPECT_TRUE(readFile(first) == expected) << round;
+        EXPECT_EQ(readFile(second), "second");
+    }
 }
 
 }  // namespace
