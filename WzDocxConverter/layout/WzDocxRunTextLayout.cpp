@@ -68,8 +68,13 @@ WzArray* newArrayOfFirstAnd(WzArray* runs, Test belongs) {
 
 bool WzDocxRunText::isDuplicateRunText(WzDocxRunText* other) {
     if (other == nullptr) return false;
-    return text->isEqualToString(other->text) && std::fabs(ctmInfo.xLeft - other->ctmInfo.xLeft) <= 1.5f &&
-           std::fabs(yBase() - other->yBase()) <= 1.0f && IsEqualRPr(rProperty, other->rProperty);
+    const float dx = std::fabs(ctmInfo.xLeft - other->ctmInfo.xLeft);
+    // In small print the next of two equal letters ("ll", "..") lies within
+    // 1.5: a copy moved by half its own width or more is a neighbour, not
+    // an overprint.
+    if (textWidth > 0 && dx >= 0.5f * textWidth) return false;
+    return text->isEqualToString(other->text) && dx <= 1.5f && std::fabs(yBase() - other->yBase()) <= 1.0f &&
+           IsEqualRPr(rProperty, other->rProperty);
 }
 
 bool WzDocxRunText::isBankSpaceRunText() {

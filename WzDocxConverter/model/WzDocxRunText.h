@@ -55,8 +55,9 @@ public:
     // ----- Page layout (defined in layout/WzDocxRunTextLayout.cpp) ----------
     // The base line's y: the glyph box's side at the origin.
     float yBase() const { return ctmInfo.outlineY[2]; }
-    // The same text (byte for byte) at the same place (x within 1.5, base
-    // line within 1.0) with equal run properties (IsEqualRPr).
+    // The same text (byte for byte) at the same place (x within 1.5 and
+    // within half the run's width, base line within 1.0) with equal run
+    // properties (IsEqualRPr).
     bool isDuplicateRunText(WzDocxRunText* other);
     // Only blanks (space, tab, line feed; an empty text too), neither
     // underlined nor struck through.

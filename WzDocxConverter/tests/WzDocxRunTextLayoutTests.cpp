@@ -191,6 +191,17 @@ TEST_F(RunTextLayoutTest, DuplicatesShowTheSameTextAtTheSamePlaceAlike) {
         a->release();
         b->release();
     }
+    // The second "l" of "ll" in 6-point print lies 1.33 further on: a
+    // neighbour, not an overprint; a copy moved by a fraction of its width
+    // still is one.
+    for (float dx : {1.33f, 0.67f, 0.4f}) {
+        WzDocxRunText* a = newRun({"l", 10, 11.33f, 100, 0, 0, 6, 6});
+        WzDocxRunText* b = newRun({"l", 10 + dx, 11.33f + dx, 100, 0, 0, 6, 6});
+        EXPECT_EQ(a->isDuplicateRunText(b), dx < 0.6f) << dx;
+        EXPECT_EQ(b->isDuplicateRunText(a), dx < 0.6f) << dx;
+        a->release();
+        b->release();
+    }
 }
 
 TEST_F(RunTextLayoutTest, BlankRunsHoldOnlyBlanksAndNoLines) {
