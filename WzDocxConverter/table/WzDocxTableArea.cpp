@@ -42,6 +42,23 @@ static void scanIndexRange(WzArray* runs, int* low, int* high)
     *high = int(std::max<int64_t>(INT_MIN, std::min<int64_t>(INT_MAX, hi)));
 }
 
+// Adds `run` to `runs` once and keeps [*low, *high) the range that
+// scanIndexRange gives for the list: the new run widens it, so a table of
+// thousands of texts is not walked again for each one.
+static void addRunWidening(WzArray* runs, WzDocxRun* run, int* low, int* high)
+{
+    if (!run || runs->containObject(run))
+        return;
+    const bool first = runs->count == 0;
+    runs->addObject(run);
+    const int64_t start = run->pdfScanIndex;
+    const int64_t end = start + int64_t(run->pdfScanIndexCount);
+    const int64_t lo = first ? start : std::min<int64_t>(*low, start);
+    const int64_t hi = first ? end : std::max<int64_t>(*high, end);
+    *low = int(std::max<int64_t>(INT_MIN, std::min<int64_t>(INT_MAX, lo)));
+    *high = int(std::max<int64_t>(INT_MIN, std::min<int64_t>(INT_MAX, hi)));
+}
+
 WzDocxTableArea::WzDocxTableArea(WzArray* lines) : WzDocxTableArea()
 {
     bounds = WzDocxTableLine::BoundsOfTableLines(lines);
@@ -141,17 +158,13 @@ void WzDocxTableArea::setAllTableLinesValid() { markAreaLines(this, false); }
 
 bool WzDocxTableArea::addRunText(WzDocxRunText* run)
 {
-    if (run && !runTextArray->containObject(run))
-        runTextArray->addObject(run);
-    scanIndexRange(runTextArray, &minTextPDFScanIndex, &maxTextPDFScanIndex);
+    addRunWidening(runTextArray, run, &minTextPDFScanIndex, &maxTextPDFScanIndex);
     return true;
 }
 
 bool WzDocxTableArea::addRunImage(WzDocxRun* run)
 {
-    if (run && !runImageArray->containObject(run))
-        runImageArray->addObject(run);
-    scanIndexRange(runImageArray, &minImagePDFScanIndex, &maxImagePDFScanIndex);
+    addRunWidening(runImageArray, run, &minImagePDFScanIndex, &maxImagePDFScanIndex);
     return true;
 }
 

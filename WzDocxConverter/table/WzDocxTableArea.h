@@ -32,7 +32,8 @@ public:
     // Every rule (and short rule) invalid, here and in every nested area.
     void setAllTableLinesInvalid();
     void setAllTableLinesValid();
-    // Append unless held (identity), then recompute the list's range.
+    // Append unless held (identity); the list's range of scan indices
+    // (smallest index, largest index + count) grows with it.
     bool addRunText(WzDocxRunText* run);
     bool addRunImage(WzDocxRun* run);
 

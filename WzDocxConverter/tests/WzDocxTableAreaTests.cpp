@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <random>
+
 #include "TableLineTestSupport.h"
 #include "WzArray.h"
 #include "WzDocxRunText.h"
@@ -78,6 +83,52 @@ TEST(WzDocxTableArea, ContainedAreasAndPlacedRuns)
     EXPECT_EQ(big->minTextPDFScanIndex, 3);
     EXPECT_EQ(big->maxTextPDFScanIndex, 8);
     EXPECT_EQ(big->minImagePDFScanIndex, 0);
+}
+
+// The plain rule: the range over the whole list, walked again after each
+// run is added, clamped to int.
+void plainRange(WzArray* runs, int* low, int* high)
+{
+    int64_t lo = 0, hi = 0;
+    for (int64_t i = 0; i < runs->count; i++) {
+        WzDocxRun* run = static_cast<WzDocxRun*>(runs->objects[i]);
+        const int64_t start = run->pdfScanIndex, end = start + int64_t(run->pdfScanIndexCount);
+        lo = i == 0 ? start : std::min(lo, start);
+        hi = i == 0 ? end : std::max(hi, end);
+    }
+    *low = int(std::clamp<int64_t>(lo, INT_MIN, INT_MAX));
+    *high = int(std::clamp<int64_t>(hi, INT_MIN, INT_MAX));
+}
+
+TEST(WzDocxTableArea, RangeOfAddedRunsMatchesTheWholeListOnRandomRuns)
+{
+    std::mt19937 random(36);
+    for (int round = 0; round < 200; round++) {
+        Rules r;
+        WzDocxTableArea* area = r.keep(new WzDocxTableArea());
+        std::vector<WzDocxRunText*> pool;
+        for (int i = 0; i < 12; i++) {
+            WzDocxRunText* run = r.keep(new WzDocxRunText());
+            const int pick = int(random() % 5);
+            run->pdfScanIndex = pick == 0 ? INT_MAX - int(random() % 3) : pick == 1 ? INT_MIN + int(random() % 3)
+                                                                                    : int(random() % 100) - 20;
+            run->pdfScanIndexCount = int(random() % 4);
+            pool.push_back(run);
+        }
+        for (int step = 0; step < 20; step++) {
+            WzDocxRunText* text = pool[random() % pool.size()];
+            WzDocxRunText* image = pool[random() % pool.size()];
+            area->addRunText(text);
+            area->addRunImage(image);
+            int low = 0, high = 0;
+            plainRange(area->runTextArray, &low, &high);
+            ASSERT_EQ(area->minTextPDFScanIndex, low) << round << " " << step;
+            ASSERT_EQ(area->maxTextPDFScanIndex, high) << round << " " << step;
+            plainRange(area->runImageArray, &low, &high);
+            ASSERT_EQ(area->minImagePDFScanIndex, low) << round << " " << step;
+            ASSERT_EQ(area->maxImagePDFScanIndex, high) << round << " " << step;
+        }
+    }
 }
 
 }  // namespace
