@@ -105,3 +105,18 @@ TEST_F(TableConversionTest, RuledTableToWordAndText) {
     EXPECT_LT(txt.find("Quarterly figures"), open);
     EXPECT_GT(txt.find("End of report."), close);
 }
+
+// A page that holds nothing but a ruled table: the blank paragraph that
+// anchors the floating table carries the cells' text into the text output.
+TEST_F(TableConversionTest, TableAloneOnAPageReachesTheText) {
+    const std::string table = std::string(kRuledTable);
+    const std::string ruledOnly = table.substr(table.find("0.85 0.85 0.85 rg"));
+    ASSERT_TRUE(writeHelveticaPage(path("alone.pdf"), ruledOnly.substr(0, ruledOnly.find("BT /F1 11 Tf 72 590"))));
+    XPDFDocument document(autoreleasedPath(path("alone.pdf")), autoreleasedPath(cmapSettingsPath()), nullptr,
+                          nullptr);
+    ASSERT_TRUE(document.isOpenSuccess());
+    ASSERT_TRUE(exportPages(&document, path("alone.txt"), {1}));
+    const std::string txt = readFile(path("alone.txt"));
+    for (const char* text : {"Region\t First\t Second\n", "North\t 12\t 15\n", "Total\t 47 over both halves"})
+        EXPECT_NE(txt.find(text), std::string::npos) << text << "\n" << txt;
+}
