@@ -154,6 +154,68 @@ TEST(WzFuzzConversionTest, HostilePagesConvertOrAreRefusedCleanly)
                                  "<< /ExtGState << /GS0 << /SMask << /S /Alpha /G 1 0 R >> /ca 0.5 /Font [2 0 R 1e30] "
                                  "/D [[1e30 0] 0] /LW -1 >> >> >>",
                                  {"/Type /XObject /Subtype /Form /BBox [0 0 1 1] /Group << /S /Transparency >>|0 0 1 1 re f"})});
+    // The layout and table stages: grids of many tiny cells, tables drawn
+    // over each other and inside each other's cells, text turned in cells,
+    // glyphs without width and text matrices at the ends of their range.
+    {
+        std::string grid = "0.2 w ", texts = "BT /F1 3 Tf ";
+        for (int i = 0; i <= 40; ++i) {
+            const std::string at = std::to_string(10 + 4 * i);
+            grid += "10 " + at + " m 170 " + at + " l S " + at + " 10 m " + at + " 170 l S ";
+            for (int j = 0; i < 40 && j < 40; ++j)
+                texts += "1 0 0 1 " + std::to_string(10.5 + 4 * j) + " " + std::to_string(10.5 + 4 * i) + " Tm (" +
+                         std::to_string(j % 10) + ") Tj ";
+        }
+        cases.push_back({"a ruled grid of 1600 cells of four points", hostilePage(grid + texts + "ET", font)});
+    }
+    {
+        std::string tables = "0.5 w ";
+        for (int t = 0; t < 12; ++t) {
+            const int x = 10 + 7 * t, y = 10 + 5 * t;
+            for (int i = 0; i <= 5; ++i) {
+                tables += std::to_string(x) + " " + std::to_string(y + 16 * i) + " m " + std::to_string(x + 80) + " " +
+                          std::to_string(y + 16 * i) + " l S " + std::to_string(x + 16 * i) + " " + std::to_string(y) +
+                          " m " + std::to_string(x + 16 * i) + " " + std::to_string(y + 80) + " l S ";
+            }
+            tables += "BT /F1 6 Tf " + std::to_string(x + 2) + " " + std::to_string(y + 2) + " Td (t" + std::to_string(t) +
+                      ") Tj 0 1 -1 0 " + std::to_string(x + 30) + " " + std::to_string(y + 20) + " Tm (up) Tj ET ";
+        }
+        cases.push_back({"twelve ruled tables over each other with turned text in cells", hostilePage(tables, font)});
+    }
+    {
+        std::string nested = "0.3 w ";
+        float x = 5, w = 190;
+        for (int level = 0; level < 12 && w > 4; ++level, x += 1, w = w / 2 - 2) {
+            for (int i = 0; i <= 2; ++i) {
+                const std::string across = std::to_string(x + i * w / 2);
+                nested += std::to_string(x) + " " + across + " m " + std::to_string(x + w) + " " + across + " l S " + across +
+                          " " + std::to_string(x) + " m " + across + " " + std::to_string(x + w) + " l S ";
+            }
+            nested += "BT /F1 4 Tf " + std::to_string(x + w / 2 + 1) + " " + std::to_string(x + 1) + " Td (L" +
+                      std::to_string(level) + ") Tj ET ";
+        }
+        cases.push_back({"tables nested twelve deep in their first cells", hostilePage(nested, font)});
+    }
+    {
+        PDFTestWriter pdf;
+        const int narrow = pdf.addObject("<< /Type /Font /Subtype /Type1 /BaseFont /Narrow /FirstChar 32 /LastChar 126 /Widths [" +
+                                         repeated("0 ", 95) + "] >>");
+        const int glyph = pdf.addStream("", "0 0 d0");
+        const int empty = pdf.addObject("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 0 0] /FontMatrix [0 0 0 0 0 0] /CharProcs << /a " +
+                                        PDFTestWriter::ref(glyph) + " >> /Encoding << /Differences [97 /a] >> /FirstChar 97 "
+                                        "/LastChar 97 /Widths [0] >>");
+        PDFTestWriter::Page page;
+        page.content = "BT /F1 12 Tf 20 150 Td (no width at all) Tj T* (and again) Tj ET BT /F3 12 Tf 20 100 Td (aaaa aa) Tj ET "
+                       "BT /F1 0 Tf 20 50 Td (size zero) Tj ET";
+        page.resources = "<< /Font << /F1 " + PDFTestWriter::ref(narrow) + " /F3 " + PDFTestWriter::ref(empty) + " >> >>";
+        cases.push_back({"glyphs without width and a Type 3 font with an empty matrix", pdf.build(pdf.addPages({page}))});
+    }
+    cases.push_back({"text matrices whose products overflow",
+                     hostilePage("BT /F1 12 Tf 1e300 1e300 1e300 1e300 1e300 1e300 Tm (a) Tj -1e300 1e300 1e300 -1e300 -1e300 1e300 Tm (b) Tj "
+                                 "0 0 0 0 100 100 Tm (c) Tj 1e-300 0 0 1e-300 0 0 Tm (d) Tj ET "
+                                 "q 1e200 0 0 1e200 0 0 cm BT /F1 1e200 Tf 1e200 1e200 Td (e) Tj ET Q "
+                                 "BT /F1 12 Tf 20 100 Td 1e300 Tz (wide words) Tj -1e300 Tc (tight) Tj 1e300 Ts (up) Tj ET",
+                                 font)});
     // A Type 3 glyph that shows itself through the font's own resources.
     {
         PDFTestWriter pdf;
