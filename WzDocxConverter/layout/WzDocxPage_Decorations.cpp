@@ -181,6 +181,59 @@ private:
     std::vector<float> tops_, bottoms_, lefts_, rights_;
 };
 
+// The upright lines of a page, to tell the rules of a ruled frame from
+// decorations of text: a horizontal line that an upright line meets is an
+// edge of a table or box (LaTeX puts a table's top rule within the
+// descenders of the line of text just above it), never an underline or a
+// strike-through.
+class UprightLines {
+public:
+    explicit UprightLines(WzArray* paths) : frames_(Frames(paths)), grid_(frames_)
+    {
+        for (size_t i = 0; i < frames_.size(); ++i) {
+            grid_.insert(static_cast<int>(i), frames_[i]);
+        }
+    }
+
+    // Some upright line comes within 1 point of `f` across and along.
+    bool meet(WzRect f)
+    {
+        if (frames_.empty()) {
+            return false;
+        }
+        grid_.query(f, kReach, ids_);
+        for (int id : ids_) {
+            const WzRect u = frames_[static_cast<size_t>(id)];
+            if (u.origin.x - kReach <= f.origin.x + f.size.width &&
+                f.origin.x <= u.origin.x + u.size.width + kReach &&
+                u.origin.y - kReach <= f.origin.y + f.size.height &&
+                f.origin.y <= u.origin.y + u.size.height + kReach) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    static constexpr float kReach = 1.0f;
+
+    static std::vector<WzRect> Frames(WzArray* paths)
+    {
+        std::vector<WzRect> out;
+        for (int i = 0; i < paths->count; ++i) {
+            WzDocxRunPath* line = PathAt(paths, i);
+            if (line && line->runLineType == WzDocxRunLine_Vertical) {
+                out.push_back(line->boundingBox);
+            }
+        }
+        return out;
+    }
+
+    std::vector<WzRect> frames_;
+    WzDocxRectGrid grid_;
+    std::vector<int> ids_;
+};
+
 // Removes the runs flagged in `gone` (one flag per element) in one pass.
 void RemoveFlagged(WzArray* array, const std::vector<bool>& gone)
 {
@@ -225,12 +278,14 @@ void WzDocxPage::convertPathsForUnderLineIfNeed()
         return;
     }
     TextIndex texts(runTextArray, DisplayRectOf);
+    UprightLines uprights(pathArray);
     std::vector<bool> used(pathArray->count, false);
     bool any = false;
     for (int p = 0; p < pathArray->count; ++p) {
         WzDocxRunPath* path = PathAt(pathArray, p);
         WzDocxPathInfo* info = path ? path->getPictInfo() : nullptr;
-        if (!info || path->runLineType != WzDocxRunLine_Horizontal || info->displayHeight > 10) {
+        if (!info || path->runLineType != WzDocxRunLine_Horizontal || info->displayHeight > 10 ||
+            uprights.meet(path->boundingBox)) {
             continue;
         }
         // The line is drawn a little below the glyph box: look one point up.

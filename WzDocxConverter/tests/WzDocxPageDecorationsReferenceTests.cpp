@@ -23,13 +23,28 @@ WzDocxRunPath* PathAt(WzArray* a, int i) { return dynamic_cast<WzDocxRunPath*>(a
 
 // ----- The plain procedures ---------------------------------------------------
 
+// Some upright line of the page comes within 1 of the line's frame.
+bool PlainMeetsUpright(WzDocxPage* page, WzDocxRunPath* line)
+{
+    const WzRect f = line->boundingBox;
+    for (int i = 0; i < page->pathArray->count; ++i) {
+        WzDocxRunPath* other = PathAt(page->pathArray, i);
+        if (other->runLineType != 2) continue;
+        const WzRect u = other->boundingBox;
+        if (u.origin.x - 1 <= f.origin.x + f.size.width && f.origin.x <= u.origin.x + u.size.width + 1 &&
+            u.origin.y - 1 <= f.origin.y + f.size.height && f.origin.y <= u.origin.y + u.size.height + 1)
+            return true;
+    }
+    return false;
+}
+
 void PlainUnderline(WzDocxPage* page)
 {
     WzArray* removed = new WzArray();
     for (int p = 0; p < page->pathArray->count; ++p) {
         WzDocxRunPath* path = PathAt(page->pathArray, p);
         WzDocxPathInfo* info = path->getPictInfo();
-        if (path->runLineType != 1 || info->displayHeight > 10) continue;
+        if (path->runLineType != 1 || info->displayHeight > 10 || PlainMeetsUpright(page, path)) continue;
         WzRect r = path->displayRect();
         r.origin.y -= 1;
         const float y = info->displayY;

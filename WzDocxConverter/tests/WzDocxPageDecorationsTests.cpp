@@ -59,6 +59,40 @@ TEST_F(PageDecorationsTest, LinesUnderAndThroughText)
     }
 }
 
+// A line that an upright line meets is a rule of a table or box drawn
+// close to the text, not an underline or strike-through of it.
+TEST_F(PageDecorationsTest, ALineThatAnUprightLineMeetsIsARule)
+{
+    struct Case {
+        const char* name;
+        float lineY, uprightX, uprightTop, uprightBottom;
+        bool decoration;
+    } cases[] = {
+        {"no upright line near", 102.5f, 200, 102.5f, 130, true},
+        {"upright hanging from the left end", 102.5f, 10, 102.7f, 130, false},
+        {"upright hanging from the right end", 102.5f, 50, 102.7f, 130, false},
+        {"upright stopping 0.9 short of the line", 102.5f, 30, 103.4f, 130, false},
+        {"upright crossing the line", 102.5f, 30, 95, 130, false},
+        {"upright 1.5 beyond the left end", 102.5f, 8.5f, 102.5f, 130, true},
+        {"upright stopping 1.5 short of the line", 102.5f, 30, 104, 130, true},
+        {"strike-through with an upright at its end", 97, 50, 97, 130, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WzDocxPage* p = newPage();
+        WzDocxRunText* word = addText(p, kWord);
+        addLine(p, 10, 50, c.lineY, 0.5f);
+        addPath(p, pathtest::newRun({{c.uprightX, c.uprightTop}, {c.uprightX, c.uprightBottom}},
+                                    pathtest::stroke(0.5f)));
+        p->convertPathsForUnderLineIfNeed();
+        const bool under = c.decoration && c.lineY > 100, strike = c.decoration && c.lineY < 100;
+        EXPECT_EQ(word->rProperty.underline, under ? WzDocx_Underline_Single : WzDocx_Underline_None);
+        EXPECT_EQ(word->rProperty.strikethrough, strike ? 1 : 0);
+        EXPECT_EQ(p->pathArray->count, c.decoration ? 1 : 2);
+        p->release();
+    }
+}
+
 TEST_F(PageDecorationsTest, OneLineUnderTwoWords)
 {
     WzDocxRunText* first = addText(page, {"two", 10, 50, 100, 0, 0, 10, 10});

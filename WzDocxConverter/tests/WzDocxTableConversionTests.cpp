@@ -32,6 +32,19 @@ protected:
         WzDocxManager::DestoryInstance();
         ScratchTest::TearDown();
     }
+    // Converts page 1 into the DOCX `name`, checks the package and answers
+    // its main part (empty when there is none).
+    std::string wordXML(XPDFDocument* document, const std::string& name) {
+        if (!exportPages(document, path(name), {1})) {
+            ADD_FAILURE() << "no " << name;
+            return "";
+        }
+        std::string report;
+        EXPECT_TRUE(validatePackage(path(name), &report)) << report;
+        Archive archive;
+        EXPECT_TRUE(readArchive(path(name), archive));
+        return archive.entries["word/document.xml"];
+    }
     WzPDFOptions options;
 };
 
@@ -52,6 +65,27 @@ const char* const kRuledTable =
     "BT /F1 11 Tf 230 633 Td (47 over both halves) Tj ET "
     "BT /F1 11 Tf 72 590 Td (End of report.) Tj ET";
 
+// A table as LaTeX rules it (dvipdfmx's numbers): rules 0.3985 wide, each
+// upright rule drawn once per row and stopping 0.2 short of the rules
+// across, three rows of two columns; its top rule lies 3.5 below the base
+// line of the text just above it, within reach of its descenders.
+const char* const kLatexTable =
+    "q 1 0 0 1 72 769.89 cm 0 G 0 g "
+    "BT /F1 11.9552 Tf 56.413 -138.028 Td (Words appear here too.) Tj ET "
+    "q .3985 w 56.413 -141.548 m 128.144 -141.548 l S Q "
+    "q .3985 w 56.413 -156.265 m 56.413 -141.748 l S Q BT /F1 8 Tf 62.391 -151.931 Td (Name) Tj ET "
+    "q .3985 w 92.279 -156.265 m 92.279 -141.748 l S Q BT /F1 8 Tf 98.256 -151.931 Td (Value) Tj ET "
+    "q .3985 w 128.144 -156.265 m 128.144 -141.748 l S Q "
+    "q .3985 w 56.413 -156.464 m 128.144 -156.464 l S Q "
+    "q .3985 w 56.413 -171.156 m 56.413 -156.663 l S Q BT /F1 8 Tf 62.391 -166.822 Td (Width) Tj ET "
+    "q .3985 w 92.279 -171.156 m 92.279 -156.663 l S Q BT /F1 8 Tf 98.256 -166.822 Td (twenty) Tj ET "
+    "q .3985 w 128.144 -171.156 m 128.144 -156.663 l S Q "
+    "q .3985 w 56.413 -171.355 m 128.144 -171.355 l S Q "
+    "q .3985 w 56.413 -186.058 m 56.413 -171.554 l S Q BT /F1 8 Tf 62.391 -181.725 Td (Height) Tj ET "
+    "q .3985 w 92.279 -186.058 m 92.279 -171.554 l S Q BT /F1 8 Tf 98.256 -181.725 Td (thirty) Tj ET "
+    "q .3985 w 128.144 -186.058 m 128.144 -171.554 l S Q "
+    "q .3985 w 56.413 -186.258 m 128.144 -186.258 l S Q Q";
+
 // The text of the w:t elements, in order (words may be runs of their own).
 std::string runTexts(const std::string& xml) {
     std::string out;
@@ -71,12 +105,7 @@ TEST_F(TableConversionTest, RuledTableToWordAndText) {
                           nullptr);
     ASSERT_TRUE(document.isOpenSuccess());
 
-    ASSERT_TRUE(exportPages(&document, path("table.docx"), {1}));
-    std::string report;
-    EXPECT_TRUE(validatePackage(path("table.docx"), &report)) << report;
-    Archive archive;
-    ASSERT_TRUE(readArchive(path("table.docx"), archive));
-    const std::string xml = archive.entries["word/document.xml"];
+    const std::string xml = wordXML(&document, "table.docx");
     EXPECT_EQ(countOf(xml, "<w:tbl>"), 1u) << xml;
     EXPECT_EQ(countOf(xml, "<w:tr>") + countOf(xml, "<w:tr "), 4u) << xml;
     EXPECT_EQ(countOf(xml, "<w:tc>"), 3u * 3u + 2u) << xml;
@@ -119,4 +148,21 @@ TEST_F(TableConversionTest, TableAloneOnAPageReachesTheText) {
     const std::string txt = readFile(path("alone.txt"));
     for (const char* text : {"Region\t First\t Second\n", "North\t 12\t 15\n", "Total\t 47 over both halves"})
         EXPECT_NE(txt.find(text), std::string::npos) << text << "\n" << txt;
+}
+
+// Every row that a rule across the whole table separates stays a row of
+// its own: the top rule is not taken for an underline of the text above.
+TEST_F(TableConversionTest, LatexRuledTableKeepsItsRows) {
+    ASSERT_TRUE(writeHelveticaPage(path("latex.pdf"), kLatexTable));
+    XPDFDocument document(autoreleasedPath(path("latex.pdf")), autoreleasedPath(cmapSettingsPath()), nullptr,
+                          nullptr);
+    ASSERT_TRUE(document.isOpenSuccess());
+    ASSERT_TRUE(exportPages(&document, path("latex.txt"), {1}));
+    const std::string txt = readFile(path("latex.txt"));
+    EXPECT_NE(txt.find("\n Name\t Value\n Width\t twenty\n Height\t thirty\n"), std::string::npos) << txt;
+    EXPECT_LT(txt.find("Words appear here too."), txt.find("Name")) << txt;
+
+    const std::string xml = wordXML(&document, "latex.docx");
+    EXPECT_EQ(countOf(xml, "<w:tr>") + countOf(xml, "<w:tr "), 3u) << xml;
+    EXPECT_EQ(countOf(xml, "<w:u "), 0u) << xml;
 }
