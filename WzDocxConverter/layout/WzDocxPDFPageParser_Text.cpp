@@ -71,7 +71,7 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanText(XPDFScanner *, XPDFGfx
         return;
     }
     const WzSize size = WzPDFTransformGetFontSize(t, m.size, m.ascent, m.descent);
-    if (!(size.width >= WzDocxPageEvents::kMinGlyphSize)) {
+    if (!WzDocxPageEvents::IsGlyphSizeKept(size.width)) {
         return;
     }
     const WzPDFCTMInfo info = WzPDFTransformGetFontCTMInfo(t, m.size, m.ascent, m.descent);

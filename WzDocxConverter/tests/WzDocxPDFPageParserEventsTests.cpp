@@ -141,6 +141,10 @@ TEST_F(WzDocxPDFPageParserEventsTest, GlyphFilters) {
     const std::vector<Case> cases = {
         {"2.9 points", "BT /F1 2.9 Tf 72 720 Td (A) Tj ET", ""},
         {"3 points", "BT /F1 3 Tf 72 720 Td (A) Tj ET", "A"},
+        // Measured where it stands, an em of 3 comes out a millionth short.
+        {"3 points after 'line '", "BT /F1 3 Tf 10 720 Td (line 10) Tj ET", "line 10"},
+        {"3 points at 15.502", "BT /F1 3 Tf 15.502 720 Td (A) Tj ET", "A"},
+        {"2.99 points", "BT /F1 2.99 Tf 72 720 Td (A) Tj ET", ""},
         {"ca 0.005", "/Ca005 gs BT /F1 12 Tf 72 720 Td (A) Tj ET", ""},
         {"ca 0.01", "/Ca01 gs BT /F1 12 Tf 72 720 Td (A) Tj ET", "A"},
         // The scanner's render mode is 0 for every mode: invisible text (the
