@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "DocxTestSupport.h"
 #include "ExportTestSupport.h"
@@ -86,6 +88,43 @@ const char* const kLatexTable =
     "q .3985 w 128.144 -186.058 m 128.144 -171.554 l S Q "
     "q .3985 w 56.413 -186.258 m 128.144 -186.258 l S Q Q";
 
+// The frame lines around a table in the text output: 36 em dashes.
+std::string tableFrame() {
+    std::string frame;
+    for (int i = 0; i < 36; ++i)
+        frame += "\xE2\x80\x94";
+    return frame;
+}
+
+// A table of `rows` rows ruled as LaTeX rules {|l|l|...}: rules 0.398
+// wide and 12.354 apart, each upright rule drawn once per row and stopping
+// 0.2 short of the rules across; the top rule at page y `top`; cell (r, c)
+// holds "rRcC" in small type.
+std::string latexTable(float top, const std::vector<float>& columns, int rows) {
+    std::string content;
+    char part[128];
+    auto rule = [&](float x0, float y0, float x1, float y1) {
+        std::snprintf(part, sizeof part, "q .398 w %.3f %.3f m %.3f %.3f l S Q ", x0, y0, x1, y1);
+        content += part;
+    };
+    float y = top;
+    rule(columns.front(), y, columns.back(), y);
+    for (int r = 0; r < rows; ++r) {
+        const float next = y - 12.354f;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            rule(columns[c], next + 0.2f, columns[c], y - 0.2f);
+            if (c + 1 < columns.size()) {
+                std::snprintf(part, sizeof part, "BT /F1 7 Tf %.3f %.3f Td (r%dc%zu) Tj ET ", columns[c] + 6,
+                              next + 3.5f, r, c);
+                content += part;
+            }
+        }
+        rule(columns.front(), next, columns.back(), next);
+        y = next;
+    }
+    return content;
+}
+
 // The text of the w:t elements, in order (words may be runs of their own).
 std::string runTexts(const std::string& xml) {
     std::string out;
@@ -120,9 +159,7 @@ TEST_F(TableConversionTest, RuledTableToWordAndText) {
 
     ASSERT_TRUE(exportPages(&document, path("table.txt"), {1}));
     const std::string txt = readFile(path("table.txt"));
-    std::string frame;
-    for (int i = 0; i < 36; ++i)
-        frame += "\xE2\x80\x94";
+    const std::string frame = tableFrame();
     EXPECT_EQ(countOf(txt, frame), 2u) << txt;
     const size_t open = txt.find(frame), close = txt.rfind(frame);
     ASSERT_LT(open, close) << txt;
@@ -165,4 +202,28 @@ TEST_F(TableConversionTest, LatexRuledTableKeepsItsRows) {
     const std::string xml = wordXML(&document, "latex.docx");
     EXPECT_EQ(countOf(xml, "<w:tr>") + countOf(xml, "<w:tr "), 3u) << xml;
     EXPECT_EQ(countOf(xml, "<w:u "), 0u) << xml;
+}
+
+// Two ruled tables one above the other, as LaTeX sets two tabulars in
+// paragraphs of their own: the facing rules, 1.4 apart, look like one
+// double rule and make one table; 4.5 apart they are two tables.
+TEST_F(TableConversionTest, StackedTablesAreOneOnlyWhereTheirRulesTouch) {
+    const std::vector<float> narrow = {148.712f, 189.449f, 230.461f}, wide = {148.712f, 189.449f, 230.461f, 264.86f};
+    const float top = 705.93f, bottom = top - 3 * 12.354f;
+    for (float gap : {1.395f, 4.5f}) {
+        SCOPED_TRACE(gap);
+        const std::string name = gap < 3 ? "touching" : "apart";
+        ASSERT_TRUE(writeHelveticaPage(path(name + ".pdf"), latexTable(top, narrow, 3) +
+                                                                latexTable(bottom - gap, wide, 4)));
+        XPDFDocument document(autoreleasedPath(path(name + ".pdf")), autoreleasedPath(cmapSettingsPath()),
+                              nullptr, nullptr);
+        ASSERT_TRUE(document.isOpenSuccess());
+        ASSERT_TRUE(exportPages(&document, path(name + ".txt"), {1}));
+        const std::string txt = readFile(path(name + ".txt"));
+        EXPECT_EQ(countOf(txt, tableFrame()), gap < 3 ? 2u : 4u) << txt;
+        // Joined, the narrow table's rows end in an empty cell of the wide one.
+        EXPECT_NE(txt.find(gap < 3 ? " r0c0\t r0c1\t \n" : " r0c0\t r0c1\n"), std::string::npos) << txt;
+        for (const char* text : {"r0c0", "r2c1", "r3c0", "r3c2"})
+            EXPECT_EQ(countOf(txt, text), text[1] < '3' ? 2u : 1u) << text << "\n" << txt;
+    }
 }
