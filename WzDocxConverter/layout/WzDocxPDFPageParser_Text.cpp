@@ -117,15 +117,16 @@ void WzDocxPDFPageParser::usingDocxMainText(WzString *glyph, WzSize offset)
     case WzDocxGlyphRoute_MainText:
         break;
     }
-    if (!WzDocxPageEvents::IsMainTextGlyphOnPage(info, currentPageCropBox.size)) {
-        return;
-    }
 
     // Where the next glyph is expected; a glyph whose end cannot be placed
     // is dropped rather than handing on numbers that are not numbers.
     const WzTransform next = nextDisplayTextTransform(offset);
     const WzPDFCTMInfo nextInfo = WzPDFTransformGetFontCTMInfo(next, m.size, m.ascent, m.descent);
     if (!WzDocxPageEvents::IsFiniteTransform(next) || !WzDocxPageEvents::IsFiniteCTMInfo(nextInfo)) {
+        return;
+    }
+    info.xRight = nextInfo.nextTopLeft.x;
+    if (!WzDocxPageEvents::IsMainTextGlyphOnPage(info, currentPageCropBox.size)) {
         return;
     }
 

@@ -116,8 +116,11 @@ WzDocxGlyphRoute WzDocxPageEvents::RouteForGlyph(bool flip, float rotation)
 
 bool WzDocxPageEvents::IsMainTextGlyphOnPage(const WzPDFCTMInfo& info, WzSize pageSize)
 {
-    return !(info.xLeft < 0 || info.xRight > pageSize.width || info.outlineY[0] < 0 ||
-             info.outlineY[4] > pageSize.height);
+    // The middle of the glyph box: a glyph whose box only crosses an edge
+    // is seen on the page and keeps its text.
+    const float x = (info.xLeft + info.xRight) / 2;
+    const float y = (info.outlineY[0] + info.outlineY[4]) / 2;
+    return x >= 0 && x <= pageSize.width && y >= 0 && y <= pageSize.height;
 }
 
 WzString* WzDocxPageEvents::FontNameWithoutSubset(WzString* name)

@@ -72,8 +72,9 @@ public:
     // quarter turn (bounds excluded) goes to a text box; any other to a text
     // path.
     static WzDocxGlyphRoute RouteForGlyph(bool flip, float rotation);
-    // The main-text glyph lies on the page of `pageSize`: its base line from
-    // xLeft to xRight, its ascent and descent side within the height.
+    // The main-text glyph lies on the page of `pageSize`: the middle of its
+    // box (base line from xLeft to xRight, ascent to descent side) is on the
+    // page, edges included.  A glyph that only crosses an edge stays.
     static bool IsMainTextGlyphOnPage(const WzPDFCTMInfo& info, WzSize pageSize);
 
     // The name without a subset prefix (the text after its last '+'); null

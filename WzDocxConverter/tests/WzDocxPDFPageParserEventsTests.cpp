@@ -138,6 +138,7 @@ TEST_F(WzDocxPDFPageParserEventsTest, GlyphFilters) {
         std::string content;
         std::string text;  // the main text kept
     };
+    const std::string huge = "1" + std::string(30, '0');
     const std::vector<Case> cases = {
         {"2.9 points", "BT /F1 2.9 Tf 72 720 Td (A) Tj ET", ""},
         {"3 points", "BT /F1 3 Tf 72 720 Td (A) Tj ET", "A"},
@@ -153,9 +154,20 @@ TEST_F(WzDocxPDFPageParserEventsTest, GlyphFilters) {
         {"Tr 7", "BT /F1 12 Tf 7 Tr 72 720 Td (A) Tj ET", "A"},
         {"leading blanks", "BT /F1 12 Tf 72 720 Td (  A B) Tj ET", "A B"},
         {"off the page", "BT /F1 12 Tf 700 720 Td (A) Tj ET", ""},
-        {"left end before the page", "BT /F1 12 Tf -0.1 720 Td (A) Tj ET", ""},
+        // A glyph belongs to the page when the middle of its box does: one
+        // whose box only crosses an edge keeps its text.  Helvetica 12: the
+        // box reaches about 11 above the base line and 3 below it.
+        {"left end before the page", "BT /F1 12 Tf -0.1 720 Td (A) Tj ET", "A"},
+        {"a word across the left edge", "BT /F1 12 Tf -6 720 Td (AB) Tj ET", "B"},
+        {"a word across the right edge", "BT /F1 12 Tf 598 720 Td (ABC) Tj ET", "AB"},
+        {"box across the top edge", "BT /F1 12 Tf 72 786 Td (A) Tj ET", "A"},
+        {"box across the bottom edge", "BT /F1 12 Tf 72 1 Td (A) Tj ET", "A"},
+        {"box mostly above the page", "BT /F1 12 Tf 72 791 Td (A) Tj ET", ""},
+        {"box mostly below the page", "BT /F1 12 Tf 72 -6 Td (A) Tj ET", ""},
         {"font size 0", "BT /F1 0 Tf 72 720 Td (A) Tj ET", ""},
-        {"absurd matrix", "BT /F1 12 Tf 1e30 0 0 1e30 72 720 Tm (A) Tj ET", ""},
+        // 10^30 written out: a PDF number has no exponent.
+        {"absurd matrix", "BT /F1 12 Tf " + huge + " 0 0 " + huge + " 72 720 Tm (A) Tj ET", ""},
+        {"base line on the bottom edge", "BT /F1 12 Tf (A) Tj ET", "A"},
         {"Tz 0", "BT /F1 12 Tf 0 Tz 72 720 Td (A) Tj ET", "A"},
     };
     std::vector<PageSpec> pages;

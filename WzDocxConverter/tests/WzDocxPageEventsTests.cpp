@@ -70,33 +70,41 @@ TEST_F(WzDocxPageEventsTest, GlyphRouteByBaseLineDirection)
     EXPECT_EQ(WzDocxPageEvents::RouteForGlyph(true, 90), WzDocxGlyphRoute_TextPath);
 }
 
-TEST_F(WzDocxPageEventsTest, MainTextGlyphMustLieOnThePage)
+TEST_F(WzDocxPageEventsTest, MainTextGlyphMustHaveItsMiddleOnThePage)
 {
-    WzPDFCTMInfo info;
-    info.xLeft = 10;
-    info.xRight = 20;
-    info.outlineY[0] = 5;
-    info.outlineY[4] = 17;
+    // A glyph box from x 10 to 20 and from y 5 (ascent side) to 17 (descent
+    // side), moved; the page is 100 x 200.
+    struct Case {
+        const char* what;
+        float dx, dy;
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"inside", 0, 0, true},
+        {"touching the top and left edges", -10, -5, true},
+        {"crossing the top edge", 0, -10, true},           // box -5..7, middle 1
+        {"middle on the top edge", 0, -11, true},          // box -6..6
+        {"mostly above the page", 0, -11.1f, false},
+        {"crossing the bottom edge", 0, 188, true},        // box 193..205, middle 199
+        {"middle on the bottom edge", 0, 189, true},
+        {"mostly below the page", 0, 189.1f, false},
+        {"crossing the left edge", -14, 0, true},          // base line -4..6
+        {"mostly left of the page", -15.1f, 0, false},
+        {"crossing the right edge", 84, 0, true},          // base line 94..104
+        {"mostly right of the page", 85.1f, 0, false},
+    };
     const WzSize page = {100, 200};
-    EXPECT_TRUE(WzDocxPageEvents::IsMainTextGlyphOnPage(info, page));
-    WzPDFCTMInfo left = info;
-    left.xLeft = -0.1f;
-    EXPECT_FALSE(WzDocxPageEvents::IsMainTextGlyphOnPage(left, page));
-    WzPDFCTMInfo right = info;
-    right.xRight = 100.1f;
-    EXPECT_FALSE(WzDocxPageEvents::IsMainTextGlyphOnPage(right, page));
-    WzPDFCTMInfo top = info;
-    top.outlineY[0] = -0.1f;
-    EXPECT_FALSE(WzDocxPageEvents::IsMainTextGlyphOnPage(top, page));
-    WzPDFCTMInfo bottom = info;
-    bottom.outlineY[4] = 200.1f;
-    EXPECT_FALSE(WzDocxPageEvents::IsMainTextGlyphOnPage(bottom, page));
-    WzPDFCTMInfo edges = info;
-    edges.xLeft = 0;
-    edges.xRight = 100;
-    edges.outlineY[0] = 0;
-    edges.outlineY[4] = 200;
-    EXPECT_TRUE(WzDocxPageEvents::IsMainTextGlyphOnPage(edges, page));
+    for (const Case& c : cases) {
+        WzPDFCTMInfo info;
+        info.xLeft = 10 + c.dx;
+        info.xRight = 20 + c.dx;
+        info.outlineY[0] = 5 + c.dy;
+        info.outlineY[4] = 17 + c.dy;
+        EXPECT_EQ(WzDocxPageEvents::IsMainTextGlyphOnPage(info, page), c.kept) << c.what;
+    }
+    WzPDFCTMInfo lost;
+    lost.outlineY[4] = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(WzDocxPageEvents::IsMainTextGlyphOnPage(lost, page));
 }
 
 TEST_F(WzDocxPageEventsTest, NonFiniteValuesAreTold)

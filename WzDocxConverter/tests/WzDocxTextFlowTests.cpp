@@ -61,12 +61,15 @@ protected:
         WzDocxManager::DestoryInstance();
     }
 
-    // Writes the pages (text in Helvetica) and converts them to `output`.
-    bool convert(const std::vector<std::string>& contents, const std::string& output) {
+    // Writes the pages (text in `baseFont`, Helvetica unless given) and
+    // converts them to `output`.
+    bool convert(const std::vector<std::string>& contents, const std::string& output,
+                 const std::string& mediaBox = "0 0 612 792", const std::string& baseFont = "Helvetica") {
         PDFTestWriter pdf;
-        const int font = pdf.addObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+        const int font = pdf.addObject("<< /Type /Font /Subtype /Type1 /BaseFont /" + baseFont + " >>");
         std::vector<PDFTestWriter::Page> pages(contents.size());
         for (size_t i = 0; i < contents.size(); ++i) {
+            pages[i].mediaBox = mediaBox;
             pages[i].content = contents[i];
             pages[i].resources = "<< /Font << /F1 " + PDFTestWriter::ref(font) + " >> >>";
         }
@@ -88,8 +91,9 @@ protected:
     // Converts to DOCX and to text and checks what every fixture must hold:
     // a valid package, one body section property, at most one new-page
     // break a page, and every word once in both, in the given order.
-    std::string convertBoth(const std::vector<std::string>& contents, const std::vector<std::string>& words) {
-        EXPECT_TRUE(convert(contents, "out.docx"));
+    std::string convertBoth(const std::vector<std::string>& contents, const std::vector<std::string>& words,
+                            const std::string& mediaBox = "0 0 612 792", const std::string& baseFont = "Helvetica") {
+        EXPECT_TRUE(convert(contents, "out.docx", mediaBox, baseFont));
         std::string report;
         EXPECT_TRUE(validatePackage(path("out.docx"), &report)) << report;
         const std::string xml = documentPart("out.docx");
@@ -103,7 +107,7 @@ protected:
         EXPECT_LE(sections - continuous, static_cast<int>(contents.size())) << xml;
         EXPECT_EQ(wordsOf(textOfDocument(xml)), words) << xml;
 
-        EXPECT_TRUE(convert(contents, "out.txt"));
+        EXPECT_TRUE(convert(contents, "out.txt", mediaBox, baseFont));
         std::string text = readFile(path("out.txt"));
         if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text = text.substr(3);
         EXPECT_EQ(wordsOf(text), words) << text;
@@ -176,6 +180,16 @@ TEST_F(WzDocxTextFlowTest, EveryPageKeepsItsWords) {
         contents.push_back(contentOf(texts));
     }
     convertBoth(contents, words);
+}
+
+// Labels whose glyph boxes cross the edges of a small page, as a drawing
+// sets them against its border: each keeps its words, in both outputs.
+TEST_F(WzDocxTextFlowTest, TextAcrossThePageEdgesIsKept) {
+    const std::string content = "BT /F1 10.8 Tf 74.5 189.25 Td (12 V) Tj ET\n"  // across the top edge
+                                "BT /F1 10.8 Tf 50 100 Td (middle) Tj ET\n"
+                                "BT /F1 10.8 Tf -0.5 60 Td (left) Tj ET\n"      // across the left edge
+                                "BT /F1 10.8 Tf 79 0.25 Td (-12 V) Tj ET\n";    // across the bottom edge
+    convertBoth({content}, {"12", "V", "middle", "left", "-12", "V"}, "0 0 174 197", "Times-Roman");
 }
 
 }  // namespace
