@@ -95,7 +95,10 @@ void XPDFGfx::setColorSpace(Object args[], bool stroke)
         XPDFErrorReporter::report(errSyntaxError, position(), stroke ? "Bad color space (stroke)" : "Bad color space (fill)");
         return;
     }
-    GfxColor color;
+    // The space's default sets only its own components; the rest are
+    // zero, not whatever the stack held (a shading fill reads the colour
+    // through a space of more components).
+    GfxColor color = {};
     space->getDefaultColor(&color);
     setSpaceAndColor(s, stroke, space, color);
 }

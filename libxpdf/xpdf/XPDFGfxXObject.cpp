@@ -259,7 +259,7 @@ void XPDFGfx::drawAnnot(Object* appearance, const AnnotBorder* border, double xM
             GfxColorSpace* deviceRGB = GfxColorSpace::parse(nullptr, &rgb, nullptr, s);
             if (deviceRGB) s->setStrokeColorSpace(deviceRGB);
         }
-        GfxColor color;
+        GfxColor color = {};
         color.c[0] = dblToCol(border->r);
         color.c[1] = dblToCol(border->g);
         color.c[2] = dblToCol(border->b);
