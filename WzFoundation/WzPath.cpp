@@ -147,9 +147,7 @@ void WzPath::append(WzPath* other)
 
 // ----- Editing ------------------------------------------------------------------
 
-// The number of points an element of this kind uses (closes: none of their
-// own).
-static int usedPointCount(WzPathElementType type)
+int WzPathElementUsedPointCount(WzPathElementType type)
 {
     switch (type) {
     case kWzPathElementTypeMoveToPoint:
@@ -168,7 +166,7 @@ void WzPath::applyTransform(WzTransform t)
 {
     for (int i = 0; i < count; i++) {
         WzPathElement& element = elements[i];
-        for (int k = 0; k < usedPointCount(element.type); k++)
+        for (int k = 0; k < WzPathElementUsedPointCount(element.type); k++)
             element.points[k] = WzPointApplyAffineTransform(element.points[k], t);
     }
 }
@@ -284,7 +282,7 @@ WzRect WzPath::boundingBox()
     float minX = first.x, maxX = first.x, minY = first.y, maxY = first.y;
     for (int i = 1; i < count; i++) {
         const WzPathElement& element = elements[i];
-        for (int k = 0; k < usedPointCount(element.type); k++) {
+        for (int k = 0; k < WzPathElementUsedPointCount(element.type); k++) {
             WzPoint p = element.points[k];
             minX = fminf(minX, p.x);
             maxX = fmaxf(maxX, p.x);

@@ -37,6 +37,10 @@ struct WzPathElement {
     WzPoint points[3];
 };
 
+// The number of points an element of this kind uses (closes: none of their
+// own).
+int WzPathElementUsedPointCount(WzPathElementType type);
+
 // Fill rules of WzPath::fillMode.
 enum : int32_t { kWzPathFillModeNonZero = 0, kWzPathFillModeEvenOdd = 1 };
 

@@ -143,6 +143,7 @@ void WzDocxPDFPageParser::reDoContentPDFParser(Page *pageA, int index, bool isFi
     WzString *workFolder = document ? document->savedWorkFolder : nullptr;
     if (workFolder) {
         XPDFScanner *scanner = new XPDFScanner(this, workFolder);
+        scanner->fileCache = document->imageFileCache;
         {
             std::lock_guard<std::mutex> lock(scannerMutex_);
             scanner_ = scanner;

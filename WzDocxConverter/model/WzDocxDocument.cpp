@@ -15,6 +15,7 @@
 #include "WzSystem.h"
 #include "WzTextFileWriter.h"
 #include "WzXMLFileWriter.h"
+#include "XPDFImageFileCache.h"
 
 namespace {
 
@@ -105,6 +106,7 @@ WzDocxDocument::WzDocxDocument(WzString* outputPath, int pageCount, WzString* re
       mediaFiles(nullptr),
       numberingLevels(new WzArray()),
       outputFormatTXT(false),
+      imageFileCache(new XPDFImageFileCache()),
       _templateFolder(nullptr),
       _mediaNames(nullptr),
       _workFolderReady(false),
@@ -156,6 +158,7 @@ WzDocxDocument::~WzDocxDocument() {
     if (numberingLevels) numberingLevels->release();
     if (_templateFolder) _templateFolder->release();
     if (_mediaNames) _mediaNames->release();
+    delete imageFileCache;
 }
 
 bool WzDocxDocument::_workFolderIsRealFolder() const { return isRealFolder(savedWorkFolder); }

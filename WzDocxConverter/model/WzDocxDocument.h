@@ -39,6 +39,7 @@ class WzString;
 class WzTextFileWriter;
 class WzXMLFileWriter;
 class WzDocxWritablePage;
+class XPDFImageFileCache;
 
 class WzDocxDocument : public WzPDFOutputWriter {
 public:
@@ -120,6 +121,9 @@ public:
     WzArray* mediaFiles;                // source paths of the collected images
     WzArray* numberingLevels;
     bool outputFormatTXT;
+    // Image files written for earlier pages (owned): pages that draw the
+    // same picture share its file, and the package holds it once.
+    XPDFImageFileCache* imageFileCache;
 
 private:
     // Package parts, each written into the work folder; false when the part

@@ -13,6 +13,7 @@
 #include "WzString.h"
 #include "WzTransform.h"
 #include "XPDFGfxState.h"
+#include "XPDFImageFileCache.h"
 #include "XPDFImageKit.h"
 #include "XPDFPageDisplay.h"
 #include "XPDFScannerDelegate.h"
@@ -100,7 +101,7 @@ bool cacheKeyOf(Object *reference, std::string *key)
 } // namespace
 
 XPDFScanner::XPDFScanner(XPDFScannerDelegate *delegateA, WzString *workFolderA)
-    : pageIndex(0), workFolder(workFolderA ? workFolderA->retain() : nullptr), mediaFolder(nullptr), cancelled(false), skipGraphics(false), imageCache(new WzDictionary()), delegate(delegateA)
+    : pageIndex(0), workFolder(workFolderA ? workFolderA->retain() : nullptr), mediaFolder(nullptr), cancelled(false), skipGraphics(false), imageCache(new WzDictionary()), fileCache(nullptr), delegate(delegateA)
 {
     mediaFolder = WzString::InitWithChars(workFolder ? workFolder->UTF8String() : "");
     mediaFolder->appendChars("/tempMedia");
@@ -210,9 +211,17 @@ void XPDFScanner::xpdf_callBack_didScanXObjectImage(XPDFGfxState *state, Object 
         image = static_cast<XPDFXObjectImage *>(imageCache->objectForKey(cacheKey.c_str()));
     }
     if (!image) {
-        WzString *path = ExportPDFStreamToImageXObject(stream, inlineImg, key, mediaFolder);
-        if (!path || !WzFileManagerIsExistItemS(path, nullptr)) {
-            return;
+        // An image an earlier page exported gives the same file again.
+        const std::string documentKey = cached ? XPDFImageFileCache::Key("X").add(cacheKey.c_str()).text() : std::string();
+        WzString *path = cached && fileCache ? fileCache->fileForKey(documentKey) : nullptr;
+        if (!path) {
+            path = ExportPDFStreamToImageXObject(stream, inlineImg, key, mediaFolder);
+            if (!path || !WzFileManagerIsExistItemS(path, nullptr)) {
+                return;
+            }
+            if (cached && fileCache) {
+                fileCache->setFileForKey(documentKey, path);
+            }
         }
         image = new XPDFXObjectImage();
         image->setImagePath(path);

@@ -27,6 +27,7 @@ class WzDictionary;
 class WzString;
 class XPDFFont;
 class XPDFGfxState;
+class XPDFImageFileCache;
 class XPDFScannerDelegate;
 
 class XPDFScanner : public XPDFScannerBase {
@@ -66,9 +67,10 @@ public:
     // Not with skipGraphics, a fill opacity below 0.01 or a clip region
     // without area (the current path plays no part: sh follows "W n").
     void xpdf_callBack_didScanShadingFill(XPDFGfxState *state, GfxShading *shading, const char *key) override;
-    // Exports the image into the media folder (once per image XObject and
-    // page, keyed by its object reference; inline images at every draw) and
-    // reports the record. Not with skipGraphics; an image that cannot be
+    // Exports the image into the media folder (once per image XObject,
+    // keyed by its object reference: per page, and per document through
+    // `fileCache` when one is set; inline images at every draw) and reports
+    // the record (of the page's first draw, under the page's own name). Not with skipGraphics; an image that cannot be
     // exported is left out and tried again at its next draw.
     void xpdf_callBack_didScanXObjectImage(XPDFGfxState *state, Object *reference, Stream *stream, int inlineImg, const char *key) override;
 
@@ -82,6 +84,10 @@ public:
     bool skipGraphics;
     // XPDFXObjectImage records of the current page by image reference.
     WzDictionary *imageCache;
+    // Files exported for earlier pages of the same document by image
+    // reference; not owned, null for none. Set before scanning, it must
+    // serve one PDF document only (references name objects of a document).
+    XPDFImageFileCache *fileCache;
     XPDFScannerDelegate *delegate;
 };
 

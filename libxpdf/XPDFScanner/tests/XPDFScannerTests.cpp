@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "WzString.h"
 #include "XPDFGfxState.h"
 #include "XPDFDocument.h"
+#include "XPDFImageFileCache.h"
 #include "XPDFScanner.h"
 #include "WzSystemFontSearch.h"
 
@@ -381,6 +383,38 @@ int firstGrey(const DelegateEvent &image)
 }
 
 } // namespace
+
+// With a document's file cache, a later page that draws the same object
+// takes the earlier page's file under its own name; other objects and
+// inline images are exported, and a file that is gone is made again.
+TEST_F(ScannerTest, DocumentFileCacheSharesFilesBetweenPages)
+{
+    OnePixelImages images;
+    LineState line;
+    XPDFImageFileCache cache;
+    scanner().fileCache = &cache;
+    scanner().xpdf_callBack_didScanXObjectImage(&line.state, images.reference(0), images.stream(0), 0, "Im0");
+    scanner().scanPageAtIndex(PageDocument("").page(), 1, false);
+    line.state.state()->setCTM(2, 0, 0, 2, 30, 40);
+    scanner().xpdf_callBack_didScanXObjectImage(&line.state, images.reference(0), images.stream(0), 0, "Logo");
+    scanner().xpdf_callBack_didScanXObjectImage(&line.state, images.reference(1), images.stream(1), 0, "Im1");
+    scanner().xpdf_callBack_didScanXObjectImage(&line.state, nullptr, images.stream(0), 1, "Inline");
+    ASSERT_EQ(delegate_.count("image"), 4u);
+    EXPECT_EQ(delegate_.events[1].imagePath, delegate_.events[0].imagePath);
+    EXPECT_EQ(delegate_.events[1].text, "Logo");
+    EXPECT_FLOAT_EQ(delegate_.events[1].transform.tx, 30);
+    EXPECT_NE(delegate_.events[2].imagePath, delegate_.events[0].imagePath);
+    EXPECT_NE(delegate_.events[3].imagePath, delegate_.events[0].imagePath);
+    EXPECT_EQ(mediaFiles().size(), 3u);
+
+    std::remove(delegate_.events[0].imagePath.c_str());
+    scanner().scanPageAtIndex(PageDocument("").page(), 2, false);
+    scanner().xpdf_callBack_didScanXObjectImage(&line.state, images.reference(0), images.stream(0), 0, "Im0");
+    ASSERT_EQ(delegate_.count("image"), 5u);
+    EXPECT_NE(delegate_.events[4].imagePath, delegate_.events[0].imagePath);
+    EXPECT_EQ(firstGrey(delegate_.events[4]), 0x80);
+    EXPECT_EQ(mediaFiles().size(), 3u);
+}
 
 TEST_F(ScannerTest, ImageDrawnThreeTimesIsOneFile)
 {
