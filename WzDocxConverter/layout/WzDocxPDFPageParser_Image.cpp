@@ -10,6 +10,7 @@
 #include "GfxState.h"
 
 #include "WzArray.h"
+#include "WzDocxDocument.h"
 #include "WzDocxImageInfo.h"
 #include "WzDocxPage.h"
 #include "WzDocxPageEvents.h"
@@ -154,7 +155,8 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanImage(XPDFScanner *scanner,
         WzSize size = WzSizeZero;
         const std::string key = WzDocxPageEvents::FileSafeName(image->nameKey);
         WzString *cut = ClipImageInContextSize(_clipContextSize(), file, WzTransformMakeScale(scale, scale), p, t, frame,
-                                               clips, &rect, &size, key.c_str(), mediaFolderOf(scanner));
+                                               clips, &rect, &size, key.c_str(), mediaFolderOf(scanner),
+                                               document ? document->imageFileCache : nullptr);
         if (clips) {
             clips->release();
         }

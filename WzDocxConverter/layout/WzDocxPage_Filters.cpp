@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "WzArray.h"
+#include "WzDocxDocument.h"
 #include "WzDocxFloatingIndex.h"
 #include "WzDocxManager.h"
 #include "WzDocxRectGrid.h"
@@ -226,9 +227,10 @@ void WzDocxPage::convertImages2ImageIfNeed()
         return;
     }
     const WzSize pageSize = {sectProperty.pgSz.width, sectProperty.pgSz.height};
+    XPDFImageFileCache* fileCache = document ? document->imageFileCache : nullptr;
     if (count > 500) {
         // So many pieces are one picture whatever the option says.
-        WzDocxRunImage* merged = WzDocxRunImage::MergeRunImageArray2RunImage(imageArray, pageSize, Resolution());
+        WzDocxRunImage* merged = WzDocxRunImage::MergeRunImageArray2RunImage(imageArray, pageSize, Resolution(), fileCache);
         if (merged) {
             imageArray->removeAllObjects();
             imageArray->addObject(merged);
@@ -247,7 +249,7 @@ void WzDocxPage::convertImages2ImageIfNeed()
     for (int i = 0; i < groups->count; ++i) {
         WzArray* group = static_cast<WzArray*>(groups->objectAtIndex(i));
         WzDocxRunImage* merged = group->count >= 2
-                                     ? WzDocxRunImage::MergeRunImageArray2RunImage(group, pageSize, Resolution())
+                                     ? WzDocxRunImage::MergeRunImageArray2RunImage(group, pageSize, Resolution(), fileCache)
                                      : nullptr;
         if (merged) {
             result->addObject(merged);

@@ -173,7 +173,8 @@ WzArray* WzDocxRunImage::_CreateXPDFImageFromRunImageArray(WzArray* images)
     return items;
 }
 
-WzDocxRunImage* WzDocxRunImage::MergeRunImageArray2RunImage(WzArray* images, WzSize pageSize, int resolution)
+WzDocxRunImage* WzDocxRunImage::MergeRunImageArray2RunImage(WzArray* images, WzSize pageSize, int resolution,
+                                                            XPDFImageFileCache* cache)
 {
     if (!images || images->count < 2)
         return nullptr;
@@ -201,7 +202,7 @@ WzDocxRunImage* WzDocxRunImage::MergeRunImageArray2RunImage(WzArray* images, WzS
     WzRect frame = WzRectZero;
     WzSize pictureSize = WzSizeZero;
     WzString* path = MergeImageFiles(items, pageSize, WzTransformMakeScale(scale, scale), WzTransformIdentity, &frame,
-                                     &pictureSize, key, folder);
+                                     &pictureSize, key, folder, cache);
     items->release();
     if (!path) {
         info->release();

@@ -10,6 +10,7 @@
 
 class WzArray;
 class WzString;
+class XPDFImageFileCache;
 
 class WzDocxRunImage : public WzDocxRunPict {
 public:
@@ -44,8 +45,10 @@ public:
     static WzDocxRunImage* FindBigRectRunImage(WzArray* images);
     // The images composed into one picture through the image kit, as a new
     // run owned by the caller; none for fewer than two images or when the
-    // picture cannot be made.  The resolution is kept within 72..600.
-    static WzDocxRunImage* MergeRunImageArray2RunImage(WzArray* images, WzSize pageSize, int resolution);
+    // picture cannot be made.  The resolution is kept within 72..600.  With
+    // a cache, images composed the same way before give the same file.
+    static WzDocxRunImage* MergeRunImageArray2RunImage(WzArray* images, WzSize pageSize, int resolution,
+                                                       XPDFImageFileCache* cache = nullptr);
     // A new array (owned by the caller) of image-kit items, one per image.
     static WzArray* _CreateXPDFImageFromRunImageArray(WzArray* images);
 

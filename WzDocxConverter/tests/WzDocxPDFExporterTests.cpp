@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <random>
@@ -85,6 +86,55 @@ TEST_F(WzDocxPDFExporterTest, EveryPageWritesItsBookmarkPairNamedByItsPositionIn
     ASSERT_TRUE(convert("two.docx", {3, 1}));
     EXPECT_TRUE(validatePackage(path("two.docx"), &report)) << report;
     EXPECT_EQ(bookmarkIds(documentPart("two.docx")), (std::vector<std::string>{"1", "2"}));
+}
+
+// Pages that draw the same image object, or cut it by the same clip, share
+// one picture file: the package holds it once, each picture keeps its own
+// relationship to it.
+TEST_F(WzDocxPDFExporterTest, PagesDrawingTheSameImageShareItsFile) {
+    PDFTestWriter pdf;
+    std::string pixels;
+    for (int i = 0; i < 4 * 4 * 3; ++i) pixels.push_back(static_cast<char>(i * 37));
+    const std::string image = "/Type /XObject /Subtype /Image /Width 4 /Height 4 /ColorSpace /DeviceRGB /BitsPerComponent 8";
+    const int cut = pdf.addStream(image, pixels);
+    const int whole = pdf.addStream(image, std::string(pixels.rbegin(), pixels.rend()));
+    const std::string drawWhole = " q 50 0 0 50 400 600 cm /Im2 Do Q";
+    std::vector<PDFTestWriter::Page> pages(3);
+    pages[0].content = "q 0 0 100 100 re W n 200 0 0 200 0 0 cm /Im1 Do Q" + drawWhole;
+    pages[1].content = pages[0].content;
+    pages[2].content = "q 0 0 120 60 re W n 200 0 0 200 0 0 cm /Im1 Do Q" + drawWhole;
+    for (PDFTestWriter::Page& page : pages) {
+        page.mediaBox = "0 0 612 792";
+        page.resources = "<< /XObject << /Im1 " + PDFTestWriter::ref(cut) + " /Im2 " + PDFTestWriter::ref(whole) + " >> >>";
+    }
+    ASSERT_TRUE(pdf.writeFile(path("images.pdf"), pdf.addPages(pages)));
+    XPDFDocument* images = open(path("images.pdf"));
+    ASSERT_TRUE(images->isOpenSuccess());
+    ASSERT_TRUE(exportPages(images, path("images.docx"), {1, 2, 3}));
+    delete images;
+
+    std::string report;
+    EXPECT_TRUE(validatePackage(path("images.docx"), &report)) << report;
+    Archive archive;
+    ASSERT_TRUE(readArchive(path("images.docx"), archive));
+    std::vector<std::string> media;
+    for (const std::string& name : archive.names) {
+        if (name.rfind("word/media/", 0) == 0) media.push_back(name.substr(11));
+    }
+    // The whole image once, the first cut (pages 1 and 2) and the other cut.
+    ASSERT_EQ(media.size(), 3u);
+    EXPECT_EQ(std::count_if(media.begin(), media.end(), [](const std::string& n) { return n.find("_Cliped_") != std::string::npos; }), 2);
+
+    // Every picture names a relationship of its own.
+    const std::string& part = archive.entries["word/document.xml"];
+    const std::regex imagedata("<v:imagedata r:id=\"([^\"]+)\"");
+    std::vector<std::string> ids;
+    for (auto it = std::sregex_iterator(part.begin(), part.end(), imagedata); it != std::sregex_iterator(); ++it) {
+        ids.push_back((*it)[1].str());
+    }
+    EXPECT_EQ(ids.size(), 6u);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());
 }
 
 TEST_F(WzDocxPDFExporterTest, ATextFileHoldsNoBookmark) {

@@ -1,6 +1,7 @@
 #include "XPDFImageKitClip.h"
 
 #include <algorithm>
+#include <string>
 
 #include "agg2d.h"
 
@@ -8,6 +9,7 @@
 #include "WzPath.h"
 #include "WzString.h"
 #include "XPDFImageKitCanvas.h"
+#include "XPDFImageFileCache.h"
 #include "XPDFImageKitExport.h"
 #include "XPDFImageKitPaths.h"
 #include "XPDFImageKitPicture.h"
@@ -60,10 +62,31 @@ WzPath *ClipPathInContextSize(WzSize contextSize, WzPath *path, float minSize, W
 }
 
 WzString *ClipImageInContextSize(WzSize contextSize, WzString *imagePath, WzTransform scale, WzTransform pageTransform, WzTransform imageTransform, WzRect imageRect, WzArray *clipPaths,
-                                 WzRect *clipRect, WzSize *, const char *key, WzString *folder)
+                                 WzRect *clipRect, WzSize *, const char *key, WzString *folder, XPDFImageFileCache *cache)
 {
     if (!imagePath || imagePath->byteLength() == 0) {
         return nullptr;
+    }
+    // Everything the cut picture and its clip box follow from.
+    std::string cacheKey;
+    if (cache) {
+        cacheKey = XPDFImageFileCache::Key("C")
+                       .add(contextSize)
+                       .add(imagePath)
+                       .add(scale)
+                       .add(pageTransform)
+                       .add(imageTransform)
+                       .add(imageRect)
+                       .addPaths(clipPaths)
+                       .add(folder)
+                       .text();
+        WzRect cachedRect = WzRectZero;
+        if (WzString *path = cache->fileForKey(cacheKey, &cachedRect)) {
+            if (clipRect) {
+                *clipRect = cachedRect;
+            }
+            return path;
+        }
     }
     XPDFImageKitCanvas canvas;
     if (canvas.open(contextSize, scale, false) != XPDFImageKitCanvas::Status::Ready) {
@@ -98,5 +121,9 @@ WzString *ClipImageInContextSize(WzSize contextSize, WzString *imagePath, WzTran
     if (canvas.isWholeCanvas(crop)) {
         return imagePath;
     }
-    return canvas.writePNG(crop, false, ImageKitNewFilePath(folder, key, "Cliped", "Cliped", "PNG"));
+    WzString *path = canvas.writePNG(crop, false, ImageKitNewFilePath(folder, key, "Cliped", "Cliped", "PNG"));
+    if (cache && path) {
+        cache->setFileForKey(cacheKey, path, clipped);
+    }
+    return path;
 }

@@ -18,6 +18,7 @@
 class WzArray;
 class WzPath;
 class WzString;
+class XPDFImageFileCache;
 
 // `path` when it may show, null when it cannot: the test works on bounding
 // boxes only. The clip region's box is the intersection of the clip paths'
@@ -38,8 +39,9 @@ WzPath *ClipPathInContextSize(WzSize contextSize, WzPath *path, float minSize, W
 // is out of reach; a new autoreleased path of the clipped picture, cut down
 // to the clip box; null when nothing of the image shows or the work fails.
 // `clipRect` receives the clip box within the page once the image is drawn.
-// `pictureSize` is not written.
+// `pictureSize` is not written. With a `cache`, the same file cut the same
+// way gives the clipped picture made before.
 WzString *ClipImageInContextSize(WzSize contextSize, WzString *imagePath, WzTransform scale, WzTransform pageTransform, WzTransform imageTransform, WzRect imageRect, WzArray *clipPaths,
-                                 WzRect *clipRect, WzSize *pictureSize, const char *key, WzString *folder);
+                                 WzRect *clipRect, WzSize *pictureSize, const char *key, WzString *folder, XPDFImageFileCache *cache = nullptr);
 
 #endif

@@ -1,10 +1,13 @@
 #include "XPDFImageKitMerge.h"
 
+#include <string>
+
 #include "agg2d.h"
 
 #include "WzArray.h"
 #include "WzString.h"
 #include "XPDFImageFile.h"
+#include "XPDFImageFileCache.h"
 #include "XPDFImageKitCanvas.h"
 #include "XPDFImageKitExport.h"
 #include "XPDFImageKitPaths.h"
@@ -20,6 +23,29 @@ WzRect coveredRect(XPDFItem *item)
         return WzRectApplyAffineTransform(WzRect{{0, 0}, {1, 1}}, file->transform);
     }
     return item->displayRect();
+}
+
+// Everything the merged picture and its frame follow from: the canvas and,
+// for each item, what drawing it and its covered rectangle read.
+std::string mergeKey(WzArray *items, WzSize contextSize, WzTransform scale, WzString *folder)
+{
+    XPDFImageFileCache::Key key("M");
+    key.add(contextSize).add(scale).add(folder).add(static_cast<int>(items->count));
+    for (int64_t i = 0; i < items->count; ++i) {
+        XPDFItem *item = dynamic_cast<XPDFItem *>(items->objectAtIndex(static_cast<int>(i)));
+        if (!item) {
+            key.add("none");
+            continue;
+        }
+        key.add(item->displayRect()).add(item->transform);
+        XPDFImageFile *file = dynamic_cast<XPDFImageFile *>(item);
+        if (file) {
+            key.add(file->path).add(file->rotation).add(file->flipV ? 1 : 0);
+        } else {
+            key.add("item");
+        }
+    }
+    return key.text();
 }
 
 } // namespace
@@ -48,10 +74,22 @@ int XImageFileDrawInContext(Agg2D &canvas, XPDFImageFile *item, WzTransform, boo
     return 1;
 }
 
-WzString *MergeImageFiles(WzArray *items, WzSize contextSize, WzTransform scale, WzTransform, WzRect *frame, WzSize *, const char *key, WzString *folder)
+WzString *MergeImageFiles(WzArray *items, WzSize contextSize, WzTransform scale, WzTransform, WzRect *frame, WzSize *, const char *key, WzString *folder,
+                          XPDFImageFileCache *cache)
 {
     if (!items || items->count < 2) {
         return nullptr;
+    }
+    std::string cacheKey;
+    if (cache) {
+        cacheKey = mergeKey(items, contextSize, scale, folder);
+        WzRect cachedFrame = WzRectZero;
+        if (WzString *path = cache->fileForKey(cacheKey, &cachedFrame)) {
+            if (frame) {
+                *frame = cachedFrame;
+            }
+            return path;
+        }
     }
     XPDFImageKitCanvas canvas;
     if (canvas.open(contextSize, scale, false) != XPDFImageKitCanvas::Status::Ready) {
@@ -77,7 +115,11 @@ WzString *MergeImageFiles(WzArray *items, WzSize contextSize, WzTransform scale,
     if (crop.size.width <= 0) {
         return nullptr;
     }
-    return canvas.writePNG(crop, false, ImageKitNewFilePath(folder, key, "", "ImagesMerged", "PNG"));
+    WzString *path = canvas.writePNG(crop, false, ImageKitNewFilePath(folder, key, "", "ImagesMerged", "PNG"));
+    if (cache && path) {
+        cache->setFileForKey(cacheKey, path, merged);
+    }
+    return path;
 }
 
 WzString *MergeShapePaths(WzArray *, WzSize, WzTransform, WzTransform, bool, WzRect *, WzSize *, const char *, WzString *)

@@ -15,6 +15,7 @@ class GfxPattern;
 class WzArray;
 class WzString;
 class XPDFImageFile;
+class XPDFImageFileCache;
 
 // Draws `items` (XPDFImageFile) in list order onto a canvas of the page
 // `contextSize` at `scale`, later items over earlier ones; writes the frame
@@ -23,8 +24,10 @@ class XPDFImageFile;
 // for fewer than two items, a frame that leaves nothing, a canvas that
 // cannot be had or a file that cannot be written. An item whose file cannot
 // be read still counts towards the frame. The second transform is not used
-// and `pictureSize` is not written.
-WzString *MergeImageFiles(WzArray *items, WzSize contextSize, WzTransform scale, WzTransform, WzRect *frame, WzSize *pictureSize, const char *key, WzString *folder);
+// and `pictureSize` is not written. With a `cache`, the same items drawn
+// the same way on the same canvas give the file merged before.
+WzString *MergeImageFiles(WzArray *items, WzSize contextSize, WzTransform scale, WzTransform, WzRect *frame, WzSize *pictureSize, const char *key, WzString *folder,
+                          XPDFImageFileCache *cache = nullptr);
 
 // Draws one item onto a prepared canvas: into its frame, or through its
 // transform into the unit square when its rotation is not 0 (the canvas

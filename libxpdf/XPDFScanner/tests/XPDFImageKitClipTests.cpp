@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "WzArray.h"
 #include "WzPath.h"
 #include "WzString.h"
+#include "XPDFImageFileCache.h"
 #include "XPDFImageKit.h"
 
 using namespace picturetest;
@@ -201,4 +203,55 @@ TEST_F(ClipTest, ScaledPicture)
     EXPECT_EQ(p.width, 60);
     EXPECT_EQ(p.height, 80);
     EXPECT_EQ(pixel(p, 30, 40), kRed);
+}
+
+// With a cache, the same image cut the same way again gives the file of the
+// first cut, and that file holds what a cut without a cache writes (random
+// clips, seeded); another clip cuts anew.
+TEST_F(ClipTest, CachedCutsEqualFreshOnes)
+{
+    std::mt19937 random(36);
+    std::uniform_real_distribution<float> place(0, 100);
+    std::uniform_real_distribution<float> radius(2, 40);
+    WzString *image = bandsImage();
+    const WzRect frame = {{10, 10}, {80, 80}};
+    const WzTransform toFrame = {frame.size.width, 0, 0, -frame.size.height, frame.origin.x, frame.origin.y + frame.size.height};
+    XPDFImageFileCache cache;
+    int cut = 0;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        const float cx = place(random);
+        const float cy = place(random);
+        const float r = radius(random);
+        const float scale = 1 + static_cast<float>(random() % 3) / 2;
+        WzArray *clips = random() % 2 == 0 ? listOf({circlePath(cx, cy, r)}) : listOf({circlePath(cx, cy, r), rectPath(place(random), place(random), 50, 50)});
+
+        WzString *fresh = clipImage(image, frame, clips, scale);
+        const WzRect freshRect = rect_;
+        auto cutWithCache = [&](WzArray *paths, WzRect *rect) {
+            return ClipImageInContextSize({100, 100}, image, WzTransformMakeScale(scale, scale), WzTransformIdentity, toFrame, frame, paths, rect, nullptr, "Im1", folder(), &cache);
+        };
+        WzRect first = WzRectZero;
+        WzString *cached = cutWithCache(clips, &first);
+        WzRect again = WzRectZero;
+        WzString *hit = cutWithCache(clips, &again);
+        ASSERT_EQ(fresh == nullptr, cached == nullptr);
+        if (!fresh || fresh == image) {
+            EXPECT_EQ(cached, fresh);
+            continue;
+        }
+        ++cut;
+        ASSERT_NE(hit, nullptr);
+        EXPECT_STREQ(hit->UTF8String(), cached->UTF8String());
+        EXPECT_EQ(scannertest::readFile(cached->UTF8String()), scannertest::readFile(fresh->UTF8String()));
+        for (WzRect rect : {first, again}) {
+            expectRect(rect, freshRect.origin.x, freshRect.origin.y, freshRect.size.width, freshRect.size.height);
+        }
+
+        WzString *other = cutWithCache(listOf({circlePath(cx + 1, cy, r)}), nullptr);
+        if (other) {
+            EXPECT_NE(std::string(other->UTF8String()), cached->UTF8String());
+        }
+    }
+    EXPECT_GT(cut, 5);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "WzArray.h"
 #include "agg2d.h"
 #include "WzString.h"
+#include "XPDFImageFileCache.h"
 #include "XPDFImageKit.h"
 
 using namespace picturetest;
@@ -188,6 +190,62 @@ TEST_F(MergePictures, DrawingOneItem)
     agg::trans_affine before = canvas.transformCTM();
     EXPECT_EQ(XImageFileDrawInContext(canvas, &flat, WzTransformIdentity, false), 1);
     EXPECT_TRUE(canvas.transformCTM().is_equal(before));
+}
+
+// With a cache, merging the same items the same way again gives the file
+// of the first merge, and that file holds what a merge without a cache
+// writes (random placements, seeded); any change of an item merges anew.
+TEST_F(MergePictures, CachedMergesEqualFreshOnes)
+{
+    std::mt19937 random(36);
+    std::uniform_real_distribution<float> place(-20, 90);
+    std::uniform_real_distribution<float> extent(1, 60);
+    const std::string sources[] = {red(), blue(), writeImage(sources_, "bands.png", 8, 8, kRed, kGreen)};
+    XPDFImageFileCache cache;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<ItemSpec> specs;
+        const int count = 2 + static_cast<int>(random() % 3);
+        for (int i = 0; i < count; ++i) {
+            specs.push_back({sources[random() % 3], {{place(random), place(random)}, {extent(random), extent(random)}}});
+        }
+        WzArray *items = itemsOf(specs);
+        const bool flip = random() % 2 == 0;
+        item(items, 0)->flipV = flip;
+        const float scale = 1 + static_cast<float>(random() % 3) / 2;
+        const WzSize page = {100, 100};
+
+        WzString *fresh = merge(items, page, scale);
+        const WzRect freshFrame = frame_;
+        WzRect first = WzRectZero;
+        WzString *cached = MergeImageFiles(items, page, WzTransformMakeScale(scale, scale), WzTransformIdentity, &first, nullptr, "Im1", folder(), &cache);
+        WzRect again = WzRectZero;
+        WzString *hit = MergeImageFiles(items, page, WzTransformMakeScale(scale, scale), WzTransformIdentity, &again, nullptr, "Im1", folder(), &cache);
+        ASSERT_EQ(fresh == nullptr, cached == nullptr);
+        if (!fresh) {
+            continue;
+        }
+        ASSERT_NE(hit, nullptr);
+        EXPECT_STREQ(hit->UTF8String(), cached->UTF8String());
+        EXPECT_NE(std::string(cached->UTF8String()), fresh->UTF8String());
+        EXPECT_EQ(scannertest::readFile(cached->UTF8String()), scannertest::readFile(fresh->UTF8String()));
+        for (WzRect r : {first, again}) {
+            expectRect(r, freshFrame.origin.x, freshFrame.origin.y, freshFrame.size.width, freshFrame.size.height);
+        }
+
+        // One item moved by the least step, or flipped: a merge of its own.
+        WzArray *moved = itemsOf(specs);
+        item(moved, 0)->flipV = flip;
+        XPDFImageFile *last = item(moved, count - 1);
+        last->displayOrigin.x = std::nextafter(last->displayOrigin.x, 1000.0f);
+        WzArray *flipped = itemsOf(specs);
+        item(flipped, 0)->flipV = !flip;
+        for (WzArray *changed : {moved, flipped}) {
+            WzString *other = MergeImageFiles(changed, page, WzTransformMakeScale(scale, scale), WzTransformIdentity, nullptr, nullptr, "Im1", folder(), &cache);
+            ASSERT_NE(other, nullptr);
+            EXPECT_NE(std::string(other->UTF8String()), cached->UTF8String());
+        }
+    }
 }
 
 TEST(XPDFItems, ValuesCopiesAndDescriptions)
