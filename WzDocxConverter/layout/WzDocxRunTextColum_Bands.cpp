@@ -4,12 +4,18 @@
 //
 // A band grown by one block is made from the band itself (the folds of its
 // frame, range and spaces continue), so each candidate costs the new lines
-// only, and only the candidates the search looks at are made.
+// only, and only the candidates the search looks at are made.  The same
+// holds for the drawing-order test of a one-column band: it is folded from
+// the band's and the new block's drawing positions instead of sorting all
+// of the band's runs again at every step.
 #include <algorithm>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "WzArray.h"
 #include "WzDocxRunTextColum.h"
+#include "WzDocxRunText.h"
 #include "WzDocxRunTextLine.h"
 
 namespace {
@@ -28,6 +34,66 @@ float edgeLineHeight(Block* block, bool last) {
 }
 
 int64_t spaceCount(Block* block) { return block->columSpaceRectArray->count; }
+
+// The drawing positions of a set of runs.  With every position its own, the
+// runs sorted by position follow one another when each starts where the one
+// before ends, and two such sets whose positions do not overlap follow one
+// another as a whole when the later one starts where the earlier one ends.
+struct DrawnRuns {
+    bool known = false;     // false: to be found from the runs themselves
+    bool empty = true;
+    bool distinct = false;  // no two runs share a position
+    bool chained = false;   // (distinct sets) one after another in position order
+    int64_t first = 0, last = 0, end = 0;  // lowest and highest position, end of the highest run
+
+    static DrawnRuns of(WzArray* lines) {
+        std::vector<std::pair<int64_t, int64_t>> runs;  // position, positions it stands for
+        for (int64_t l = 0; l < lines->count; ++l) {
+            WzArray* lineRuns = static_cast<WzDocxRunTextLine*>(lines->objects[l])->runTextArray;
+            for (int64_t r = 0; r < lineRuns->count; ++r) {
+                auto* run = static_cast<WzDocxRunText*>(lineRuns->objects[r]);
+                runs.emplace_back(run->pdfScanIndex, run->pdfScanIndexCount);
+            }
+        }
+        DrawnRuns drawn;
+        drawn.known = true;
+        drawn.empty = runs.empty();
+        drawn.distinct = drawn.chained = true;
+        if (drawn.empty) return drawn;
+        std::sort(runs.begin(), runs.end());
+        drawn.distinct = true;
+        drawn.chained = true;
+        for (size_t i = 1; i < runs.size(); ++i) {
+            if (runs[i].first == runs[i - 1].first) drawn.distinct = false;
+            if (runs[i].first != runs[i - 1].first + runs[i - 1].second) drawn.chained = false;
+        }
+        drawn.first = runs.front().first;
+        drawn.last = runs.back().first;
+        drawn.end = runs.back().first + runs.back().second;
+        return drawn;
+    }
+
+    // The runs of both; unknown where the sets' positions may interleave.
+    static DrawnRuns joined(const DrawnRuns& a, const DrawnRuns& b) {
+        if (!a.known || !b.known) return DrawnRuns();
+        if (a.empty) return b;
+        if (b.empty) return a;
+        if (!a.distinct || !b.distinct) return DrawnRuns();
+        const DrawnRuns* low = &a;
+        const DrawnRuns* high = &b;
+        if (b.last < a.first) std::swap(low, high);
+        if (!(low->last < high->first)) return DrawnRuns();
+        DrawnRuns drawn;
+        drawn.known = true;
+        drawn.empty = false;
+        drawn.distinct = true;
+        drawn.chained = low->chained && high->chained && high->first == low->end;
+        drawn.first = low->first;
+        drawn.last = high->last;
+        drawn.end = high->end;
+        return drawn;
+    }
+};
 
 // Passes the blocks through `find` set by set: a set of more than one
 // becomes one block of all their lines with the given flag.
@@ -68,20 +134,37 @@ WzArray* WzDocxRunTextColum::CreateBandArray(WzArray* blocks) {
     int64_t s = 0;
     while (s < n) {
         Block* cur = blockAt(blocks, s)->retain();
+        DrawnRuns drawn;  // of cur's runs once needed
         int64_t k = 0;
         for (;;) {
             if (s + k + 1 >= n) break;
             Block* upper = blockAt(blocks, s + k);
             Block* lower = blockAt(blocks, s + k + 1);
             Block* next = cur->newGrownRunTextColum(lower->lineArray);
+            DrawnRuns nextDrawn;
+            bool runsChanged = false;
+            // next->_isDrawnContinuousInEveryColumn(): a candidate without
+            // groups and with one column whose runs each have their own
+            // position is answered from the positions; any other tests
+            // itself, which may build its groups and join runs sharing a
+            // position.
+            auto continuous = [&]() {
+                if (next->columGroupArray->count == 0 && spaceCount(next) < 3) {
+                    if (!drawn.known) drawn = DrawnRuns::of(cur->lineArray);
+                    nextDrawn = DrawnRuns::joined(drawn, DrawnRuns::of(lower->lineArray));
+                    if (!nextDrawn.known) nextDrawn = DrawnRuns::of(next->lineArray);
+                    if (nextDrawn.distinct) return nextDrawn.chained;
+                }
+                runsChanged = true;
+                return next->_isDrawnContinuousInEveryColumn();
+            };
             float gap = lower->columGroupFrame.origin.y - bottomOf(upper->columGroupFrame);
             float maxDistance = std::max(1.5f * std::min(edgeLineHeight(upper, true), edgeLineHeight(lower, false)), 5.0f);
             bool take;
             if (spaceCount(next) < spaceCount(cur)) {
                 take = false;
             } else if (spaceCount(next) == spaceCount(cur)) {
-                take = !(spaceCount(lower) > spaceCount(next) || gap > maxDistance ||
-                         !next->_isDrawnContinuousInEveryColumn());
+                take = !(spaceCount(lower) > spaceCount(next) || gap > maxDistance || !continuous());
             } else if (spaceCount(lower) > spaceCount(next)) {
                 take = false;
             } else if (k + 1 < n - s - 2) {
@@ -95,6 +178,12 @@ WzArray* WzDocxRunTextColum::CreateBandArray(WzArray* blocks) {
                 next->release();
                 break;
             }
+            if (runsChanged)
+                drawn = DrawnRuns();
+            else if (nextDrawn.known)
+                drawn = nextDrawn;
+            else if (drawn.known)
+                drawn = DrawnRuns::joined(drawn, DrawnRuns::of(lower->lineArray));
             cur->release();
             cur = next;
             ++k;

@@ -100,6 +100,66 @@ PageSpec randomPage(unsigned seed, bool joinable) {
     return page;
 }
 
+// A tall page of one column: lines of runs laid nearly edge to edge (so
+// few blank channels run through many lines), mostly close together with
+// now and then a wide gap; drawn line by line with breaks: neighbours
+// swapped, positions skipped, stretches of lines drawn bottom up, and on
+// odd seeds runs sharing a position.
+PageSpec oneColumnPage(unsigned seed) {
+    std::mt19937 random(seed * 7919u);
+    auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    PageSpec page;
+    const int lineCount = pick(2, 120);
+    float base = 40;
+    int runCount = 0;
+    std::vector<int> lineStart;
+    for (int l = 0; l < lineCount; ++l) {
+        base += pick(0, 25) == 0 ? static_cast<float>(pick(30, 60)) : static_cast<float>(pick(11, 14));
+        std::vector<RunSpec> line;
+        lineStart.push_back(runCount);
+        float x = static_cast<float>(pick(0, 3));
+        for (int r = pick(1, 10); r > 0; --r) {
+            RunSpec spec;
+            spec.xLeft = x;
+            spec.xRight = x + static_cast<float>(pick(5, 60));
+            x = spec.xRight + static_cast<float>(pick(0, 3));
+            spec.yBase = base;
+            page.texts.push_back("t" + std::to_string(runCount));
+            line.push_back(spec);
+            ++runCount;
+        }
+        page.lines.push_back(line);
+    }
+    lineStart.push_back(runCount);
+    std::vector<int> order;
+    for (int l = 0; l < lineCount;) {
+        int stretch = std::min(lineCount - l, pick(1, 6));
+        bool bottomUp = pick(0, 12) == 0;
+        for (int i = 0; i < stretch; ++i) {
+            int line = bottomUp ? l + stretch - 1 - i : l + i;
+            for (int run = lineStart[static_cast<size_t>(line)]; run < lineStart[static_cast<size_t>(line) + 1]; ++run)
+                order.push_back(run);
+        }
+        l += stretch;
+    }
+    for (int i = 0; i + 1 < runCount; ++i)
+        if (pick(0, 60) == 0) std::swap(order[static_cast<size_t>(i)], order[static_cast<size_t>(i + 1)]);
+    std::vector<int> drawing(static_cast<size_t>(runCount));
+    int position = 0;
+    for (int i = 0; i < runCount; ++i) {
+        if (i > 0 && !(seed % 2 == 1 && pick(0, 40) == 0)) position += pick(0, 50) == 0 ? 2 : 1;
+        drawing[static_cast<size_t>(order[static_cast<size_t>(i)])] = position;
+    }
+    int id = 0;
+    for (auto& line : page.lines)
+        for (RunSpec& spec : line) {
+            spec.pdfScanIndex = drawing[static_cast<size_t>(id)];
+            spec.textScanIndex = id;
+            ++id;
+        }
+    return page;
+}
+
 // The page's lines: a new array owned by the caller.
 WzArray* buildLines(const PageSpec& page) {
     std::vector<L*> lines;
@@ -616,64 +676,94 @@ TEST_F(LineBandsReferenceTest, GrownBlocksMatchBlocksMadeAtOnce) {
     }
 }
 
+// The bands of a page and their merging, found by the search on one copy of
+// the page and by the plain search on another.
+struct BandsOfBothSides {
+    explicit BandsOfBothSides(const PageSpec& page) {
+        fastLines = buildLines(page);
+        fastGroups = WzDocxPageSection::CreateLineArrayMerged(fastLines, true, nullptr);
+        fastBlocks = blocksOf(fastGroups);
+        fastArray = arrayOfBlocks(fastBlocks);
+        bands = Block::CreateBandArray(fastArray);
+        // Before the bands change; the groups a search may have built are
+        // compared once the bands have built theirs.
+        bandsText = blocksSignature(bands, false);
+        finals = Block::MergeBandArray(bands);
+
+        refLines = buildLines(page);
+        refGroups = WzDocxPageSection::CreateLineArrayMerged(refLines, true, nullptr);
+        refBlocks = blocksOf(refGroups);
+        expectedBands = refBands(refBlocks);
+        expectedBandsText = blocksSignature(expectedBands, false);
+        expectedFinals = refMergeBands(expectedBands);
+    }
+    ~BandsOfBothSides() {
+        expectedFinals->release();
+        expectedBands->release();
+        for (Block* block : refBlocks) block->release();
+        refGroups->release();
+        refLines->release();
+        finals->release();
+        bands->release();
+        fastArray->release();
+        for (Block* block : fastBlocks) block->release();
+        fastGroups->release();
+        fastLines->release();
+        WzGarbager::SharedGarbager()->clean();
+    }
+    BandsOfBothSides(const BandsOfBothSides&) = delete;
+    BandsOfBothSides& operator=(const BandsOfBothSides&) = delete;
+
+    WzArray *fastLines, *fastGroups, *fastArray, *bands, *finals;
+    std::vector<Block*> fastBlocks;
+    std::string bandsText, expectedBandsText;
+    WzArray *refLines, *refGroups, *expectedBands, *expectedFinals;
+    std::vector<Block*> refBlocks;
+};
+
 // Bands, their merging and their columns, and every run in one column.
 TEST_F(LineBandsReferenceTest, BandsMatchThePlainSearchAndKeepEveryRunOnce) {
     for (unsigned seed = 1; seed <= 100; ++seed) {
         for (bool joinable : {true, false}) {
-            PageSpec page = randomPage(seed, joinable);
-            WzArray* fastLines = buildLines(page);
-            WzArray* fastGroups = WzDocxPageSection::CreateLineArrayMerged(fastLines, true, nullptr);
-            std::vector<Block*> fastBlocks = blocksOf(fastGroups);
-            WzArray* fastArray = arrayOfBlocks(fastBlocks);
-            WzArray* bands = Block::CreateBandArray(fastArray);
-            // Before the bands change; the groups a search may have built are
-            // compared once the bands have built theirs.
-            std::string bandsText = blocksSignature(bands, false);
-            WzArray* finals = Block::MergeBandArray(bands);
-
-            WzArray* refLines = buildLines(page);
-            WzArray* refGroups = WzDocxPageSection::CreateLineArrayMerged(refLines, true, nullptr);
-            std::vector<Block*> refBlocks = blocksOf(refGroups);
-            WzArray* expectedBands = refBands(refBlocks);
-            ASSERT_EQ(bandsText, blocksSignature(expectedBands, false)) << seed;
-            WzArray* expectedFinals = refMergeBands(expectedBands);
-            ASSERT_EQ(blocksSignature(finals), blocksSignature(expectedFinals)) << seed;
-
-            if (!joinable) {
-                // No run joins another here, so runs keep their identity.
-                std::map<WzDocxRunText*, int> places;
-                for (int64_t b = 0; b < finals->count; ++b) {
-                    auto* band = static_cast<Block*>(finals->objectAtIndex(static_cast<int>(b)));
-                    for (int64_t g = 0; g < band->columGroupArray->count; ++g) {
-                        WzArray* group = arrayIn(band->columGroupArray, g);
-                        for (int64_t l = 0; l < group->count; ++l) {
-                            WzArray* runs = lineIn(group, l)->runTextArray;
-                            for (int64_t r = 0; r < runs->count; ++r) ++places[runIn(runs, static_cast<int>(r))];
-                        }
+            BandsOfBothSides both(randomPage(seed, joinable));
+            ASSERT_EQ(both.bandsText, both.expectedBandsText) << seed;
+            ASSERT_EQ(blocksSignature(both.finals), blocksSignature(both.expectedFinals)) << seed;
+            if (joinable) continue;
+            // No run joins another here, so runs keep their identity.
+            std::map<WzDocxRunText*, int> places;
+            for (int64_t b = 0; b < both.finals->count; ++b) {
+                auto* band = static_cast<Block*>(both.finals->objectAtIndex(static_cast<int>(b)));
+                for (int64_t g = 0; g < band->columGroupArray->count; ++g) {
+                    WzArray* group = arrayIn(band->columGroupArray, g);
+                    for (int64_t l = 0; l < group->count; ++l) {
+                        WzArray* runs = lineIn(group, l)->runTextArray;
+                        for (int64_t r = 0; r < runs->count; ++r) ++places[runIn(runs, static_cast<int>(r))];
                     }
                 }
-                for (int64_t g = 0; g < fastGroups->count; ++g)
-                    for (L* line : vectorOf(arrayIn(fastGroups, g)))
-                        for (int64_t r = 0; r < line->runTextArray->count; ++r) {
-                            WzDocxRunText* run = runIn(line->runTextArray, static_cast<int>(r));
-                            if (!run->isBankSpaceRunText()) EXPECT_EQ(places[run], 1) << seed << " " << textOf(run);
-                        }
             }
-
-            expectedFinals->release();
-            expectedBands->release();
-            for (Block* block : refBlocks) block->release();
-            refGroups->release();
-            refLines->release();
-            finals->release();
-            bands->release();
-            fastArray->release();
-            for (Block* block : fastBlocks) block->release();
-            fastGroups->release();
-            fastLines->release();
-            WzGarbager::SharedGarbager()->clean();
+            for (int64_t g = 0; g < both.fastGroups->count; ++g)
+                for (L* line : vectorOf(arrayIn(both.fastGroups, g)))
+                    for (int64_t r = 0; r < line->runTextArray->count; ++r) {
+                        WzDocxRunText* run = runIn(line->runTextArray, static_cast<int>(r));
+                        if (!run->isBankSpaceRunText()) EXPECT_EQ(places[run], 1) << seed << " " << textOf(run);
+                    }
         }
     }
+}
+
+// The band search on one-column pages, where a candidate's drawing order is
+// folded from the band's and the new block's positions.
+TEST_F(LineBandsReferenceTest, OneColumnBandsMatchThePlainSearch) {
+    int oneColumnBlocks = 0, blockCount = 0;
+    for (unsigned seed = 1; seed <= 120; ++seed) {
+        BandsOfBothSides both(oneColumnPage(seed));
+        for (Block* block : both.refBlocks) oneColumnBlocks += block->columSpaceRectArray->count < 3;
+        blockCount += static_cast<int>(both.refBlocks.size());
+        ASSERT_EQ(both.bandsText, both.expectedBandsText) << seed;
+        ASSERT_EQ(blocksSignature(both.finals), blocksSignature(both.expectedFinals)) << seed;
+    }
+    // The pages are of the kind meant: mostly blocks of one column.
+    EXPECT_GT(oneColumnBlocks * 2, blockCount);
 }
 
 }  // namespace
