@@ -90,8 +90,7 @@ void cleanText(const char* text, size_t count, bool escapeMarkup, Sink&& sink) {
 
 WzXMLFileWriter::WzXMLFileWriter()
     : _startTagOpen(false), _tagWrittenLast(false),
-      _elementStack(nullptr), _elementNamespaceStack(nullptr), _namespaceURIList(nullptr),
-      _namespaceStack(nullptr), _namespaceDeclaredList(nullptr), _prefixForURI(nullptr),
+      _namespaceURIList(nullptr), _namespaceDeclaredList(nullptr), _prefixForURI(nullptr),
       _uriForPrefix(nullptr), _autoEmptyElements(true) {
     init();
 }
@@ -103,13 +102,15 @@ WzXMLFileWriter::WzXMLFileWriter(WzString* path, bool writeBOM) : WzXMLFileWrite
 WzXMLFileWriter::~WzXMLFileWriter() { _releaseState(); }
 
 void WzXMLFileWriter::_releaseState() {
-    WzObject* owned[] = {_elementStack, _elementNamespaceStack, _namespaceURIList,
-                         _namespaceStack, _namespaceDeclaredList, _prefixForURI, _uriForPrefix};
+    WzObject* owned[] = {_namespaceURIList, _namespaceDeclaredList, _prefixForURI, _uriForPrefix};
     for (WzObject* object : owned) {
         if (object) object->release();
     }
-    _elementStack = _elementNamespaceStack = _namespaceURIList = nullptr;
-    _namespaceStack = _namespaceDeclaredList = nullptr;
+    _elementStack.clear();
+    _elementNamespaceStack.clear();
+    _elementURIs.clear();
+    _namespaceStack.clear();
+    _namespaceURIList = _namespaceDeclaredList = nullptr;
     _prefixForURI = _uriForPrefix = nullptr;
 }
 
@@ -119,10 +120,7 @@ void WzXMLFileWriter::init() {
     _level = 0;
     _startTagOpen = false;
     _tagWrittenLast = false;
-    _elementStack = new WzArray();
-    _elementNamespaceStack = new WzArray();
     _namespaceURIList = new WzArray();
-    _namespaceStack = new WzArray();
     _namespaceDeclaredList = new WzArray();
     _prefixForURI = new WzDictionary();
     _uriForPrefix = new WzDictionary();
@@ -131,7 +129,7 @@ void WzXMLFileWriter::init() {
     _autoEmptyElements = true;
     _bind("xml", kXMLNamespace);
     _bind("xmlns", kXMLNSNamespace);
-    _namespaceStack->addObject(2);
+    _namespaceStack.push_back(2);
 }
 
 void WzXMLFileWriter::initWithPath(WzString* path, bool writeBOM) {
@@ -148,10 +146,11 @@ WzObject* WzXMLFileWriter::copy() {
     other->_autoEmptyElements = _autoEmptyElements;
     // The elements are never changed in place (a declared flag is replaced,
     // not set), so the copies may share them.
-    other->_elementStack = new WzArray(_elementStack);
-    other->_elementNamespaceStack = new WzArray(_elementNamespaceStack);
+    other->_elementStack = _elementStack;
+    other->_elementNamespaceStack = _elementNamespaceStack;
+    other->_elementURIs = _elementURIs;
     other->_namespaceURIList = new WzArray(_namespaceURIList);
-    other->_namespaceStack = new WzArray(_namespaceStack);
+    other->_namespaceStack = _namespaceStack;
     other->_namespaceDeclaredList = new WzArray(_namespaceDeclaredList);
     other->_prefixForURI = new WzDictionary(_prefixForURI);
     other->_uriForPrefix = new WzDictionary(_uriForPrefix);
@@ -202,7 +201,7 @@ void WzXMLFileWriter::writeStartDocument() {
 void WzXMLFileWriter::writeStartDocumentWithVersion(const char*) { writeStartDocument(); }
 
 bool WzXMLFileWriter::writeEndDocument() {
-    while (_level > 0 && _elementStack->count > 0) writeEndElement();
+    while (_level > 0 && !_elementStack.empty()) writeEndElement();
     return closeFile();
 }
 
@@ -250,20 +249,18 @@ const char* WzXMLFileWriter::_prefixFor(const char* uri) {
 }
 
 int WzXMLFileWriter::_topScope() {
-    WzNumber* top = static_cast<WzNumber*>(_namespaceStack->lastObject());
-    return top ? static_cast<int>(top->value) : 0;
+    return _namespaceStack.empty() ? 0 : _namespaceStack.back();
 }
 
 void WzXMLFileWriter::pushNamespaceStack() {
-    _namespaceStack->addObject(static_cast<int>(_namespaceURIList->count));
+    _namespaceStack.push_back(static_cast<int>(_namespaceURIList->count));
 }
 
 void WzXMLFileWriter::popNamespaceStack() {
-    int64_t scopes = _namespaceStack->count;
+    size_t scopes = _namespaceStack.size();
     if (scopes < 2) return;  // the bottom scope holds the preset bindings
     int top = _topScope();
-    int below = static_cast<int>(static_cast<WzNumber*>(_namespaceStack->objectAtIndex(
-        static_cast<int>(scopes - 2)))->value);
+    int below = _namespaceStack[scopes - 2];
     int bindings = static_cast<int>(_namespaceURIList->count);
     for (int i = (top < bindings ? top : bindings) - 1; i >= below; --i) {
         WzString* uri = static_cast<WzString*>(_namespaceURIList->objectAtIndex(i));
@@ -273,7 +270,7 @@ void WzXMLFileWriter::popNamespaceStack() {
         _namespaceURIList->removeObjectAtIndex(i);
         _namespaceDeclaredList->removeObjectAtIndex(i);
     }
-    _namespaceStack->removeLastObject();
+    _namespaceStack.pop_back();
 }
 
 void WzXMLFileWriter::writeNamespaceToStream(const char* prefix, const char* uri) {
@@ -373,7 +370,7 @@ void WzXMLFileWriter::writeEmptyElementWithNamespace(const char* uri, const char
 }
 
 void WzXMLFileWriter::writeEndElement() {
-    if (_level <= 0 || _elementStack->count == 0) return;
+    if (_level <= 0 || _elementStack.empty()) return;
     if (_startTagOpen && _autoEmptyElements) {
         write("/>");
         _startTagOpen = false;
@@ -383,14 +380,11 @@ void WzXMLFileWriter::writeEndElement() {
         --_level;
         return;
     }
-    WzString* name = static_cast<WzString*>(_elementStack->lastObject());
-    WzString* uri = static_cast<WzString*>(_elementNamespaceStack->lastObject());
-    // Popping the stacks releases these; keep them until the tag is written.
-    name->retain();
-    uri->retain();
-    writeEndElementWithNamespace(uri->UTF8String(), name->UTF8String());
-    name->release();
-    uri->release();
+    // Popping the stacks drops the name: it is taken first.  The namespace
+    // list only grows while the writer lives.
+    std::string name = std::move(_elementStack.back());
+    const std::string& uri = _elementURIs[_elementNamespaceStack.back()];
+    writeEndElementWithNamespace(uri.c_str(), name.c_str());
 }
 
 void WzXMLFileWriter::writeEndElementWithNamespace(const char* uri, const char* name) {
@@ -422,18 +416,18 @@ void WzXMLFileWriter::writeCloseElement(bool empty) {
 }
 
 void WzXMLFileWriter::pushElementStack(const char* uri, const char* name) {
-    WzString* nameText = WzString::InitWithChars(name);
+    _elementStack.emplace_back(name ? name : "");
     // An element without namespace records an empty URI, which gives no prefix.
-    WzString* uriText = WzString::InitWithChars(uri);
-    _elementStack->addObject(nameText);
-    _elementNamespaceStack->addObject(uriText);
-    nameText->release();
-    uriText->release();
+    const char* uriText = uri ? uri : "";
+    size_t index = 0;
+    while (index < _elementURIs.size() && _elementURIs[index] != uriText) ++index;
+    if (index == _elementURIs.size()) _elementURIs.emplace_back(uriText);
+    _elementNamespaceStack.push_back(index);
 }
 
 void WzXMLFileWriter::popElementStack() {
-    if (_elementStack->count > 0) _elementStack->removeLastObject();
-    if (_elementNamespaceStack->count > 0) _elementNamespaceStack->removeLastObject();
+    if (!_elementStack.empty()) _elementStack.pop_back();
+    if (!_elementNamespaceStack.empty()) _elementNamespaceStack.pop_back();
 }
 
 // ---------------------------------------------------------------------------

@@ -25,6 +25,10 @@
 #ifndef WZ_XML_FILE_WRITER_H
 #define WZ_XML_FILE_WRITER_H
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
 #include "WzFileWriter.h"
 
 class WzArray;
@@ -165,10 +169,15 @@ private:
 
     bool _startTagOpen;
     bool _tagWrittenLast;
-    WzArray* _elementStack;
-    WzArray* _elementNamespaceStack;
+    // The open elements, innermost last: their names and namespaces (each
+    // namespace kept once in _elementURIs).  Plain values: a document opens
+    // and ends millions of elements.
+    std::vector<std::string> _elementStack;
+    std::vector<size_t> _elementNamespaceStack;
+    std::vector<std::string> _elementURIs;
     WzArray* _namespaceURIList;
-    WzArray* _namespaceStack;
+    // The number of bindings when each namespace scope began.
+    std::vector<int> _namespaceStack;
     WzArray* _namespaceDeclaredList;
     WzDictionary* _prefixForURI;
     WzDictionary* _uriForPrefix;
