@@ -14,9 +14,11 @@ int sign(int64_t difference) { return difference < 0 ? -1 : (difference > 0 ? 1 
 
 }  // namespace
 
-WzDocxRun::WzDocxRun()
+WzDocxRun::WzDocxRun() : WzDocxRun(WzDocxUtilities::defaultRProperty()) {}
+
+WzDocxRun::WzDocxRun(const WzDocx_RPr& rPr)
     : pdfScanIndex(0),
-      rProperty(WzDocxUtilities::defaultRProperty()),
+      rProperty(rPr),
       ctmInfo(),
       secondScanIndex(-1),
       pdfScanIndexCount(1),

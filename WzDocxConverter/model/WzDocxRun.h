@@ -22,6 +22,8 @@ public:
     // Scan index 0, no second index, a count of 1, flags clear and the
     // default run properties.
     WzDocxRun();
+    // The same with the run properties `rPr`.
+    explicit WzDocxRun(const WzDocx_RPr& rPr);
     ~WzDocxRun() override;
 
     // A new run owned by the caller with this run's indexes, properties,

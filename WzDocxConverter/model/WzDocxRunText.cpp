@@ -14,8 +14,11 @@ bool isXMLBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'
 
 }  // namespace
 
-WzDocxRunText::WzDocxRunText()
-    : text(WzString::InitWithChars("")),
+WzDocxRunText::WzDocxRunText() : WzDocxRunText(WzDocxUtilities::defaultRProperty()) {}
+
+WzDocxRunText::WzDocxRunText(const WzDocx_RPr& rPr)
+    : WzDocxRun(rPr),
+      text(WzString::InitWithChars("")),
       spaceWidth(0),
       standardSpaceWidth(0),
       textWidth(0),

@@ -13,6 +13,8 @@ class WzDocxRunText : public WzDocxRun {
 public:
     // Empty text, language "en-US", zero metrics, default run properties.
     WzDocxRunText();
+    // The same with the run properties `rPr`.
+    explicit WzDocxRunText(const WzDocx_RPr& rPr);
     ~WzDocxRunText() override;
 
     // A new run owned by the caller with this run's fields: the base run's

@@ -76,11 +76,11 @@ bool IsEqualColorValue(WzDocx_Color color, int red, int green, int blue, int alp
 bool WzColorEqual(WzDocx_Color color, int red, int green, int blue, int alpha);
 // Font name, size within 1 point, exact colours, highlight, bold, italic,
 // underline, strike-through and script; spacing and scale are not compared.
-bool IsEqualRPr(WzDocx_RPr a, WzDocx_RPr b);
+bool IsEqualRPr(const WzDocx_RPr& a, const WzDocx_RPr& b);
 // Resolved font name and size within 1 point.
-bool IsEqualRPr_InParagraph(WzDocx_RPr a, WzDocx_RPr b);
+bool IsEqualRPr_InParagraph(const WzDocx_RPr& a, const WzDocx_RPr& b);
 // Font name, size within 1 point, exact scale and spacing.
-bool IsEqualRPrFont(WzDocx_RPr a, WzDocx_RPr b);
+bool IsEqualRPrFont(const WzDocx_RPr& a, const WzDocx_RPr& b);
 // Indents (not the right one) and spacings within 0.1 point, line rule and
 // alignment.
 bool IsEqualPPr(WzDocx_PPr a, WzDocx_PPr b);
@@ -134,17 +134,17 @@ public:
     static const char* _sectTypeValue(int value);
 
     // Writes one w:rPr element.
-    static void WriteRProperty(WzDocx_RPr rPr, WzXMLFileWriter* writer);
+    static void WriteRProperty(const WzDocx_RPr& rPr, WzXMLFileWriter* writer);
     // Writes one w:pPr element ending with the run properties and, when
     // `sectPr.visible` is set, the section properties.  `lines` is not used.
-    static void WritePProperty(WzDocx_PPr pPr, WzDocx_RPr rPr, WzDocx_SectPr sectPr,
+    static void WritePProperty(const WzDocx_PPr& pPr, const WzDocx_RPr& rPr, const WzDocx_SectPr& sectPr,
                                const WzDocx_Tabs& tabs, int lines, WzXMLFileWriter* writer);
     // Writes one w:p holding only its w:pPr (no tab stops).
-    static void Write1BlankParagraphWithProperty(WzDocx_PPr pPr, WzDocx_RPr rPr,
-                                                 WzDocx_SectPr sectPr, WzXMLFileWriter* writer);
+    static void Write1BlankParagraphWithProperty(const WzDocx_PPr& pPr, const WzDocx_RPr& rPr,
+                                                 const WzDocx_SectPr& sectPr, WzXMLFileWriter* writer);
     // The VML style text of a text path, in a buffer of 1024 bytes that the
     // next call overwrites.
-    static const char* TextPathStyleForRProperty(WzDocx_RPr rPr);
+    static const char* TextPathStyleForRProperty(const WzDocx_RPr& rPr);
     // No resource of this kind exists: always null.
     static const char* PathInLibBundleForResource(const char* name);
 

@@ -134,7 +134,7 @@ void writeParagraphProperties(const WzDocx_PPr& pPr, const WzDocx_RPr& rPr,
 
 }  // namespace
 
-void WzDocxUtilities::WriteRProperty(WzDocx_RPr rPr, WzXMLFileWriter* writer) {
+void WzDocxUtilities::WriteRProperty(const WzDocx_RPr& rPr, WzXMLFileWriter* writer) {
     if (writer == nullptr)
         return;
     const char* w = gl_namespace_xmlns_w;
@@ -207,7 +207,7 @@ void WzDocxUtilities::WriteRProperty(WzDocx_RPr rPr, WzXMLFileWriter* writer) {
     writer->writeEndElement();
 }
 
-void WzDocxUtilities::WritePProperty(WzDocx_PPr pPr, WzDocx_RPr rPr, WzDocx_SectPr sectPr,
+void WzDocxUtilities::WritePProperty(const WzDocx_PPr& pPr, const WzDocx_RPr& rPr, const WzDocx_SectPr& sectPr,
                                      const WzDocx_Tabs& tabs, int lines, WzXMLFileWriter* writer) {
     (void)lines;
     if (writer == nullptr)
@@ -215,8 +215,8 @@ void WzDocxUtilities::WritePProperty(WzDocx_PPr pPr, WzDocx_RPr rPr, WzDocx_Sect
     writeParagraphProperties(pPr, rPr, sectPr, &tabs, writer);
 }
 
-void WzDocxUtilities::Write1BlankParagraphWithProperty(WzDocx_PPr pPr, WzDocx_RPr rPr,
-                                                       WzDocx_SectPr sectPr,
+void WzDocxUtilities::Write1BlankParagraphWithProperty(const WzDocx_PPr& pPr, const WzDocx_RPr& rPr,
+                                                       const WzDocx_SectPr& sectPr,
                                                        WzXMLFileWriter* writer) {
     if (writer == nullptr)
         return;
@@ -225,7 +225,7 @@ void WzDocxUtilities::Write1BlankParagraphWithProperty(WzDocx_PPr pPr, WzDocx_RP
     writer->writeEndElement();
 }
 
-const char* WzDocxUtilities::TextPathStyleForRProperty(WzDocx_RPr rPr) {
+const char* WzDocxUtilities::TextPathStyleForRProperty(const WzDocx_RPr& rPr) {
     static char style[1024];
     char font[WzDocx_FontNameSize];
     WzDocxCopyText(font, rPr.ascii);

@@ -282,7 +282,7 @@ bool sizeWithinOnePoint(float a, float b) {
 
 }  // namespace
 
-bool IsEqualRPr(WzDocx_RPr a, WzDocx_RPr b) {
+bool IsEqualRPr(const WzDocx_RPr& a, const WzDocx_RPr& b) {
     return sameText(a.ascii, b.ascii, sizeof a.ascii) && sizeWithinOnePoint(a.sz, b.sz) &&
            sameColorExactly(a.color, b.color) && a.highlight == b.highlight &&
            sameColorExactly(a.highlightColor, b.highlightColor) && a.bold == b.bold &&
@@ -290,11 +290,11 @@ bool IsEqualRPr(WzDocx_RPr a, WzDocx_RPr b) {
            a.strikethrough == b.strikethrough && a.scrpit == b.scrpit;
 }
 
-bool IsEqualRPr_InParagraph(WzDocx_RPr a, WzDocx_RPr b) {
+bool IsEqualRPr_InParagraph(const WzDocx_RPr& a, const WzDocx_RPr& b) {
     return sameText(a.fontName, b.fontName, sizeof a.fontName) && sizeWithinOnePoint(a.sz, b.sz);
 }
 
-bool IsEqualRPrFont(WzDocx_RPr a, WzDocx_RPr b) {
+bool IsEqualRPrFont(const WzDocx_RPr& a, const WzDocx_RPr& b) {
     return sameText(a.ascii, b.ascii, sizeof a.ascii) && sizeWithinOnePoint(a.sz, b.sz) &&
            a.scale == b.scale && a.spacing == b.spacing;
 }
