@@ -2,14 +2,12 @@
 // groups of merged lines, the groups bands that share one column layout;
 // the bands set the page margins and each becomes a page section.
 //
-// Overprinted runs are found through a hash of text and 2-point cells, and
+// Overprinted runs are found through 2-point cells sorted by row, and
 // lines are cut from one stable sort by base line: each line is a prefix of
 // what is left of it.
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "WzArray.h"
@@ -37,25 +35,17 @@ int64_t cellOf(float value) {
     return static_cast<int64_t>(std::max(-limit, std::min(limit, cell)));
 }
 
-struct CellKey {
-    std::string text;
-    int64_t x;
-    int64_t y;
-    bool operator==(const CellKey& other) const { return x == other.x && y == other.y && text == other.text; }
-};
-
-struct CellKeyHash {
-    size_t operator()(const CellKey& key) const {
-        size_t h = std::hash<std::string>()(key.text);
-        h ^= std::hash<int64_t>()(key.x) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-        h ^= std::hash<int64_t>()(key.y) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-        return h;
+// A run's 2-point cell, ordered by row, then column, then run.
+struct CellEntry {
+    int64_t row;
+    int64_t column;
+    int64_t index;
+    bool operator<(const CellEntry& other) const {
+        if (row != other.row) return row < other.row;
+        if (column != other.column) return column < other.column;
+        return index < other.index;
     }
 };
-
-std::string bytesOf(WzDocxRunText* run) {
-    return std::string(run->text->UTF8String(), static_cast<size_t>(run->text->byteLength()));
-}
 
 bool usesDocxOption(bool WzPDFOptions_Docx::*flag) {
     const WzPDFOptions* options = WzDocxManager::SharedInstance()->options;
@@ -130,16 +120,17 @@ WzArray* WzDocxPage::FindDuplicateRunTextsToRemove(WzArray* runs, bool boldSurvi
     WzArray* removed = new WzArray();
     if (runs == nullptr || runs->count == 0) return removed;
     const int64_t count = runs->count;
-    // A duplicate lies within 1.5 across and 1 up or down, so in a
-    // neighbouring cell of the same text.
-    std::unordered_map<CellKey, std::vector<int64_t>, CellKeyHash> cells;
-    std::vector<std::string> texts(static_cast<size_t>(count));
+    // A duplicate lies within 1.5 across and 1 up or down, so in one of the
+    // three neighbouring cells of the rows above, at and below a run's; the
+    // cells sorted by row and column put those three side by side.
+    std::vector<CellEntry> cells;
+    cells.reserve(static_cast<size_t>(count));
     for (int64_t i = 0; i < count; ++i) {
         WzDocxRunText* run = runAt(runs, i);
-        texts[static_cast<size_t>(i)] = bytesOf(run);
         if (!std::isfinite(run->ctmInfo.xLeft) || !std::isfinite(run->yBase())) continue;  // duplicates nothing
-        cells[{texts[static_cast<size_t>(i)], cellOf(run->ctmInfo.xLeft), cellOf(run->yBase())}].push_back(i);
+        cells.push_back({cellOf(run->yBase()), cellOf(run->ctmInfo.xLeft), i});
     }
+    std::sort(cells.begin(), cells.end());
     std::vector<bool> taken(static_cast<size_t>(count), false);
     std::vector<int64_t> group;
     for (int64_t i = 0; i < count; ++i) {
@@ -149,14 +140,15 @@ WzArray* WzDocxPage::FindDuplicateRunTextsToRemove(WzArray* runs, bool boldSurvi
         group.assign(1, i);
         if (std::isfinite(first->ctmInfo.xLeft) && std::isfinite(first->yBase())) {
             int64_t cx = cellOf(first->ctmInfo.xLeft), cy = cellOf(first->yBase());
-            for (int64_t dx = -1; dx <= 1; ++dx)
-                for (int64_t dy = -1; dy <= 1; ++dy) {
-                    auto found = cells.find({texts[static_cast<size_t>(i)], cx + dx, cy + dy});
-                    if (found == cells.end()) continue;
-                    for (int64_t j : found->second)
-                        if (j > i && !taken[static_cast<size_t>(j)] && first->isDuplicateRunText(runAt(runs, j)))
-                            group.push_back(j);
+            for (int64_t dy = -1; dy <= 1; ++dy) {
+                const CellEntry from{cy + dy, cx - 1, std::numeric_limits<int64_t>::min()};
+                for (auto at = std::lower_bound(cells.begin(), cells.end(), from);
+                     at != cells.end() && at->row == cy + dy && at->column <= cx + 1; ++at) {
+                    const int64_t j = at->index;
+                    if (j > i && !taken[static_cast<size_t>(j)] && first->isDuplicateRunText(runAt(runs, j)))
+                        group.push_back(j);
                 }
+            }
             std::sort(group.begin() + 1, group.end());
         }
         for (size_t k = 1; k < group.size(); ++k) taken[static_cast<size_t>(group[k])] = true;
