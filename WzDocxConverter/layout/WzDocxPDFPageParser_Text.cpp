@@ -145,7 +145,7 @@ void WzDocxPDFPageParser::usingDocxMainText(WzString *glyph, WzSize offset)
     info.frame.size.width = info.xRight - info.xLeft;
 
     const XPDFStateExtension &extension = state->extension();
-    WzDocxRunText *run = new WzDocxRunText(currentRProperty(0));
+    WzDocxRunText *run = new WzDocxRunText(currentRProperty(0), glyph);
     run->isDiscarded = extension.discardFlag != 0;
     run->isAnnotation = extension.inAnnotation != 0;
     run->pdfAnnotionIndex = extension.annotationIndex;
@@ -156,7 +156,6 @@ void WzDocxPDFPageParser::usingDocxMainText(WzString *glyph, WzSize offset)
     run->ShowTextIndex = extension.textShowCount;
     run->ctmInfo = info;
     run->textWidth = info.xRight - info.xLeft;
-    run->setRunText(glyph);
     run->spaceWidth = spaceWidth;
     currentPage->runTextArray->addObject(run);
     run->release();

@@ -611,7 +611,7 @@ WzArray* WzDocxPage::CreateTextboxArrayWithRunTextArray(WzArray* runs)
     runs->removeObjectsInArray(removed);
     removed->release();
 
-    survivors->sortUsingComparator(Comparator_SortRunByPDFScanIndex);
+    WzDocxRun::SortRunArrayByPDFScanIndex(survivors);
     const WzPDFOptions* options = WzDocxManager::SharedInstance()->options;
     const bool removeBlanks = options && options->docxOptions && options->docxOptions->removeBlankSpaceRuns;
     WzArray* blanks = new WzArray();

@@ -107,7 +107,8 @@ void WzDocxPage::optimizeAllRunTextPropertyIfNeed(bool replaceLocalizedFontNames
         }
         if (hasLanguage && run->language != language) {
             run->language->release();
-            run->language = language->copy();
+            // Never changed in place: the page's string is shared.
+            run->language = language->retain();
         }
         run->optimizePropertyAtStart(replaceLocalizedFontNames);
     }

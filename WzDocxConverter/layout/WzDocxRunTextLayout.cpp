@@ -230,7 +230,7 @@ void WzDocxRunText::optimizePropertyAtStart(bool replaceFont) {
 
 void WzDocxRunText::UpdateRunTextArrayPDFScanIndex(WzArray* runs) {
     if (runs == nullptr) return;
-    runs->sortUsingComparator(Comparator_SortRunByPDFScanIndex);
+    WzDocxRun::SortRunArrayByPDFScanIndex(runs);
     for (int64_t i = 0; i < runs->count; ++i) {
         WzDocxRunText* run = runAt(runs, i);
         run->textScanIndex = static_cast<int>(std::min<int64_t>(i, INT_MAX));

@@ -202,7 +202,7 @@ void WzDocxRunTextLine::widenLineInfo(WzArray* runs, int64_t from, int64_t minIn
 void WzDocxRunTextLine::processRunTextArray() {
     if (isEmpty(runTextArray)) return;
     WzArray* ordered = new WzArray(runTextArray);
-    ordered->sortUsingComparator(Comparator_SortRunByPDFScanIndex);
+    WzDocxRun::SortRunArrayByPDFScanIndex(ordered);
     // Each group is a prefix of the runs not yet taken, so one pass joins
     // them all.
     WzArray* joined = new WzArray();
@@ -338,7 +338,7 @@ bool WzDocxRunTextLine::IsAllScriptRunTextArray(WzArray* runs) {
 
 bool WzDocxRunTextLine::IsRunTextArrayPDFTextIndexContinuous(WzArray* runs) {
     if (isEmpty(runs)) return false;
-    runs->sortUsingComparator(Comparator_SortRunByPDFScanIndex);
+    WzDocxRun::SortRunArrayByPDFScanIndex(runs);
     for (int64_t i = 1; i < runs->count; ++i) {
         WzDocxRunText* previous = runAt(runs, i - 1);
         if (runAt(runs, i)->textScanIndex != endOf(previous->textScanIndex, previous->textScanIndexCount))
@@ -351,7 +351,7 @@ WzArray* WzDocxRunTextLine::SortRunTextArrayByIndex(WzArray* runs) {
     WzArray* sorted = new WzArray();
     if (runs == nullptr) return sorted;
     sorted->addObjectsFromArray(runs);
-    sorted->sortUsingComparator(Comparator_SortRunByPDFScanIndex);
+    WzDocxRun::SortRunArrayByPDFScanIndex(sorted);
     return sorted;
 }
 

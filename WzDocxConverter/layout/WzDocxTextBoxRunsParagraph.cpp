@@ -9,7 +9,7 @@
 WzDocxTextBoxRunsParagraph::WzDocxTextBoxRunsParagraph(WzArray* source)
 {
     runs = source ? new WzArray(source) : new WzArray();
-    runs->sortUsingComparator(Comparator_SortRunByPDFScanIndex);
+    WzDocxRun::SortRunArrayByPDFScanIndex(runs);
 }
 
 WzDocxTextBoxRunsParagraph::~WzDocxTextBoxRunsParagraph() { runs->release(); }

@@ -1,5 +1,6 @@
 #include "WzDocxRun.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <typeinfo>
 
@@ -69,9 +70,21 @@ bool WzDocxRun::isPDFScanIndexContinue(WzDocxRun* other) {
     return difference >= -1 && difference <= 1;
 }
 
+void WzDocxRun::SortRunArrayByPDFScanIndex(WzArray* runs) {
+    if (runs == nullptr || runs->count < 2) return;
+    // Runs mostly come in drawing order already.
+    const auto before = [](WzObject* a, WzObject* b) {
+        return static_cast<WzDocxRun*>(a)->pdfScanIndex < static_cast<WzDocxRun*>(b)->pdfScanIndex;
+    };
+    WzObject** first = runs->objects;
+    WzObject** last = runs->objects + runs->count;
+    if (std::is_sorted(first, last, before)) return;
+    std::stable_sort(first, last, before);
+}
+
 void WzDocxRun::UpdateRunArrayPDFScanIndex(WzArray* runs) {
     if (runs == nullptr) return;
-    runs->sortUsingComparator(Comparator_SortRunByPDFScanIndex);
+    WzDocxRun::SortRunArrayByPDFScanIndex(runs);
     for (int i = 0; i < runs->count; ++i) {
         WzDocxRun* run = runAt(runs, i);
         run->pdfScanIndex = i;
@@ -82,7 +95,7 @@ void WzDocxRun::UpdateRunArrayPDFScanIndex(WzArray* runs) {
 
 bool WzDocxRun::IsPDFScanIndexContinue(WzArray* runs) {
     if (runs == nullptr || runs->count == 0) return true;
-    runs->sortUsingComparator(Comparator_SortRunByPDFScanIndex);
+    WzDocxRun::SortRunArrayByPDFScanIndex(runs);
     int64_t first = runAt(runs, 0)->pdfScanIndex;
     for (int i = 0; i < runs->count; ++i) {
         if (runAt(runs, i)->pdfScanIndex != first + i) return false;

@@ -42,6 +42,10 @@ public:
     // True when the two scan indexes are equal or neighbours.
     bool isPDFScanIndexContinue(WzDocxRun* other);
 
+    // Sorts the runs by scan index (stable: equal indexes keep their order),
+    // as sorting with Comparator_SortRunByPDFScanIndex does; runs already in
+    // order are only looked at.
+    static void SortRunArrayByPDFScanIndex(WzArray* runs);
     // Sorts the runs by scan index (stable: equal indexes keep their order)
     // and renumbers them 0, 1, 2, ... in that order; second indexes that are
     // set follow, and every run stands for one position again.

@@ -245,7 +245,7 @@ WzArray* WzDocxRunPath::MergeOverlapLinesIfNeed(WzArray* runs)
     WzArray* result = new WzArray();
     if (!runs)
         return result;
-    runs->sortUsingComparator(Comparator_SortRunByPDFScanIndex);
+    WzDocxRun::SortRunArrayByPDFScanIndex(runs);
     std::vector<WzDocxRunPath*> work;
     for (int i = 0; i < runs->count; i++) {
         WzObject* object = runs->objectAtIndex(i);
@@ -335,7 +335,7 @@ WzArray* WzDocxRunPath::MergeOverlapLinesIfNeed(WzArray* runs)
         if (merged)
             merged->release();
     }
-    result->sortUsingComparator(Comparator_SortRunByPDFScanIndex);
+    WzDocxRun::SortRunArrayByPDFScanIndex(result);
     return result;
 }
 
@@ -639,6 +639,6 @@ WzArray* WzDocxRunPath::MergeOverlapRectangesIfNeed(WzArray* runs)
         }
         group->release();
     }
-    result->sortUsingComparator(Comparator_SortRunByPDFScanIndex);
+    WzDocxRun::SortRunArrayByPDFScanIndex(result);
     return result;
 }

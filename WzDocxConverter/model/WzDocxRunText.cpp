@@ -16,9 +16,9 @@ bool isXMLBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'
 
 WzDocxRunText::WzDocxRunText() : WzDocxRunText(WzDocxUtilities::defaultRProperty()) {}
 
-WzDocxRunText::WzDocxRunText(const WzDocx_RPr& rPr)
+WzDocxRunText::WzDocxRunText(const WzDocx_RPr& rPr, WzString* runText)
     : WzDocxRun(rPr),
-      text(WzString::InitWithChars("")),
+      text(new WzString(static_cast<const WzString*>(runText))),
       spaceWidth(0),
       standardSpaceWidth(0),
       textWidth(0),
@@ -30,7 +30,10 @@ WzDocxRunText::WzDocxRunText(const WzDocx_RPr& rPr)
       startsWithBlank(false),
       endsWithBlank(false),
       textScanIndex(0),
-      textScanIndexCount(1) {}
+      textScanIndexCount(1) {
+    // The text is in place: this only notes its blank ends.
+    setRunText(text);
+}
 
 WzDocxRunText::~WzDocxRunText() {
     text->release();

@@ -13,8 +13,9 @@ class WzDocxRunText : public WzDocxRun {
 public:
     // Empty text, language "en-US", zero metrics, default run properties.
     WzDocxRunText();
-    // The same with the run properties `rPr`.
-    explicit WzDocxRunText(const WzDocx_RPr& rPr);
+    // The same with the run properties `rPr` and, when given, a copy of
+    // `runText` as its text (as setRunText() stores it).
+    explicit WzDocxRunText(const WzDocx_RPr& rPr, WzString* runText = nullptr);
     ~WzDocxRunText() override;
 
     // A new run owned by the caller with this run's fields: the base run's

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <random>
 #include <vector>
 
 #include "WzArray.h"
@@ -12,7 +14,7 @@
 namespace {
 
 // Runs with the given scan indexes, in that order (the array owns them).
-WzArray* runsWithIndexes(std::initializer_list<int> indexes) {
+WzArray* runsWithIndexes(const std::vector<int>& indexes) {
     WzArray* runs = new WzArray();
     for (int index : indexes) {
         WzDocxRun* run = new WzDocxRun();
@@ -170,6 +172,38 @@ TEST(WzDocxRun, ComparatorsAndUnits) {
 
     EXPECT_FLOAT_EQ(WzDocxRun::PointToEmus(72), 914400.0f);
     EXPECT_FLOAT_EQ(WzDocxRun::PointToEmus(1), 12700.0f);
+}
+
+// The sort that skips runs already in order against the comparator sort it
+// replaces, on random pages: sorted, nearly sorted, reversed and shuffled
+// runs with repeated indexes, compared run by run (so equal indexes must keep
+// their order).
+TEST(WzDocxRun, ScanIndexSortMatchesTheComparatorSort) {
+    std::mt19937 random(36);
+    for (int trial = 0; trial < 400; ++trial) {
+        const int count = std::uniform_int_distribution<int>(0, 60)(random);
+        const int spread = std::uniform_int_distribution<int>(1, 80)(random);
+        std::vector<int> indexes;
+        for (int i = 0; i < count; ++i) indexes.push_back(std::uniform_int_distribution<int>(-3, spread)(random));
+        switch (trial % 4) {
+        case 0: std::sort(indexes.begin(), indexes.end()); break;
+        case 1:
+            std::sort(indexes.begin(), indexes.end());
+            if (count > 1) std::swap(indexes[0], indexes[static_cast<size_t>(count) - 1]);
+            break;
+        case 2: std::sort(indexes.rbegin(), indexes.rend()); break;
+        default: break;
+        }
+        WzArray* fast = runsWithIndexes(indexes);
+        WzArray* reference = new WzArray(fast);
+        reference->sortUsingComparator(Comparator_SortRunByPDFScanIndex);
+        WzDocxRun::SortRunArrayByPDFScanIndex(fast);
+        ASSERT_EQ(fast->count, reference->count);
+        for (int i = 0; i < fast->count; ++i) EXPECT_EQ(fast->objects[i], reference->objects[i]) << trial << " " << i;
+        reference->release();
+        fast->release();
+    }
+    WzDocxRun::SortRunArrayByPDFScanIndex(nullptr);
 }
 
 }  // namespace
