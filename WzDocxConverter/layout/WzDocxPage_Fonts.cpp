@@ -100,6 +100,7 @@ void WzDocxPage::optimizeAllRunTextPropertyIfNeed(bool replaceLocalizedFontNames
         _localizedFontNameReplaceIfNeed();
     }
     const bool hasLanguage = language != nullptr && language->byteLength() > 0;
+    WzDocxRunText::InstalledFontMemo installed;
     for (int i = 0; i < runTextArray->count; ++i) {
         WzDocxRunText* run = TextAt(runTextArray, i);
         if (run == nullptr) {
@@ -110,7 +111,7 @@ void WzDocxPage::optimizeAllRunTextPropertyIfNeed(bool replaceLocalizedFontNames
             // Never changed in place: the page's string is shared.
             run->language = language->retain();
         }
-        run->optimizePropertyAtStart(replaceLocalizedFontNames);
+        run->optimizePropertyAtStart(replaceLocalizedFontNames, installed);
     }
 }
 

@@ -48,6 +48,18 @@ void copyFontName(char* to, const char* from) {
     std::memset(to + length, 0, WzDocx_FontNameSize - length);
 }
 
+// Whether the font named by `field` is installed, as WzDocxFontMeasure
+// answers for the name; the slot keeps the answer for the last name.
+bool isInstalled(WzDocxRunText::InstalledFontMemo::Slot& slot, const char* field) {
+    if (slot.known && std::strncmp(slot.name, field, WzDocx_FontNameSize) == 0) return slot.installed;
+    WzString* name = newFontName(field);
+    slot.installed = WzDocxFontMeasure::isFontNameExist(name, true);
+    name->release();
+    std::strncpy(slot.name, field, WzDocx_FontNameSize);
+    slot.known = true;
+    return slot.installed;
+}
+
 // A measured width layout can use: a positive finite number.
 bool usableWidth(float width) { return std::isfinite(width) && width > 0; }
 
@@ -160,6 +172,11 @@ float WzDocxRunText::doubleBottomLine() {
 }
 
 void WzDocxRunText::optimizePropertyAtStart(bool replaceFont) {
+    InstalledFontMemo memo;
+    optimizePropertyAtStart(replaceFont, memo);
+}
+
+void WzDocxRunText::optimizePropertyAtStart(bool replaceFont, InstalledFontMemo& memo) {
     standardSpaceWidth = spaceWidth;
 
     // To the nearest half point, halves away from zero.  A size that is not
@@ -182,12 +199,14 @@ void WzDocxRunText::optimizePropertyAtStart(bool replaceFont) {
     textWidth = factor * measuredWidth;
 
     bool measurable = std::isfinite(standardSize) && standardSize > 0;
-    if (replaceFont) {
+    // Names and the blank are made only for a font that is installed.
+    if (replaceFont && (isInstalled(memo.name, rProperty.ascii) ||
+                        isInstalled(memo.replacement, rProperty.replaceFonts[0]))) {
         WzString* name = newFontName(rProperty.ascii);
         WzString* replacement = newFontName(rProperty.replaceFonts[0]);
         WzString* blank = WzString::InitWithChars(" ");
         bool bold = rProperty.bold;
-        if (WzDocxFontMeasure::isFontNameExist(name, true)) {
+        if (isInstalled(memo.name, rProperty.ascii)) {
             if (measurable) {
                 float width = WzDocxFontMeasure::widthForString(name, standardSize, bold, text);
                 if (usableWidth(width)) {
@@ -197,7 +216,7 @@ void WzDocxRunText::optimizePropertyAtStart(bool replaceFont) {
                 float blankWidth = WzDocxFontMeasure::widthForString(name, standardSize, bold, blank);
                 if (usableWidth(blankWidth)) standardSpace = blankWidth;
             }
-        } else if (WzDocxFontMeasure::isFontNameExist(replacement, true)) {
+        } else if (isInstalled(memo.replacement, rProperty.replaceFonts[0])) {
             if (rProperty.allCaps) setRunText(text->uppercaseString());
             if (measurable) {
                 double limit = static_cast<double>(text->length()) * standardSize * 2;

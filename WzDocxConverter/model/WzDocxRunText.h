@@ -84,6 +84,20 @@ public:
     // that is not a positive finite number, or one that would round to 0,
     // stays as it is with the widths.
     void optimizePropertyAtStart(bool replaceFont);
+    // The installed-font answers for the font name and the replacement name
+    // last asked about; the runs of a page mostly share their fonts, so a
+    // page keeps one of these for all its runs.
+    struct InstalledFontMemo {
+        struct Slot {
+            bool known = false;
+            bool installed = false;
+            char name[WzDocx_FontNameSize] = {};
+        };
+        Slot name;
+        Slot replacement;
+    };
+    // The same, with the answers kept in `memo`.
+    void optimizePropertyAtStart(bool replaceFont, InstalledFontMemo& memo);
 
     // Static operations on arrays of text runs.  "New" arrays belong to the
     // caller (one reference); runs are returned without a reference.

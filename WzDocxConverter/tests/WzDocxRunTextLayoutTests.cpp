@@ -151,6 +151,35 @@ TEST_F(FontReplacementTest, NeitherFontInstalledOnlyStandardises) {
     run->release();
 }
 
+// A page's runs share one memo of installed-font answers: each run comes
+// out as it does when optimised alone, whatever fonts the runs before had.
+TEST_F(FontReplacementTest, RunsSharingTheInstalledFontMemoComeOutAsAlone) {
+    const struct {
+        const char *text, *font, *replacement;
+    } runs[] = {{"abc", "Liberation Sans", "Arial"},         {"de", "NoSuchFontAnywhere", "Liberation Sans"},
+                {"fg", "NoSuchFontAnywhere", "NorThisOne"},  {"hi", "NoSuchFontAnywhere", "Liberation Sans"},
+                {"jk", "Liberation Sans", "NorThisOne"},     {"lm", "Liberation Sans", "Arial"},
+                {"no", "NorThisOne", "NoSuchFontAnywhere"}, {"pq", "NoSuchFontAnywhere", "Liberation Sans"}};
+    WzDocxRunText::InstalledFontMemo memo;
+    for (const auto& r : runs) {
+        WzDocxRunText* shared = newNamedRun(r.text, r.font, r.replacement);
+        WzDocxRunText* alone = newNamedRun(r.text, r.font, r.replacement);
+        shared->rProperty.allCaps = alone->rProperty.allCaps = true;
+        shared->optimizePropertyAtStart(true, memo);
+        alone->optimizePropertyAtStart(true);
+        EXPECT_STREQ(textOf(shared), textOf(alone)) << r.text;
+        EXPECT_EQ(shared->textWidth, alone->textWidth) << r.text;
+        EXPECT_EQ(shared->spaceWidth, alone->spaceWidth) << r.text;
+        EXPECT_EQ(shared->insideSpacing, alone->insideSpacing) << r.text;
+        for (auto field : {&WzDocx_RPr::ascii, &WzDocx_RPr::hAnsi, &WzDocx_RPr::cs, &WzDocx_RPr::eastAsia})
+            EXPECT_STREQ(shared->rProperty.*field, alone->rProperty.*field) << r.text;
+        EXPECT_EQ(shared->rProperty.sz, alone->rProperty.sz) << r.text;
+        EXPECT_EQ(shared->rProperty.spacing, alone->rProperty.spacing) << r.text;
+        shared->release();
+        alone->release();
+    }
+}
+
 TEST_F(FontReplacementTest, AnswersAreRememberedUntilTheFontListChanges) {
     WzDocxFontMeasure::forget();
     WzString* font = WzString::withChars("Liberation Sans");
