@@ -1,6 +1,7 @@
 #ifndef XPDF_GFX_H
 #define XPDF_GFX_H
 
+#include "XPDFColorSpaceCache.h"
 #include "XPDFFontTable.h"
 #include "XPDFGfxState.h"
 
@@ -281,6 +282,8 @@ private:
     XPDFFontTable fonts_;
     std::map<std::pair<int, int>, XPDFFont*> fontsByRef_;
     std::unique_ptr<XPDFGfxState> state_;
+    // Colour spaces of ICC profiles the page named before.
+    XPDFColorSpaceCache colorSpaces_;
     XPDFClipType clip_ = XPDFClipNone;
     int ignoreUndef_ = 0;
     double baseMatrix_[6];

@@ -90,7 +90,7 @@ void XPDFGfx::setColorSpace(Object args[], bool stroke)
         s->setFillPattern(nullptr);
     }
     Object entry = res_->core()->lookupColorSpace(args[0].getName());
-    GfxColorSpace* space = GfxColorSpace::parse(res_->core(), entry.isNull() ? &args[0] : &entry, nullptr, s);
+    GfxColorSpace* space = GfxColorSpace::parse(res_->core(), entry.isNull() ? &args[0] : &entry, &colorSpaces_, s);
     if (!space) {
         XPDFErrorReporter::report(errSyntaxError, position(), stroke ? "Bad color space (stroke)" : "Bad color space (fill)");
         return;

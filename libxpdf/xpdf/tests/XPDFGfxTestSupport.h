@@ -35,6 +35,8 @@ struct ScanEvent {
     int render = 0;
     double clip[4] = {0, 0, 0, 0};
     int fillSpaceMode = -1;
+    int fillColor[3] = {-1, -1, -1};  // first components, fixed point
+    int fillRGB[3] = {-1, -1, -1};    // fixed point, through the fill space
     double ctm[6] = {0, 0, 0, 0, 0, 0};
     int inlineImg = -1;
 };
@@ -118,7 +120,15 @@ private:
         e.lineY = s->getLineY();
         e.render = s->getRender();
         s->getClipBBox(&e.clip[0], &e.clip[1], &e.clip[2], &e.clip[3]);
-        if (s->getFillColorSpace()) e.fillSpaceMode = s->getFillColorSpace()->getMode();
+        if (s->getFillColorSpace()) {
+            e.fillSpaceMode = s->getFillColorSpace()->getMode();
+            GfxRGB rgb;
+            s->getFillRGB(&rgb);
+            for (int i = 0; i < 3; ++i) e.fillColor[i] = s->getFillColor()->c[i];
+            e.fillRGB[0] = rgb.r;
+            e.fillRGB[1] = rgb.g;
+            e.fillRGB[2] = rgb.b;
+        }
         for (int i = 0; i < 6; ++i) e.ctm[i] = s->getCTM()[i];
         return e;
     }
