@@ -32,7 +32,8 @@ WzTransform TextLineTransform(GfxState *gs)
 WzDocxPDFPageParser::WzDocxPDFPageParser(WzDocxDocument *documentA)
     : options(WzDocxManager::SharedInstance()->options), state(nullptr), page(nullptr), currentPage(nullptr),
       isBeforeFirstGlyph(true), currentPageMediaBox(WzRectZero), currentPageCropBox(WzRectZero), isTXT(false),
-      currentPageRotationAngle(0), currentPageTransform(WzTransformIdentity), document(documentA),
+      currentPageRotationAngle(0), currentPageTransform(WzTransformIdentity), currentPageDisplayScale(1.0f),
+      document(documentA),
       scanner_(nullptr)
 {
 }
@@ -114,6 +115,7 @@ void WzDocxPDFPageParser::setUpCurrentPageInfo(Page *pageA, int extraRotation)
         currentPageCropBox.size = {size.width * scale, size.height * scale};
     }
     currentPageTransform = t;
+    currentPageDisplayScale = scale;
 }
 
 void WzDocxPDFPageParser::reDoContentPDFParser(Page *pageA, int index, bool isFirst, bool isLast, bool isTXTA)

@@ -102,6 +102,7 @@ public:
     bool isTXT;
     int currentPageRotationAngle;     // 0..359
     WzTransform currentPageTransform; // user space to display space
+    float currentPageDisplayScale;    // the scale within currentPageTransform
     WzNextGlyphState mainTextNextGlyph;
     WzNextGlyphState nextGlyph;
     WzDocxDocument *document;         // not owned

@@ -71,7 +71,7 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanText(XPDFScanner *, XPDFGfx
         return;
     }
     const WzSize size = WzPDFTransformGetFontSize(t, m.size, m.ascent, m.descent);
-    if (!WzDocxPageEvents::IsGlyphSizeKept(size.width)) {
+    if (!WzDocxPageEvents::IsGlyphSizeKept(size.width, currentPageDisplayScale)) {
         return;
     }
     const WzPDFCTMInfo info = WzPDFTransformGetFontCTMInfo(t, m.size, m.ascent, m.descent);

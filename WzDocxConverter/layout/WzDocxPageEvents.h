@@ -52,11 +52,18 @@ public:
     // ----- Glyphs -----------------------------------------------------------
     // The smallest em length (display points) a kept glyph may have.
     static constexpr float kMinGlyphSize = 3.0f;
-    // Whether a glyph of em length `size` is kept.  The length is measured
+    // Whether a glyph of em length `size` (display points, on a page shown
+    // at `pageScale`) is kept.  A page scaled down to fit (a poster, a long
+    // receipt) keeps the glyphs that are large enough in the PDF itself:
+    // the scale must not make its body text vanish.  The length is measured
     // between two points of the page in single precision, so an em of
     // exactly the limit comes out up to a thousandth short, by where the
     // glyph stands; such a glyph is kept.
-    static bool IsGlyphSizeKept(float size) { return size >= kMinGlyphSize - 1e-3f; }
+    static bool IsGlyphSizeKept(float size, float pageScale)
+    {
+        const float own = pageScale > 0 && pageScale < 1 ? size / pageScale : size;
+        return own >= kMinGlyphSize - 1e-3f;
+    }
     // Fill opacity below which text and images cannot be seen.
     static constexpr float kMinOpacity = 0.01f;
 

@@ -137,6 +137,7 @@ TEST_F(WzDocxPDFPageParserEventsTest, GlyphFilters) {
         const char* what;
         std::string content;
         std::string text;  // the main text kept
+        std::string mediaBox = "0 0 612 792";
     };
     const std::string huge = "1" + std::string(30, '0');
     const std::vector<Case> cases = {
@@ -146,6 +147,10 @@ TEST_F(WzDocxPDFPageParserEventsTest, GlyphFilters) {
         {"3 points after 'line '", "BT /F1 3 Tf 10 720 Td (line 10) Tj ET", "line 10"},
         {"3 points at 15.502", "BT /F1 3 Tf 15.502 720 Td (A) Tj ET", "A"},
         {"2.99 points", "BT /F1 2.99 Tf 72 720 Td (A) Tj ET", ""},
+        // A page 6500 points high is shown at 1583 / 6500: its 12-point text
+        // is under 3 points on the display page and still kept.
+        {"12 points on a long page", "BT /F1 12 Tf 72 720 Td (A) Tj ET", "A", "0 0 612 6500"},
+        {"2.9 points on a long page", "BT /F1 2.9 Tf 72 720 Td (A) Tj ET", "", "0 0 612 6500"},
         {"ca 0.005", "/Ca005 gs BT /F1 12 Tf 72 720 Td (A) Tj ET", ""},
         {"ca 0.01", "/Ca01 gs BT /F1 12 Tf 72 720 Td (A) Tj ET", "A"},
         // The scanner's render mode is 0 for every mode: invisible text (the
@@ -171,7 +176,7 @@ TEST_F(WzDocxPDFPageParserEventsTest, GlyphFilters) {
         {"Tz 0", "BT /F1 12 Tf 0 Tz 72 720 Td (A) Tj ET", "A"},
     };
     std::vector<PageSpec> pages;
-    for (const Case& c : cases) pages.push_back({c.content});
+    for (const Case& c : cases) pages.push_back({c.content, c.mediaBox});
     open(pages);
     for (size_t i = 0; i < cases.size(); ++i) {
         auto parser = scan((int)i + 1);
