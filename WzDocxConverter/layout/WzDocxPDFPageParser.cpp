@@ -146,6 +146,7 @@ void WzDocxPDFPageParser::reDoContentPDFParser(Page *pageA, int index, bool isFi
     if (workFolder) {
         XPDFScanner *scanner = new XPDFScanner(this, workFolder);
         scanner->fileCache = document->imageFileCache;
+        scanner->fontCache = document->fontCache;
         {
             std::lock_guard<std::mutex> lock(scannerMutex_);
             scanner_ = scanner;

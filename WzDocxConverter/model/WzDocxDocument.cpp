@@ -15,6 +15,7 @@
 #include "WzSystem.h"
 #include "WzTextFileWriter.h"
 #include "WzXMLFileWriter.h"
+#include "XPDFFontCache.h"
 #include "XPDFImageFileCache.h"
 
 namespace {
@@ -107,6 +108,7 @@ WzDocxDocument::WzDocxDocument(WzString* outputPath, int pageCount, WzString* re
       numberingLevels(new WzArray()),
       outputFormatTXT(false),
       imageFileCache(new XPDFImageFileCache()),
+      fontCache(new XPDFFontCache()),
       _templateFolder(nullptr),
       _mediaNames(nullptr),
       _workFolderReady(false),
@@ -159,6 +161,7 @@ WzDocxDocument::~WzDocxDocument() {
     if (_templateFolder) _templateFolder->release();
     if (_mediaNames) _mediaNames->release();
     delete imageFileCache;
+    delete fontCache;
 }
 
 bool WzDocxDocument::_workFolderIsRealFolder() const { return isRealFolder(savedWorkFolder); }

@@ -39,6 +39,7 @@ class WzString;
 class WzTextFileWriter;
 class WzXMLFileWriter;
 class WzDocxWritablePage;
+class XPDFFontCache;
 class XPDFImageFileCache;
 
 class WzDocxDocument : public WzPDFOutputWriter {
@@ -124,6 +125,9 @@ public:
     // Image files written for earlier pages (owned): pages that draw the
     // same picture share its file, and the package holds it once.
     XPDFImageFileCache* imageFileCache;
+    // The PDF core's fonts made for earlier pages (owned): pages that select
+    // the same font take the one made before.
+    XPDFFontCache* fontCache;
 
 private:
     // Package parts, each written into the work folder; false when the part

@@ -101,7 +101,7 @@ bool cacheKeyOf(Object *reference, std::string *key)
 } // namespace
 
 XPDFScanner::XPDFScanner(XPDFScannerDelegate *delegateA, WzString *workFolderA)
-    : pageIndex(0), workFolder(workFolderA ? workFolderA->retain() : nullptr), mediaFolder(nullptr), cancelled(false), skipGraphics(false), imageCache(new WzDictionary()), fileCache(nullptr), delegate(delegateA)
+    : pageIndex(0), workFolder(workFolderA ? workFolderA->retain() : nullptr), mediaFolder(nullptr), cancelled(false), skipGraphics(false), imageCache(new WzDictionary()), fileCache(nullptr), fontCache(nullptr), delegate(delegateA)
 {
     mediaFolder = WzString::InitWithChars(workFolder ? workFolder->UTF8String() : "");
     mediaFolder->appendChars("/tempMedia");

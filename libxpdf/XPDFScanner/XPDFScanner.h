@@ -27,6 +27,7 @@ class WzDictionary;
 class WzString;
 class XPDFFont;
 class XPDFGfxState;
+class XPDFFontCache;
 class XPDFImageFileCache;
 class XPDFScannerDelegate;
 
@@ -88,6 +89,10 @@ public:
     // reference; not owned, null for none. Set before scanning, it must
     // serve one PDF document only (references name objects of a document).
     XPDFImageFileCache *fileCache;
+    // The PDF core's fonts made for earlier pages of the same document; not
+    // owned, null for none.  Set before scanning, like `fileCache`.
+    XPDFFontCache *fontCache;
+    XPDFFontCache *documentFontCache() const override { return fontCache; }
     XPDFScannerDelegate *delegate;
 };
 

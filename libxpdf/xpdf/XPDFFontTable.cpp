@@ -1,5 +1,7 @@
 #include "XPDFFontTable.h"
 
+#include "XPDFFontCache.h"
+
 #include <GfxFont.h>
 #include <Object.h>
 #include <Dict.h>
@@ -15,6 +17,11 @@ XPDFFont* XPDFFontTable::recordFor(const std::shared_ptr<GfxFont>& font, XRef* x
 XPDFFont* XPDFFontTable::loadFont(XRef* xref, const char* tag, Ref id, Dict* fontDict)
 {
     if (!fontDict) return nullptr;
+    const std::string tagText = tag ? tag : "";
+    const bool cached = cache_ && id.num >= 0;
+    if (cached) {
+        if (std::shared_ptr<GfxFont> font = cache_->find(xref, id, tagText)) return recordFor(font, xref, fontDict);
+    }
     Object coreDict;  // holds the changed copy while the core reads it
     Dict* readDict = fontDict;
     Object baseFont = fontDict->lookup("BaseFont");
@@ -27,7 +34,8 @@ XPDFFont* XPDFFontTable::loadFont(XRef* xref, const char* tag, Ref id, Dict* fon
             readDict = coreDict.getDict();
         }
     }
-    std::shared_ptr<GfxFont> font = GfxFont::makeFont(xref, tag ? tag : "", id, readDict);
+    std::shared_ptr<GfxFont> font = GfxFont::makeFont(xref, tagText.c_str(), id, readDict);
+    if (cached) cache_->remember(xref, id, tagText, font);
     return recordFor(font, xref, fontDict);
 }
 

@@ -8,6 +8,7 @@
 
 class Dict;
 class GfxFont;
+class XPDFFontCache;
 class XRef;
 struct Ref;
 
@@ -26,8 +27,13 @@ public:
     // the text up to a '*' removed), so a non-embedded "ABCDEF+Arial,Bold"
     // gets the Helvetica-Bold metrics and "Foo*Symbol" is the Symbol font;
     // the record keeps the name with its tag (XPDFFont::getName).  Null when
-    // the core refuses the font.
+    // the core refuses the font.  With a cache set, a font held by reference
+    // (`id.num` not negative) is taken from the cache when an earlier page
+    // made it from the same reference under the same tag, and recorded there
+    // when made.
     XPDFFont* loadFont(XRef* xref, const char* tag, Ref id, Dict* fontDict);
+    // The conversion's font cache (not owned; null for none).
+    void setCache(XPDFFontCache* cache) { cache_ = cache; }
     // The record of a font, null when it has none.
     XPDFFont* find(const GfxFont* font) const;
 
@@ -36,6 +42,7 @@ public:
 
 private:
     std::unordered_map<const GfxFont*, std::unique_ptr<XPDFFont>> records_;
+    XPDFFontCache* cache_ = nullptr;
 };
 
 #endif

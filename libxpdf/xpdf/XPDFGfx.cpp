@@ -131,6 +131,7 @@ XPDFGfx::XPDFGfx(PDFDoc* doc, int pageNum, Dict* resDict, const PDFRectangle* bo
     : doc_(doc), xref_(doc ? doc->getXRef() : nullptr), pageNum_(pageNum), scanner_(scanner)
 {
     res_ = new XPDFGfxResources(xref_, resDict, nullptr);
+    fonts_.setCache(scanner ? scanner->documentFontCache() : nullptr);
     state_ = std::make_unique<XPDFGfxState>(box, rotate);
     std::copy(state_->state()->getCTM(), state_->state()->getCTM() + 6, baseMatrix_);
     if (cropBox) {

@@ -4,7 +4,8 @@
 // The interpreter's view of its page scanner.  The scanner's library sits
 // above the interpreter's, so the interpreter knows the scanner only through
 // this interface: the page scanner derives from it, and tests derive a
-// recording scanner.  The interpreter calls nothing else of the scanner.
+// recording scanner.  The interpreter calls nothing else of the scanner
+// (besides asking it for the conversion's font cache).
 //
 // The states and fonts handed over are the interpreter's side records; they
 // (and any shading) are valid only during the call.  Keys are resource names
@@ -15,6 +16,7 @@ class GfxShading;
 class Object;
 class Stream;
 class XPDFFont;
+class XPDFFontCache;
 class XPDFGfxState;
 
 class XPDFScannerBase {
@@ -42,6 +44,9 @@ public:
     // `inlineImg` 1 for an inline image and 0 for an image XObject, `key`
     // the image's name key.
     virtual void xpdf_callBack_didScanXObjectImage(XPDFGfxState *state, Object *reference, Stream *stream, int inlineImg, const char *key) = 0;
+    // The conversion's font cache the interpreter makes its fonts through
+    // (not owned); null for none: every page makes its own fonts.
+    virtual XPDFFontCache *documentFontCache() const { return nullptr; }
 
 protected:
     XPDFScannerBase() = default;

@@ -1,6 +1,7 @@
 #include "XPDFEncodingTables.h"
 #include "XPDFFont.h"
 #include "XPDFFontProgramName.h"
+#include "XPDFFontCache.h"
 #include "XPDFFontTable.h"
 #include "XPDFTestSupport.h"
 
@@ -425,6 +426,77 @@ TEST(XPDFFontTable, OneRecordPerFontObjectHoldingTheFont)
     EXPECT_EQ(recordA->getName(), std::optional<std::string>("Plain"));
     table.clear();
     EXPECT_TRUE(watch.expired());
+}
+
+// Pages of one conversion share the core's fonts through the cache: a later
+// page's table takes the font an earlier page made from the same reference
+// under the same name, in a record of its own that reads as the first page's.
+TEST(XPDFFontTable, PagesShareTheCoreFontsThroughTheCache)
+{
+    TestDocument doc(documentWith({simpleFont("/BaseFont /ABCDEF+Arial,Bold"), simpleFont("/BaseFont /Other")}));
+    Object first = doc.xref()->fetch(Ref{4, 0});
+    Object second = doc.xref()->fetch(Ref{5, 0});
+    ASSERT_TRUE(first.isDict() && second.isDict());
+    XPDFFontCache cache;
+    XPDFFontTable page1;
+    XPDFFontTable page2;
+    page1.setCache(&cache);
+    page2.setCache(&cache);
+    XPDFFont* a1 = page1.loadFont(doc.xref(), "F1", Ref{4, 0}, first.getDict());
+    XPDFFont* a2 = page2.loadFont(doc.xref(), "F1", Ref{4, 0}, first.getDict());
+    ASSERT_TRUE(a1 && a2);
+    EXPECT_NE(a1, a2) << "each page has its own records";
+    EXPECT_EQ(a1->font(), a2->font());
+    EXPECT_EQ(a1->getName(), a2->getName());
+    EXPECT_EQ(a1->flags(), a2->flags());
+    EXPECT_EQ(page2.find(a2->font()), a2);
+
+    // Another name or another reference is another font; a font written in
+    // place (no reference) is never shared.
+    XPDFFont* renamed = page2.loadFont(doc.xref(), "F2", Ref{4, 0}, first.getDict());
+    XPDFFont* other = page2.loadFont(doc.xref(), "F1", Ref{5, 0}, second.getDict());
+    ASSERT_TRUE(renamed && other);
+    EXPECT_NE(renamed->font(), a1->font());
+    EXPECT_NE(other->font(), a1->font());
+    EXPECT_EQ(cache.count(), 3u);
+    XPDFFont* direct1 = page1.loadFont(doc.xref(), "F9", Ref{-1, 100000}, second.getDict());
+    XPDFFont* direct2 = page2.loadFont(doc.xref(), "F9", Ref{-1, 100000}, second.getDict());
+    ASSERT_TRUE(direct1 && direct2);
+    EXPECT_NE(direct1->font(), direct2->font());
+    EXPECT_EQ(cache.count(), 3u);
+
+    // The fonts made with and without the cache read alike.
+    XPDFFontTable alone;
+    XPDFFont* fresh = alone.loadFont(doc.xref(), "F1", Ref{4, 0}, first.getDict());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh->font(), a1->font());
+    EXPECT_EQ(fresh->getName(), a2->getName());
+    for (int code = 0; code < 256; ++code)
+        EXPECT_EQ(static_cast<Gfx8BitFont*>(fresh->font())->getWidth(static_cast<unsigned char>(code)),
+                  static_cast<Gfx8BitFont*>(a2->font())->getWidth(static_cast<unsigned char>(code)));
+}
+
+TEST(XPDFFontCache, ServesOneTableAndHoldsAtMostItsLimit)
+{
+    TestDocument doc(documentWith({simpleFont("/BaseFont /Plain"), simpleFont("/BaseFont /Other")}));
+    TestDocument otherDoc(documentWith({simpleFont("/BaseFont /Plain")}));
+    LoadedFont a = loadFont(doc, 4);
+    LoadedFont b = loadFont(doc, 5);
+    ASSERT_TRUE(a.font && b.font);
+    XPDFFontCache cache(1);
+    EXPECT_EQ(cache.find(doc.xref(), Ref{4, 0}, "F1"), nullptr);
+    cache.remember(doc.xref(), Ref{4, 0}, "F1", nullptr);
+    EXPECT_EQ(cache.count(), 0u) << "a refused font is not recorded";
+    cache.remember(doc.xref(), Ref{4, 0}, "F1", a.font);
+    EXPECT_EQ(cache.find(doc.xref(), Ref{4, 0}, "F1"), a.font);
+    EXPECT_EQ(cache.find(doc.xref(), Ref{4, 0}, "F2"), nullptr);
+    EXPECT_EQ(cache.find(doc.xref(), Ref{4, 1}, "F1"), nullptr);
+    EXPECT_EQ(cache.find(otherDoc.xref(), Ref{4, 0}, "F1"), nullptr) << "another document's table";
+    EXPECT_EQ(cache.find(nullptr, Ref{4, 0}, "F1"), nullptr);
+    cache.remember(otherDoc.xref(), Ref{7, 0}, "F1", b.font);
+    cache.remember(doc.xref(), Ref{5, 0}, "F1", b.font);
+    EXPECT_EQ(cache.count(), 1u) << "full, and the other table is never served";
+    EXPECT_EQ(cache.find(doc.xref(), Ref{5, 0}, "F1"), nullptr);
 }
 
 }  // namespace
