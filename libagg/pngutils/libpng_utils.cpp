@@ -20,6 +20,8 @@ void _png_utils_cmyk_to_rgb(unsigned char c, unsigned char m, unsigned char y,
 
 namespace {
 
+constexpr int kCompressionLevel = 4;
+
 // Library structures of one write, kept outside the function that sets the
 // recovery point.
 struct PngWriteJob {
@@ -34,6 +36,10 @@ int WriteRows(PngWriteJob& job, FILE* file, const unsigned char* rows, unsigned 
         return 0;
     }
     png_init_io(job.png, file);
+    // Pictures are written once and packed once, never archived: zlib's
+    // level 4 deflates them in a little over half the time of its default
+    // (6) for files about a tenth larger (slide pictures measured).
+    png_set_compression_level(job.png, kCompressionLevel);
     png_set_IHDR(job.png, job.info, width, height, 8, colorType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(job.png, job.info);
