@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "WzArray.h"
+#include "WzDecimal.h"
 #include "WzMem.h"
 #include "WzString.h"
 
@@ -316,22 +318,30 @@ static double vmlCoordinate(float value, float scale)
 
 WzString* WzPath::textString(float scale)
 {
-    WzString* text = new WzString();
+    std::string text;
     PenWalk pen;
     WzPoint pendingMove = WzPointZero;
     bool movePending = false;
+    // The command letter, then the points' coordinates separated by commas
+    // ("%0.0f" each).
+    auto writeCommand = [&](char command, const WzPoint* points, int count) {
+        text += command;
+        for (int i = 0; i < count; i++) {
+            if (i > 0)
+                text += ',';
+            WzDecimal::append(text, vmlCoordinate(points[i].x, scale), 0);
+            text += ',';
+            WzDecimal::append(text, vmlCoordinate(points[i].y, scale), 0);
+        }
+    };
     auto writePendingMove = [&]() {
         if (movePending)
-            text->appendFormat("m%0.0f,%0.0f", vmlCoordinate(pendingMove.x, scale),
-                               vmlCoordinate(pendingMove.y, scale));
+            writeCommand('m', &pendingMove, 1);
         movePending = false;
     };
     auto writeCubic = [&](const WzPoint* p) {
         writePendingMove();
-        text->appendFormat("c%0.0f,%0.0f,%0.0f,%0.0f,%0.0f,%0.0f", vmlCoordinate(p[0].x, scale),
-                           vmlCoordinate(p[0].y, scale), vmlCoordinate(p[1].x, scale),
-                           vmlCoordinate(p[1].y, scale), vmlCoordinate(p[2].x, scale),
-                           vmlCoordinate(p[2].y, scale));
+        writeCommand('c', p, 3);
     };
     for (int i = 0; i < count; i++) {
         const WzPathElement& element = elements[i];
@@ -342,8 +352,7 @@ WzString* WzPath::textString(float scale)
             break;
         case kWzPathElementTypeAddLineToPoint:
             writePendingMove();
-            text->appendFormat("l%0.0f,%0.0f", vmlCoordinate(element.points[0].x, scale),
-                               vmlCoordinate(element.points[0].y, scale));
+            writeCommand('l', element.points, 1);
             break;
         case kWzPathElementTypeAddQuadCurveToPoint: {
             WzPoint cubic[3];
@@ -355,12 +364,12 @@ WzString* WzPath::textString(float scale)
             writeCubic(element.points);
             break;
         case kWzPathElementTypeCloseSubpath:
-            text->appendChar('x');
+            text += 'x';
             break;
         }
         pen.after(element);
     }
-    return text;
+    return new WzString(static_cast<int64_t>(text.size()), text.data());
 }
 
 const char* WzPath::pathDescription()

@@ -5,6 +5,7 @@
 
 #include "WzArray.h"
 #include "WzColor.h"
+#include "WzDecimal.h"
 #include "WzDocxPictAnchor.h"
 #include "WzDocxRunPath.h"
 #include "WzDocxUtilities.h"
@@ -18,6 +19,16 @@ using WzDocxVMLText::append;
 using WzDocxVMLText::number;
 
 namespace {
+
+// "%0.0f,%0.0f" of the two numbers.
+std::string pair(double a, double b)
+{
+    std::string text;
+    WzDecimal::append(text, a, 0);
+    text += ',';
+    WzDecimal::append(text, b, 0);
+    return text;
+}
 
 // A thin filled shape (under 1 point across) becomes a stroked line along
 // it, stroked in the fill colour as thick as the shape; null when the shape
@@ -77,8 +88,8 @@ void WzDocxRunPath::writeWithXMLWriter(WzXMLFileWriter* writer)
     append(typeId, "Shape %d_%u", n, WzDocxVMLText::nextShapeSerial());
     writer->writeStartElementWithNamespace(v, "shapetype");
     writer->writeAttribute("id", typeId.c_str());
-    writer->writeAttribute("coordorigin", "%0.0f,%0.0f", x * 20, y * 20);
-    writer->writeAttribute("coordsize", "%0.0f,%0.0f", width * 20, height * 20);
+    writer->writeAttribute("coordorigin", pair(x * 20, y * 20).c_str());
+    writer->writeAttribute("coordsize", pair(width * 20, height * 20).c_str());
     writer->writeAttributeWithNamespace(o, "spt", "12");
     WzString* pathText = path->textString(20);
     writer->writeAttribute("path", pathText->UTF8String());
@@ -96,23 +107,22 @@ void WzDocxRunPath::writeWithXMLWriter(WzXMLFileWriter* writer)
         height = number(info->displayHeight);
     }
 
-    std::string style;
-    append(style, "position:%s;", "absolute");
-    append(style, "left:%0.0f;", 0.0);
-    append(style, "text-align:%s;", "left");
-    append(style, "margin-left:%0.2fpt;", x - 1);
-    append(style, "width:%0.2fpt;", width + 2);
-    append(style, "height:%0.2fpt;", height + 2);
-    append(style, "mso-position-horizontal-relative:%s;", "page");
+    std::string style = "position:absolute;left:0;text-align:left;margin-left:";
+    WzDecimal::append(style, x - 1, 2);
+    style += "pt;width:";
+    WzDecimal::append(style, width + 2, 2);
+    style += "pt;height:";
+    WzDecimal::append(style, height + 2, 2);
+    style += "pt;mso-position-horizontal-relative:page;margin-top:";
     double top;
     if (anchorTop(&top)) {
-        append(style, "margin-top:%0.0fpt;", number(y - top - 1));
-        append(style, "mso-position-vertical-relative:%s;", "paragraph");
+        WzDecimal::append(style, number(y - top - 1), 0);
+        style += "pt;mso-position-vertical-relative:paragraph;";
     } else {
-        append(style, "margin-top:%0.2fpt;", y - 1);
-        append(style, "mso-position-vertical-relative:%s;", "page");
+        WzDecimal::append(style, y - 1, 2);
+        style += "pt;mso-position-vertical-relative:page;";
     }
-    append(style, "z-index:%d", pictZIndex);
+    style += "z-index:" + std::to_string(pictZIndex);
 
     writer->writeStartElementWithNamespace(v, "shape");
     std::string shapeId = "WS_" + typeId;
@@ -125,7 +135,10 @@ void WzDocxRunPath::writeWithXMLWriter(WzXMLFileWriter* writer)
         writer->writeAttribute("fillcolor", info->fillcolorString(true));
     writer->writeAttribute("stroked", info->stroked ? "t" : "f");
     if (info->stroked) {
-        writer->writeAttribute("strokeweight", "%0.2fpt", number(std::max(0.01f, info->strokeweight)));
+        std::string weight;
+        WzDecimal::append(weight, number(std::max(0.01f, info->strokeweight)), 2);
+        weight += "pt";
+        writer->writeAttribute("strokeweight", weight.c_str());
         writer->writeAttribute("strokecolor", info->strokecolorString(true));
     }
 
