@@ -1,11 +1,33 @@
 #include "WzGarbager.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <cstdint>
+#include <vector>
 
 #include "WzArray.h"
 
 WzGarbager* WzGarbager::_gb_garbager = nullptr;
+
+namespace {
+
+struct PoolSlot {
+    WzObject* object = nullptr;
+    int64_t entries = 0;
+};
+
+// The slot of `object` (claimed when it has none yet) in a table of a power
+// of two slots, more than there are objects, probed one after another.
+PoolSlot& slotFor(std::vector<PoolSlot>& slots, WzObject* object) {
+    const size_t mask = slots.size() - 1;
+    // Objects are at least 16-byte aligned: the low bits carry nothing.
+    size_t at = (size_t)(((uintptr_t)object >> 4) * 0x9E3779B97F4A7C15ULL) & mask;
+    while (slots[at].object != nullptr && slots[at].object != object)
+        at = (at + 1) & mask;
+    slots[at].object = object;
+    return slots[at];
+}
+
+}  // namespace
 
 WzGarbager* WzGarbager::SharedGarbager() {
     if (!_gb_garbager)
@@ -76,19 +98,24 @@ bool WzGarbager::removeAllObjects() {
     WzArray* entries = _array;
     _array = new WzArray();
     // All entries of one object are given up together, at its first entry:
-    // the count then tells how many handed-over references are left.
-    std::unordered_map<WzObject*, int64_t> pooled;
-    pooled.reserve((size_t)entries->count);
-    for (int64_t i = 0; i < entries->count; ++i)
-        ++pooled[entries->objects[i]];
-    for (int64_t i = 0; i < entries->count; ++i) {
+    // the count then tells how many handed-over references are left.  The
+    // entries are counted in an open-addressing table of one slot array (a
+    // page pools tens of thousands of objects, each a node of a node map).
+    const size_t pooled = (size_t)entries->count;
+    size_t capacity = 16;
+    while (capacity < 2 * pooled)
+        capacity *= 2;
+    std::vector<PoolSlot> slots(capacity);
+    for (size_t i = 0; i < pooled; ++i)
+        ++slotFor(slots, entries->objects[i]).entries;
+    for (size_t i = 0; i < pooled; ++i) {
         // Only the pointer value is read here: a later entry of an object
         // already given up may name a destroyed object.
-        auto found = pooled.find(entries->objects[i]);
-        int64_t count = found->second;
-        found->second = 0;
-        if (count > 0)
-            releaseEntries(found->first, count, true);
+        PoolSlot& slot = slotFor(slots, entries->objects[i]);
+        const int64_t found = slot.entries;
+        slot.entries = 0;
+        if (found > 0)
+            releaseEntries(slot.object, found, true);
     }
     entries->_truncateWithoutRelease(0);
     entries->release();

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "WzArray.h"
 #include "WzGarbager.h"
@@ -119,6 +122,41 @@ TEST_F(PoolTest, CleanReportsWhetherAnythingWasPooled) {
     EXPECT_TRUE(WzGarbager::SharedGarbager()->clean());
     EXPECT_EQ(0, WzGarbager::SharedGarbager()->count());
     EXPECT_FALSE(WzGarbager::SharedGarbager()->clean());
+}
+
+// A large pool of objects autoreleased a random number of times each, the
+// entries interleaved: every object gives up, at its first entry, the pool's
+// references and as many handed-over ones as it still counts, so it dies
+// exactly when it was autoreleased at least as often as it was held.
+TEST_F(PoolTest, CleaningManyObjectsDropsEachOnesReferencesOnce) {
+    std::mt19937 random(36);
+    for (int round = 0; round < 4; ++round) {
+        const int objects = round == 0 ? 3 : 3000 * round;
+        std::vector<int> destroyed(static_cast<size_t>(objects), 0);
+        std::vector<Probe*> probes;
+        std::vector<int> held, pooled;
+        std::vector<Probe*> entries;
+        for (int i = 0; i < objects; ++i) {
+            probes.push_back(new Probe(&destroyed[static_cast<size_t>(i)]));
+            held.push_back(1 + std::uniform_int_distribution<int>(0, 2)(random));
+            pooled.push_back(std::uniform_int_distribution<int>(0, 4)(random));
+            for (int r = 1; r < held.back(); ++r) probes.back()->retain();
+            for (int a = 0; a < pooled.back(); ++a) entries.push_back(probes.back());
+        }
+        std::shuffle(entries.begin(), entries.end(), random);
+        for (Probe* probe : entries) EXPECT_TRUE(probe->autorelease());
+        EXPECT_EQ(WzGarbager::SharedGarbager()->count(), static_cast<int64_t>(entries.size()));
+        WzGarbager::SharedGarbager()->clean();
+        for (int i = 0; i < objects; ++i) {
+            const size_t at = static_cast<size_t>(i);
+            const int left = held[at] - std::min(pooled[at], held[at]);
+            ASSERT_EQ(destroyed[at], left == 0 ? 1 : 0) << i;
+            if (left == 0) continue;
+            EXPECT_EQ(probes[at]->retainCount(), left) << i;
+            for (int r = 0; r < left; ++r) probes[at]->release();
+            EXPECT_EQ(destroyed[at], 1) << i;
+        }
+    }
 }
 
 TEST_F(PoolTest, ObjectsAutoreleasedByDestructorsDuringCleanWaitForTheNextCleaning) {
