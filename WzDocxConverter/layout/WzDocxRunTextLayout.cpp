@@ -127,17 +127,17 @@ WzDocxRunText* WzDocxRunText::splitBlackSpaceRunTextBehind() {
     float height = ctmInfo.frame.size.height;
     float bottom = top + height;
 
-    WzDocxRunText* blank = new WzDocxRunText();
+    WzDocxRunText* blank = new WzDocxRunText(rProperty);
     blank->isAnnotation = isAnnotation;
     blank->pdfAnnotionIndex = pdfAnnotionIndex;
     blank->textObjectIndex = textObjectIndex;
     blank->ShowTextIndex = ShowTextIndex;
     blank->pdfScanIndex = positionAfter(pdfScanIndex, pdfScanIndexCount);
     blank->pdfScanIndexCount = 1;
-    blank->rProperty = rProperty;
     blank->rProperty.spacing = 0;
+    // Never changed in place: the blank shares the run's language string.
     blank->language->release();
-    blank->language = new WzString(static_cast<const WzString*>(language));
+    blank->language = language->retain();
 
     WzPDFCTMInfo& info = blank->ctmInfo;
     info.flip = ctmInfo.flip;
