@@ -201,9 +201,14 @@ private:
     };
     OpenTextBoxExtent openTextBox_;
 
-    // The run properties last made for a glyph with what they were made
-    // from: a page shows long stretches of glyphs in one font, size and
-    // colour, and each would otherwise build the same record again.
+    // The run properties of currentRProperty(), valid until the next call.
+    const WzDocx_RPr &_currentRPropertyRecord(float rotation);
+
+    // Run properties made for glyphs with what they were made from: a page
+    // shows long stretches of glyphs in a few fonts, sizes and colours, and
+    // each would otherwise build the same record again.  A few are kept, the
+    // oldest replaced first, so that text switching between two or three
+    // fonts still finds them.
     struct GlyphPropertyMemo {
         bool valid = false;
         std::optional<std::string> name;
@@ -215,7 +220,10 @@ private:
         int rgb16[3] = {0, 0, 0};
         WzDocx_RPr rPr{};
     };
-    GlyphPropertyMemo glyphPropertyMemo_;
+    static constexpr size_t kGlyphPropertyMemos = 8;
+    GlyphPropertyMemo glyphPropertyMemos_[kGlyphPropertyMemos];
+    size_t glyphPropertyMemoLast_ = 0;  // the entry found or made last
+    size_t glyphPropertyMemoNext_ = 0;  // the entry replaced next
 
     std::mutex scannerMutex_;
     XPDFScanner *scanner_;            // the scan in hand, else null

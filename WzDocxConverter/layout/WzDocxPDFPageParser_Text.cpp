@@ -145,7 +145,7 @@ void WzDocxPDFPageParser::usingDocxMainText(WzString *glyph, WzSize offset)
     info.frame.size.width = info.xRight - info.xLeft;
 
     const XPDFStateExtension &extension = state->extension();
-    WzDocxRunText *run = new WzDocxRunText(currentRProperty(0), glyph);
+    WzDocxRunText *run = new WzDocxRunText(_currentRPropertyRecord(0), glyph, currentPage->language);
     run->isDiscarded = extension.discardFlag != 0;
     run->isAnnotation = extension.inAnnotation != 0;
     run->pdfAnnotionIndex = extension.annotationIndex;
@@ -205,8 +205,14 @@ float WzDocxPDFPageParser::currentBlankLength(WzSize offset)
 
 WzDocx_RPr WzDocxPDFPageParser::currentRProperty(float rotation)
 {
+    return _currentRPropertyRecord(rotation);
+}
+
+const WzDocx_RPr &WzDocxPDFPageParser::_currentRPropertyRecord(float rotation)
+{
+    static const WzDocx_RPr kDefault = WzDocxUtilities::defaultRProperty();
     if (!state || !state->state()->getFont()) {
-        return WzDocxUtilities::defaultRProperty();
+        return kDefault;
     }
     GfxState *gs = state->state();
     const FontMetrics m = metricsOf(gs);
@@ -224,13 +230,25 @@ WzDocx_RPr WzDocxPDFPageParser::currentRProperty(float rotation)
     _fillRGB16(rgb16);
 
     // The record is a function of these inputs alone; sizes are compared
-    // bit for bit so that only the very same numbers reuse it.
-    GlyphPropertyMemo &memo = glyphPropertyMemo_;
-    if (memo.valid && memo.flags == flags && memo.renderMode == renderMode && sameBits(memo.size, size) &&
-        sameBits(memo.shear, shear) && std::equal(rgb16, rgb16 + 3, memo.rgb16) && memo.name == nameText &&
-        memo.replacement == replacementText) {
-        return memo.rPr;
+    // bit for bit so that only the very same numbers reuse it.  The entry
+    // found last is tried first.
+    const auto matches = [&](const GlyphPropertyMemo &memo) {
+        return memo.valid && memo.flags == flags && memo.renderMode == renderMode && sameBits(memo.size, size) &&
+               sameBits(memo.shear, shear) && std::equal(rgb16, rgb16 + 3, memo.rgb16) && memo.name == nameText &&
+               memo.replacement == replacementText;
+    };
+    if (matches(glyphPropertyMemos_[glyphPropertyMemoLast_])) {
+        return glyphPropertyMemos_[glyphPropertyMemoLast_].rPr;
     }
+    for (size_t i = 0; i < kGlyphPropertyMemos; ++i) {
+        if (matches(glyphPropertyMemos_[i])) {
+            glyphPropertyMemoLast_ = i;
+            return glyphPropertyMemos_[i].rPr;
+        }
+    }
+    GlyphPropertyMemo &memo = glyphPropertyMemos_[glyphPropertyMemoNext_];
+    glyphPropertyMemoLast_ = glyphPropertyMemoNext_;
+    glyphPropertyMemoNext_ = (glyphPropertyMemoNext_ + 1) % kGlyphPropertyMemos;
     memo.rPr = WzDocxPageEvents::RunPropertyForGlyph(stringOf(nameText), stringOf(replacementText), flags,
                                                      renderMode, size, shear, rgb16);
     memo.valid = true;

@@ -16,7 +16,7 @@ bool isXMLBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'
 
 WzDocxRunText::WzDocxRunText() : WzDocxRunText(WzDocxUtilities::defaultRProperty()) {}
 
-WzDocxRunText::WzDocxRunText(const WzDocx_RPr& rPr, WzString* runText)
+WzDocxRunText::WzDocxRunText(const WzDocx_RPr& rPr, WzString* runText, WzString* runLanguage)
     : WzDocxRun(rPr),
       text(new WzString(static_cast<const WzString*>(runText))),
       spaceWidth(0),
@@ -24,7 +24,7 @@ WzDocxRunText::WzDocxRunText(const WzDocx_RPr& rPr, WzString* runText)
       textWidth(0),
       insideSpacing(0),
       textSpacing(0),
-      language(WzString::InitWithChars("en-US")),
+      language(runLanguage ? runLanguage->retain() : WzString::InitWithChars("en-US")),
       textObjectIndex(0),
       ShowTextIndex(0),
       startsWithBlank(false),

@@ -14,8 +14,9 @@ public:
     // Empty text, language "en-US", zero metrics, default run properties.
     WzDocxRunText();
     // The same with the run properties `rPr` and, when given, a copy of
-    // `runText` as its text (as setRunText() stores it).
-    explicit WzDocxRunText(const WzDocx_RPr& rPr, WzString* runText = nullptr);
+    // `runText` as its text (as setRunText() stores it) and `language`
+    // (shared, never changed in place) as its language.
+    explicit WzDocxRunText(const WzDocx_RPr& rPr, WzString* runText = nullptr, WzString* runLanguage = nullptr);
     ~WzDocxRunText() override;
 
     // A new run owned by the caller with this run's fields: the base run's
