@@ -201,6 +201,16 @@ private:
     };
     OpenTextBoxExtent openTextBox_;
 
+    // Where the glyph in hand is drawn, set while its event is handled: the
+    // state does not change within one event, so the routes it takes reuse
+    // what the event's filter worked out.
+    struct GlyphPlacement {
+        bool valid = false;
+        WzTransform transform{};
+        WzPDFCTMInfo info{};
+    };
+    GlyphPlacement glyphInHand_;
+
     // The run properties of currentRProperty(), valid until the next call.
     const WzDocx_RPr &_currentRPropertyRecord(float rotation);
 

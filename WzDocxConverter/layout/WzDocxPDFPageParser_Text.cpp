@@ -89,6 +89,7 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanText(XPDFScanner *, XPDFGfx
     if (WzDocxPageEvents::IsGlyphTextDropped(glyph, isBeforeFirstGlyph)) {
         return;
     }
+    glyphInHand_ = {true, t, info};
     if (currentPage->isTextBoxWriting) {
         usingDocxTextBox(glyph, offset);
     } else if (currentPage->isTextPathWriting) {
@@ -96,6 +97,7 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanText(XPDFScanner *, XPDFGfx
     } else {
         usingDocxMainText(glyph, offset);
     }
+    glyphInHand_.valid = false;
 }
 
 void WzDocxPDFPageParser::usingDocxMainText(WzString *glyph, WzSize offset)
@@ -105,8 +107,9 @@ void WzDocxPDFPageParser::usingDocxMainText(WzString *glyph, WzSize offset)
     }
     GfxState *gs = state->state();
     const FontMetrics m = metricsOf(gs);
-    const WzTransform t = currentDisplayTextTransform();
-    WzPDFCTMInfo info = WzPDFTransformGetFontCTMInfo(t, m.size, m.ascent, m.descent);
+    const bool placed = glyphInHand_.valid;
+    const WzTransform t = placed ? glyphInHand_.transform : currentDisplayTextTransform();
+    WzPDFCTMInfo info = placed ? glyphInHand_.info : WzPDFTransformGetFontCTMInfo(t, m.size, m.ascent, m.descent);
     switch (WzDocxPageEvents::RouteForGlyph(info.flip, info.rotation)) {
     case WzDocxGlyphRoute_TextBox:
         newDocxTextBox(glyph, offset);
@@ -216,7 +219,7 @@ const WzDocx_RPr &WzDocxPDFPageParser::_currentRPropertyRecord(float rotation)
     }
     GfxState *gs = state->state();
     const FontMetrics m = metricsOf(gs);
-    const WzTransform t = currentDisplayTextTransform();
+    const WzTransform t = glyphInHand_.valid ? glyphInHand_.transform : currentDisplayTextTransform();
     const float size = WzPDFTransformGetFontSize(t, m.size, m.ascent, m.descent).width;
     const float shear = WzPDFTransformGetShear(t, m.size, rotation);
 

@@ -48,14 +48,15 @@ void copyFontName(char* to, const char* from) {
     std::memset(to + length, 0, WzDocx_FontNameSize - length);
 }
 
-// Whether the font named by `field` is installed, as WzDocxFontMeasure
-// answers for the name; the slot keeps the answer for the last name.
-bool isInstalled(WzDocxRunText::InstalledFontMemo::Slot& slot, const char* field) {
+// Whether the font named by `field` (a font-name field of run properties)
+// is installed, as WzDocxFontMeasure answers for the name; the slot keeps
+// the answer for the last name.
+bool isInstalled(WzDocxRunText::InstalledFontMemo::Slot& slot, const char (&field)[WzDocx_FontNameSize]) {
     if (slot.known && std::strncmp(slot.name, field, WzDocx_FontNameSize) == 0) return slot.installed;
     WzString* name = newFontName(field);
     slot.installed = WzDocxFontMeasure::isFontNameExist(name, true);
     name->release();
-    std::strncpy(slot.name, field, WzDocx_FontNameSize);
+    std::memcpy(slot.name, field, WzDocx_FontNameSize);
     slot.known = true;
     return slot.installed;
 }
