@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 
 #include "WzArray.h"
 #include "WzPath.h"
@@ -45,6 +44,11 @@ WzString *save(agg::rendering_buffer &buffer, WzString *path)
 
 } // namespace
 
+void XPDFImageKitCanvas::FreePixels::operator()(unsigned char *pixels) const
+{
+    std::free(pixels);
+}
+
 WzSize XPDFImageKitCanvas::RoundedPageSize(WzSize contextSize)
 {
     return WzSize{std::ceil(contextSize.width), std::ceil(contextSize.height)};
@@ -77,16 +81,17 @@ XPDFImageKitCanvas::Status XPDFImageKitCanvas::open(WzSize contextSize, WzTransf
     }
     width_ = static_cast<int>(width);
     height_ = static_cast<int>(height);
-    try {
-        pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * kBytesPerPixel, 0);
-    } catch (const std::bad_alloc &) {
+    // calloc hands out zeroed memory, large blocks as fresh pages of the
+    // system that only cost when drawn on: clearing a page-sized canvas
+    // byte by byte (twice, as it was) took longer than most drawing on it.
+    pixels_.reset(static_cast<unsigned char *>(std::calloc(static_cast<size_t>(width_) * static_cast<size_t>(height_), kBytesPerPixel)));
+    if (!pixels_) {
         return Status::Unavailable;
     }
     stride_ = (bottomUp ? -1 : 1) * width_ * static_cast<int>(kBytesPerPixel);
     page_ = RoundedPageSize(contextSize);
     scale_ = scale;
-    canvas_.attachBuffer(pixels_.data(), static_cast<unsigned>(width_), static_cast<unsigned>(height_), stride_);
-    canvas_.clearAll(0, 0, 0, 0);
+    canvas_.attachBuffer(pixels_.get(), static_cast<unsigned>(width_), static_cast<unsigned>(height_), stride_);
     canvas_.setTransformCTM(AGGMatrixFromWzTransform(scale));
     return Status::Ready;
 }
@@ -138,15 +143,15 @@ bool XPDFImageKitCanvas::isWholeCanvas(WzRect pixels) const
 
 WzString *XPDFImageKitCanvas::writePNG(WzRect pixels, bool flipRows, WzString *path)
 {
-    if (!path || pixels_.empty()) {
+    if (!path || !pixels_) {
         return nullptr;
     }
     if (isWholeCanvas(pixels)) {
         // Memory holds the top row first whichever way the canvas runs.
-        agg::rendering_buffer whole(pixels_.data(), static_cast<unsigned>(width_), static_cast<unsigned>(height_), width_ * static_cast<int>(kBytesPerPixel));
+        agg::rendering_buffer whole(pixels_.get(), static_cast<unsigned>(width_), static_cast<unsigned>(height_), width_ * static_cast<int>(kBytesPerPixel));
         return save(whole, path);
     }
-    agg::rendering_buffer source(pixels_.data(), static_cast<unsigned>(width_), static_cast<unsigned>(height_), stride_);
+    agg::rendering_buffer source(pixels_.get(), static_cast<unsigned>(width_), static_cast<unsigned>(height_), stride_);
     const int rect[4] = {pixelEdge(pixels.origin.x, width_), pixelEdge(pixels.origin.y, height_), pixelEdge(static_cast<double>(pixels.origin.x) + pixels.size.width, width_),
                          pixelEdge(static_cast<double>(pixels.origin.y) + pixels.size.height, height_)};
     agg::rendering_buffer copy;

@@ -14,7 +14,7 @@
 // stopping the conversion.
 
 #include <cstddef>
-#include <vector>
+#include <memory>
 
 #include "agg2d.h"
 
@@ -71,8 +71,13 @@ public:
     WzString *writePNG(WzRect pixels, bool flipRows, WzString *path);
 
 private:
+    struct FreePixels {
+        void operator()(unsigned char *pixels) const;
+    };
+
     Agg2D canvas_;
-    std::vector<unsigned char> pixels_;
+    // Zeroed by calloc: transparent black from the start.
+    std::unique_ptr<unsigned char[], FreePixels> pixels_;
     int width_ = 0;
     int height_ = 0;
     int stride_ = 0;
