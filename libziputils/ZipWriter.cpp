@@ -4,6 +4,9 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <strings.h>
 #include <ctime>
 #include <sys/stat.h>
 
@@ -38,6 +41,20 @@ void fillFileInfo(zip_fileinfo& info, time_t modified)
   info.tmz_date.tm_year = local.tm_year + 1900;
 }
 
+// PNG and JPEG data are deflated already: deflating them again costs time
+// and gains about one percent.  Decided by the entry name's extension.
+bool storedAsItIs(const char* entryName)
+{
+  const char* dot = strrchr(entryName, '.');
+  if (dot == nullptr || strchr(dot, '/') != nullptr)
+    return false;
+  for (const char* extension : {".png", ".jpeg", ".jpg"}) {
+    if (strcasecmp(dot, extension) == 0)
+      return true;
+  }
+  return false;
+}
+
 // Copies the open file into the open entry; 0 on success.
 int copyFileIntoEntry(zipFile archive, FILE* file)
 {
@@ -69,8 +86,10 @@ int ZipAdd(HZIP zip, const char* entryName, const char* filePath)
   zip_fileinfo info;
   fillFileInfo(info, status.st_mtime);
   int zip64 = static_cast<unsigned long long>(status.st_size) >= 0xffffffffULL ? 1 : 0;
+  const bool stored = storedAsItIs(entryName);
   int result = zipOpenNewFileInZip64(zip->archive, entryName, &info, nullptr, 0, nullptr, 0,
-                                     nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, zip64);
+                                     nullptr, stored ? 0 : Z_DEFLATED,
+                                     stored ? 0 : Z_DEFAULT_COMPRESSION, zip64);
   if (result == ZIP_OK) {
     result = copyFileIntoEntry(zip->archive, file);
     int closed = zipCloseFileInZip(zip->archive);

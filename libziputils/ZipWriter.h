@@ -1,8 +1,9 @@
 #pragma once
 
 // A small ZIP archive writer: create an archive, add files from disk under
-// entry names (Deflate-compressed), close it.  The archive is complete only
-// after a successful close.
+// entry names (Deflate-compressed, but PNG and JPEG files, which are
+// compressed already, stored as they are), close it.  The archive is
+// complete only after a successful close.
 
 struct ZipWriterHandle;
 typedef ZipWriterHandle* HZIP;

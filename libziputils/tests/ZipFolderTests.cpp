@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <unzip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -102,6 +103,36 @@ TEST_F(ZipFolderTest, PacksRegularFilesUnderRelativeNames)
     ASSERT_TRUE(readArchive(path("out.docx"), entries));
     EXPECT_EQ(entries, expected);
   }
+}
+
+// Pictures (PNG, JPEG, any case) are stored as they are, everything else
+// deflated; both read back unchanged.
+TEST_F(ZipFolderTest, PicturesAreStoredOtherFilesDeflated)
+{
+  makeFolder("work");
+  makeFolder("work/media.png");
+  const std::string text(3000, 'a');
+  const std::map<std::string, bool> files = {
+    {"a.png", true}, {"b.JPEG", true}, {"c.Jpg", true}, {"d.xml", false},
+    {"png", false}, {"e.png.xml", false}, {"media.png/f", false},
+  };
+  for (const auto& file : files)
+    makeFile("work/" + file.first, text);
+  ASSERT_EQ(wz_zip_folder(path("work").c_str(), path("out.zip").c_str()), WZ_ZIP_SUCCESS);
+  Entries entries;
+  ASSERT_TRUE(readArchive(path("out.zip"), entries));
+  EXPECT_EQ(entries.size(), files.size());
+  unzFile archive = unzOpen64(path("out.zip").c_str());
+  ASSERT_NE(archive, nullptr);
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.first);
+    EXPECT_EQ(entries[file.first], text);
+    ASSERT_EQ(unzLocateFile(archive, file.first.c_str(), 1), UNZ_OK);
+    unz_file_info64 info;
+    ASSERT_EQ(unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0), UNZ_OK);
+    EXPECT_EQ(info.compression_method, file.second ? 0u : static_cast<unsigned long>(Z_DEFLATED));
+  }
+  unzClose(archive);
 }
 
 // The archive is read back by an independent reader: the package checker
