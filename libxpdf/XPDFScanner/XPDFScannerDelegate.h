@@ -43,7 +43,8 @@ public:
     // 0: once per font selection (Tf), after font matching; size is the Tf operand.
     virtual void XPDFScannerDelegate_didScanFont(XPDFScanner *, XPDFGfxState *, XPDFFont *, float) { }
     // 1: once per shown glyph that decodes to text; `offset` is the glyph's
-    // advance times the font size, in text space.
+    // advance times the font size, in text space.  The text lives for the
+    // call: a delegate that keeps it retains or copies it.
     virtual void XPDFScannerDelegate_didScanText(XPDFScanner *, XPDFGfxState *, WzString *, WzSize) { }
     // 2: once per image XObject or inline image drawn, after its export.
     virtual void XPDFScannerDelegate_didScanImage(XPDFScanner *, XPDFGfxState *, XPDFXObjectImage *) { }

@@ -29,5 +29,10 @@ void XPDFScanner::xpdf_callBack_didScanText(XPDFGfxState *state, unsigned int *u
     // horizontal scaling and the matrices are the delegate's to apply.
     const double size = state->state()->getFontSize();
     const WzSize offset{static_cast<float>(dx * size), static_cast<float>(dy * size)};
-    delegate->XPDFScannerDelegate_didScanText(this, state, WzString::withChars(text), offset);
+    // Owned for the call only (a delegate that keeps the text retains or
+    // copies it): a page shows thousands of glyphs, and the pool would hold
+    // each until the page ends.
+    WzString *glyph = WzString::InitWithChars(text);
+    delegate->XPDFScannerDelegate_didScanText(this, state, glyph, offset);
+    glyph->release();
 }
