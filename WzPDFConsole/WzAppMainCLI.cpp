@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <getopt.h>
+#include <memory>
 #include <strings.h>
 #include <string>
 #include <unistd.h>
@@ -386,15 +387,20 @@ int WzAppMainCLI::runMain_PDF2Files(int argc, char **argv)
 
     int pageCount = 0;
     {
+        // Opened with the conversion's settings and kept, so the conversion
+        // takes this open document over instead of opening the file again.
         const char *offered = hasPassword ? password.c_str() : nullptr;
-        WzPDFDocument document(input.c_str(), offered, offered);
-        if (!document.isOpenSuccess()) {
-            printError(document.isHavePassword() ? "Error, The PDF file requires the correct password to open.\n"
-                                                 : "Error, Can't open the PDF Document.\n");
+        std::unique_ptr<WzPDFDocument> document = converter
+            ? converter->openDocument(input.c_str(), offered, offered)
+            : std::make_unique<WzPDFDocument>(input.c_str(), offered, offered);
+        if (!document->isOpenSuccess()) {
+            printError(document->isHavePassword() ? "Error, The PDF file requires the correct password to open.\n"
+                                                  : "Error, Can't open the PDF Document.\n");
             return WzAppExitFailure;
         }
-        pageCount = document.pageCount();
+        pageCount = document->pageCount();
         printf("The number of pages in this PDF document: %d\n", pageCount);
+        document->keep();
     }
 
     if (!hasOutput) {
@@ -415,6 +421,7 @@ int WzAppMainCLI::runMain_PDF2Files(int argc, char **argv)
     } else {
         delete options;
     }
+    WzPDFDocument::closeKept(); // when the conversion did not take it
     fflush(stdout);
     return conversionSucceeded_ ? WzAppExitSuccess : WzAppExitFailure;
 }

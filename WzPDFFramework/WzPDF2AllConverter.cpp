@@ -8,6 +8,7 @@
 #include "WzGarbager.h"
 #include "WzPDF2AllConverterImpl.h"
 #include "WzPDFConverter.h"
+#include "WzPDFDocument.h"
 #include "WzString.h"
 #include "WzSystem.h"
 
@@ -62,6 +63,13 @@ void WzPDF2AllConverter::dropOptions()
         delete impl_->options;
         impl_->options = nullptr;
     }
+}
+
+std::unique_ptr<WzPDFDocument> WzPDF2AllConverter::openDocument(const char *sourcePath, const char *ownerPassword,
+                                                                const char *userPassword) const
+{
+    WzString *settings = impl_->pdfConverter->settingsPath;
+    return std::make_unique<WzPDFDocument>(sourcePath, ownerPassword, userPassword, settings ? settings->UTF8String() : "");
 }
 
 bool WzPDF2AllConverter::convertPDFItem(const char *sourcePath, const char *password, const int *pageNumbers,

@@ -13,9 +13,12 @@
 // refused (false, no event), since the new request would delete the
 // exporter and options in use.
 
+#include <memory>
+
 #include "WzPDFOptions.h"
 
 class WzPDF2AllConverterDelegate;
+class WzPDFDocument;
 class WzPDF2AllConverterImpl;
 struct WzPDFOptions;
 
@@ -41,6 +44,12 @@ public:
     // thread could not be started (reported through didEndConversion).
     bool convertPDFItem(const char *sourcePath, const char *password, const int *pageNumbers, int pageCount,
                         const char *format, const char *outputPath, WzPDFOptions *options, bool inBackground);
+    // Opens a PDF for the caller's test before a conversion (open, encrypted,
+    // page count) with the settings the conversion uses. Kept after the test
+    // (WzPDFDocument::keep), the open document is taken over by the next
+    // conversion of the same file with the same password.
+    std::unique_ptr<WzPDFDocument> openDocument(const char *sourcePath, const char *ownerPassword,
+                                                const char *userPassword) const;
     // Asks a running conversion to stop; returns true.
     bool cancelConversion();
     // Accepted and nothing done (sizes in inches); returns true.

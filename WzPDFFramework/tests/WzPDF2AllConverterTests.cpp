@@ -15,7 +15,12 @@
 #include "WzPDF2AllConverter.h"
 #include "WzPDF2AllConverterDelegate.h"
 #include "WzPDF2AllConverterImpl.h"
+#include "WzPDFConverter.h"
+#include "WzPDFDocument.h"
 #include "WzPDFOptions.h"
+#include "WzString.h"
+#include "XPDFDocument.h"
+#include "XPDFGlobalSettings.h"
 
 namespace fs = std::filesystem;
 
@@ -105,6 +110,44 @@ TEST_F(WzPDF2AllConverterTest, DocxAndTxtGetTheExporterAndForwardEveryEventWithT
     std::ifstream text(path("three.txt"), std::ios::binary);
     // Three pages without text: their blank sections' breaks.
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(text), {}), "\xEF\xBB\xBF\n\n\n\n\n");
+}
+
+// The command line tests the file through the facade and keeps the open
+// document: it is opened with the engine's settings, so the engine's open of
+// the same file takes it over; the output is that of a conversion alone, and
+// nothing stays open afterwards.
+TEST_F(WzPDF2AllConverterTest, ATestedDocumentKeptIsTakenOverByTheConversion)
+{
+    Recorder recorder;
+    WzPDF2AllConverter facade(&recorder);
+    ASSERT_TRUE(convert(facade, "docx", path("alone.docx")));
+    ASSERT_TRUE(convert(facade, "txt", path("alone.txt")));
+
+    std::unique_ptr<WzPDFDocument> check = facade.openDocument(pdfPath().c_str(), nullptr, nullptr);
+    ASSERT_TRUE(check->isOpenSuccess());
+    EXPECT_EQ(check->pageCount(), 3);
+    check->keep();
+    WzString *source = WzString::InitWithChars(pdfPath().c_str());
+    XPDFDocument engineOpen(source, facade.impl()->pdfConverter->settingsPath, nullptr, nullptr);
+    source->release();
+    EXPECT_TRUE(engineOpen.wasKept());
+
+    for (const char *format : {"docx", "txt"}) {
+        SCOPED_TRACE(format);
+        const std::string output = path(std::string("kept.") + format);
+        check = facade.openDocument(pdfPath().c_str(), nullptr, nullptr);
+        check->keep();
+        EXPECT_TRUE(XPDFDocument::hasKept());
+        recorder.events.clear();
+        ASSERT_TRUE(convert(facade, format, output));
+        EXPECT_EQ(recorder.events.back(), "end ok ''");
+        EXPECT_FALSE(XPDFDocument::hasKept());
+        EXPECT_EQ(XPDFGlobalSettings::liveCount(), 1); // engineOpen's
+    }
+    std::ifstream keptText(path("kept.txt"), std::ios::binary), aloneText(path("alone.txt"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(keptText), {}), std::string(std::istreambuf_iterator<char>(aloneText), {}));
+    expectValidPackage(path("kept.docx"));
+    EXPECT_EQ(fs::file_size(path("kept.docx")), fs::file_size(path("alone.docx")));
 }
 
 TEST_F(WzPDF2AllConverterTest, FormatsWithoutAnExporterEndSilently)

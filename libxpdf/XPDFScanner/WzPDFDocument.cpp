@@ -9,11 +9,12 @@ struct WzPDFDocument::Holder {
     std::unique_ptr<XPDFDocument> document;
 };
 
-WzPDFDocument::WzPDFDocument(const char *pdfPath, const char *ownerPassword, const char *userPassword)
+WzPDFDocument::WzPDFDocument(const char *pdfPath, const char *ownerPassword, const char *userPassword,
+                             const char *settingsPath)
     : holder_(std::make_unique<Holder>())
 {
     WzString *path = WzString::InitWithChars(pdfPath);
-    WzString *settings = new WzString();
+    WzString *settings = settingsPath ? WzString::InitWithChars(settingsPath) : new WzString();
     WzString *owner = WzString::InitWithChars(ownerPassword);
     WzString *user = WzString::InitWithChars(userPassword);
     holder_->document = std::make_unique<XPDFDocument>(path, settings, owner, user);
@@ -38,4 +39,14 @@ bool WzPDFDocument::isHavePassword() const
 int WzPDFDocument::pageCount() const
 {
     return holder_->document ? holder_->document->pageCount() : 0;
+}
+
+void WzPDFDocument::keep()
+{
+    XPDFDocument::keep(std::move(holder_->document));
+}
+
+void WzPDFDocument::closeKept()
+{
+    XPDFDocument::closeKept();
 }

@@ -1,6 +1,9 @@
 #include "XPDFDocument.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <mutex>
 #include <optional>
 
 #include "ErrorCodes.h"
@@ -57,7 +60,92 @@ bool encryptionFlag(PDFDoc *doc)
     return filter.isName("Standard");
 }
 
+std::mutex gKeptMutex;
+XPDFDocument *gKept = nullptr; // owned; guarded by gKeptMutex
+
 } // namespace
+
+XPDFDocument::Request XPDFDocument::requestFor(const std::string &pdfPath, const std::string &settingsPath, const std::string &ownerPassword, const std::string &userPassword)
+{
+    Request request;
+    request.settingsPath = settingsPath;
+    request.ownerPassword = ownerPassword;
+    request.userPassword = userPassword;
+    struct stat status;
+    if (!pdfPath.empty() && stat(pdfPath.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+        request.identified = true;
+        request.device = static_cast<unsigned long long>(status.st_dev);
+        request.inode = static_cast<unsigned long long>(status.st_ino);
+        request.size = static_cast<long long>(status.st_size);
+        request.modifiedSeconds = static_cast<long long>(status.st_mtim.tv_sec);
+        request.modifiedNanoseconds = static_cast<long long>(status.st_mtim.tv_nsec);
+    }
+    return request;
+}
+
+bool XPDFDocument::Request::operator==(const Request &other) const
+{
+    return identified && other.identified && device == other.device && inode == other.inode && size == other.size &&
+        modifiedSeconds == other.modifiedSeconds && modifiedNanoseconds == other.modifiedNanoseconds &&
+        settingsPath == other.settingsPath && ownerPassword == other.ownerPassword && userPassword == other.userPassword;
+}
+
+void XPDFDocument::keep(std::unique_ptr<XPDFDocument> document)
+{
+    XPDFDocument *before = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(gKeptMutex);
+        before = gKept;
+        gKept = nullptr;
+        if (document && document->isOpenSuccess()) {
+            gKept = document.release();
+        }
+    }
+    delete before; // then `document`, when not kept, closes on return
+}
+
+void XPDFDocument::closeKept()
+{
+    XPDFDocument *kept = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(gKeptMutex);
+        kept = gKept;
+        gKept = nullptr;
+    }
+    delete kept;
+}
+
+bool XPDFDocument::hasKept()
+{
+    std::lock_guard<std::mutex> lock(gKeptMutex);
+    return gKept != nullptr;
+}
+
+bool XPDFDocument::takeKept(const Request &request)
+{
+    XPDFDocument *kept = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(gKeptMutex);
+        kept = gKept;
+        gKept = nullptr;
+    }
+    if (!kept) {
+        return false;
+    }
+    if (!(kept->request_ == request)) {
+        // Closed before this open joins the settings, so they are read from
+        // this open's path when nobody else holds them.
+        delete kept;
+        return false;
+    }
+    settings_ = std::move(kept->settings_);
+    doc_ = kept->doc_;
+    kept->doc_ = nullptr;
+    encrypted_ = kept->encrypted_;
+    wasKept_ = true;
+    delete kept;
+    return true;
+}
 
 XPDFDocument::XPDFDocument(WzString *pdfPath, WzString *settingsPath, WzString *ownerPassword, WzString *userPassword)
 {
@@ -74,6 +162,10 @@ XPDFDocument::XPDFDocument(WzString *pdfPath, WzString *settingsPath, WzString *
 
 void XPDFDocument::open(const std::string &pdfPath, const std::string &settingsPath, const std::string &ownerPassword, const std::string &userPassword)
 {
+    request_ = requestFor(pdfPath, settingsPath, ownerPassword, userPassword);
+    if (takeKept(request_)) {
+        return;
+    }
     settings_ = std::make_unique<XPDFGlobalSettings>(settingsPath);
     doc_ = new PDFDoc(std::make_unique<GooString>(pdfPath), passwordOf(ownerPassword), passwordOf(userPassword));
     if (!doc_->isOk() && doc_->getErrorCode() == errEncrypted && !userPassword.empty()) {

@@ -13,6 +13,16 @@
 // poppler's diagnostics are silent. Closing deletes the document first and
 // then leaves the shared settings. One handle is used by one thread at a
 // time; handles on different threads may open and close independently.
+//
+// An open handle may be kept (keep) for the next open in this process that
+// asks for the same file with the same settings path and passwords: that open
+// takes the document and its settings over as they are instead of reading
+// the file, the settings and, for an encrypted file, deriving the key again.
+// The command line tests a file before the engine converts it; this spares
+// the second open. "The same file" is the same device, inode, size and
+// modification time, whatever path names it. One handle waits at a time; it
+// is closed when another is kept, when an open asks for anything else (before
+// that open joins the settings), or by closeKept().
 
 #include <memory>
 #include <string>
@@ -55,9 +65,38 @@ public:
     // The settings the document was opened with; null without them.
     const XPDFSettings *settings() const;
 
-private:
-    void open(const std::string &pdfPath, const std::string &settingsPath, const std::string &ownerPassword, const std::string &userPassword);
+    // Lets the next matching open take `document` over (see above); a handle
+    // that did not open is closed at once, as is the one waiting before.
+    static void keep(std::unique_ptr<XPDFDocument> document);
+    // Closes the waiting handle, if any; the settings it held are left.
+    static void closeKept();
+    // Whether a handle waits.
+    static bool hasKept();
+    // Whether this handle was taken over from a kept one.
+    bool wasKept() const { return wasKept_; }
 
+private:
+    // What an open asked for: the settings path, the two passwords and the
+    // file's identity (no identity when the file cannot be examined).
+    struct Request {
+        std::string settingsPath;
+        std::string ownerPassword;
+        std::string userPassword;
+        bool identified = false;
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+        long long size = 0;
+        long long modifiedSeconds = 0;
+        long long modifiedNanoseconds = 0;
+        bool operator==(const Request &other) const;
+    };
+    static Request requestFor(const std::string &pdfPath, const std::string &settingsPath, const std::string &ownerPassword,
+                              const std::string &userPassword);
+    void open(const std::string &pdfPath, const std::string &settingsPath, const std::string &ownerPassword, const std::string &userPassword);
+    bool takeKept(const Request &request);
+
+    Request request_;
+    bool wasKept_ = false;
     std::unique_ptr<XPDFGlobalSettings> settings_;
     PDFDoc *doc_ = nullptr; // owned; deleted before settings_
     bool encrypted_ = false;

@@ -206,6 +206,126 @@ TEST(XPDFDocument, ClosingOneDocumentKeepsTheOthersSettings)
     EXPECT_EQ(globalParams.get(), nullptr);
 }
 
+// A kept handle is taken over by the next open of the same file (under any
+// path) with the same settings path and passwords: one settings user, one
+// document, and the settings are still given back when it closes.
+TEST(XPDFDocument, KeptDocumentIsTakenOverByTheSameOpen)
+{
+    const std::string file = kFixtures + "user-aes256.pdf";
+    std::unique_ptr<XPDFDocument> tested = openDocument(file, "user", "user");
+    ASSERT_TRUE(tested->isOpenSuccess());
+    PDFDoc *opened = tested->pdfDoc();
+    const XPDFSettings *settings = tested->settings();
+    XPDFDocument::keep(std::move(tested));
+    EXPECT_TRUE(XPDFDocument::hasKept());
+    EXPECT_EQ(XPDFGlobalSettings::liveCount(), 1);
+
+    // The same file through another path: a link beside it.
+    const std::string link = tempPath("kept-link.pdf");
+    std::remove(link.c_str());
+    ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
+    std::unique_ptr<XPDFDocument> converted = openDocument(link, "user", "user");
+    EXPECT_TRUE(converted->wasKept());
+    EXPECT_FALSE(XPDFDocument::hasKept());
+    EXPECT_EQ(converted->pdfDoc(), opened);
+    EXPECT_EQ(converted->settings(), settings);
+    EXPECT_TRUE(converted->isOpenSuccess());
+    EXPECT_TRUE(converted->isHavePassword());
+    EXPECT_EQ(converted->pageCount(), 1);
+    EXPECT_NE(converted->getPage(1), nullptr);
+    EXPECT_EQ(XPDFGlobalSettings::liveCount(), 1);
+    converted.reset();
+    EXPECT_EQ(XPDFGlobalSettings::liveCount(), 0);
+    EXPECT_EQ(globalParams.get(), nullptr);
+    std::remove(link.c_str());
+}
+
+// Any other open closes the kept handle before joining the settings, so its
+// settings are read from its own path; the kept handle's settings never leak
+// into it.
+TEST(XPDFDocument, KeptDocumentIsClosedByAnyOtherOpen)
+{
+    const std::string plain = kFixtures + "plain.pdf";
+    const std::string changed = tempPath("kept-changed.pdf");
+    fs::copy_file(plain, changed, fs::copy_options::overwrite_existing);
+    struct Case {
+        const char *name;
+        std::string keptFile;
+        const char *keptPassword;
+        std::string keptSettings;
+        std::string file;
+        const char *password;
+        std::string settings;
+        bool touch; // the file changes between the two opens
+    };
+    const Case cases[] = {
+        { "other settings", plain, nullptr, "", plain, nullptr, kSettings, false },
+        { "other password", plain, "user", kSettings, plain, nullptr, kSettings, false },
+        { "other file", kFixtures + "owner-rc4.pdf", nullptr, kSettings, plain, nullptr, kSettings, false },
+        { "file changed", changed, nullptr, kSettings, changed, nullptr, kSettings, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<XPDFDocument> tested = openDocument(c.keptFile, c.keptPassword, c.keptPassword, c.keptSettings);
+        ASSERT_TRUE(tested->isOpenSuccess());
+        XPDFDocument::keep(std::move(tested));
+        if (c.touch) {
+            std::ofstream(changed, std::ios::app) << "\n% appended\n";
+        }
+        std::unique_ptr<XPDFDocument> converted = openDocument(c.file, c.password, c.password, c.settings);
+        EXPECT_FALSE(converted->wasKept());
+        EXPECT_FALSE(XPDFDocument::hasKept());
+        ASSERT_TRUE(converted->isOpenSuccess());
+        EXPECT_EQ(XPDFGlobalSettings::liveCount(), 1);
+        EXPECT_EQ(fs::path(converted->settings()->dataFolder()), fs::path(kSettings).parent_path());
+        EXPECT_EQ(globalParams->getTextEncodingName(), "UTF-8");
+        converted.reset();
+        EXPECT_EQ(globalParams.get(), nullptr);
+    }
+    std::remove(changed.c_str());
+}
+
+TEST(XPDFDocument, KeepingReplacesClosesAndRefusesFailedOpens)
+{
+    XPDFDocument::keep(nullptr);
+    EXPECT_FALSE(XPDFDocument::hasKept());
+    testing::internal::CaptureStderr();
+    XPDFDocument::keep(openDocument(tempPath("missing.pdf"), nullptr, nullptr));
+    EXPECT_FALSE(XPDFDocument::hasKept());
+    XPDFDocument::keep(openDocument(kFixtures + "user-aes256.pdf", nullptr, nullptr));
+    EXPECT_FALSE(XPDFDocument::hasKept());
+    EXPECT_EQ(XPDFGlobalSettings::liveCount(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    XPDFDocument::keep(openDocument(kFixtures + "plain.pdf", nullptr, nullptr));
+    XPDFDocument::keep(openDocument(kFixtures + "owner-rc4.pdf", nullptr, nullptr));
+    EXPECT_TRUE(XPDFDocument::hasKept());
+    EXPECT_EQ(XPDFGlobalSettings::liveCount(), 1);
+    std::unique_ptr<XPDFDocument> taken = openDocument(kFixtures + "owner-rc4.pdf", nullptr, nullptr);
+    EXPECT_TRUE(taken->wasKept());
+    taken.reset();
+
+    XPDFDocument::keep(openDocument(kFixtures + "plain.pdf", nullptr, nullptr));
+    XPDFDocument::closeKept();
+    EXPECT_FALSE(XPDFDocument::hasKept());
+    EXPECT_EQ(XPDFGlobalSettings::liveCount(), 0);
+    EXPECT_EQ(globalParams.get(), nullptr);
+    XPDFDocument::closeKept();
+
+    // The command line's handle: kept after its test, empty afterwards.
+    WzPDFDocument check((kFixtures + "plain.pdf").c_str(), nullptr, nullptr, kSettings.c_str());
+    ASSERT_TRUE(check.isOpenSuccess());
+    check.keep();
+    EXPECT_FALSE(check.isOpenSuccess());
+    EXPECT_EQ(check.pageCount(), 0);
+    EXPECT_TRUE(XPDFDocument::hasKept());
+    taken = openDocument(kFixtures + "plain.pdf", nullptr, nullptr);
+    EXPECT_TRUE(taken->wasKept());
+    taken.reset();
+    WzPDFDocument::closeKept();
+    EXPECT_EQ(globalParams.get(), nullptr);
+}
+
 namespace {
 
 // A valid one-page file to damage; `catalogExtra` and `pagesBody` replace
