@@ -186,7 +186,12 @@ public:
     enum FontCacheType
     {
         RasterFontCache = 0,
-        VectorFontCache = 1
+        VectorFontCache = 1,
+        // For measuring only: sizes and advance widths exactly as
+        // RasterFontCache, but the engine keeps glyph outlines instead of
+        // rendering each glyph's pixels (the advance is read from the loaded
+        // glyph either way).  drawText draws nothing with it.
+        MeasureFontCache = 2
     };
 
     enum BlendMode

@@ -127,8 +127,9 @@ bool Agg2D::setFont(const char* fileName, double height, bool /*bold*/, bool /*i
         m_fontEngine->flip_y(flip);
         m_fontSignatures.clear();
     }
+    const bool outlines = vector || cacheType == MeasureFontCache;
     m_fontLoaded = m_fontEngine->loadFace(
-        fileName, faceIndex, vector ? agg::glyph_ren_outline : agg::glyph_ren_agg_gray8);
+        fileName, faceIndex, outlines ? agg::glyph_ren_outline : agg::glyph_ren_agg_gray8);
     m_fontEngine->hinting(m_textHints);
     m_fontEngine->resolution(kResolution);
     m_fontEngine->height(vector ? height : worldToScreen(height));
@@ -222,7 +223,7 @@ double Agg2D::textBBbox(const char* text)
 void Agg2D::drawText(double x, double y, const char* text, bool roundOff, double ddx,
                      double ddy)
 {
-    if (!m_fontLoaded || text == nullptr)
+    if (!m_fontLoaded || text == nullptr || m_fontCacheType == MeasureFontCache)
         return;
     syncGlyphCache();
     const bool raster = m_fontCacheType != VectorFontCache;

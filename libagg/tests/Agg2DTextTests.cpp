@@ -7,7 +7,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -275,4 +279,137 @@ TEST(Agg2DText, HintsWaitForSetFontAndVectorHeightsIgnoreTheMatrix)
     ASSERT_TRUE(scaled.setFont(kDejaVu, 12, false, false, 0, Agg2D::VectorFontCache, 0));
     EXPECT_GT(plain.textWidth("Hello"), 10.0);
     EXPECT_EQ(scaled.textWidth("Hello"), plain.textWidth("Hello"));
+}
+
+namespace
+{
+    // Every font file of the system, in a fixed order.
+    std::vector<std::string> systemFontFiles()
+    {
+        std::vector<std::string> files;
+        const char* suffixes[] = {".ttf", ".otf", ".ttc", ".pfb", ".t1", ".pcf.gz"};
+        std::error_code error;
+        for (auto it = std::filesystem::recursive_directory_iterator("/usr/share/fonts", error);
+             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+        {
+            const std::string path = it->path().string();
+            for (const char* suffix : suffixes)
+            {
+                const size_t n = std::strlen(suffix);
+                if (path.size() > n && path.compare(path.size() - n, n, suffix) == 0)
+                    files.push_back(path);
+            }
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    // UTF-8 of a random text: ASCII (two texts in three, which most fonts
+    // map whole), or mostly ASCII with Latin, Greek, Cyrillic, CJK, symbols,
+    // characters beyond the BMP and unassigned ones.
+    std::string randomText(std::mt19937& random)
+    {
+        static const std::pair<unsigned, unsigned> kRanges[] = {
+            {0x20, 0x7E}, {0x20, 0x7E}, {0x20, 0x7E}, {0x20, 0x7E}, {0xA0, 0x17F},
+            {0x391, 0x3C9}, {0x410, 0x44F}, {0x2000, 0x206F}, {0x2190, 0x22FF},
+            {0x3000, 0x303F}, {0x4E00, 0x4FFF}, {0xE000, 0xE0FF}, {0x1F600, 0x1F64F}};
+        const size_t length = 1 + random() % 12;
+        const bool ascii = random() % 3 != 0;
+        std::string text;
+        for (size_t i = 0; i < length; ++i)
+        {
+            const auto& range =
+                kRanges[ascii ? 0 : random() % (sizeof kRanges / sizeof kRanges[0])];
+            const unsigned c = range.first + unsigned(random() % (range.second - range.first + 1));
+            if (c < 0x80)
+                text += char(c);
+            else if (c < 0x800)
+            {
+                text += char(0xC0 | (c >> 6));
+                text += char(0x80 | (c & 0x3F));
+            }
+            else if (c < 0x10000)
+            {
+                text += char(0xE0 | (c >> 12));
+                text += char(0x80 | ((c >> 6) & 0x3F));
+                text += char(0x80 | (c & 0x3F));
+            }
+            else
+            {
+                text += char(0xF0 | (c >> 18));
+                text += char(0x80 | ((c >> 12) & 0x3F));
+                text += char(0x80 | ((c >> 6) & 0x3F));
+                text += char(0x80 | (c & 0x3F));
+            }
+        }
+        return text;
+    }
+}
+
+// The measuring cache keeps outlines instead of rendered glyphs; its widths
+// must be the rendered cache's, bit for bit, for every font, size, hinting,
+// matrix and text.
+TEST(Agg2DText, MeasureCacheWidthsEqualRasterCacheWidths)
+{
+    const std::vector<std::string> files = systemFontFiles();
+    ASSERT_GT(files.size(), 20u);
+    std::mt19937 random(36);
+    Agg2D raster, measure, shared;
+    size_t measured = 0, nonZero = 0;
+    for (int round = 0; round < 600; ++round)
+    {
+        const std::string& file = files[random() % files.size()];
+        const int face = file.size() > 4 && file.compare(file.size() - 4, 4, ".ttc") == 0
+                             ? int(random() % 3) : 0;
+        const double sizes[] = {1, 6.5, 7.3, 9, 10, 10.5, 11, 12, 14, 17.75, 24, 36};
+        const double size = sizes[random() % (sizeof sizes / sizeof sizes[0])];
+        const bool hints = random() % 4 != 0;
+        const double scale = random() % 5 == 0 ? 1.5 : 1.0;
+        Agg2D* canvases[] = {&raster, &measure, &shared};
+        for (Agg2D* canvas : canvases)
+        {
+            canvas->resetTransformCTM();
+            canvas->scaleTransformCTM(scale, scale);
+            canvas->textHints(hints);
+        }
+        const bool rasterLoaded =
+            raster.setFont(file.c_str(), size, false, false, face, Agg2D::RasterFontCache, 0);
+        const bool measureLoaded =
+            measure.setFont(file.c_str(), size, false, false, face, Agg2D::MeasureFontCache, 0);
+        ASSERT_EQ(rasterLoaded, measureLoaded) << file << " face " << face;
+        if (!rasterLoaded)
+            continue;
+        for (int t = 0; t < 4; ++t)
+        {
+            const std::string text = randomText(random);
+            SCOPED_TRACE(file + " face " + std::to_string(face) + " size " +
+                         std::to_string(size) + " hints " + std::to_string(hints) + " text " +
+                         text);
+            const double expected = raster.textWidth(text.c_str());
+            EXPECT_EQ(measure.textWidth(text.c_str()), expected);
+            // One canvas switching between the two keeps their glyphs apart.
+            ASSERT_TRUE(shared.setFont(file.c_str(), size, false, false, face,
+                                       t % 2 ? Agg2D::RasterFontCache : Agg2D::MeasureFontCache, 0));
+            EXPECT_EQ(shared.textWidth(text.c_str()), expected);
+            ++measured;
+            nonZero += expected != 0;
+        }
+    }
+    // Most texts must have a width, or the comparison would prove little.
+    EXPECT_GT(measured, 1500u);
+    EXPECT_GT(nonZero, measured / 3);
+}
+
+TEST(Agg2DText, MeasureCacheDrawsNothing)
+{
+    std::vector<uint8_t> buf(200 * 60 * 4, 0);
+    Agg2D g;
+    g.attach(buf.data(), 200, 60, 200 * 4);
+    g.clearAll(0, 0, 0, 0);
+    ASSERT_TRUE(g.setFont(kDejaVu, 20, false, false, 0, Agg2D::MeasureFontCache, 0));
+    g.setFillColor(255, 255, 255, 255);
+    g.drawText(10, 40, "Hi", false, 0, 0);
+    for (size_t i = 3; i < buf.size(); i += 4)
+        ASSERT_EQ(buf[i], 0) << i;
+    EXPECT_GT(g.textWidth("Hi"), 0.0);
 }

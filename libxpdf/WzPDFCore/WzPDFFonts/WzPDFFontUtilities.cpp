@@ -207,7 +207,7 @@ float WzPDFFontUtilities::SystemFont_GetFontFileWidthForString(const char* file,
         text->byteLength() == 0)
         return 0;
     Agg2D& canvas = measuringCanvas();
-    if (!canvas.setFont(file, fontSize, isBold, false, faceIndex, Agg2D::RasterFontCache, 0.0))
+    if (!canvas.setFont(file, fontSize, isBold, false, faceIndex, Agg2D::MeasureFontCache, 0.0))
         return 0;
     return static_cast<float>(canvas.textWidth(text->UTF8String()));
 }
