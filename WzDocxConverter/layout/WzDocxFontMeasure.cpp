@@ -1,5 +1,6 @@
 #include "WzDocxFontMeasure.h"
 
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -24,15 +25,21 @@ Memory& memory() {
 }
 
 void appendBytes(std::string& key, const WzString* text) {
-    if (text == nullptr) {
-        key.push_back('\x01');
-        return;
-    }
-    // Length first, so that no two (name, text) pairs give the same key.
-    std::string length = std::to_string(text->byteLength());
-    key.append(length);
-    key.push_back(':');
-    key.append(text->UTF8String(), static_cast<size_t>(text->byteLength()));
+    // Length first, so that no two (name, text) pairs give the same key; no
+    // text has the largest length.
+    size_t length = text == nullptr ? SIZE_MAX : static_cast<size_t>(text->byteLength());
+    char bytes[sizeof length];
+    std::memcpy(bytes, &length, sizeof length);
+    key.append(bytes, sizeof bytes);
+    if (text != nullptr) key.append(text->UTF8String(), length);
+}
+
+// The key of a question, made in a buffer of the thread's that keeps its
+// capacity, so that asking again allocates nothing.
+std::string& keyBuffer() {
+    thread_local std::string buffer;
+    buffer.clear();
+    return buffer;
 }
 
 // Called with the lock held: drops the answers of an older font list, or
@@ -49,7 +56,7 @@ void settle(Memory& m) {
 // The answer remembered under `key` in the table `table` of the memory;
 // asked (without the lock held) and remembered when there is none.
 template <typename Answer, typename Ask>
-Answer remembered(std::unordered_map<std::string, Answer> Memory::*table, std::string key, Ask ask) {
+Answer remembered(std::unordered_map<std::string, Answer> Memory::*table, const std::string& key, Ask ask) {
     Memory& m = memory();
     {
         std::lock_guard<std::mutex> guard(m.lock);
@@ -57,31 +64,34 @@ Answer remembered(std::unordered_map<std::string, Answer> Memory::*table, std::s
         auto found = (m.*table).find(key);
         if (found != (m.*table).end()) return found->second;
     }
+    std::string owned(key);  // the buffer is the thread's, and asking may use it
     Answer answer = ask();
     std::lock_guard<std::mutex> guard(m.lock);
     settle(m);
-    (m.*table).emplace(std::move(key), answer);
+    (m.*table).emplace(std::move(owned), answer);
     return answer;
 }
 
 }  // namespace
 
 bool WzDocxFontMeasure::isFontNameExist(WzString* fontName, bool isFullMatch) {
-    std::string key(isFullMatch ? "f" : "p");
+    std::string& key = keyBuffer();
+    key.push_back(isFullMatch ? 'f' : 'p');
     appendBytes(key, fontName);
-    return remembered(&Memory::exists, std::move(key), [&] {
+    return remembered(&Memory::exists, key, [&] {
         return WzPDFFontUtilities::SystemFont_IsFontNameExist(fontName, isFullMatch);
     });
 }
 
 float WzDocxFontMeasure::widthForString(WzString* fontName, float fontSize, bool isBold, WzString* text) {
-    std::string key(isBold ? "b" : "r");
+    std::string& key = keyBuffer();
+    key.push_back(isBold ? 'b' : 'r');
     char size[sizeof(float)];
     std::memcpy(size, &fontSize, sizeof size);
     key.append(size, sizeof size);
     appendBytes(key, fontName);
     appendBytes(key, text);
-    return remembered(&Memory::widths, std::move(key), [&] {
+    return remembered(&Memory::widths, key, [&] {
         return WzPDFFontUtilities::SystemFont_GetFontWidthForString(fontName, fontSize, isBold, text);
     });
 }

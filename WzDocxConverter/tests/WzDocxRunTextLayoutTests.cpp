@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "RunTextLayoutTestSupport.h"
@@ -10,6 +12,7 @@
 #include "WzGarbager.h"
 #include "WzPDFFontUtilities.h"
 #include "WzSystemFontSearch.h"
+#include "agg2d.h"
 
 using namespace layouttest;
 
@@ -197,6 +200,52 @@ TEST_F(FontReplacementTest, AnswersAreRememberedUntilTheFontListChanges) {
     WzSystemFontSearch::setInstalledFonts({});
     EXPECT_FALSE(WzDocxFontMeasure::isFontNameExist(font, true));
     EXPECT_EQ(WzDocxFontMeasure::widthForString(font, 12, false, WzString::withChars("Hello")), 0.0f);
+}
+
+// The straightforward measurement: the font matched and a canvas of its own
+// that renders each glyph.
+float widthMeasuredAlone(const char* font, float size, bool bold, const std::string& text) {
+    char file[1024] = "";
+    int face = 0;
+    if (!findFontMatchName(font, bold ? "Bold" : "", false, nullptr, nullptr, file, &face)) return 0;
+    Agg2D canvas;
+    if (!canvas.setFont(file, size, bold, false, face, Agg2D::RasterFontCache, 0)) return 0;
+    return static_cast<float>(canvas.textWidth(text.c_str()));
+}
+
+TEST_F(RunTextLayoutTest, RememberedWidthsEqualWidthsMeasuredAlone) {
+    WzSystemFontSearch::resetInstalledFonts();
+    WzDocxFontMeasure::forget();
+    const char* fonts[] = {"Liberation Sans", "Liberation Serif", "Liberation Mono", "DejaVu Sans",
+                           "DejaVu Serif Bold", "DejaVu Sans Mono", "WenQuanYi Zen Hei", "C059",
+                           "NoSuchFontAnywhere"};
+    const float sizes[] = {6.5f, 9, 10, 10.5f, 11, 12, 14, 23.5f};
+    const char* pieces[] = {"The ", "quick ", "AV", "To", "fi", "Wa", " ", "1.5", "\xC3\xA9t\xC3\xA9",
+                            "\xE4\xB8\xAD\xE6\x96\x87", "\xEE\x80\x80", "(x)", "LTA", "\xCE\xA9"};
+    std::mt19937 random(36);
+    // Runs of one font and size follow each other, as on a page, and then change.
+    size_t measured = 0, nonZero = 0;
+    for (int round = 0; round < 60; ++round) {
+        const char* font = fonts[random() % (sizeof fonts / sizeof fonts[0])];
+        const float size = sizes[random() % (sizeof sizes / sizeof sizes[0])];
+        const int runs = 1 + static_cast<int>(random() % 8);
+        for (int r = 0; r < runs; ++r) {
+            const bool bold = random() % 4 == 0;
+            std::string text;
+            for (size_t n = 1 + random() % 4; n > 0; --n) text += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+            SCOPED_TRACE(std::string(font) + " " + std::to_string(size) + (bold ? " bold " : " ") + text);
+            const float expected = widthMeasuredAlone(font, size, bold, text);
+            WzString* name = WzString::withChars(font);
+            EXPECT_EQ(WzDocxFontMeasure::widthForString(name, size, bold, WzString::withChars(text.c_str())),
+                      expected);
+            // Asked again, from the memory.
+            EXPECT_EQ(WzDocxFontMeasure::widthForString(name, size, bold, WzString::withChars(text.c_str())),
+                      expected);
+            ++measured;
+            nonZero += expected != 0;
+        }
+    }
+    EXPECT_GT(nonZero, measured / 3);
 }
 
 // ----- Cleaning tests ----------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "WzConf.h"
@@ -96,11 +97,24 @@ const std::string& stringValue(const Plist::dictionary_type& dict, const char* k
     return value ? *value : empty;
 }
 
-Agg2D& measuringCanvas()
+// The canvas widths are measured on, with the font last set on it: runs
+// of one font follow each other, and setting the same font again would only
+// redo the face look-up and the size and name set-up behind it.
+struct MeasuringCanvas
 {
-    // Made at first use and destroyed at exit; never attached to pixels.
-    static std::unique_ptr<Agg2D> m_contenxtAgg2D(new Agg2D());
-    return *m_contenxtAgg2D;
+    std::mutex lock;
+    Agg2D canvas;  // never attached to pixels
+    bool fontSet = false;
+    std::string file;
+    int faceIndex = 0;
+    float fontSize = 0;
+};
+
+MeasuringCanvas& measuringCanvas()
+{
+    // Made at first use and destroyed at exit.
+    static MeasuringCanvas shared;
+    return shared;
 }
 
 void completeStyleFlags(WzString* fontName, bool& isBold, bool& isItalic, bool& isAllCap)
@@ -206,10 +220,24 @@ float WzPDFFontUtilities::SystemFont_GetFontFileWidthForString(const char* file,
     if (file == nullptr || file[0] == 0 || file[1] == 0 || text == nullptr ||
         text->byteLength() == 0)
         return 0;
-    Agg2D& canvas = measuringCanvas();
-    if (!canvas.setFont(file, fontSize, isBold, false, faceIndex, Agg2D::MeasureFontCache, 0.0))
-        return 0;
-    return static_cast<float>(canvas.textWidth(text->UTF8String()));
+    MeasuringCanvas& m = measuringCanvas();
+    std::lock_guard<std::mutex> guard(m.lock);
+    // The size compared bit for bit: setFont takes it as it is.
+    const bool same = m.fontSet && m.faceIndex == faceIndex && m.file == file &&
+                      std::memcmp(&m.fontSize, &fontSize, sizeof fontSize) == 0;
+    if (!same)
+    {
+        m.fontSet = false;
+        // The bold flag is not compared: the canvas takes the style from the file.
+        if (!m.canvas.setFont(file, fontSize, isBold, false, faceIndex, Agg2D::MeasureFontCache,
+                              0.0))
+            return 0;
+        m.fontSet = true;
+        m.file = file;
+        m.faceIndex = faceIndex;
+        m.fontSize = fontSize;
+    }
+    return static_cast<float>(m.canvas.textWidth(text->UTF8String()));
 }
 
 WzString* WzPDFFontUtilities::FontBook_FindStandardNameByFontName(WzString* fontName)
