@@ -61,6 +61,13 @@ bool isInstalled(WzDocxRunText::InstalledFontMemo::Slot& slot, const char (&fiel
     return slot.installed;
 }
 
+// One blank, measured for every run: made once, never changed, kept for the
+// process.
+WzString* sharedBlank() {
+    static WzString* const blank = WzString::InitWithChars(" ");
+    return blank;
+}
+
 // A measured width layout can use: a positive finite number.
 bool usableWidth(float width) { return std::isfinite(width) && width > 0; }
 
@@ -200,15 +207,14 @@ void WzDocxRunText::optimizePropertyAtStart(bool replaceFont, InstalledFontMemo&
     textWidth = factor * measuredWidth;
 
     bool measurable = std::isfinite(standardSize) && standardSize > 0;
-    // Names and the blank are made only for a font that is installed.
+    // A name is made only for the font that is measured.
     if (replaceFont && (isInstalled(memo.name, rProperty.ascii) ||
                         isInstalled(memo.replacement, rProperty.replaceFonts[0]))) {
-        WzString* name = newFontName(rProperty.ascii);
-        WzString* replacement = newFontName(rProperty.replaceFonts[0]);
-        WzString* blank = WzString::InitWithChars(" ");
+        WzString* blank = sharedBlank();
         bool bold = rProperty.bold;
         if (isInstalled(memo.name, rProperty.ascii)) {
             if (measurable) {
+                WzString* name = newFontName(rProperty.ascii);
                 float width = WzDocxFontMeasure::widthForString(name, standardSize, bold, text);
                 if (usableWidth(width)) {
                     textWidth = width;
@@ -216,10 +222,12 @@ void WzDocxRunText::optimizePropertyAtStart(bool replaceFont, InstalledFontMemo&
                 }
                 float blankWidth = WzDocxFontMeasure::widthForString(name, standardSize, bold, blank);
                 if (usableWidth(blankWidth)) standardSpace = blankWidth;
+                name->release();
             }
         } else if (isInstalled(memo.replacement, rProperty.replaceFonts[0])) {
             if (rProperty.allCaps) setRunText(text->uppercaseString());
             if (measurable) {
+                WzString* replacement = newFontName(rProperty.replaceFonts[0]);
                 double limit = static_cast<double>(text->length()) * standardSize * 2;
                 float width = WzDocxFontMeasure::widthForString(replacement, standardSize, bold, text);
                 if (!(width >= 0.1f))
@@ -230,15 +238,13 @@ void WzDocxRunText::optimizePropertyAtStart(bool replaceFont, InstalledFontMemo&
                 }
                 float blankWidth = WzDocxFontMeasure::widthForString(replacement, standardSize, bold, blank);
                 if (usableWidth(blankWidth)) standardSpace = blankWidth;
+                replacement->release();
             }
             copyFontName(rProperty.ascii, rProperty.replaceFonts[0]);
             copyFontName(rProperty.hAnsi, rProperty.replaceFonts[1]);
             copyFontName(rProperty.cs, rProperty.replaceFonts[2]);
             copyFontName(rProperty.eastAsia, rProperty.replaceFonts[3]);
         }
-        blank->release();
-        replacement->release();
-        name->release();
     }
 
     spaceWidth = standardSpace;
