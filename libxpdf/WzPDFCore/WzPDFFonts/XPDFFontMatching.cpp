@@ -1,7 +1,15 @@
 #include "XPDFFontMatching.h"
 
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
 #include "WzConf.h"
 #include "WzPDFFontUtilities.h"
+#include "WzSystemFontSearch.h"
 #include "XPDFFont.h"
 
 namespace {
@@ -18,9 +26,106 @@ WzString* nameString(const std::optional<std::string>& name)
     return WzString::withChars(name->c_str());
 }
 
+// The style bits the cascade reads and completes.
+struct Style {
+    bool bold, italic, fixedWidth, serif, allCap;
+};
+
+// What the catalogue and the substitution cascade give for a candidate name.
+struct Settled {
+    std::optional<std::string> standard;     // the catalogue's name
+    std::optional<std::string> replacement;  // the cascade's choice
+    Style style;                             // as the cascade left it
+};
+
+Settled lookUp(WzString* candidate, WzString* embeddedName, Style style)
+{
+    Settled settled;
+    if (WzString* standard = WzPDFFontUtilities::FontBook_FindStandardNameByFontName(candidate)) {
+        standard->autorelease();
+        settled.standard = std::string(standard->UTF8String());
+        candidate = standard;
+    }
+    settled.style = style;
+    WzString* replacement = WzPDFFontUtilities::FontBookReplace_FindReplaceNameByFont(
+        candidate, candidate, &settled.style.bold, &settled.style.italic,
+        &settled.style.fixedWidth, &settled.style.serif, &settled.style.allCap, nullptr,
+        embeddedName);
+    if (replacement != nullptr) {
+        settled.replacement = std::string(replacement->UTF8String());
+        replacement->release();
+    }
+    return settled;
+}
+
+// Answers of lookUp for the process: every page's records of the same fonts
+// ask the same.  The catalogue is fixed; the answers are dropped when the
+// installed-font list changes, and all at once when too many have gathered.
+struct Memory {
+    std::mutex lock;
+    unsigned long generation = 0;
+    std::unordered_map<std::string, Settled> answers;
+};
+
+constexpr size_t kMaxAnswers = 4096;
+
+Memory& memory()
+{
+    static Memory* shared = new Memory();  // lives until the process ends
+    return *shared;
+}
+
+void appendName(std::string& key, WzString* name)
+{
+    // Length first, so that no two pairs of names give the same key; no name
+    // has the largest length.
+    size_t length = name == nullptr ? SIZE_MAX : static_cast<size_t>(name->byteLength());
+    char bytes[sizeof length];
+    std::memcpy(bytes, &length, sizeof length);
+    key.append(bytes, sizeof bytes);
+    if (name != nullptr)
+        key.append(name->UTF8String(), length);
+}
+
+// Called with the lock held.
+void settleMemory(Memory& m)
+{
+    unsigned long generation = WzSystemFontSearch::listGeneration();
+    if (generation != m.generation || m.answers.size() >= kMaxAnswers) {
+        m.answers.clear();
+        m.generation = generation;
+    }
+}
+
+Settled remembered(WzString* candidate, WzString* embeddedName, Style style)
+{
+    std::string key;
+    for (bool bit : {style.bold, style.italic, style.fixedWidth, style.serif, style.allCap})
+        key.push_back(bit ? '1' : '0');
+    appendName(key, candidate);
+    appendName(key, embeddedName);
+    Memory& m = memory();
+    {
+        std::lock_guard<std::mutex> guard(m.lock);
+        settleMemory(m);
+        auto found = m.answers.find(key);
+        if (found != m.answers.end())
+            return found->second;
+    }
+    Settled settled = lookUp(candidate, embeddedName, style);
+    std::lock_guard<std::mutex> guard(m.lock);
+    settleMemory(m);
+    m.answers.emplace(std::move(key), settled);
+    return settled;
+}
+
 }  // namespace
 
-void XPDFFontMatching::settleFont(XPDFFont* font)
+void XPDFFontMatching::settleFont(XPDFFont* font) { settle(font, true); }
+
+void XPDFFontMatching::settleFontWithoutMemory(XPDFFont* font) { settle(font, false); }
+
+void XPDFFontMatching::settle(XPDFFont* font, bool remember)
 {
     if (font == nullptr)
         return;
@@ -42,27 +147,19 @@ void XPDFFontMatching::settleFont(XPDFFont* font)
     if (plus >= 0)  // a subset tag such as "ABCDEF+"
         candidate = WzString::withChars(candidate->UTF8String() + plus + 1);
 
-    if (WzString* standard = WzPDFFontUtilities::FontBook_FindStandardNameByFontName(candidate)) {
-        standard->autorelease();
-        font->setName(std::string(standard->UTF8String()));
-        font->setNameReplace(std::string(standard->UTF8String()));
-        candidate = standard;
+    const Style style = {font->isBold(), font->isItalic(), font->isFixedWidth(), font->isSerif(),
+                         font->isAllCap()};
+    const Settled settled = remember ? remembered(candidate, embeddedName, style)
+                                     : lookUp(candidate, embeddedName, style);
+    if (settled.standard) {
+        font->setName(*settled.standard);
+        font->setNameReplace(*settled.standard);
     }
-
-    bool bold = font->isBold();
-    bool italic = font->isItalic();
-    bool fixedWidth = font->isFixedWidth();
-    bool serif = font->isSerif();
-    bool allCap = font->isAllCap();
-    WzString* replacement = WzPDFFontUtilities::FontBookReplace_FindReplaceNameByFont(
-        candidate, candidate, &bold, &italic, &fixedWidth, &serif, &allCap, nullptr, embeddedName);
-    font->setFontBold(bold);
-    font->setFontItalic(italic);
-    font->setFontFixedWidth(fixedWidth);
-    font->setFontSerif(serif);
-    font->setFontAllCap(allCap);
-    if (replacement != nullptr) {
-        font->setNameReplace(std::string(replacement->UTF8String()));
-        replacement->release();
-    }
+    font->setFontBold(settled.style.bold);
+    font->setFontItalic(settled.style.italic);
+    font->setFontFixedWidth(settled.style.fixedWidth);
+    font->setFontSerif(settled.style.serif);
+    font->setFontAllCap(settled.style.allCap);
+    if (settled.replacement)
+        font->setNameReplace(*settled.replacement);
 }

@@ -18,8 +18,15 @@ public:
     // replacement name, and the bold, italic, fixed-width, serif and all-caps
     // bits of its flags are set or cleared as the cascade left them.  A font
     // once given a replacement is not looked up again.  Strings made here are
-    // autoreleased.  Null is ignored.
+    // autoreleased.  Null is ignored.  The answers of the catalogue and the
+    // cascade are kept for the process (every page's records of a font ask
+    // the same) until the installed-font list changes.
     static void settleFont(XPDFFont* font);
+    // The same, asking the catalogue and the cascade afresh.
+    static void settleFontWithoutMemory(XPDFFont* font);
+
+private:
+    static void settle(XPDFFont* font, bool remember);
 };
 
 #endif

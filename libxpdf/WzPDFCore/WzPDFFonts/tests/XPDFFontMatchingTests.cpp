@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
+#include <vector>
 #include <string>
 
 namespace {
@@ -143,6 +145,56 @@ TEST_F(FontMatchingTest, CascadeClearsSerifAndKeepsOtherBits)
     font->setFlags(0x40002);
     XPDFFontMatching::settleFont(font.get());
     EXPECT_EQ(font->flags(), 0x40000);
+}
+
+TEST_F(FontMatchingTest, RememberedAnswersEqualFreshLookups)
+{
+    // Names the catalogue, the replacement table and the style words know,
+    // and names they do not; subset tags; fonts with and without a
+    // descriptor name; style bits; three installed-font lists in turn.
+    const char* names[] = {"ArialMT", "Arial-BoldMT", "Arial,Bold", "TimesNewRomanPSMT",
+                           "TimesNewRomanPS-BoldItalicMT", "CourierNewPSMT", "Helvetica",
+                           "Helvetica-Oblique", "CMR10", "CMBX12", "CMTT10", "SimSun", "MySans-Heavy",
+                           "Wingdings-Regular", "Symbol", "LiberationSans", "Calibri-Light",
+                           "CambriaMath", "Garamond-Italic", "ArialNarrow", "X", "Impact",
+                           "NullFont", "Courier"};
+    const int flagSets[] = {0, 1, 2, 4, 32, 34, 64, 0x40000, 0x40020, 0x20002, 0x10000, 0x40043};
+    const std::vector<std::vector<WzSystemFontRecord>> lists = {
+        {},
+        {face("Arial", "Regular"), face("Arial", "Bold")},
+        {face("Courier", "Regular"), face("Times New Roman", "Regular"), face("Arial", "Regular"),
+         face("Arial Black", "Regular"), face("Consolas", "Regular")}};
+    std::mt19937 random(36);
+    for (int round = 0; round < 240; ++round) {
+        if (round % 40 == 0)
+            WzSystemFontSearch::setInstalledFonts(lists[size_t(round / 40) % lists.size()]);
+        std::string base = names[random() % (sizeof names / sizeof names[0])];
+        if (random() % 3 == 0)
+            base = "ABCDEF+" + base;
+        const int flags = flagSets[random() % (sizeof flagSets / sizeof flagSets[0])];
+        std::string dict;
+        if (random() % 2 == 0) {
+            dict = "<< /Type /Font /Subtype /TrueType /BaseFont /" + base + " >>";
+        } else {
+            const char* fontName = names[random() % (sizeof names / sizeof names[0])];
+            dict = describedFont(base.c_str(), fontName, flags);
+        }
+        SCOPED_TRACE(dict);
+        MatchedFont remembered(dict), fresh(dict);
+        ASSERT_NE(remembered.get(), nullptr);
+        ASSERT_NE(fresh.get(), nullptr);
+        // Twice with the memory: asked, then answered from it.
+        for (int time = 0; time < 2; ++time) {
+            MatchedFont again(dict);
+            XPDFFontMatching::settleFont(time == 0 ? remembered.get() : again.get());
+            XPDFFont* settled = time == 0 ? remembered.get() : again.get();
+            if (time == 0)
+                XPDFFontMatching::settleFontWithoutMemory(fresh.get());
+            EXPECT_EQ(text(settled->getName()), text(fresh->getName()));
+            EXPECT_EQ(text(settled->getNameReplace()), text(fresh->getNameReplace()));
+            EXPECT_EQ(settled->flags(), fresh->flags());
+        }
+    }
 }
 
 }  // namespace
