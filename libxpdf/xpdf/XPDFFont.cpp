@@ -2,6 +2,7 @@
 
 #include "XPDFBoundedCopy.h"
 #include "XPDFEncodingTables.h"
+#include "XPDFFontCache.h"
 #include "XPDFFontProgramName.h"
 
 #include <CharCodeToUnicode.h>
@@ -83,7 +84,8 @@ int symbolicBase14Encoding(const std::optional<std::string>& name)
 
 }  // namespace
 
-XPDFFont::XPDFFont(std::shared_ptr<GfxFont> font, XRef* xref, Dict* fontDict) : font_(std::move(font))
+XPDFFont::XPDFFont(std::shared_ptr<GfxFont> font, XRef* xref, Dict* fontDict, XPDFFontCache* cache)
+    : font_(std::move(font))
 {
     if (!font_) return;
     Object baseFont = fontDict ? fontDict->lookup("BaseFont") : Object();
@@ -99,7 +101,7 @@ XPDFFont::XPDFFont(std::shared_ptr<GfxFont> font, XRef* xref, Dict* fontDict) : 
     if (const GooString* descriptorName = font_->getEmbeddedFontName())
         embeddedFontName_ = descriptorName->toStr();
     if (!font_->isCIDFont()) readEncoding(fontDict);
-    readEmbeddedName(xref);
+    readEmbeddedName(xref, cache);
 }
 
 XPDFFont::~XPDFFont() = default;
@@ -157,13 +159,18 @@ void XPDFFont::readEncoding(Dict* fontDict)
     }
 }
 
-void XPDFFont::readEmbeddedName(XRef* xref)
+void XPDFFont::readEmbeddedName(XRef* xref, XPDFFontCache* cache)
 {
     Ref embedded;
     if (!xref || !font_->getEmbeddedFontID(&embedded)) return;
-    std::optional<std::vector<unsigned char>> program = readProgram(xref, embedded);
-    if (!program || program->empty()) return;
-    std::optional<std::string> name = XPDFFontProgramName::read(font_->getType(), program->data(), program->size());
+    const int type = static_cast<int>(font_->getType());
+    std::optional<std::string> name;
+    if (!cache || !cache->findProgramName(xref, embedded, type, &name)) {
+        std::optional<std::vector<unsigned char>> program = readProgram(xref, embedded);
+        if (program && !program->empty())
+            name = XPDFFontProgramName::read(font_->getType(), program->data(), program->size());
+        if (cache) cache->rememberProgramName(xref, embedded, type, name);
+    }
     if (name) embeddedFontName_ = std::move(name);
 }
 

@@ -9,6 +9,7 @@
 
 class Dict;
 class GfxFont;
+class XPDFFontCache;
 class XRef;
 
 // Style bits of XPDFFont::flags(): the font descriptor's Flags as the PDF
@@ -38,7 +39,9 @@ public:
     // `fontDict` is the dictionary the font was made from (its Encoding and
     // Differences are read from it); `xref` reads the embedded font program.
     // Either may be null: the record then keeps the core's values.
-    XPDFFont(std::shared_ptr<GfxFont> font, XRef* xref, Dict* fontDict);
+    // `cache` (not owned, may be null) keeps the names read from embedded
+    // programs for later pages.
+    XPDFFont(std::shared_ptr<GfxFont> font, XRef* xref, Dict* fontDict, XPDFFontCache* cache = nullptr);
     ~XPDFFont();
 
     // The name a font is looked up under among the standard-14 fonts and
@@ -114,7 +117,7 @@ public:
 private:
     void setFlag(int bit, int on) { flags_ = on ? (flags_ | bit) : (flags_ & ~bit); }
     void readEncoding(Dict* fontDict);
-    void readEmbeddedName(XRef* xref);
+    void readEmbeddedName(XRef* xref, XPDFFontCache* cache);
 
     std::shared_ptr<GfxFont> font_;
     char resourceName_[kResourceNameSize] = {};

@@ -13,13 +13,35 @@ std::shared_ptr<GfxFont> XPDFFontCache::find(XRef* xref, Ref id, const std::stri
     return found == fonts_.end() ? nullptr : found->second;
 }
 
+bool XPDFFontCache::serves(XRef* xref)
+{
+    if (!xref) return false;
+    if (!xref_) xref_ = xref;
+    return xref == xref_;
+}
+
 void XPDFFontCache::remember(XRef* xref, Ref id, const std::string& tag, std::shared_ptr<GfxFont> font)
 {
     std::lock_guard<std::mutex> guard(lock_);
-    if (!xref || !font) return;
-    if (!xref_) xref_ = xref;
-    if (xref != xref_ || fonts_.size() >= maxFonts_) return;
+    if (!font || !serves(xref) || fonts_.size() >= maxFonts_) return;
     fonts_.emplace(Key(id.num, id.gen, tag), std::move(font));
+}
+
+bool XPDFFontCache::findProgramName(XRef* xref, Ref program, int fontType, std::optional<std::string>* name)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!xref || xref != xref_ || !name) return false;
+    auto found = programNames_.find(ProgramKey(program.num, program.gen, fontType));
+    if (found == programNames_.end()) return false;
+    *name = found->second;
+    return true;
+}
+
+void XPDFFontCache::rememberProgramName(XRef* xref, Ref program, int fontType, const std::optional<std::string>& name)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!serves(xref) || programNames_.size() >= maxFonts_) return;
+    programNames_.emplace(ProgramKey(program.num, program.gen, fontType), name);
 }
 
 size_t XPDFFontCache::count()

@@ -8,15 +8,20 @@
 // page takes the one an earlier page made.  The fonts are never changed once
 // made; each page still makes its own font records (XPDFFont) around them.
 //
+// It also keeps the name each embedded font program gives itself: the name
+// is read from the whole decoded program, which a page's font record would
+// otherwise decode again on every page.
+//
 // The cache serves the cross-reference table of the first font it is given
 // and no other (references name objects of one document); it holds at most
-// `maxFonts` fonts (once full it keeps what it has and records nothing
-// more).  Calls may come from any thread.
+// `maxFonts` fonts and as many program names (once full it keeps what it has
+// and records nothing more).  Calls may come from any thread.
 
 #include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -42,13 +47,24 @@ public:
     void remember(XRef* xref, Ref id, const std::string& tag, std::shared_ptr<GfxFont> font);
     size_t count();
 
+    // The name read before from the embedded program `program` of `xref` for
+    // a font of core type `fontType` (none when the program gave none); false
+    // when it was not read before or `xref` is not the cache's table.
+    bool findProgramName(XRef* xref, Ref program, int fontType, std::optional<std::string>* name);
+    void rememberProgramName(XRef* xref, Ref program, int fontType, const std::optional<std::string>& name);
+
 private:
     using Key = std::tuple<int, int, std::string>;
+    using ProgramKey = std::tuple<int, int, int>;
+
+    // Takes `xref` as the cache's table when it has none; whether it is it.
+    bool serves(XRef* xref);
 
     std::mutex lock_;
     size_t maxFonts_;
     XRef* xref_ = nullptr;
     std::map<Key, std::shared_ptr<GfxFont>> fonts_;
+    std::map<ProgramKey, std::optional<std::string>> programNames_;
 };
 
 #endif

@@ -10,7 +10,7 @@ XPDFFont* XPDFFontTable::recordFor(const std::shared_ptr<GfxFont>& font, XRef* x
 {
     if (!font) return nullptr;
     std::unique_ptr<XPDFFont>& slot = records_[font.get()];
-    if (!slot) slot = std::make_unique<XPDFFont>(font, xref, fontDict);
+    if (!slot) slot = std::make_unique<XPDFFont>(font, xref, fontDict, cache_);
     return slot.get();
 }
 

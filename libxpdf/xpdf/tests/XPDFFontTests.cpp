@@ -260,6 +260,20 @@ TEST(XPDFFont, EmbeddedProgramNamesItself)
         LoadedFont f = loadFont(doc, 4);
         ASSERT_TRUE(f.record) << c.what;
         EXPECT_EQ(f.record->getEmbeddedFontName(), std::optional<std::string>(c.expected)) << c.what;
+
+        // Through a cache the first record reads the program and later ones
+        // take its name, reading the same as the record made alone.
+        XPDFFontCache cache;
+        Object dict = doc.xref()->fetch(Ref{4, 0});
+        XPDFFont first(f.font, doc.xref(), dict.getDict(), &cache);
+        Ref program;
+        ASSERT_TRUE(f.font->getEmbeddedFontID(&program)) << c.what;
+        std::optional<std::string> kept;
+        EXPECT_TRUE(cache.findProgramName(doc.xref(), program, static_cast<int>(f.font->getType()), &kept))
+            << c.what;
+        XPDFFont later(f.font, doc.xref(), dict.getDict(), &cache);
+        EXPECT_EQ(first.getEmbeddedFontName(), f.record->getEmbeddedFontName()) << c.what;
+        EXPECT_EQ(later.getEmbeddedFontName(), f.record->getEmbeddedFontName()) << c.what;
     }
 }
 
@@ -497,6 +511,18 @@ TEST(XPDFFontCache, ServesOneTableAndHoldsAtMostItsLimit)
     cache.remember(doc.xref(), Ref{5, 0}, "F1", b.font);
     EXPECT_EQ(cache.count(), 1u) << "full, and the other table is never served";
     EXPECT_EQ(cache.find(doc.xref(), Ref{5, 0}, "F1"), nullptr);
+
+    // Program names: by reference and font type, of the one table, at most
+    // the limit; a program without a name is remembered as such.
+    std::optional<std::string> name = std::string("unchanged");
+    EXPECT_FALSE(cache.findProgramName(doc.xref(), Ref{6, 0}, fontType1, &name));
+    cache.rememberProgramName(doc.xref(), Ref{6, 0}, fontType1, std::nullopt);
+    EXPECT_TRUE(cache.findProgramName(doc.xref(), Ref{6, 0}, fontType1, &name));
+    EXPECT_EQ(name, std::nullopt);
+    EXPECT_FALSE(cache.findProgramName(doc.xref(), Ref{6, 0}, fontTrueType, &name));
+    EXPECT_FALSE(cache.findProgramName(otherDoc.xref(), Ref{6, 0}, fontType1, &name));
+    cache.rememberProgramName(doc.xref(), Ref{7, 0}, fontType1, std::string("Full"));
+    EXPECT_FALSE(cache.findProgramName(doc.xref(), Ref{7, 0}, fontType1, &name)) << "full";
 }
 
 }  // namespace
