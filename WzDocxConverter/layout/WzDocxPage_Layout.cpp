@@ -18,6 +18,7 @@
 #include "WzDocxRunTextBox.h"
 #include "WzDocxRunTextColum.h"
 #include "WzDocxRunTextLine.h"
+#include "WzDocxTable.h"
 #include "WzPDFOptions.h"
 #include "WzString.h"
 
@@ -273,15 +274,18 @@ void WzDocxPage::createPageWithColumn() {
     WzArray* bands = WzDocxRunTextColum::MergeBandArray(found);
     found->release();
 
-    // Margins and the page border.  Table objects bring their bounds once
-    // tables are built from recognised areas.
+    // Margins and the page border: the text's bands and the tables' bounds,
+    // so that a table wider or higher than the text still fits between them.
     std::vector<WzRect> bandFrames;
     for (int64_t i = 0; i < bands->count; ++i)
         bandFrames.push_back(static_cast<WzDocxRunTextColum*>(bands->objects[i])->columGroupFrame);
     WzDocxRunText* lowest = WzDocxRunText::FindBottomAfterRunText(runTextArray);
     const float textBottom = lowest != nullptr ? lowest->doubleBottomLine() : 0;
     const float width = sectProperty.pgSz.width, height = sectProperty.pgSz.height;
-    WzDocx_PgMar mar = PageMarginsForContent(bandFrames, textBottom, {}, {width, height});
+    std::vector<WzRect> tableBounds;
+    for (int64_t i = 0; i < tableArray->count; ++i)
+        if (auto* table = dynamic_cast<WzDocxTable*>(tableArray->objects[i])) tableBounds.push_back(table->bounds);
+    WzDocx_PgMar mar = PageMarginsForContent(bandFrames, textBottom, tableBounds, {width, height});
     sectProperty.pgMar = mar;
     if (pageBordersKind > 0) {
         sectProperty.pgBordersKind = pageBordersKind;

@@ -10,6 +10,7 @@
 #include "WzDocxManager.h"
 #include "WzDocxPage.h"
 #include "WzDocxPageSection.h"
+#include "WzDocxTable.h"
 #include "WzGarbager.h"
 #include "WzPDFOptions.h"
 
@@ -303,6 +304,37 @@ TEST_F(PageLayoutDriverTest, RunsWithCoordinatesThatAreNotNumbersAreLaidOutWitho
     EXPECT_GE(page->pageSectionArray->count, 1);
     const WzDocx_PgMar& mar = page->sectProperty.pgMar;
     for (float side : {mar.top, mar.right, mar.bottom, mar.left}) EXPECT_FALSE(std::isnan(side));
+}
+
+// The page's tables bound its margins as its text does: a table wider
+// than the text narrows the sides (to 36 at least), one above the text
+// raises the top, one alone on its page sets all four.
+TEST_F(PageLayoutDriverTest, TablesBoundThePageMargins) {
+    const struct {
+        const char* what;
+        bool text;  // ten lines of text from 100 to 240, x 72 to 540
+        WzRect table;
+        Margins expected;
+    } cases[] = {
+        {"text alone", true, WzRectZero, {72, 72, 72, 72, 35.4f, 35.4f}},
+        {"wider table under the text", true, {{50, 300}, {512, 200}}, {72, 36, 72, 36, 35.4f, 35.4f}},
+        {"table beyond the sides stops at 36", true, {{10, 300}, {592, 200}}, {72, 36, 72, 36, 35.4f, 35.4f}},
+        {"table above the text", true, {{72, 40}, {468, 50}}, {34, 72, 144, 72, 0, 35.4f}},
+        {"table alone filling the page", false, {{30, 30}, {552, 740}}, {24, 36, 21, 36, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        page->release();
+        page = new WzDocxPage({612, 792}, WzTransformIdentity, 1, 1, true, true);
+        if (c.text)
+            for (int row = 0; row < 10; ++row) add({"text", 72, 539, 110 + 14.0f * static_cast<float>(row), row, row, 10, 10});
+        if (c.table.size.width > 0) {
+            WzDocxTable* table = new WzDocxTable(c.table);
+            page->tableArray->addObject(table);
+            table->release();
+        }
+        page->createPageWithColumn();
+        expectMargins(page->sectProperty.pgMar, c.expected, c.what);
+    }
 }
 
 TEST_F(PageLayoutDriverTest, PageWithoutTextKeepsWideMarginsAndGetsTheBlankSection) {

@@ -227,3 +227,22 @@ TEST_F(TableConversionTest, StackedTablesAreOneOnlyWhereTheirRulesTouch) {
             EXPECT_EQ(countOf(txt, text), text[1] < '3' ? 2u : 1u) << text << "\n" << txt;
     }
 }
+
+// A page holding only a table wider than a page of text would leave room
+// for: the page margins make room for it, so the table starts at or right
+// of the left margin (no negative indent) and the package stays valid.
+TEST_F(TableConversionTest, WideTableAloneSetsThePageMargins) {
+    ASSERT_TRUE(writeHelveticaPage(path("wide.pdf"), latexTable(760, {40, 200, 400, 572}, 30)));
+    XPDFDocument document(autoreleasedPath(path("wide.pdf")), autoreleasedPath(cmapSettingsPath()), nullptr,
+                          nullptr);
+    ASSERT_TRUE(document.isOpenSuccess());
+    const std::string xml = wordXML(&document, "wide.docx");
+    std::smatch margins, indent;
+    ASSERT_TRUE(std::regex_search(xml, margins, std::regex("<w:pgMar w:top=\"(\\d+)\"[^>]* w:left=\"(\\d+)\""))) << xml;
+    ASSERT_TRUE(std::regex_search(xml, indent, std::regex("<w:tblInd w:type=\"dxa\" w:w=\"(-?\\d+)\""))) << xml;
+    // The table's top rule lies 32 below the page's top edge, its left edge
+    // 40 from the page's: the margins (twips) make room for both.
+    EXPECT_LE(std::stoi(margins[1].str()), 32 * 20) << margins[0];
+    EXPECT_EQ(std::stoi(margins[2].str()), 36 * 20) << margins[0];
+    EXPECT_EQ(std::stoi(indent[1].str()), 4 * 20) << indent[0];
+}
