@@ -115,6 +115,13 @@ public:
     // to the last group when it has an info record to place it by.
     void insertRunPict(WzDocxRunPict* pict);
     void insertFloatTable(WzDocxTable* table);
+    // Neighbouring text runs of `group` that would be written alike but for
+    // their character spacing become one run (a copy; the originals stay as
+    // they are) when one spacing for all its characters moves none of the
+    // original runs' edges by more than `tolerance` points, so a line is
+    // written as few runs.  At most `kMostRunsMerged` runs become one.
+    static void MergeRunsDifferingInSpacing(WzArray* group, float tolerance);
+    static constexpr int64_t kMostRunsMerged = 64;
 
     // ----- Writing (WzDocxParagraphWriter.cpp) -----------------------------
     void writeWithXMLWriter(WzXMLFileWriter* writer) override;

@@ -4,6 +4,10 @@
 // a tab with its stop (a wide gap in a one-line paragraph); an overlapping
 // run in the same style is folded into its left neighbour.
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 #include "WzArray.h"
 #include "WzDocxParagraph.h"
@@ -48,7 +52,83 @@ void shareOverlap(WzArray* runs, int64_t j, WzDocxRunText* left, double gap) {
         if (run != nullptr) addSpacing(run, gap * static_cast<double>(run->text->length()) / total);
 }
 
+// Written alike but for the character spacing: the same font, size,
+// colour, emphasis, scale, underline, strike-through, script and highlight.
+bool looksAlike(const WzDocx_RPr& a, const WzDocx_RPr& b) {
+    return std::strncmp(a.ascii, b.ascii, sizeof a.ascii) == 0 && a.bold == b.bold && a.italic == b.italic &&
+           a.allCaps == b.allCaps && a.sz == b.sz && std::memcmp(&a.color, &b.color, sizeof a.color) == 0 &&
+           a.highlight == b.highlight &&
+           (!a.highlight || std::memcmp(&a.highlightColor, &b.highlightColor, sizeof a.highlightColor) == 0) &&
+           a.scale == b.scale && a.underline == b.underline && a.strikethrough == b.strikethrough &&
+           a.scrpit == b.scrpit;
+}
+
+// A text run with characters whose spacing is a number.
+WzDocxRunText* mergeableRun(WzObject* object) {
+    auto* run = dynamic_cast<WzDocxRunText*>(object);
+    return run != nullptr && run->text->length() > 0 && std::isfinite(run->textSpacing) ? run : nullptr;
+}
+
 }  // namespace
+
+void WzDocxParagraph::MergeRunsDifferingInSpacing(WzArray* group, float tolerance) {
+    if (group == nullptr || group->count < 2) return;
+    WzArray* merged = new WzArray();
+    // The edges inside a merged run: characters before each and the spacing
+    // they carried; one spacing c for all moves an edge by |spacing - K c|.
+    std::vector<std::pair<double, double>> edges;
+    for (int64_t i = 0; i < group->count;) {
+        WzObject* object = group->objectAtIndex(static_cast<int>(i));
+        WzDocxRunText* first = mergeableRun(object);
+        if (first == nullptr) {
+            merged->addObject(object);
+            ++i;
+            continue;
+        }
+        double characters = static_cast<double>(first->text->length());
+        double spacing = first->textSpacing;
+        edges.clear();
+        int64_t end = i + 1;
+        for (; end < group->count && end - i < kMostRunsMerged; ++end) {
+            WzDocxRunText* next = mergeableRun(group->objectAtIndex(static_cast<int>(end)));
+            if (next == nullptr || !looksAlike(first->rProperty, next->rProperty)) break;
+            const double withNext = characters + static_cast<double>(next->text->length());
+            const double each = (spacing + next->textSpacing) / withNext;
+            bool holds = std::fabs(spacing - characters * each) <= tolerance;
+            for (size_t e = 0; holds && e < edges.size(); ++e)
+                holds = std::fabs(edges[e].second - edges[e].first * each) <= tolerance;
+            if (!holds) break;
+            edges.emplace_back(characters, spacing);
+            characters = withNext;
+            spacing += next->textSpacing;
+        }
+        if (end == i + 1) {
+            merged->addObject(first);
+        } else {
+            WzDocxRunText* run = first->copy();
+            WzString* text = first->text->copy();
+            float width = first->textWidth;
+            WzRect frame = first->ctmInfo.frame;
+            for (int64_t k = i + 1; k < end; ++k) {
+                auto* next = static_cast<WzDocxRunText*>(group->objectAtIndex(static_cast<int>(k)));
+                text->appendString(next->text);
+                width += next->textWidth;
+                frame = WzRectUnion(frame, next->ctmInfo.frame);
+            }
+            run->setRunText(text);
+            text->release();
+            run->textSpacing = static_cast<float>(spacing);
+            run->textWidth = width;
+            run->ctmInfo.frame = frame;
+            merged->addObject(run);
+            run->release();
+        }
+        i = end;
+    }
+    group->removeAllObjects();
+    group->addObjectsFromArray(merged);
+    merged->release();
+}
 
 void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
     writeRunArray->removeAllObjects();

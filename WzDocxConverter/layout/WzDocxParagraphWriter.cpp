@@ -37,6 +37,11 @@ void forEachWriteRun(WzArray* groups, Visit visit) {
     }
 }
 
+// How far merging runs of one spacing may move a character: a tenth of the
+// type size, half a point at least.
+constexpr float kLeastMergeDrift = 0.5f;
+constexpr float kMergeDriftPerPoint = 0.1f;
+
 // Floating tables write their text ahead of the paragraph's other runs.
 bool isTableRun(WzDocxObject* run) { return dynamic_cast<WzDocxTable*>(run) != nullptr; }
 
@@ -228,6 +233,10 @@ void WzDocxParagraph::writeWithXMLWriter(WzXMLFileWriter* writer) {
         writer->writeEndElement();
         writer->writeEndElement();
     }
+    // A reader lays out every run on its own; a line written one word (or
+    // one letter) per run is slow to open and no better to edit.
+    const float drift = std::max(kLeastMergeDrift, kMergeDriftPerPoint * rProperty.sz);
+    for (int64_t i = 0; i < writeRunArray->count; ++i) MergeRunsDifferingInSpacing(groupAt(writeRunArray, i), drift);
     forEachWriteRun(writeRunArray, [&](WzDocxObject* run) { run->writeWithXMLWriter(writer); });
     writer->writeEndElement();
 }

@@ -474,11 +474,14 @@ TEST_F(ParagraphTest, LeadersOverARunBecomeItsUnderlineAndOtherTextStays) {
         {"= = ==", " ", WzDocx_Underline_Double, "<w:u w:val=\"double\""},
         {"._._._", " ", WzDocx_Underline_Dash, "<w:u w:val=\"dash\""},
         // Text that merely holds a row of dots is no leader.
-        {"wait... then", "wait... then", WzDocx_Underline_None, "<w:t>wait... then</w:t>"},
+        {"wait... then", "wait... then", WzDocx_Underline_None, "wait... then</w:t>"},
     };
     for (const Case& c : cases) {
         WzDocxRunText* under = newRun({"          ", 100, 140, 100, 0, 0, 10, 10});
         WzDocxRunText* over = newRun({c.over, 102, 138, 100, 5, 5, 10, 10});
+        // Writing may put one merged run in their place in the group.
+        under->retain();
+        over->retain();
         WzDocxParagraph* paragraph = newOneGroupParagraph(under, over);
         std::string xml = xmlOf(paragraph);
         EXPECT_STREQ(textOf(over), c.wantOver);
@@ -486,7 +489,73 @@ TEST_F(ParagraphTest, LeadersOverARunBecomeItsUnderlineAndOtherTextStays) {
         EXPECT_NE(xml.find(c.wantXML), std::string::npos) << xml;
         expectValid(xml);
         paragraph->release();
+        under->release();
+        over->release();
     }
+}
+
+// Runs written alike but for their spacing become one run when a single
+// spacing moves none of their edges by more than the tolerance (1 here);
+// anything else keeps its runs apart.
+TEST_F(ParagraphTest, RunsDifferingOnlyInSpacingAreWrittenAsOne) {
+    struct Piece {
+        const char* text;
+        float spacing;  // the run's whole spacing, points
+        bool bold;
+    };
+    const struct {
+        const char* name;
+        std::vector<Piece> runs;
+        std::vector<std::string> want;  // texts of the runs after merging
+    } cases[] = {
+        {"a justified line", {{"Speech", 0.6f, false}, {" ", 0.25f, false}, {"recognition", 1.1f, false},
+                              {" ", 0.25f, false}, {"research", 0.8f, false}},
+         {"Speech recognition research"}},
+        {"bold breaks the run", {{"plain", 0, false}, {" ", 0, false}, {"bold", 0, true}, {" ", 0, true}},
+         {"plain ", "bold "}},
+        // A blank stretched by 3 beside words set tight: one spacing for
+        // "word" and the blank would move the blank's left edge by 2.4.
+        {"a wide blank stays apart", {{"word", 0, false}, {" ", 3, false}, {"next", 0, false}},
+         {"word", " ", "next"}},
+        {"an edge inside a long run counts",
+         {{"a", 0, false}, {"bcdefgh", 0, false}, {"i", 0.9f, false}, {"j", 0.9f, false}, {"k", 0.9f, false}},
+         {"abcdefghi", "jk"}},
+        {"empty runs stay", {{"a", 0, false}, {"", 5, false}, {"b", 0, false}}, {"a", "", "b"}},
+    };
+    for (const auto& c : cases) {
+        WzArray* group = new WzArray();
+        std::vector<WzDocxRunText*> originals;
+        for (const Piece& piece : c.runs) {
+            WzDocxRunText* run = newRun({piece.text, 0, 10, 100, 0, 0, 10, 10});
+            run->textSpacing = piece.spacing;
+            run->rProperty.bold = piece.bold;
+            group->addObject(run);
+            originals.push_back(run);  // released below
+        }
+        float total = 0;
+        for (const Piece& piece : c.runs) total += piece.spacing;
+        WzDocxParagraph::MergeRunsDifferingInSpacing(group, 1);
+        std::vector<std::string> got;
+        float merged = 0;
+        for (int64_t i = 0; i < group->count; ++i) {
+            auto* run = static_cast<WzDocxRunText*>(group->objectAtIndex(static_cast<int>(i)));
+            got.push_back(run->text->UTF8String());
+            merged += run->textSpacing;
+        }
+        EXPECT_EQ(got, c.want) << c.name;
+        EXPECT_NEAR(merged, total, 1e-4) << c.name;  // the line keeps its width
+        for (size_t i = 0; i < originals.size(); ++i)
+            EXPECT_STREQ(textOf(originals[i]), c.runs[i].text) << c.name;  // merged into copies
+        group->release();
+        for (WzDocxRunText* run : originals) run->release();
+    }
+    // A paragraph writes its merged line as one run.
+    WzDocxParagraph* paragraph = newOneGroupParagraph(newRun({"one ", 0, 20, 100, 0, 0, 10, 10}),
+                                                      newRun({"line", 20, 40, 100, 1, 1, 10, 10}));
+    const std::string xml = xmlOf(paragraph);
+    EXPECT_NE(xml.find("<w:t>one line</w:t>"), std::string::npos) << xml;
+    expectValid(xml);
+    paragraph->release();
 }
 
 TEST_F(ParagraphTest, TextOutputStartsEveryParagraphWithTextOnItsOwnLine) {
