@@ -1,5 +1,5 @@
-// The VML form of a path run: a shape type carrying the path and a shape
-// placing it on the page or relative to its anchor paragraph.
+// The VML form of a path run: a free-form shape carrying its path, placed on
+// the page or relative to its anchor paragraph.
 #include <algorithm>
 #include <string>
 
@@ -68,7 +68,6 @@ void WzDocxRunPath::writeWithXMLWriter(WzXMLFileWriter* writer)
         return;
     const char* w = gl_namespace_xmlns_w;
     const char* v = gl_namespace_xmlns_v;
-    const char* o = gl_namespace_xmlns_o;
     const int n = pdfScanIndex + 1;
 
     writer->writeStartElementWithNamespace(w, "r");
@@ -81,24 +80,20 @@ void WzDocxRunPath::writeWithXMLWriter(WzXMLFileWriter* writer)
     double width = number(info->displayWidth), height = number(info->displayHeight);
 
     writer->writeStartElementWithNamespace(w, "pict");
-    // Shape-type ids are made page by page from the drawing order; the serial
-    // keeps them unique in the document, and the shape refers to its type
-    // with a '#' reference.
-    std::string typeId;
-    append(typeId, "Shape %d_%u", n, WzDocxVMLText::nextShapeSerial());
-    writer->writeStartElementWithNamespace(v, "shapetype");
-    writer->writeAttribute("id", typeId.c_str());
-    writer->writeAttribute("coordorigin", pair(x * 20, y * 20).c_str());
-    writer->writeAttribute("coordsize", pair(width * 20, height * 20).c_str());
-    writer->writeAttributeWithNamespace(o, "spt", "12");
+    // The path goes on the shape itself, the form of a free-form drawing: a
+    // shape type with o:spt 12 names the preset star, which word processors
+    // draw in place of the path. The serial keeps the ids unique in the
+    // document although they are made page by page from the drawing order.
+    std::string shapeId;
+    append(shapeId, "WS_Shape %d_%u", n, WzDocxVMLText::nextShapeSerial());
     WzString* pathText = path->textString(20);
-    writer->writeAttribute("path", pathText->UTF8String());
+    // "e" ends the path; a word processor draws an open path (a rule) only
+    // when it is ended.
+    const char* pathCharacters = pathText->UTF8String();
+    std::string pathAttribute = std::string(pathCharacters ? pathCharacters : "") + "e";
     pathText->release();
     path->release();
-    writer->writeStartElementWithNamespace(v, "stroke");
-    writer->writeAttribute("joinstyle", "miter");
-    writer->writeEndElement();
-    writer->writeEndElement();  // shapetype
+    const std::string origin = pair(x * 20, y * 20), size = pair(width * 20, height * 20);
 
     if (info->stroked) {
         info->displayWidth = std::max(info->displayWidth, info->strokeweight);
@@ -125,11 +120,11 @@ void WzDocxRunPath::writeWithXMLWriter(WzXMLFileWriter* writer)
     style += "z-index:" + std::to_string(pictZIndex);
 
     writer->writeStartElementWithNamespace(v, "shape");
-    std::string shapeId = "WS_" + typeId;
-    std::string typeReference = "#" + typeId;
     writer->writeAttribute("id", shapeId.c_str());
-    writer->writeAttribute("type", typeReference.c_str());
     writer->writeAttribute("style", style.c_str());
+    writer->writeAttribute("coordorigin", origin.c_str());
+    writer->writeAttribute("coordsize", size.c_str());
+    writer->writeAttribute("path", pathAttribute.c_str());
     writer->writeAttribute("filled", info->filled ? "t" : "f");
     if (info->filled)
         writer->writeAttribute("fillcolor", info->fillcolorString(true));
@@ -152,23 +147,21 @@ void WzDocxRunPath::writeWithXMLWriter(WzXMLFileWriter* writer)
         writer->writeAttribute("opacity", "0");
     }
     writer->writeEndElement();
-    // One stroke element for the stroke's opacity and dash.
+    // One stroke element: mitred joins, the stroke's opacity and dash.
+    writer->writeStartElementWithNamespace(v, "stroke");
+    writer->writeAttribute("joinstyle", "miter");
     if (info->stroked) {
-        bool translucent = info->strokeAlpha < 1.0f;
         bool dashed = info->strokeDashPattern && info->strokeDashPattern->count > 0;
         const char* dashStyle =
             dashed ? LineDashTypeStringForDashPattern(info->strokeDashPattern, info->strokeweight, 2006) : nullptr;
-        if (translucent || dashStyle) {
-            writer->writeStartElementWithNamespace(v, "stroke");
-            if (translucent)
-                writer->writeAttribute("opacity", WzDocxVMLText::opacity(info->strokeAlpha).c_str());
-            // VML strokes have no dash phase: an attribute for it would make
-            // the document invalid, so the dash starts at the line's start.
-            if (dashStyle)
-                writer->writeAttribute("dashstyle", dashStyle);
-            writer->writeEndElement();
-        }
+        if (info->strokeAlpha < 1.0f)
+            writer->writeAttribute("opacity", WzDocxVMLText::opacity(info->strokeAlpha).c_str());
+        // VML strokes have no dash phase: an attribute for it would make
+        // the document invalid, so the dash starts at the line's start.
+        if (dashStyle)
+            writer->writeAttribute("dashstyle", dashStyle);
     }
+    writer->writeEndElement();
     // Word's wrapping element belongs to the shape (w:pict takes VML and
     // Office elements only).
     WzDocxUtilities::WriteWrapNoneAndCloseDrawing(writer);

@@ -123,12 +123,18 @@ TEST(WzDocxRunPath, ThinFilledShapeIsWrittenAsAStrokedLine)
     EXPECT_EQ(vmlAttribute(xml, "v:shape ", "filled"), "f");
     EXPECT_EQ(vmlAttribute(xml, "v:shape ", "strokeweight"), "0.50pt");
     EXPECT_EQ(vmlAttribute(xml, "v:shape ", "strokecolor"), "#3366CC");
-    EXPECT_EQ(vmlAttribute(xml, "v:shapetype", "path"), "m2000,4000l2000,4800");
+    // The shape carries its own path, as a free-form drawing does (a shape
+    // type with o:spt 12 would name the preset star),
+    // and ends it: an open path without its end draws nothing.
+    EXPECT_EQ(vmlAttribute(xml, "v:shape ", "path"), "m2000,4000l2000,4800e");
+    EXPECT_EQ(vmlAttribute(xml, "v:shape ", "coordorigin"), "2000,4000");
+    EXPECT_EQ(vmlAttribute(xml, "v:shape ", "coordsize"), "10,800");
+    EXPECT_EQ(vmlAttribute(xml, "v:shape ", "type"), "<none>");
+    EXPECT_EQ(xml.find("shapetype"), std::string::npos);
+    EXPECT_EQ(xml.find("spt="), std::string::npos);
     EXPECT_EQ(vmlAttribute(xml, "v:fill", "opacity"), "0");
-    EXPECT_NE(xml.find("id=\"Shape 8_"), std::string::npos);
-    std::string typeId = vmlAttribute(xml, "v:shapetype", "id");
-    EXPECT_EQ(vmlAttribute(xml, "v:shape ", "id"), "WS_" + typeId);
-    EXPECT_EQ(vmlAttribute(xml, "v:shape ", "type"), "#" + typeId);
+    EXPECT_EQ(vmlAttribute(xml, "v:stroke", "joinstyle"), "miter");
+    EXPECT_EQ(vmlAttribute(xml, "v:shape ", "id").rfind("WS_Shape 8_", 0), 0u);
     EXPECT_TRUE(run->pictInfo->stroked);
     run->release();
 }
@@ -152,9 +158,10 @@ TEST(WzDocxRunPath, ShapeStyleStrokeAndOpacity)
               "z-index:-251657498");
     EXPECT_EQ(vmlAttribute(xml, "v:fill", "opacity"), "32896f");
     EXPECT_EQ(vmlAttribute(xml, "v:fill", "type"), "solid");
-    EXPECT_EQ(vmlAttribute(xml, "v:stroke opacity", "opacity"), "16448f");
-    EXPECT_EQ(vmlAttribute(xml, "v:stroke opacity", "dashstyle"), "dot");  // 3 on 2 under a 3-point stroke
-    EXPECT_EQ(vmlAttribute(xml, "v:stroke opacity", "dashPhase"), "<none>");  // VML has no dash phase
+    EXPECT_EQ(vmlAttribute(xml, "v:stroke", "opacity"), "16448f");
+    EXPECT_EQ(vmlAttribute(xml, "v:stroke", "dashstyle"), "dot");  // 3 on 2 under a 3-point stroke
+    EXPECT_EQ(vmlAttribute(xml, "v:stroke", "dashPhase"), "<none>");  // VML has no dash phase
+    EXPECT_EQ(xml.find("<v:stroke", xml.find("<v:stroke") + 1), std::string::npos);  // one stroke element
     EXPECT_EQ(xml.find("<v:fill", xml.find("<v:fill") + 1), std::string::npos);  // one fill element
     EXPECT_FLOAT_EQ(run->pictInfo->displayWidth, 3.0f);
 
@@ -176,7 +183,7 @@ TEST(WzDocxRunPath, HairlineWeightAndBrokenCoordinates)
     expectValidRunFragment(xml);
     EXPECT_EQ(vmlAttribute(xml, "v:shape ", "strokeweight"), "0.01pt");
     EXPECT_EQ(xml.find("nan"), std::string::npos);
-    EXPECT_EQ(xml.find("<v:stroke opacity"), std::string::npos);
+    EXPECT_EQ(vmlAttribute(xml, "v:stroke", "opacity"), "<none>");
     run->release();
 }
 
