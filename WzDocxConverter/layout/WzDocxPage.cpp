@@ -12,6 +12,7 @@
 #include "WzDocxRunPictInfo.h"
 #include "WzDocxRunText.h"
 #include "WzDocxRunTextBox.h"
+#include "WzDocxRunTextPath.h"
 #include "WzDocxTable.h"
 #include "WzDocxTableParser.h"
 #include "WzDocxUtilities.h"
@@ -401,8 +402,17 @@ void WzDocxPage::writePageWithXMLWriter(WzXMLFileWriter* writer)
         return;
     }
     writePDFPageBookmark(writer);
+    // Whichever text path is written first defines their shape type.
+    bool pageShapeTypeWritten = false;
+    bool* shapeTypeWritten = document ? &document->textPathShapeTypeWritten : &pageShapeTypeWritten;
+    for (int i = 0; i < textPathArray->count; ++i) {
+        static_cast<WzDocxRunTextPath*>(textPathArray->objectAtIndex(i))->shapeTypeWritten = shapeTypeWritten;
+    }
     for (int i = 0; i < pageSectionArray->count; ++i) {
         static_cast<WzDocxObject*>(pageSectionArray->objectAtIndex(i))->writeWithXMLWriter(writer);
+    }
+    for (int i = 0; i < textPathArray->count; ++i) {
+        static_cast<WzDocxRunTextPath*>(textPathArray->objectAtIndex(i))->shapeTypeWritten = nullptr;
     }
 }
 

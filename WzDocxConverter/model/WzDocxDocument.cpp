@@ -109,6 +109,7 @@ WzDocxDocument::WzDocxDocument(WzString* outputPath, int pageCount, WzString* re
       outputFormatTXT(false),
       imageFileCache(new XPDFImageFileCache()),
       fontCache(new XPDFFontCache()),
+      textPathShapeTypeWritten(false),
       _templateFolder(nullptr),
       _mediaNames(nullptr),
       _workFolderReady(false),
@@ -287,11 +288,14 @@ bool WzDocxDocument::writeDocumentPageTemp(WzDocxWritablePage* page) {
         // prefixes: its own elements carry prefixes but no declarations.
         _bindDocumentPrefixes(writer);
         writer->pushNamespaceStack();
+        const bool shapeTypeWritten = textPathShapeTypeWritten;
         page->writePageBegin();
         page->writePageWithXMLWriter(writer);
         page->writePageEnd();
         written = writer->closeFile();
         writer->release();
+        // A page that is not joined defines nothing for the pages after it.
+        if (!written) textPathShapeTypeWritten = shapeTypeWritten;
     }
     if (written) {
         pageFiles[number] = path->UTF8String();

@@ -128,6 +128,9 @@ public:
     // The PDF core's fonts made for earlier pages (owned): pages that select
     // the same font take the one made before.
     XPDFFontCache* fontCache;
+    // Whether a page written so far defines the shape type of text paths:
+    // the document defines it once, before its first text path.
+    bool textPathShapeTypeWritten;
 
 private:
     // Package parts, each written into the work folder; false when the part

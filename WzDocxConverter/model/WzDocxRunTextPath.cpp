@@ -15,7 +15,7 @@
 using WzDocxVMLText::append;
 using WzDocxVMLText::number;
 
-WzDocxRunTextPath::WzDocxRunTextPath() : pictInfo(nullptr), text(new WzString()) {}
+WzDocxRunTextPath::WzDocxRunTextPath() : pictInfo(nullptr), text(new WzString()), shapeTypeWritten(nullptr) {}
 
 WzDocxRunTextPath::~WzDocxRunTextPath()
 {
@@ -79,11 +79,64 @@ void WzDocxRunTextPath::replaceFontIfNotInstalled()
     rProperty = p;
 }
 
+void WzDocxRunTextPath::WriteShapeType(WzXMLFileWriter* writer)
+{
+    // The plain-text preset as word processors write it: a straight path
+    // along which the text is stretched to fit the shape.
+    static const char* const kFormulas[] = {
+        "sum #0 0 10800", "prod #0 2 1", "sum 21600 0 @1", "sum 0 0 @2", "sum 21600 0 @3",
+        "if @0 @3 0",     "if @0 21600 @1", "if @0 0 @2", "if @0 @4 21600", "mid @5 @6",
+        "mid @8 @5",      "mid @7 @8",   "mid @6 @7",     "sum @6 0 @5",
+    };
+    const char* v = gl_namespace_xmlns_v;
+    const char* o = gl_namespace_xmlns_o;
+    writer->writeStartElementWithNamespace(v, "shapetype");
+    writer->writeAttribute("id", "_x0000_t136");
+    writer->writeAttribute("coordsize", "21600,21600");
+    writer->writeAttributeWithNamespace(o, "spt", "136");
+    writer->writeAttribute("adj", "10800");
+    writer->writeAttribute("path", "m@7,l@8,m@5,21600l@6,21600e");
+    writer->writeStartElementWithNamespace(v, "formulas");
+    for (const char* formula : kFormulas) {
+        writer->writeStartElementWithNamespace(v, "f");
+        writer->writeAttribute("eqn", formula);
+        writer->writeEndElement();
+    }
+    writer->writeEndElement();  // formulas
+    writer->writeStartElementWithNamespace(v, "path");
+    writer->writeAttribute("textpathok", "t");
+    writer->writeAttributeWithNamespace(o, "connecttype", "custom");
+    writer->writeAttributeWithNamespace(o, "connectlocs", "@9,0;@10,10800;@11,21600;@12,10800");
+    writer->writeAttributeWithNamespace(o, "connectangles", "270,180,90,0");
+    writer->writeEndElement();
+    writer->writeStartElementWithNamespace(v, "textpath");
+    writer->writeAttribute("on", "t");
+    writer->writeAttribute("fitshape", "t");
+    writer->writeEndElement();
+    writer->writeStartElementWithNamespace(v, "handles");
+    writer->writeStartElementWithNamespace(v, "h");
+    writer->writeAttribute("position", "#0,bottomRight");
+    writer->writeAttribute("xrange", "6629,14971");
+    writer->writeEndElement();
+    writer->writeEndElement();  // handles
+    writer->writeStartElementWithNamespace(o, "lock");
+    writer->writeAttributeWithNamespace(v, "ext", "edit");
+    writer->writeAttribute("text", "t");
+    writer->writeAttribute("shapetype", "t");
+    writer->writeEndElement();
+    writer->writeEndElement();  // shapetype
+}
+
 void WzDocxRunTextPath::writeWithXMLWriter(WzXMLFileWriter* writer)
 {
     if (!writer || !pictInfo)
         return;
     writeStartRunPict(writer);
+    if (!shapeTypeWritten || !*shapeTypeWritten) {
+        WriteShapeType(writer);
+        if (shapeTypeWritten)
+            *shapeTypeWritten = true;
+    }
     writeTextPath(writer);
     writer->writeEndElement();  // pict
     writer->writeEndElement();  // r

@@ -35,12 +35,19 @@ public:
 
     WzDocxTextPathInfo* pictInfo;  // one reference held; none until set
     WzString* text;                // owned
+    // The shape of a text path refers to the shape type "_x0000_t136",
+    // which a document defines once, before its first use: the page hands
+    // its runs the document's flag for it while it writes them. A run writes
+    // the definition in front of its shape when the flag is false (and sets
+    // it), and always when it has none.
+    bool* shapeTypeWritten;  // not owned; set only while its page is written
 
 private:
     // The replacement font when the run's font is not installed but its
     // match is (the text upper-cased for an all-caps font).
     void replaceFontIfNotInstalled();
     void writeTextPath(WzXMLFileWriter* writer);
+    static void WriteShapeType(WzXMLFileWriter* writer);
 };
 
 #endif

@@ -222,20 +222,27 @@ WzDocxRunTextPath* newTextPath(const char* text, const char* font, const char* r
     return run;
 }
 
+// The text-path shape of a written run, without the shape type in front.
+std::string shapeOf(const std::string& xml)
+{
+    size_t at = xml.find("<v:shape ");
+    return at == std::string::npos ? std::string() : xml.substr(at);
+}
+
 TEST(WzDocxRunTextPath, ShapeOfTheExample)
 {
     std::string font = installedFont();
     WzDocxRunTextPath* run = newTextPath("HELLO", font.c_str(), "Wz No Such Font");
     std::string xml = write(run);
     expectValidRunFragment(xml);
-    EXPECT_EQ(vmlAttribute(xml, "v:shape", "style"),
+    EXPECT_EQ(vmlAttribute(shapeOf(xml), "v:shape ", "style"),
               "position:absolute;left:0.00;text-align:left;margin-left:100.00pt;margin-top:200.00pt;width:150.00pt;"
               "height:30.00pt;mso-position-horizontal-relative:page;mso-position-vertical-relative:page;rotation:30;"
               "z-index:2");
-    EXPECT_EQ(vmlAttribute(xml, "v:shape", "fillcolor"), "#000000");
-    EXPECT_EQ(vmlAttribute(xml, "v:shape", "stroked"), "f");
-    EXPECT_EQ(vmlAttribute(xml, "v:textpath", "on"), "t");
-    EXPECT_EQ(vmlAttribute(xml, "v:textpath", "string"), "HELLO");
+    EXPECT_EQ(vmlAttribute(shapeOf(xml), "v:shape ", "fillcolor"), "#000000");
+    EXPECT_EQ(vmlAttribute(shapeOf(xml), "v:shape ", "stroked"), "f");
+    EXPECT_EQ(vmlAttribute(shapeOf(xml), "v:textpath", "on"), "t");
+    EXPECT_EQ(vmlAttribute(shapeOf(xml), "v:textpath", "string"), "HELLO");
     EXPECT_EQ(xml.find("<v:fill"), std::string::npos);
     EXPECT_EQ(run->rProperty.ascii, font);  // installed: unchanged
     EXPECT_EQ(CaptureDocxText([&](WzTextFileWriter* writer) { run->writeWithTextWriter(writer, false); }), "[HELLO]");
@@ -258,14 +265,14 @@ TEST(WzDocxRunTextPath, MissingFontIsReplacedByItsInstalledMatch)
     EXPECT_STREQ(run->text->UTF8String(), "SALE");
     EXPECT_EQ(run->rProperty.ascii, font);
     EXPECT_EQ(run->rProperty.cs, font);
-    size_t shape = xml.find("<v:shape");
+    size_t shape = xml.find("<v:shape ");
     EXPECT_LT(xml.find("Wz No Such Font"), shape);  // the run properties before the replacement
-    EXPECT_NE(vmlAttribute(xml, "v:textpath", "style").find(font), std::string::npos);
-    EXPECT_EQ(vmlAttribute(xml, "v:textpath", "string"), "SALE");
-    EXPECT_NE(vmlAttribute(xml, "v:shape", "style").find("width:150.00pt;"), std::string::npos);
-    EXPECT_NE(vmlAttribute(xml, "v:shape", "style").find("flip:x y;z-index:2"), std::string::npos);
-    EXPECT_EQ(vmlAttribute(xml, "v:fill", "opacity"), "26317f");
-    EXPECT_EQ(vmlAttribute(xml, "v:shape", "strokeweight"), "0.40pt");
+    EXPECT_NE(vmlAttribute(shapeOf(xml), "v:textpath", "style").find(font), std::string::npos);
+    EXPECT_EQ(vmlAttribute(shapeOf(xml), "v:textpath", "string"), "SALE");
+    EXPECT_NE(vmlAttribute(shapeOf(xml), "v:shape ", "style").find("width:150.00pt;"), std::string::npos);
+    EXPECT_NE(vmlAttribute(shapeOf(xml), "v:shape ", "style").find("flip:x y;z-index:2"), std::string::npos);
+    EXPECT_EQ(vmlAttribute(shapeOf(xml), "v:fill", "opacity"), "26317f");
+    EXPECT_EQ(vmlAttribute(shapeOf(xml), "v:shape ", "strokeweight"), "0.40pt");
     run->release();
 
     WzDocxRunTextPath* neither = newTextPath("Sale", "Wz No Such Font", "Wz Nor This One");
@@ -274,6 +281,41 @@ TEST(WzDocxRunTextPath, MissingFontIsReplacedByItsInstalledMatch)
     EXPECT_STREQ(neither->text->UTF8String(), "Sale");
     EXPECT_STREQ(neither->rProperty.ascii, "Wz No Such Font");
     neither->release();
+}
+
+
+// The shape refers to the shape type "_x0000_t136": defined in front of the
+// first text path of a document and never again (a word processor draws
+// nothing for a shape whose type is not defined before it).
+TEST(WzDocxRunTextPath, ShapeTypeIsDefinedOnceBeforeTheFirstTextPath)
+{
+    std::string font = installedFont();
+    WzDocxRunTextPath* first = newTextPath("One", font.c_str(), "Wz No Such Font");
+    WzDocxRunTextPath* second = newTextPath("Two", font.c_str(), "Wz No Such Font");
+    bool written = false;
+    first->shapeTypeWritten = &written;
+    second->shapeTypeWritten = &written;
+    std::string xml = write(first);
+    expectValidRunFragment(xml);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(vmlAttribute(xml, "v:shapetype", "id"), "_x0000_t136");
+    EXPECT_EQ(vmlAttribute(xml, "v:shapetype", "o:spt"), "136");
+    EXPECT_EQ(vmlAttribute(xml, "v:shapetype", "path"), "m@7,l@8,m@5,21600l@6,21600e");
+    EXPECT_EQ(vmlAttribute(xml, "v:path", "textpathok"), "t");
+    EXPECT_EQ(vmlAttribute(xml, "v:textpath", "fitshape"), "t");
+    EXPECT_LT(xml.find("<v:shapetype"), xml.find("<v:shape "));
+    EXPECT_EQ(vmlAttribute(shapeOf(xml), "v:shape ", "type"), "#_x0000_t136");
+
+    xml = write(second);
+    expectValidRunFragment(xml);
+    EXPECT_EQ(xml.find("<v:shapetype"), std::string::npos);
+    EXPECT_EQ(vmlAttribute(xml, "v:textpath", "string"), "Two");
+
+    // A run written on its own defines the type itself.
+    second->shapeTypeWritten = nullptr;
+    EXPECT_NE(write(second).find("<v:shapetype"), std::string::npos);
+    first->release();
+    second->release();
 }
 
 }  // namespace
