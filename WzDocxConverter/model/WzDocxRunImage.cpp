@@ -264,6 +264,8 @@ void WzDocxRunImage::writeWithXMLWriter(WzXMLFileWriter* writer)
         append(style, "mso-position-vertical-relative:%s;", "page");
     }
     writer->writeAttribute("style", style.c_str());
+    // A shape is outlined unless told otherwise: a picture has no frame.
+    writer->writeAttribute("stroked", "f");
 
     writer->writeStartElementWithNamespace(v, "imagedata");
     // An image without a relationship (its file is missing) names no part.

@@ -92,6 +92,7 @@ TEST(WzDocxRunImage, PictureShape)
               "position:absolute;margin-left:72.00pt;width:200.00pt;height:150.00pt;z-index:5;"
               "mso-position-horizontal-relative:page;margin-top:100.00pt;mso-position-vertical-relative:page;");
     EXPECT_EQ(vmlAttribute(xml, "v:shape", "type"), "#_x0000_t75");
+    EXPECT_EQ(vmlAttribute(xml, "v:shape", "stroked"), "f");  // no frame round the picture
     EXPECT_EQ(vmlAttribute(xml, "v:imagedata", "r:id"), "rId_a1B2");
     EXPECT_EQ(vmlAttribute(xml, "v:imagedata", "o:title"), "Im1");
     EXPECT_EQ(vmlAttribute(xml, "v:imagedata", "gain"), "19661f");
