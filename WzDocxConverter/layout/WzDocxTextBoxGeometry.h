@@ -43,6 +43,13 @@ public:
     static constexpr float kMaxStepBack = 0.6f;
     // A box is written this much longer than its widest line.
     static constexpr float kWidthSlack = 10.0f;
+    // A box turned a quarter turn is written this much wider across its
+    // lines than their exact heights: a word processor lets the last line's
+    // descent hang below its exact line, and a box of fixed size without
+    // room for it cuts that line off (a box with a fixed frame; upright
+    // boxes grow to their text). The growth lies after the last line, so
+    // the lines stay where they are.
+    static constexpr float kLinesSlack = 10.0f;
 
     // 0 for base lines within 5 degrees of level, 90, 180 or 270 within 5
     // degrees of those turns (bounds excluded), else the rotation itself.

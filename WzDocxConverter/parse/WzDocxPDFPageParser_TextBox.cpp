@@ -242,7 +242,7 @@ void WzDocxPDFPageParser::endTextBoxWritingIfNeed()
     box->displayY = anchor.y;
     const float length = width + WzDocxTextBoxGeometry::kWidthSlack;
     if (box->rotation == 90 || box->rotation == 270) {
-        box->displayWidth = height;
+        box->displayWidth = height + WzDocxTextBoxGeometry::kLinesSlack;
         box->displayHeight = length;
     } else {
         box->displayWidth = length;

@@ -176,7 +176,11 @@ TEST_F(WzDocxPDFPageParserTextBoxTest, TwoLineLabelsAtEveryTurn)
         EXPECT_GE(right, origin.x + 60 - 2);
         EXPECT_LE(top, origin.y - 9 + 2);
         EXPECT_GE(bottom, origin.y + 14 + 2.5f - 2);
-        EXPECT_NEAR(bottom - top, 12 + 14, 2);  // the first line's size and the pitch
+        // The first line's size and the pitch; a box turned a quarter turn
+        // has room after its last line for that line's descent, which a word
+        // processor would otherwise cut off.
+        const float slack = (r == 180) ? 0 : WzDocxTextBoxGeometry::kLinesSlack;
+        EXPECT_NEAR(bottom - top, 12 + 14 + slack, 2);
     }
 }
 
