@@ -1,0 +1,290 @@
+// Whole conversions as a user sees them: the program converts small PDFs to
+// DOCX, LibreOffice renders the DOCX back to PDF, and both are rasterised at
+// 50 dpi. The ink of each drawn object (pixels darker than mid-grey) must lie
+// where the PDF's does: most of the rendering's ink within 1 mm of the
+// PDF's ink and back, object by object, and the pages as many and as large.
+// LibreOffice and poppler's tools are installed by scripts/setup; without
+// them these tests fail.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "PDFTestWriter.h"
+#include "TestTempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kDpi = 50;
+constexpr int kInk = 128;        // darker than this is ink
+constexpr int kReach = 2;        // 1 mm at 50 dpi, in pixels
+constexpr double kPageHeight = 842;
+
+// One page at 50 dpi, grey 0 (black) to 255 (white).
+struct Raster {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> grey;
+    bool ink(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height && grey[size_t(y) * width + x] < kInk; }
+};
+
+// A region of a page in PDF points, origin at the bottom left.
+struct Box {
+    double x0, y0, x1, y1;
+};
+
+std::string quoted(const std::string &text) { return "'" + text + "'"; }
+
+bool commandExists(const char *name) { return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0; }
+
+// A binary PGM as pdftoppm writes it.
+bool readPGM(const std::string &path, Raster *raster)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    if (!(file >> magic >> raster->width >> raster->height >> maxValue) || magic != "P5" || maxValue != 255) return false;
+    if (raster->width <= 0 || raster->height <= 0 || raster->width > 10000 || raster->height > 10000) return false;
+    file.get();
+    raster->grey.resize(size_t(raster->width) * raster->height);
+    return bool(file.read(reinterpret_cast<char *>(raster->grey.data()), std::streamsize(raster->grey.size())));
+}
+
+// The pages of `pdf`, in order ("prefix-N.pgm", N padded to the digits of
+// the page count).
+std::vector<Raster> rasterise(const std::string &pdf, const std::string &prefix)
+{
+    std::vector<Raster> pages;
+    const std::string command = "pdftoppm -r 50 -gray " + quoted(pdf) + " " + quoted(prefix) + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return pages;
+    const fs::path folder = fs::path(prefix).parent_path();
+    const std::string stem = fs::path(prefix).filename().string() + "-";
+    std::vector<std::pair<int, std::string>> files;
+    for (const fs::directory_entry &entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(stem, 0) == 0 && entry.path().extension() == ".pgm")
+            files.emplace_back(std::atoi(name.c_str() + stem.size()), entry.path().string());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto &file : files) {
+        Raster raster;
+        if (readPGM(file.second, &raster)) pages.push_back(std::move(raster));
+    }
+    return pages;
+}
+
+// How far two pages' ink agrees inside a box: the share of the rendering's
+// ink within 1 mm of the PDF's ink (precision) and back (recall).
+struct InkAgreement {
+    int pdfInk = 0;
+    int renderedInk = 0;
+    double precision = 0;
+    double recall = 0;
+};
+
+bool inkNear(const Raster &raster, int x, int y, int reach)
+{
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx)
+            if (dx * dx + dy * dy <= reach * reach && raster.ink(x + dx, y + dy)) return true;
+    return false;
+}
+
+InkAgreement agreement(const Raster &pdf, const Raster &rendered, const Box &box, int reach = kReach)
+{
+    const double scale = kDpi / 72;
+    const int left = std::max(0, int(box.x0 * scale));
+    const int right = int(box.x1 * scale + 1);
+    const int top = std::max(0, int((kPageHeight - box.y1) * scale));
+    const int bottom = int((kPageHeight - box.y0) * scale + 1);
+    InkAgreement result;
+    int matchedRendered = 0, matchedPdf = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            if (rendered.ink(x, y)) {
+                ++result.renderedInk;
+                matchedRendered += inkNear(pdf, x, y, reach);
+            }
+            if (pdf.ink(x, y)) {
+                ++result.pdfInk;
+                matchedPdf += inkNear(rendered, x, y, reach);
+            }
+        }
+    }
+    result.precision = result.renderedInk ? double(matchedRendered) / result.renderedInk : 0;
+    result.recall = result.pdfInk ? double(matchedPdf) / result.pdfInk : 0;
+    return result;
+}
+
+std::string circle(double cx, double cy, double r)
+{
+    const double c = 0.5523 * r;
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "%g %g m %g %g %g %g %g %g c %g %g %g %g %g %g c %g %g %g %g %g %g c %g %g %g %g %g %g c h f\n",
+                  cx + r, cy, cx + r, cy + c, cx + c, cy + r, cx, cy + r, cx - c, cy + r, cx - r, cy + c, cx - r, cy,
+                  cx - r, cy - c, cx - c, cy - r, cx, cy - r, cx + c, cy - r, cx + r, cy - c, cx + r, cy);
+    return text;
+}
+
+// One A4 page for each kind of drawing; pages 2 to 4 carry three lines of
+// main text so that the drawing is not the page's main content.
+std::string writeDrawingsPDF(const std::string &path)
+{
+    PDFTestWriter pdf;
+    const int font = pdf.addObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+    // 4 x 4 pixels: one dark blue corner, the rest light yellow (no ink), so
+    // a frame drawn around the picture shows as ink the page does not have.
+    std::string pixels = "\x14\x14\x78";
+    for (int i = 0; i < 15; ++i) pixels += "\xfa\xf0\xc8";
+    const int image = pdf.addStream("/Type /XObject /Subtype /Image /Width 4 /Height 4 /ColorSpace /DeviceRGB /BitsPerComponent 8", pixels);
+    const std::string resources = "<< /Font << /F1 " + PDFTestWriter::ref(font) + " >> /XObject << /Im1 " + PDFTestWriter::ref(image) + " >> >>";
+    const std::string mainText = "BT /F1 12 Tf 72 760 Td (Main text of the page, first line.) Tj 0 -16 Td "
+                                 "(Main text of the page, second line.) Tj 0 -16 Td (Main text of the page, third line.) Tj ET\n";
+    std::vector<PDFTestWriter::Page> pages(5);
+    pages[0].content = "0.4 g 72 600 150 80 re f\n1 0 0 rg " + circle(330, 640, 40) +
+                       "0 0 1 rg 430 600 m 530 600 l 480 690 l h f\n0 0 1 RG 3 w 72 540 m 520 540 l S\n";
+    pages[1].content = mainText + "BT /F1 24 Tf 0.866 0.5 -0.5 0.866 120 500 Tm (Tilted thirty degrees) Tj ET\n";
+    pages[2].content = mainText + "q 200 0 0 120 200 500 cm /Im1 Do Q\n";
+    pages[3].content = mainText + "BT /F1 16 Tf 0 1 -1 0 200 400 Tm (Confidential draft) Tj 0 -20 Td (Internal use only) Tj ET\n";
+    pages[4].content = "0 0 0 RG 1 w 72 700 m 372 700 l 72 670 m 372 670 l 72 640 m 372 640 l 72 610 m 372 610 l "
+                       "72 700 m 72 610 l 222 700 m 222 610 l 372 700 m 372 610 l S\n"
+                       "BT /F1 12 Tf 80 680 Td (Name) Tj 150 0 Td (Value) Tj -150 -30 Td (Alpha) Tj 150 0 Td (12) Tj "
+                       "-150 -30 Td (Beta) Tj 150 0 Td (34) Tj ET\n";
+    for (PDFTestWriter::Page &page : pages) {
+        page.mediaBox = "0 0 595 842";
+        page.resources = resources;
+    }
+    pdf.writeFile(path, pdf.addPages(pages));
+    return path;
+}
+
+class WzRenderedPagesTest : public ::testing::Test {
+protected:
+    struct Document {
+        std::vector<Raster> pdf;
+        std::vector<Raster> rendered;
+    };
+
+    // Both documents are converted and rendered once (one LibreOffice start).
+    static void SetUpTestSuite()
+    {
+        folder_ = new TestTempDir("wz-rendered");
+        if (!folder_->ok() || !commandExists("soffice") || !commandExists("pdftoppm")) return;
+        const std::string sample = std::string(WZ_PROJECT_SOURCE_DIR) + "/samples/sample.pdf";
+        const std::string drawings = writeDrawingsPDF(folder_->file("drawings.pdf"));
+        std::string docxs;
+        for (const auto &[name, pdf] : {std::pair<std::string, std::string>{"sample", sample}, {"drawings", drawings}}) {
+            const std::string docx = folder_->file(name + ".docx");
+            const std::string command = quoted(WZ_CONVERTER_EXE) + " -a PDF2Files -i " + quoted(pdf) + " -f docx -o " +
+                                        quoted(docx) + " >/dev/null 2>&1";
+            if (std::system(command.c_str()) != 0) return;
+            docxs += " " + quoted(docx);
+        }
+        // A private profile: tests running at once never share one.
+        const std::string render = "timeout 300 soffice -env:UserInstallation=file://" + folder_->file("profile") +
+                                   " --headless --norestore --convert-to pdf --outdir " + quoted(folder_->file("rendered")) +
+                                   docxs + " >/dev/null 2>&1";
+        if (std::system(render.c_str()) != 0) return;
+        for (const auto &[name, pdf] : {std::pair<std::string, std::string>{"sample", sample}, {"drawings", drawings}}) {
+            Document &document = (name == "sample") ? sample_ : drawings_;
+            document.pdf = rasterise(pdf, folder_->file(name + "-pdf"));
+            document.rendered = rasterise(folder_->file("rendered/" + name + ".pdf"), folder_->file(name + "-rendered"));
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete folder_;
+        folder_ = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(commandExists("soffice")) << "LibreOffice (soffice) is missing: run scripts/setup";
+        ASSERT_TRUE(commandExists("pdftoppm")) << "pdftoppm is missing: run scripts/setup";
+    }
+
+    // The rendering has as many pages as the PDF, each as large.
+    static void expectSamePages(const Document &document)
+    {
+        ASSERT_FALSE(document.pdf.empty());
+        ASSERT_EQ(document.rendered.size(), document.pdf.size());
+        for (size_t i = 0; i < document.pdf.size(); ++i) {
+            EXPECT_NEAR(document.rendered[i].width, document.pdf[i].width, 2) << "page " << i + 1;
+            EXPECT_NEAR(document.rendered[i].height, document.pdf[i].height, 2) << "page " << i + 1;
+        }
+    }
+
+    static inline TestTempDir *folder_ = nullptr;
+    static inline Document sample_;
+    static inline Document drawings_;
+};
+
+TEST_F(WzRenderedPagesTest, TheSamplePDFRendersPageForPage)
+{
+    expectSamePages(sample_);
+    for (size_t i = 0; i < sample_.pdf.size() && i < sample_.rendered.size(); ++i) {
+        const Box page{0, 0, 842, 842};
+        InkAgreement ink = agreement(sample_.pdf[i], sample_.rendered[i], page);
+        EXPECT_GT(ink.precision, 0.9) << "page " << i + 1;
+        EXPECT_GT(ink.recall, 0.9) << "page " << i + 1;
+    }
+}
+
+// Each drawn object, by its page and its region on the PDF's page (grown by
+// a few points), with the least precision and recall its ink must reach.
+struct DrawnObject {
+    const char *what;
+    int page;
+    Box box;
+    double least;
+};
+
+TEST_F(WzRenderedPagesTest, EachDrawnObjectsInkLiesWhereThePDFsDoes)
+{
+    expectSamePages(drawings_);
+    const DrawnObject objects[] = {
+        {"grey rectangle", 1, {66, 594, 228, 686}, 0.9},
+        {"red circle", 1, {284, 594, 376, 686}, 0.9},
+        {"blue triangle", 1, {424, 594, 536, 696}, 0.9},
+        {"blue rule", 1, {66, 532, 526, 548}, 0.9},
+        {"text path at 30 degrees", 2, {100, 470, 360, 650}, 0.8},
+        {"picture without a frame", 3, {190, 490, 410, 630}, 0.9},
+        // LibreOffice starts the lines of a box turned a quarter turn some
+        // 4 points into the box.
+        {"rotated two-line text box", 4, {176, 390, 236, 550}, 0.6},
+        // Rows are written a top rule's width shorter than on the page (the
+        // row height leaves it out), which LibreOffice takes literally.
+        {"ruled table", 5, {66, 604, 378, 706}, 0.75},
+    };
+    for (const DrawnObject &object : objects) {
+        const size_t i = size_t(object.page - 1);
+        if (i >= drawings_.pdf.size() || i >= drawings_.rendered.size()) {
+            ADD_FAILURE() << object.what << ": page " << object.page << " missing";
+            continue;
+        }
+        InkAgreement ink = agreement(drawings_.pdf[i], drawings_.rendered[i], object.box);
+        SCOPED_TRACE(std::string(object.what) + ": ink " + std::to_string(ink.renderedInk) + " drawn for the PDF's " +
+                     std::to_string(ink.pdfInk));
+        EXPECT_GT(ink.pdfInk, 0);
+        // As much ink as the page has: nothing of the object lost or added.
+        EXPECT_NEAR(ink.renderedInk, ink.pdfInk, 0.15 * ink.pdfInk);
+        EXPECT_GE(ink.precision, object.least);
+        EXPECT_GE(ink.recall, object.least);
+    }
+    // Nothing is drawn where a page has nothing: hardly any of the
+    // rendering's ink lies farther than 3 mm from the page's.
+    for (size_t i = 0; i < drawings_.pdf.size() && i < drawings_.rendered.size(); ++i) {
+        InkAgreement ink = agreement(drawings_.pdf[i], drawings_.rendered[i], Box{0, 0, 595, 842}, 3 * kReach);
+        EXPECT_GE(ink.precision, 0.98) << "page " << i + 1;
+    }
+}
+
+}  // namespace
