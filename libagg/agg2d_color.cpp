@@ -48,6 +48,34 @@ namespace
     // units so that every pixel along it stays within that range.
     const double kMaxGradientAxis = 65536.0;
 
+    // Gradient coordinates of the buffer's pixels stay within this: the
+    // interpolator steps between two of them, times 256, in an int.
+    const double kMaxGradientCoordinate = double(1 << 21);
+
+    // Bounds a linear gradient's matrix over a buffer of width x height
+    // pixels. Only the first coordinate measures along the axis (the
+    // canvas's linear gradient function reads x alone), so the second is
+    // made 0. Where the first still leaves the bound (a matrix that is
+    // nearly singular: the colour changes within a sliver of a pixel), the
+    // ramp is made flatter about the middle of the axis, `d2` / 2, so that
+    // the colour changes at the same place.
+    void boundLinearGradient(agg::trans_affine& m, double d2, double width, double height)
+    {
+        m.shy = 0.0;
+        m.sy = 0.0;
+        m.ty = 0.0;
+        double largest = 0.0;
+        const double corners[4][2] = {{0, 0}, {width, 0}, {0, height}, {width, height}};
+        for (const auto& corner : corners)
+            largest = std::max(largest, std::fabs(m.sx * corner[0] + m.shx * corner[1] + m.tx - d2 / 2));
+        if (!(largest > kMaxGradientCoordinate - d2))
+            return;
+        const double k = (kMaxGradientCoordinate - d2) / largest;
+        m.sx *= k;
+        m.shx *= k;
+        m.tx = (m.tx - d2 / 2) * k + d2 / 2;
+    }
+
     bool isFinite(const agg::trans_affine& m)
     {
         return std::isfinite(m.sx) && std::isfinite(m.shy) && std::isfinite(m.shx) &&
@@ -135,6 +163,7 @@ void Agg2D::setLinearGradient(bool fill, double x1, double y1, double x2, double
         paint.matrix = agg::trans_affine(0, 0, 0, 0, 0, 0);
         paint.d2 = 0.0;
     }
+    boundLinearGradient(paint.matrix, paint.d2, m_rbuf.width(), m_rbuf.height());
     paint.flag = 1;
     paint.color = kGradientPaintColor;
 }

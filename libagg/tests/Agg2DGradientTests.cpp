@@ -287,3 +287,36 @@ TEST(Agg2DGradient, BandReachesAcrossBufferInSmallUnits)
     EXPECT_EQ(c.painted(), (std::array<int, 4>{0, 0, 199, 99}));
     EXPECT_EQ(c.at(0, 50), c.at(199, 50));
 }
+
+TEST(Agg2DGradient, NearlySingularMatricesStayWithinTheInterpolatorsRange)
+{
+    // Under a matrix that flattens one direction to a millionth, gradient
+    // space lies millions of units from the pixels; painting it must not
+    // overflow the interpolator's integers (UndefinedBehaviorSanitizer),
+    // and the ramp keeps its colours: along a flattened y the ramp is the
+    // plain one; along a flattened x the colour turns within a pixel or so
+    // of where the axis lies.
+    Canvas plain(200, 100);
+    plain.g.setFillColorLinearGradient(0, 0, 200, 0, kBlack, kWhite, 1.0);
+    plain.g.addRectangle(0, 0, 200, 100);
+    plain.g.drawPath(Agg2D::FillOnly, false);
+
+    Canvas flatY(200, 100);
+    flatY.g.setTransformCTM(agg::trans_affine(1, 0, 0, 1e-6, 0, 50));
+    flatY.g.setFillColorLinearGradient(0, 0, 200, 0, kBlack, kWhite, 1.0);
+    flatY.g.resetTransformCTM();
+    flatY.g.addRectangle(0, 0, 200, 100);
+    flatY.g.drawPath(Agg2D::FillOnly, false);
+    for (int x = 0; x < 200; x += 19)
+        for (int y : {0, 50, 99})
+            EXPECT_NEAR(flatY.at(x, y)[0], plain.at(x, 0)[0], 1) << x << "," << y;
+
+    Canvas flatX(200, 100);
+    flatX.g.setTransformCTM(agg::trans_affine(1e-7, 0, 0, 1, 100, 0));
+    flatX.g.setFillColorLinearGradient(0, 0, 200, 0, kBlack, kWhite, 1.0);
+    flatX.g.resetTransformCTM();
+    flatX.g.addRectangle(0, 0, 200, 100);
+    flatX.g.drawPath(Agg2D::FillOnly, false);
+    EXPECT_EQ(flatX.at(90, 50), (Px{0, 0, 0, 255}));
+    EXPECT_EQ(flatX.at(110, 50), (Px{255, 255, 255, 255}));
+}
