@@ -1,6 +1,7 @@
 #include "WzPDF2AllConverter.h"
 
 #include <cstring>
+#include <strings.h>
 
 #include "WzArray.h"
 #include "WzDocxManager.h"
@@ -93,8 +94,9 @@ bool WzPDF2AllConverter::convertPDFItem(const char *sourcePath, const char *pass
     impl_->options = options;
     delete impl_->exporter;
     impl_->exporter = nullptr;
-    if (format && (strcmp(format, "docx") == 0 || strcmp(format, "txt") == 0)) {
-        impl_->exporter = new WzDocxPDFExporter();
+    if (format && (strcasecmp(format, "docx") == 0 || strcasecmp(format, "txt") == 0)) {
+        // The format, not the output path's extension, decides what is written.
+        impl_->exporter = new WzDocxPDFExporter(strcasecmp(format, "txt") == 0 ? 1 : 0);
         WzDocxManager::DestoryInstance();
         WzDocxManager::SharedInstance()->options = options;
     }

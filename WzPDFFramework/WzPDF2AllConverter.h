@@ -4,7 +4,8 @@
 // The converter facade: the command line makes one, with itself as the
 // delegate, and asks it to convert. It turns a request's C strings into
 // foundation objects, makes the exporter of the output format ("docx" and
-// "txt", compared exactly, get the DOCX/TXT exporter; other formats none and
+// "txt", in any letter case, get the DOCX/TXT exporter, which writes what the
+// format says whatever the output path's extension; other formats none and
 // end silently), resets page layout's shared manager with the options, and
 // runs the engine on the caller's thread or in the background. Events reach
 // the delegate with the facade as the sender.

@@ -2,12 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "WzArray.h"
 #include "WzConf.h"
 #include "WzDictionary.h"
+#include "WzExitCleanup.h"
 #include "WzDocxWritablePage.h"
 #include "WzFileManager.h"
 #include "WzPDFOpenXMLNameSpace.h"
@@ -92,7 +94,8 @@ WzString* WzDocxDocument::WorkFolderForOutputPath(WzString* outputPath) {
     return WzString::withChars((folder + "." + name).c_str());
 }
 
-WzDocxDocument::WzDocxDocument(WzString* outputPath, int pageCount, WzString* resourcesFolder)
+WzDocxDocument::WzDocxDocument(WzString* outputPath, int pageCount, WzString* resourcesFolder,
+                               Output output)
     : textWriter(nullptr),
       documentWriter(nullptr),
       savedFilePath(WzString::InitWithChars(outputPath ? outputPath->UTF8String() : "")),
@@ -111,6 +114,7 @@ WzDocxDocument::WzDocxDocument(WzString* outputPath, int pageCount, WzString* re
       fontCache(new XPDFFontCache()),
       textPathShapeTypeWritten(false),
       _templateFolder(nullptr),
+      _cleanupSlot(-1),
       _mediaNames(nullptr),
       _workFolderReady(false),
       _begun(false),
@@ -120,39 +124,99 @@ WzDocxDocument::WzDocxDocument(WzString* outputPath, int pageCount, WzString* re
       _failed(false),
       _completed(false) {
     strcpy(view, "page");
-    std::string name = lastComponent(normalisedPath(savedFilePath));
-    outputFormatTXT = name.find('.') != std::string::npos && extensionOf(name) == "txt";
-
     if (resourcesFolder != nullptr) {
         _templateFolder = resourcesFolder->stringByAppendingChars(kTemplatesInResources)->retain();
     } else {
         _templateFolder = WzSystemResourceForPath(WzString::withChars("/Resources.bundle"));
         _templateFolder->appendChars(kTemplatesInResources);
     }
+    _makeRunFolder(output);
+}
 
-    WzString* work = WorkFolderForOutputPath(savedFilePath);
-    if (work == nullptr) {
-        _failed = true;
+void WzDocxDocument::_fail(const char* reason) {
+    _failed = true;
+    if (_failure.empty()) _failure = std::string(savedFilePath->UTF8String()) + ": " + reason;
+}
+
+void WzDocxDocument::_failWithErrno() { _fail(strerror(errno != 0 ? errno : EIO)); }
+
+void WzDocxDocument::_makeRunFolder(Output output) {
+    std::string name = lastComponent(normalisedPath(savedFilePath));
+    outputFormatTXT = output == Output::Text ||
+                      (output == Output::ByExtension && name.find('.') != std::string::npos &&
+                       extensionOf(name) == "txt");
+
+    WzString* prefix = WorkFolderForOutputPath(savedFilePath);
+    if (prefix == nullptr) {
+        _fail("names no file");
         return;
     }
-    savedWorkFolder = work->retain();
-    // Only a real folder of that name is ours to empty; a link or a file
-    // there is left alone, and the document cannot work.
-    bool folder = false;
-    if (somethingAt(savedWorkFolder->UTF8String(), &folder)) {
-        if (!folder || wz_removeDir(savedWorkFolder->UTF8String()) != 0) {
-            _failed = true;
-            return;
+    // What stands at the output path is replaced only when it is a file or
+    // a link (the link itself, never its target).
+    struct stat status;
+    if (lstat(savedFilePath->UTF8String(), &status) == 0 && !S_ISREG(status.st_mode) &&
+        !S_ISLNK(status.st_mode)) {
+        _fail(S_ISDIR(status.st_mode) ? strerror(EISDIR) : "not a regular file");
+        return;
+    }
+    // The random part must fit in the folder's name (255 bytes).
+    std::string runName = prefix->UTF8String();
+    const size_t nameBytes = name.size() + 1;
+    if (nameBytes > 240) runName.erase(runName.size() - (nameBytes - 240));
+    runName += ".XXXXXX";
+    errno = 0;
+    if (mkdtemp(&runName[0]) == nullptr) {
+        _failWithErrno();
+        return;
+    }
+    _runFolder = runName;
+    _cleanupSlot = WzExitCleanup::add(_runFolder.c_str());
+    _pendingOutput = _runFolder + "/" + name;
+    savedWorkFolder = WzString::InitWithChars((_runFolder + "/package").c_str());
+    errno = 0;
+    _workFolderReady = mkdir(savedWorkFolder->UTF8String(), 0700) == 0;
+    if (!_workFolderReady) _failWithErrno();
+}
+
+void WzDocxDocument::_removeRunFolder() {
+    if (_runFolder.empty()) return;
+    WzExitCleanup::removeTree(_runFolder.c_str());
+    WzExitCleanup::withdraw(_cleanupSlot);
+    _cleanupSlot = -1;
+    _runFolder.clear();
+}
+
+// The output under construction takes the output's place once it is
+// complete: a package must at least start like a ZIP archive.
+bool WzDocxDocument::_publishOutput() {
+    struct stat status;
+    if (stat(_pendingOutput.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        _fail("the output was not written");
+        return false;
+    }
+    if (!outputFormatTXT) {
+        char signature[4] = {};
+        FILE* file = fopen(_pendingOutput.c_str(), "rb");
+        const bool zip = file != nullptr && fread(signature, 1, 4, file) == 4 &&
+                         memcmp(signature, "PK\x03\x04", 4) == 0;
+        if (file != nullptr) fclose(file);
+        if (!zip) {
+            _fail("the package is incomplete");
+            return false;
         }
     }
-    _workFolderReady =
-        WzFileManagerCreateDirectoryIfNeedS(savedWorkFolder) && _workFolderIsRealFolder();
-    if (!_workFolderReady) _failed = true;
+    errno = 0;
+    if (rename(_pendingOutput.c_str(), savedFilePath->UTF8String()) != 0) {
+        _failWithErrno();
+        return false;
+    }
+    return true;
 }
 
 WzDocxDocument::~WzDocxDocument() {
     if (textWriter) textWriter->release();
     if (documentWriter) documentWriter->release();
+    _removeRunFolder();
     if (savedFilePath) savedFilePath->release();
     if (savedWorkFolder) savedWorkFolder->release();
     if (fontTable) fontTable->release();
@@ -242,16 +306,18 @@ bool WzDocxDocument::writeDocumentBegin() {
         return false;
     }
     if (outputFormatTXT) {
-        textWriter = new WzTextFileWriter(savedFilePath, true);
-        if (!textWriter->isOk()) _failed = true;
+        errno = 0;
+        textWriter = new WzTextFileWriter(WzString::withChars(_pendingOutput.c_str()), true);
+        if (!textWriter->isOk()) _failWithErrno();
         return !_failed;
     }
     _resetPackageLists();
     WzString* wordFolder = pathIn(savedWorkFolder, "/word");
     WzFileManagerCreateDirectoryIfNeedS(wordFolder);
+    errno = 0;
     documentWriter = new WzXMLFileWriter(pathIn(savedWorkFolder, "/word/document.xml"), true);
     if (!documentWriter->isOk()) {
-        _failed = true;
+        _failWithErrno();
         return false;
     }
     _bindDocumentPrefixes(documentWriter);
@@ -300,7 +366,9 @@ bool WzDocxDocument::writeDocumentPageTemp(WzDocxWritablePage* page) {
     if (written) {
         pageFiles[number] = path->UTF8String();
     } else {
-        // A truncated page must not be joined; the page counts as failed.
+        // A truncated page must not be joined: the page counts as failed,
+        // and an output without it is incomplete.
+        _fail((std::string("page ") + std::to_string(number) + " could not be written").c_str());
         pageFiles.erase(number);
         WzFileManagerDeleteItemS(path);
     }
@@ -375,7 +443,7 @@ bool WzDocxDocument::writeDocumentEnd() {
         _bodyTagOpen = false;
         _documentPartComplete = closed;
     }
-    if (!closed) _failed = true;
+    if (!closed) _fail("the output could not be written completely");
     return !_failed;
 }
 
@@ -384,38 +452,33 @@ bool WzDocxDocument::packetZipFileIfNeed(WzPDFInfo*) {
     if (!_ended) writeDocumentEnd();
     if (!_workFolderReady || !_workFolderIsRealFolder()) {
         _failed = true;
+        _removeRunFolder();
         return false;
     }
-    if (outputFormatTXT) {
-        removeRealFolder(pathIn(savedWorkFolder, "/tempTXT"));
-        removeRealFolder(savedWorkFolder);
-        _completed = !_failed;
-        return _completed;
+    if (!outputFormatTXT) {
+        WzString* folder = savedWorkFolder;
+        bool parts = _docxWrite_Rels(folder);
+        parts = _docxWrite_DocProps_app(folder) && parts;
+        parts = _docxWrite_DocProps_core(folder) && parts;
+        parts = _docxWrite_ContentTypes(folder) && parts;
+        parts = _docxWrite_Word_Media(folder) && parts;
+        parts = _docxWrite_Word_Rels(folder) && parts;
+        parts = _docxWrite_Word_FontTable(folder) && parts;
+        parts = _docxWrite_Word_Settings(folder) && parts;
+        parts = _docxWrite_Word_Styles(folder) && parts;
+        parts = _docxWrite_Word_Theme_Theme1(folder) && parts;
+        parts = _docxWrite_Word_WebSettings(folder) && parts;
+        if (!parts) _fail("a part of the package could not be written");
+
+        for (const auto& file : pageFiles) WzFileManagerDeleteItem(file.second.c_str());
+        removeRealFolder(pathIn(folder, "/tempMedia"));
+
+        if (!_failed && (!_documentPartComplete ||
+                         !CreateZipFolderAtPath(folder, WzString::withChars(_pendingOutput.c_str()))))
+            _fail("the package could not be written");
     }
-
-    WzString* folder = savedWorkFolder;
-    bool parts = _docxWrite_Rels(folder);
-    parts = _docxWrite_DocProps_app(folder) && parts;
-    parts = _docxWrite_DocProps_core(folder) && parts;
-    parts = _docxWrite_ContentTypes(folder) && parts;
-    parts = _docxWrite_Word_Media(folder) && parts;
-    parts = _docxWrite_Word_Rels(folder) && parts;
-    parts = _docxWrite_Word_FontTable(folder) && parts;
-    parts = _docxWrite_Word_Settings(folder) && parts;
-    parts = _docxWrite_Word_Styles(folder) && parts;
-    parts = _docxWrite_Word_Theme_Theme1(folder) && parts;
-    parts = _docxWrite_Word_WebSettings(folder) && parts;
-    if (!parts) _failed = true;
-
-    for (const auto& file : pageFiles) WzFileManagerDeleteItem(file.second.c_str());
-    removeRealFolder(pathIn(folder, "/tempMedia"));
-
-    // When another part failed, the document's text is still packed (the
-    // result tells that the package is incomplete); without a complete
-    // document part there is nothing worth packing.
-    if (!_documentPartComplete || !CreateZipFolderAtPath(folder, savedFilePath)) _failed = true;
-    removeRealFolder(folder);
-    _completed = !_failed;
+    _completed = !_failed && _publishOutput();
+    _removeRunFolder();
     return _completed;
 }
 

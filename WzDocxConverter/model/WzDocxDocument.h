@@ -1,12 +1,23 @@
 // The output writer of one conversion: a DOCX package, or a plain-text file
 // when the output path's extension is "txt".
 //
-// It works in a private work folder beside the output, named "." followed
-// by the output file's name.  Each laid-out page is written to a temporary
-// file of its own there; the finished page files are appended to the
+// Each conversion works in a run folder of its own beside the output, made
+// exclusively (mkdtemp) under the name "." + output file name + "." + six
+// random characters, so no other run and no user's file can share it.  It
+// holds the work folder "package" and the output under construction (named
+// like the output).  Each laid-out page is written to a temporary file of
+// its own in the work folder; the finished page files are appended to the
 // document strictly in page order; images are collected for "word/media"
 // with their relationships; at the end the remaining package parts are
-// written, the work folder is packed into the output file and deleted.
+// written and the work folder is packed into the output under construction
+// (a text output is written there from the begin).  Only a complete,
+// checked output is renamed onto the output path (a link there is replaced,
+// its target untouched); then, and on any failure, the run folder goes, and
+// nothing else is ever deleted.  While it exists the run folder is recorded
+// with WzExitCleanup, so an interrupted process removes it as well.
+//
+// An output path at which something other than a file or a link stands (a
+// folder, a device, a socket) is refused.
 //
 // Failures are not silent: a work folder that cannot be made, a part or
 // page file that cannot be written, a missing template, a media file that
@@ -44,12 +55,15 @@ class XPDFImageFileCache;
 
 class WzDocxDocument : public WzPDFOutputWriter {
 public:
-    // Builds the work folder path beside `outputPath`, deletes a folder
-    // already there (a link or file of that name is never followed or
-    // deleted: the document then fails) and creates it afresh.
+    // How the kind of output is chosen: by the output path's extension
+    // ("txt", compared exactly, gives text), or as the format says.
+    enum class Output { ByExtension, Docx, Text };
+
+    // Makes the run folder and the work folder beside `outputPath`.
     // `resourcesFolder` is the "Resources.bundle" folder holding the part
     // templates; null takes the one beside the executable.
-    WzDocxDocument(WzString* outputPath, int pageCount, WzString* resourcesFolder = nullptr);
+    WzDocxDocument(WzString* outputPath, int pageCount, WzString* resourcesFolder = nullptr,
+                   Output output = Output::ByExtension);
     ~WzDocxDocument();
     WzDocxDocument(const WzDocxDocument&) = delete;
     WzDocxDocument& operator=(const WzDocxDocument&) = delete;
@@ -82,6 +96,9 @@ public:
     bool packetZipFileIfNeed(WzPDFInfo* info = nullptr);
     // True once packetZipFileIfNeed completed the output.
     bool isPackageCompleted() const { return _completed; }
+    // The first failure in words, the output path and the system's reason
+    // ("/d/out.docx: Permission denied"); empty while nothing failed.
+    const std::string& failureReason() const { return _failure; }
 
     // Registers an image file for "word/media" and answers its relationship
     // id (owned by the document, valid while it exists).  The media name is
@@ -97,9 +114,11 @@ public:
     void collectNumberWithStart(WzString* start, WzString* numberFormat, WzString* levelText,
                                 WzString* levelAlignment);
 
-    // The work folder of the path "dir/name": "dir/.name"; a bare file name
-    // gives ".name" in the current folder (autoreleased).  Null when the path
-    // names no file (empty, or ending in '/', "." or "..").
+    // The start of the run folder's name for the path "dir/name":
+    // "dir/.name" (a bare file name gives ".name" in the current folder),
+    // to which "." and six random characters are added (autoreleased).
+    // Null when the path names no file (empty, or ending in '/', "." or
+    // "..").
     static WzString* WorkFolderForOutputPath(WzString* outputPath);
     // The media file name made from an image file name: bytes outside
     // [A-Za-z0-9._-] become '_', trailing dots are dropped, and an empty
@@ -109,8 +128,9 @@ public:
     WzTextFileWriter* textWriter;       // TXT: the output file itself
     WzXMLFileWriter* documentWriter;    // DOCX: "word/document.xml"
     WzString* savedFilePath;
-    // Handed to the page scanner for exported images; null when the output
-    // path names no file (the document then cannot begin).
+    // The work folder, "package" in the run folder; handed to the page
+    // scanner for exported images; null when no run folder could be made
+    // (the document then cannot begin).
     WzString* savedWorkFolder;
     int pageCount;
     char view[32];
@@ -155,6 +175,11 @@ private:
     static void _bindDocumentPrefixes(WzXMLFileWriter* writer);
 
     void _resetPackageLists();
+    void _makeRunFolder(Output output);
+    void _fail(const char* reason);
+    void _failWithErrno();
+    bool _publishOutput();
+    void _removeRunFolder();
     bool _workFolderIsRealFolder() const;
     bool _appendPageFile(int number);
     void _beginPageText();
@@ -163,6 +188,10 @@ private:
     WzString* _relationshipIdAt(int index);
 
     WzString* _templateFolder;
+    std::string _runFolder;             // made exclusively beside the output
+    std::string _pendingOutput;         // the output under construction
+    int _cleanupSlot;                   // WzExitCleanup's record of the run folder
+    std::string _failure;
     WzArray* _mediaNames;               // media file name of each entry of mediaFiles
     // Lookups of the collected images: source path -> entry of mediaFiles,
     // source path -> its first relationship id, the media names in lower

@@ -9,7 +9,8 @@
 #include "WzDocxPage.h"
 #include "WzString.h"
 
-WzDocxPDFExporter::WzDocxPDFExporter() : currentPageParser_(nullptr), document_(nullptr), begun_(false)
+WzDocxPDFExporter::WzDocxPDFExporter(int textOutput)
+    : currentPageParser_(nullptr), document_(nullptr), textOutput_(textOutput), begun_(false)
 {
 }
 
@@ -26,8 +27,11 @@ bool WzDocxPDFExporter::writePagesInOrderIfReadyTemp()
 void WzDocxPDFExporter::convertPDFBegin(WzString *path)
 {
     delete document_;
-    document_ = path ? new WzDocxDocument(path, pageCount) : nullptr;
+    const WzDocxDocument::Output output = textOutput_ < 0 ? WzDocxDocument::Output::ByExtension
+        : (textOutput_ > 0 ? WzDocxDocument::Output::Text : WzDocxDocument::Output::Docx);
+    document_ = path ? new WzDocxDocument(path, pageCount, nullptr, output) : nullptr;
     begun_ = document_ && document_->writeDocumentBegin();
+    failure_ = document_ ? std::string() : std::string("no output path");
     cancelled = false;
 }
 
@@ -66,11 +70,24 @@ bool WzDocxPDFExporter::convertPDFEnd(WzPDFInfo *info)
     document_->collectNumberWithStart(nullptr, nullptr, nullptr, nullptr);
     const bool ended = document_->writeDocumentEnd();
     const bool completed = document_->packetZipFileIfNeed(info);
+    failure_ = document_->failureReason();
     delete document_;
     document_ = nullptr;
     const bool begun = begun_;
     begun_ = false;
     return begun && ended && completed;
+}
+
+std::string WzDocxPDFExporter::outputFailure() const
+{
+    return document_ ? document_->failureReason() : failure_;
+}
+
+void WzDocxPDFExporter::discardOutput()
+{
+    delete document_;
+    document_ = nullptr;
+    begun_ = false;
 }
 
 bool WzDocxPDFExporter::convertPDFAllPages()

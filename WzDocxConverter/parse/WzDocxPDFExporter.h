@@ -1,9 +1,10 @@
 #ifndef WZ_DOCX_PDF_EXPORTER_H
 #define WZ_DOCX_PDF_EXPORTER_H
 
-// The DOCX/TXT exporter. Whether a package or a text file is written follows
-// from the output path: the extension "txt" (compared exactly) gives a text
-// file, anything else a DOCX package.
+// The DOCX/TXT exporter. Whether a package or a text file is written is
+// given when it is made (the format), or else follows from the output path:
+// the extension "txt" (compared exactly) gives a text file, anything else a
+// DOCX package.
 //
 // The package writer (WzDocxDocument) does the writing: the conversion's
 // begin makes it; each page is scanned and laid out by a page parser of its
@@ -26,7 +27,9 @@ class WzDocxPDFPageParser;
 
 class WzDocxPDFExporter : public WzPDFExporter {
 public:
-    WzDocxPDFExporter();
+    // `textOutput`: 1 a text file, 0 a package, -1 as the output path's
+    // extension says.
+    explicit WzDocxPDFExporter(int textOutput = -1);
     ~WzDocxPDFExporter() override;
 
     // Joins the finished page files in page order; true when any was joined.
@@ -44,6 +47,10 @@ public:
     bool convertPDFEnd(WzPDFInfo *info) override;
     // Returns false.
     bool convertPDFAllPages() override;
+    bool isOutputReady() const override { return begun_; }
+    // Lets the package writer go without completing the output.
+    void discardOutput() override;
+    std::string outputFailure() const override;
     // Stops the page in hand (its parser and scanner) and sets `cancelled`.
     void cancelConvertPDF() override;
 
@@ -61,7 +68,9 @@ private:
     std::mutex parserMutex_;
     WzDocxPDFPageParser *currentPageParser_;  // only inside convertPDFPage
     WzDocxDocument *document_;
+    int textOutput_;
     bool begun_;
+    std::string failure_; // kept from the package writer, which goes at the end
 };
 
 #endif

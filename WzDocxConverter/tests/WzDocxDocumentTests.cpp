@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,7 +59,9 @@ protected:
 TEST_F(WzDocxDocumentTest, PagesRecordedOutOfOrderGiveAValidPackageInPageOrder) {
     WzDocxDocument document(out("out.docx"), 3, resourcesFolder());
     EXPECT_FALSE(document.isOutputFormat_TXT());
-    EXPECT_EQ(document.savedWorkFolder->UTF8String(), path(".out.docx"));
+    // The work folder lies in a run folder of its own beside the output.
+    const std::string work = document.savedWorkFolder->UTF8String();
+    EXPECT_TRUE(std::regex_match(work, std::regex(path(".out.docx.") + "[A-Za-z0-9]{6}/package"))) << work;
     ASSERT_TRUE(document.writeDocumentBegin());
 
     FragmentPage page1(1, paragraph("First page")), page2(2, paragraph("Second page")),
@@ -267,9 +271,27 @@ TEST_F(WzDocxDocumentTest, OnlyTheExtensionTxtInLowerCaseGivesTextOutput) {
         WzDocxDocument document(out(c.first), 1, resourcesFolder());
         EXPECT_EQ(document.isOutputFormat_TXT(), c.second) << c.first;
     }
+    // A format given decides, whatever the extension.
+    using Output = WzDocxDocument::Output;
+    EXPECT_TRUE(WzDocxDocument(out("noext"), 1, resourcesFolder(), Output::Text).isOutputFormat_TXT());
+    EXPECT_FALSE(WzDocxDocument(out("r.txt"), 1, resourcesFolder(), Output::Docx).isOutputFormat_TXT());
 }
 
-TEST_F(WzDocxDocumentTest, AnExistingWorkFolderIsEmptiedFirst) {
+// Names in the scratch folder that start with `prefix` (what a run left).
+std::vector<std::string> entriesStartingWith(const std::string& folder, const std::string& prefix) {
+    std::vector<std::string> names;
+    DIR* listing = opendir(folder.c_str());
+    if (listing == nullptr) return names;
+    while (struct dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != ".." && name.rfind(prefix, 0) == 0) names.push_back(name);
+    }
+    closedir(listing);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(WzDocxDocumentTest, AUsersFolderNamedLikeTheWorkFolderIsNeverTouched) {
     ASSERT_EQ(mkdir(path(".out.docx").c_str(), 0755), 0);
     ASSERT_EQ(mkdir(path(".out.docx/old").c_str(), 0755), 0);
     writeFile(path(".out.docx/old/stale.xml"), "<stale/>");
@@ -277,6 +299,8 @@ TEST_F(WzDocxDocumentTest, AnExistingWorkFolderIsEmptiedFirst) {
     Archive archive;
     ASSERT_TRUE(readArchive(path("out.docx"), archive));
     EXPECT_EQ(archive.entries.count("old/stale.xml"), 0u);
+    EXPECT_EQ(readFile(path(".out.docx/old/stale.xml")), "<stale/>");
+    EXPECT_EQ(entriesStartingWith(root, ".out.docx"), std::vector<std::string>{".out.docx"});
 }
 
 TEST_F(WzDocxDocumentTest, ALinkOrFileNamedLikeTheWorkFolderIsNeitherFollowedNorDeleted) {
@@ -286,41 +310,95 @@ TEST_F(WzDocxDocumentTest, ALinkOrFileNamedLikeTheWorkFolderIsNeitherFollowedNor
     writeFile(path(".file.docx"), "a file");
 
     for (const char* name : {"linked.docx", "file.docx"}) {
-        WzDocxDocument document(out(name), 1, resourcesFolder());
-        EXPECT_FALSE(document.writeDocumentBegin()) << name;
-        FragmentPage page(1, paragraph("text"));
-        EXPECT_FALSE(document.writeDocumentPageTemp(&page)) << name;
-        EXPECT_FALSE(document.writeDocumentEnd()) << name;
-        EXPECT_FALSE(document.packetZipFileIfNeed()) << name;
-        EXPECT_FALSE(document.isPackageCompleted()) << name;
-        EXPECT_FALSE(exists(path(name))) << name;
+        ASSERT_TRUE(packageFromFragments(name, {paragraph("text")})) << name;
+        std::string report;
+        EXPECT_TRUE(validatePackage(path(name), &report)) << name << report;
     }
     EXPECT_EQ(readFile(path("elsewhere/keep.txt")), "keep");
     EXPECT_FALSE(exists(path("elsewhere/word")));
     EXPECT_TRUE(exists(path(".linked.docx")));
     EXPECT_EQ(readFile(path(".file.docx")), "a file");
+    EXPECT_EQ(entriesStartingWith(root, ".linked.docx").size(), 1u);
+    EXPECT_EQ(entriesStartingWith(root, ".file.docx").size(), 1u);
+}
+
+// Until it is complete the output exists only in the run folder; a link at
+// the output path is replaced by the new file, its target kept.
+TEST_F(WzDocxDocumentTest, TheOutputAppearsWholeAtTheEndAndReplacesALinkNotItsTarget) {
+    for (const char* name : {"out.docx", "out.txt"}) {
+        SCOPED_TRACE(name);
+        const std::string output = path(name);
+        writeFile(path("target"), "target");
+        ASSERT_EQ(symlink(path("target").c_str(), output.c_str()), 0);
+        {
+            WzDocxDocument document(out(name), 1, resourcesFolder());
+            ASSERT_TRUE(document.writeDocumentBegin());
+            FragmentPage page(1, paragraph("text"));
+            ASSERT_TRUE(document.writeDocumentPageTemp(&page));
+            EXPECT_TRUE(document.writeDocumentPageTempInOrderIfReady());
+            EXPECT_TRUE(document.writeDocumentEnd());
+            struct stat status;
+            ASSERT_EQ(lstat(output.c_str(), &status), 0);
+            EXPECT_TRUE(S_ISLNK(status.st_mode));
+            EXPECT_TRUE(document.packetZipFileIfNeed());
+            EXPECT_TRUE(document.failureReason().empty()) << document.failureReason();
+        }
+        struct stat status;
+        ASSERT_EQ(lstat(output.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISREG(status.st_mode));
+        EXPECT_EQ(readFile(path("target")), "target");
+        EXPECT_EQ(entriesStartingWith(root, std::string(".") + name).size(), 0u);
+        ASSERT_EQ(unlink(output.c_str()), 0);
+        ASSERT_EQ(unlink(path("target").c_str()), 0);
+    }
+}
+
+// A failed or abandoned document leaves nothing beside the output, and no
+// output: not even a partial text file.
+TEST_F(WzDocxDocumentTest, AnAbandonedDocumentLeavesNothing) {
+    for (const char* name : {"out.docx", "out.txt"}) {
+        SCOPED_TRACE(name);
+        {
+            WzDocxDocument document(out(name), 2, resourcesFolder());
+            ASSERT_TRUE(document.writeDocumentBegin());
+            FragmentPage page(1, paragraph("text"));
+            ASSERT_TRUE(document.writeDocumentPageTemp(&page));
+            EXPECT_TRUE(document.writeDocumentPageTempInOrderIfReady());
+            EXPECT_EQ(entriesStartingWith(root, std::string(".") + name).size(), 1u);
+        }
+        EXPECT_FALSE(exists(path(name)));
+        EXPECT_TRUE(entriesStartingWith(root, std::string(".") + name).empty());
+    }
 }
 
 // ---------------------------------------------------------------------------
 // Failures
 
-TEST_F(WzDocxDocumentTest, AFailedZipFailsTheDocument) {
-    // A folder that is not empty stands where the archive goes.
-    ASSERT_EQ(mkdir(path("out.docx").c_str(), 0755), 0);
-    writeFile(path("out.docx/inside"), "x");
-    WzDocxDocument document(out("out.docx"), 1, resourcesFolder());
-    ASSERT_TRUE(document.writeDocumentBegin());
-    FragmentPage page(1, paragraph("text"));
-    ASSERT_TRUE(document.writeDocumentPageTemp(&page));
-    EXPECT_TRUE(document.writeDocumentPageTempInOrderIfReady());
-    EXPECT_TRUE(document.writeDocumentEnd());
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(document.packetZipFileIfNeed());
-    std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(errors.empty());
-    EXPECT_FALSE(document.isPackageCompleted());
-    EXPECT_EQ(readFile(path("out.docx/inside")), "x");
-    EXPECT_FALSE(exists(path(".out.docx")));
+// Something that is not a file at the output path (a folder, a device, a
+// pipe) is refused with the reason, and left as it is.
+TEST_F(WzDocxDocumentTest, AnOutputPathThatIsNoFileIsRefused) {
+    ASSERT_EQ(mkdir(path("folder.docx").c_str(), 0755), 0);
+    writeFile(path("folder.docx/inside"), "x");
+    ASSERT_EQ(mkfifo(path("pipe.txt").c_str(), 0600), 0);
+    const std::pair<const char*, const char*> cases[] = {
+        {"folder.docx", "folder.docx: Is a directory"},
+        {"pipe.txt", "pipe.txt: not a regular file"},
+        {"missing/out.docx", "missing/out.docx: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        WzDocxDocument document(out(c.first), 1, resourcesFolder());
+        EXPECT_FALSE(document.writeDocumentBegin());
+        EXPECT_FALSE(document.writeDocumentEnd());
+        EXPECT_FALSE(document.packetZipFileIfNeed());
+        EXPECT_FALSE(document.isPackageCompleted());
+        EXPECT_EQ(document.failureReason(), path(c.second));
+    }
+    EXPECT_EQ(readFile(path("folder.docx/inside")), "x");
+    struct stat status;
+    ASSERT_EQ(lstat(path("pipe.txt").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    EXPECT_EQ(entriesStartingWith(root, ".").size(), 0u);
 }
 
 TEST_F(WzDocxDocumentTest, AMissingTemplateFailsTheDocument) {
@@ -333,12 +411,20 @@ TEST_F(WzDocxDocumentTest, AMissingTemplateFailsTheDocument) {
     EXPECT_FALSE(exists(path(".out.docx")));
 }
 
-TEST_F(WzDocxDocumentTest, ATextFileThatCannotBeOpenedFailsTheDocument) {
-    ASSERT_EQ(mkdir(path("out.txt").c_str(), 0755), 0);
-    WzDocxDocument document(out("out.txt"), 1, resourcesFolder());
-    EXPECT_FALSE(document.writeDocumentBegin());
+TEST_F(WzDocxDocumentTest, APageThatCannotBeWrittenFailsTheDocument) {
+    // The page file's name is taken by a folder.
+    WzDocxDocument document(out("out.docx"), 2, resourcesFolder());
+    ASSERT_TRUE(document.writeDocumentBegin());
+    const std::string blocked = std::string(document.savedWorkFolder->UTF8String()) + "/word/document-page-2.xml";
+    ASSERT_EQ(mkdir(blocked.c_str(), 0755), 0);
+    FragmentPage first(1, paragraph("one"));
+    FragmentPage second(2, paragraph("two"));
+    EXPECT_TRUE(document.writeDocumentPageTemp(&first));
+    EXPECT_FALSE(document.writeDocumentPageTemp(&second));
     EXPECT_FALSE(document.writeDocumentEnd());
     EXPECT_FALSE(document.packetZipFileIfNeed());
+    EXPECT_EQ(document.failureReason(), path("out.docx: page 2 could not be written"));
+    EXPECT_FALSE(exists(path("out.docx")));
 }
 
 // ---------------------------------------------------------------------------

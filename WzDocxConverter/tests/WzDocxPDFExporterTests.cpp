@@ -144,13 +144,34 @@ TEST_F(WzDocxPDFExporterTest, ATextFileHoldsNoBookmark) {
     EXPECT_FALSE(exists(path(".three.txt")));
 }
 
-TEST_F(WzDocxPDFExporterTest, AFailedZipFailsTheConversion) {
+TEST_F(WzDocxPDFExporterTest, AnOutputThatIsAFolderFailsTheConversionWithTheReason) {
     ASSERT_EQ(mkdir(path("three.docx").c_str(), 0755), 0);
     writeFile(path("three.docx/inside"), "x");
-    testing::internal::CaptureStderr();
     EXPECT_FALSE(convert("three.docx"));
-    EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
     EXPECT_EQ(readFile(path("three.docx/inside")), "x");
+
+    WzDocxPDFExporter exporter;
+    exporter.pageCount = 1;
+    exporter.convertPDFBegin(autoreleasedPath(path("three.docx")));
+    EXPECT_FALSE(exporter.isOutputReady());
+    EXPECT_EQ(exporter.outputFailure(), path("three.docx") + ": Is a directory");
+    EXPECT_FALSE(exporter.convertPDFEnd(nullptr));
+    EXPECT_EQ(exporter.outputFailure(), path("three.docx") + ": Is a directory");
+}
+
+// The format given to the exporter decides, whatever the extension.
+TEST_F(WzDocxPDFExporterTest, TheFormatGivenDecidesOverTheExtension) {
+    for (int text : {0, 1}) {
+        const std::string output = text ? "three.docx" : "three.txt";
+        WzDocxPDFExporter exporter(text);
+        exporter.pageCount = 1;
+        exporter.convertPDFBegin(autoreleasedPath(path(output)));
+        ASSERT_TRUE(exporter.isOutputReady());
+        EXPECT_TRUE(exporter.convertPDFPage(document->getPage(1), 1, 1, false));
+        exporter.writePagesInOrderIfReadyTemp();
+        EXPECT_TRUE(exporter.convertPDFEnd(nullptr));
+        EXPECT_EQ(readFile(path(output)).substr(0, 2), text ? "\xEF\xBB" : "PK") << output;
+    }
 }
 
 TEST_F(WzDocxPDFExporterTest, PagesWithoutABegunOutputAreNotConverted) {

@@ -147,19 +147,43 @@ TEST_F(WzPDF2AllConverterTest, ATestedDocumentKeptIsTakenOverByTheConversion)
     std::ifstream keptText(path("kept.txt"), std::ios::binary), aloneText(path("alone.txt"), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(keptText), {}), std::string(std::istreambuf_iterator<char>(aloneText), {}));
     expectValidPackage(path("kept.docx"));
-    EXPECT_EQ(fs::file_size(path("kept.docx")), fs::file_size(path("alone.docx")));
+    // The document parts are the same (the packages' sizes may differ by the
+    // deflated creation time of their properties).
+    auto documentPart = [&](const char *name) {
+        const std::string command = "unzip -p '" + path(name) + "' word/document.xml";
+        std::string text;
+        if (FILE *pipe = popen(command.c_str(), "r")) {
+            char chunk[4096];
+            for (size_t got; (got = fread(chunk, 1, sizeof chunk, pipe)) > 0;) text.append(chunk, got);
+            pclose(pipe);
+        }
+        return text;
+    };
+    EXPECT_FALSE(documentPart("kept.docx").empty());
+    EXPECT_EQ(documentPart("kept.docx"), documentPart("alone.docx"));
 }
 
 TEST_F(WzPDF2AllConverterTest, FormatsWithoutAnExporterEndSilently)
 {
     Recorder recorder;
     WzPDF2AllConverter facade(&recorder);
-    for (const char *format : {"pptx", "xlsx", "png", "DOCX", "TXT"}) {
+    for (const char *format : {"pptx", "xlsx", "png", "xyz"}) {
         EXPECT_TRUE(convert(facade, format, path(std::string("out.") + format)));
         EXPECT_EQ(facade.impl()->exporter, nullptr);
     }
     EXPECT_TRUE(recorder.events.empty());
     EXPECT_FALSE(fs::exists(path("out.pptx")));
+    // The two formats in any letter case; the format, not the extension,
+    // says what is written.
+    for (const char *format : {"DOCX", "Txt"}) {
+        recorder.events.clear();
+        EXPECT_TRUE(convert(facade, format, path(format)));
+        EXPECT_NE(facade.impl()->exporter, nullptr);
+        EXPECT_EQ(recorder.events.back(), "end ok ''");
+    }
+    std::ifstream text(path("Txt"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(text), {}).substr(0, 3), "\xEF\xBB\xBF");
+    expectValidPackage(path("DOCX"));
     EXPECT_TRUE(facade.cancelConversion());
     EXPECT_TRUE(facade.convertText2Word("in.txt", "out.docx", false, 595, 842, 36, false, "Arial", 12, 1, false));
     EXPECT_TRUE(facade.convertDozedo2ZEZ(nullptr, 0, "out.pdf", false, 8.27, 11.69, 0, WzPDFOptions_PageOrientation_Auto,
@@ -170,11 +194,20 @@ TEST_F(WzPDF2AllConverterTest, OutputThatCannotBeWrittenFailsTheConversion)
 {
     Recorder recorder;
     WzPDF2AllConverter facade(&recorder);
-    // Below a regular file nothing can be created.
-    for (const std::string &output : {path("three.pdf/out.docx"), path("three.pdf/out.txt"), folder_ + "/"}) {
+    // Below a regular file nothing can be created; the message names the
+    // file and the reason.
+    const std::pair<std::string, std::string> cases[] = {
+        {path("three.pdf/out.docx"), "Not a directory"},
+        {path("three.pdf/out.txt"), "Not a directory"},
+        {folder_ + "/", "names no file"},
+        {path("missing/out.docx"), "No such file or directory"},
+    };
+    for (const auto &c : cases) {
         recorder.events.clear();
-        EXPECT_TRUE(convert(facade, "docx", output));
-        EXPECT_EQ(recorder.events.back(), "end failed 'Can't write the output file.'") << output;
+        EXPECT_TRUE(convert(facade, "docx", c.first));
+        // No page is converted into an output that cannot be begun.
+        EXPECT_EQ(recorder.events, (Events{"start",
+                  "end failed 'Can't write the output file: " + c.first + ": " + c.second + ".'"})) << c.first;
     }
     EXPECT_TRUE(fs::exists(pdfPath())); // an output naming the folder deleted nothing
 }

@@ -1,6 +1,7 @@
 #include "WzPDFConverter.h"
 
 #include <climits>
+#include <string>
 #include <cstdio>
 #include <sys/stat.h>
 #include <typeinfo>
@@ -20,6 +21,11 @@ const char kOpenFailed[] = "Can't read the PDF Document.";
 const char kCancelled[] = "Conversion has been canceled.";
 const char kOutputFailed[] = "Can't write the output file.";
 const char kThreadFailed[] = "Can't start the conversion thread.";
+const char kNoPageConverted[] = "No page could be converted.";
+const char kPageTreeRefused[] = "The PDF's page tree lists pages that the PDF core does not count.";
+const char kPageNotInDocument[] = "the page is not in the document";
+const char kPageUnreadable[] = "the PDF core could not read the page";
+const char kPageNotConverted[] = "the page could not be converted or written";
 
 struct ThreadArguments {
     WzPDFConverter *converter;
@@ -187,29 +193,29 @@ void WzPDFConverter::_runConversion(WzPDFExporter *exporter, WzPDFOptions *reque
     }
 
     bool success = false;
-    const char *message = "";
+    endMessage_.clear();
     {
         XPDFDocument document(sourcePath, settingsPath, password, password);
         if (document.isOpenSuccess() && namesOneFile(sourcePath, outputPath)) {
             // Writing the output would replace the PDF being read.
-            message = kOutputFailed;
+            endMessage_ = kOutputFailed;
+        } else if (document.isOpenSuccess() && document.listsPagesItCannotCount()) {
+            // An empty output would hide that every page was lost.
+            endMessage_ = kPageTreeRefused;
         } else if (document.isOpenSuccess()) {
             success = _startConvertPDFQueue(exporter, &document, pageNumbers);
-            if (!success) {
-                message = kOutputFailed;
-            }
         } else {
-            message = kOpenFailed;
+            endMessage_ = kOpenFailed;
         }
         if (isShouldCancel) {
             success = false;
-            message = kCancelled;
+            endMessage_ = kCancelled;
         }
     } // the document closes here, before the end event
 
     isConverting = false;
     if (delegate) {
-        delegate->WzPDFConverterDelegate_didEndConversion(this, success, message);
+        delegate->WzPDFConverterDelegate_didEndConversion(this, success, endMessage_.c_str());
     }
 }
 
@@ -231,24 +237,32 @@ bool WzPDFConverter::_startConvertPDFQueue(WzPDFExporter *exporter, XPDFDocument
     }
     exporter->pageCount = count;
     exporter->convertPDFBegin(outputPath);
+    // Without an output there is nothing to convert the pages into.
+    const bool ready = exporter->isOutputReady();
 
-    for (int position = 1; position <= count && !isShouldCancel; ++position) {
+    int converted = 0;
+    for (int position = 1; ready && position <= count && !isShouldCancel; ++position) {
         const int number = pageNumberAt(pages, position);
-        bool converted = false;
+        const char *failure = kPageNotInDocument;
         if (number >= 1 && number <= documentPages) {
             Page *page = document->getPage(number);
-            if (page && exporter->convertPDFPage(page, position, count, false)) {
-                converted = true;
+            if (!page) {
+                failure = kPageUnreadable;
+            } else if (exporter->convertPDFPage(page, position, count, false)) {
+                failure = nullptr;
+                ++converted;
                 exporter->writePagesInOrderIfReadyTemp();
                 if (delegate) {
                     delegate->WzPDFConverterDelegate_didEndPageIndex(this, position, count, true, "");
                 }
+            } else {
+                failure = kPageNotConverted;
             }
             document->doneWithPage(number);
         }
         WzGarbager::SharedGarbager()->clean();
-        if (!converted && delegate) {
-            delegate->WzPDFConverterDelegate_didEndPageIndex(this, position, count, false, "");
+        if (failure && delegate) {
+            delegate->WzPDFConverterDelegate_didEndPageIndex(this, position, count, false, failure);
         }
     }
 
@@ -256,12 +270,26 @@ bool WzPDFConverter::_startConvertPDFQueue(WzPDFExporter *exporter, XPDFDocument
         std::lock_guard<std::mutex> lock(inHandMutex_);
         exporterInHand_ = nullptr;
     }
-    if (!isShouldCancel && delegate) {
+    if (ready && !isShouldCancel && delegate) {
         delegate->WzPDFConverterDelegate_willSaveDoc(this);
+    }
+    // An output without any of the document's pages is no conversion of it,
+    // and is not written.
+    if (ready && count > 0 && converted == 0 && !isShouldCancel) {
+        const std::string why = exporter->outputFailure(); // a page that could not be written
+        exporter->discardOutput();
+        WzGarbager::SharedGarbager()->clean();
+        endMessage_ = why.empty() ? std::string(kNoPageConverted) : "Can't write the output file: " + why + ".";
+        return false;
     }
     const bool complete = exporter->convertPDFEnd(nullptr);
     WzGarbager::SharedGarbager()->clean();
-    return complete;
+    if (!complete || !ready) {
+        const std::string why = exporter->outputFailure();
+        endMessage_ = why.empty() ? std::string(kOutputFailed) : "Can't write the output file: " + why + ".";
+        return false;
+    }
+    return true;
 }
 
 void WzPDFConverter::stopConvertsionIfNeed()

@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <pthread.h>
+#include <string>
 
 class WzArray;
 class WzPDFConverterDelegate;
@@ -85,8 +86,10 @@ protected:
     // One whole conversion: takes references to the request, then runs it.
     void _convertPDFAtPath(WzPDFExporter *exporter, WzString *sourcePath, WzString *password, WzArray *pageNumbers,
                            WzString *format, WzString *outputPath, WzPDFOptions *options);
-    // The page loop; false when the exporter reports that its output could
-    // not be completed.
+    // The page loop; false (with the end message set) when the exporter's
+    // output could not be begun or completed, or when no page of a non-empty
+    // page list was converted. A page that fails is reported through
+    // didEndPageIndex(false) with the reason as its message.
     bool _startConvertPDFQueue(WzPDFExporter *exporter, XPDFDocument *document, WzArray *pages);
     static void *_RunThreadFun_convertPDFAtPath(void *arguments);
 
@@ -100,6 +103,8 @@ private:
     bool _acquire();
     void _finish();
 
+    // The end event's message: why the conversion failed ("" on success).
+    std::string endMessage_;
     std::atomic<bool> busy_;
     std::mutex idleMutex_;
     std::condition_variable idle_;

@@ -54,3 +54,17 @@ void WzPDFExporter::cancelConvertPDF()
 {
     cancelled = true;
 }
+
+bool WzPDFExporter::isOutputReady() const
+{
+    return true;
+}
+
+std::string WzPDFExporter::outputFailure() const
+{
+    return std::string();
+}
+
+void WzPDFExporter::discardOutput()
+{
+}

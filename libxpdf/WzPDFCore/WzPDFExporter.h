@@ -6,7 +6,8 @@
 // convertPDFBegin(outputPath), then for each position of the page list
 // convertPDFPage(page, position, listLength, false) and, when that returned
 // true, writePagesInOrderIfReadyTemp(), and at last convertPDFEnd(null),
-// also after a cancel. cancelConvertPDF() may come from another thread at
+// also after a cancel, or discardOutput() when no page of a non-empty list
+// was converted. cancelConvertPDF() may come from another thread at
 // any time while a conversion runs.
 //
 // Being a scanner delegate, an exporter (or a page parser derived from it)
@@ -14,6 +15,7 @@
 // harmless default.
 
 #include <atomic>
+#include <string>
 
 #include "XPDFScannerDelegate.h"
 
@@ -45,6 +47,16 @@ public:
     // not be completed (a part could not be written, the archive failed):
     // the conversion then fails. The base has no output and returns true.
     virtual bool convertPDFEnd(WzPDFInfo *info);
+    // Whether convertPDFBegin could open the output (the engine converts no
+    // page when it could not). The base has no output and returns true.
+    virtual bool isOutputReady() const;
+    // Why the output could not be opened or completed, naming the file and
+    // the system's reason; empty while nothing failed (the base's answer).
+    virtual std::string outputFailure() const;
+    // Drops the output instead of completing it: nothing is written at the
+    // output path (the engine's end for a conversion in which no page
+    // could be converted). The base has no output.
+    virtual void discardOutput();
     // Returns false; nothing calls it.
     virtual bool convertPDFAllPages();
     // Sets `cancelled`; derived exporters pass the request on to the page

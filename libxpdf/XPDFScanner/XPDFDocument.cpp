@@ -194,6 +194,27 @@ bool XPDFDocument::isHavePassword() const
     return doc_ && encrypted_;
 }
 
+bool XPDFDocument::listsPagesItCannotCount() const
+{
+    if (!isOpenSuccess() || pageCount() > 0) {
+        return false;
+    }
+    XRef *xref = doc_->getXRef();
+    if (!xref) {
+        return false;
+    }
+    Object catalog = xref->getCatalog();
+    if (!catalog.isDict()) {
+        return false;
+    }
+    Object root = catalog.dictLookup("Pages");
+    if (!root.isDict()) {
+        return false;
+    }
+    Object kids = root.dictLookup("Kids");
+    return kids.isArray() && kids.arrayGetLength() > 0;
+}
+
 int XPDFDocument::pageCount() const
 {
     if (!isOpenSuccess()) {

@@ -52,6 +52,10 @@ public:
     bool isHavePassword() const;
     // Page count of the catalog; 0 without an open document.
     int pageCount() const;
+    // Whether the PDF core counts no page although the page tree's root
+    // lists some (a /Count of 0 or less, or none it accepts): pages that
+    // would otherwise be lost without a word.
+    bool listsPagesItCannotCount() const;
     // The catalog's page for a 1-based number; null without an open
     // document or outside 1..pageCount(). Owned by the document.
     Page *getPage(int pageNumber) const;

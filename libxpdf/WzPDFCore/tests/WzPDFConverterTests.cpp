@@ -158,8 +158,9 @@ TEST_F(WzPDFConverterTest, PagesOutsideTheDocumentFailAndTheConversionSucceeds)
     WzPDFConverter engine(&events);
     FakeExporter exporter;
     run(engine, &exporter, pdf.path(), {1, 0, 2, 3, -5, 1e300, 1.9});
-    EXPECT_EQ(events.events, (Events{"start ok ''", "page 1/7 ok ''", "page 2/7 failed ''", "page 3/7 ok ''", "page 4/7 failed ''",
-                                     "page 5/7 failed ''", "page 6/7 failed ''", "page 7/7 ok ''", "save", "end ok ''"}));
+    const std::string outside = "failed 'the page is not in the document'";
+    EXPECT_EQ(events.events, (Events{"start ok ''", "page 1/7 ok ''", "page 2/7 " + outside, "page 3/7 ok ''", "page 4/7 " + outside,
+                                     "page 5/7 " + outside, "page 6/7 " + outside, "page 7/7 ok ''", "save", "end ok ''"}));
     // No page is fetched for a number out of range; 1.9 is page 1.
     EXPECT_EQ(exporter.calls, (Events{"begin /out/x.docx count 7", "page 1 at 1/7", "write", "page 2 at 3/7", "write", "page 1 at 7/7", "write", "end"}));
 }
@@ -175,7 +176,7 @@ TEST_F(WzPDFConverterTest, ConvertedPagesAreReportedBeforeThePoolIsCleanedFailed
     ASSERT_EQ(events.poolSizes.size(), 2u);
     EXPECT_GT(events.poolSizes[0], 0); // the page's string is still pooled
     EXPECT_EQ(events.poolSizes[1], 0);
-    EXPECT_EQ(events.events[2], "page 2/2 failed ''");
+    EXPECT_EQ(events.events[2], "page 2/2 failed 'the page could not be converted or written'");
     EXPECT_EQ(exporter.calls, (Events{"begin /out/x.docx count 2", "page 1 at 1/2", "write", "page 2 at 2/2", "end"}));
 }
 
@@ -253,14 +254,18 @@ TEST_F(WzPDFConverterTest, AnOutputThatIsTheSourceItselfIsRefusedBeforeAnythingI
     EXPECT_EQ(events.events.back(), "end ok ''");
 }
 
-TEST_F(WzPDFConverterTest, TheBaseExporterConvertsNothingAndStillSucceeds)
+// A conversion in which no page of the document was converted is no
+// conversion: it fails, each page named as it failed.
+TEST_F(WzPDFConverterTest, TheBaseExporterConvertsNothingAndTheConversionFails)
 {
     TempPDF pdf(2);
     RecordingDelegate events;
     WzPDFConverter engine(&events);
     WzPDFExporter exporter;
     run(engine, &exporter, pdf.path(), {1, 2});
-    EXPECT_EQ(events.events, (Events{"start ok ''", "page 1/2 failed ''", "page 2/2 failed ''", "save", "end ok ''"}));
+    EXPECT_EQ(events.events, (Events{"start ok ''", "page 1/2 failed 'the page could not be converted or written'",
+                                     "page 2/2 failed 'the page could not be converted or written'", "save",
+                                     "end failed 'No page could be converted.'"}));
     EXPECT_EQ(exporter.pdfPageNumber, 2);
     EXPECT_EQ(exporter.pageIndex, 2);
     EXPECT_EQ(exporter.pageCount, 2);
