@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <getopt.h>
 #include <memory>
 #include <strings.h>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -245,6 +247,43 @@ std::string currentFolder()
     return result;
 }
 
+// The text in lower case (ASCII letters only).
+std::string lowercase(std::string text)
+{
+    for (char &c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+// A usage error: the line on standard error; the app's result.
+int usageError(const char *format, ...)
+{
+    fflush(stdout);
+    va_list arguments;
+    va_start(arguments, format);
+    vfprintf(stderr, format, arguments);
+    va_end(arguments);
+    fflush(stderr);
+    return WzAppExitUsage;
+}
+
+// Why the system cannot give the bytes of `path` ("" when it can): no such
+// file, a folder, no permission.
+std::string unreadableFileReason(const std::string &path)
+{
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        return strerror(errno);
+    }
+    struct stat status;
+    const bool folder = fstat(file, &status) == 0 && S_ISDIR(status.st_mode);
+    close(file);
+    return folder ? strerror(EISDIR) : std::string();
+}
+
 } // namespace
 
 void getExeVerson(char *buffer, size_t size)
@@ -299,9 +338,14 @@ void WzAppMainCLI::usage(WzPDF2AllConverterType type)
 
 int WzAppMainCLI::runMain(int argc, char **argv)
 {
+    // The dispatch reads a copy: GNU getopt moves the arguments it passes
+    // over, and the app must read the command line as the user typed it.
+    std::vector<char *> arguments(argv, argv + argc);
+    arguments.push_back(nullptr);
     resetOptions();
+    opterr = 0; // the app reads the options again and reports what is wrong
     int option;
-    while ((option = nextOption(argc, argv, "a:h")) != -1) {
+    while ((option = nextOption(argc, arguments.data(), "a:h")) != -1) {
         if (option == 'a') {
             if (strcasecmp(optarg, "PDF2Files") == 0) {
                 return runMain_PDF2Files(argc, argv);
@@ -326,25 +370,34 @@ int WzAppMainCLI::runMain(int argc, char **argv)
 
 int WzAppMainCLI::runMain_PDF2Files(int argc, char **argv)
 {
+    static const char kLetters[] = ":a:i:w:o:p:f:t:d:chx";
     std::string input;
+    bool hasInput = false;
     std::string password;
     bool hasPassword = false;
     std::string output;
     bool hasOutput = false;
-    std::string format = "docx";
+    std::string format;
     int imageDpi = 144;
     bool mergeSheets = false;
 
     resetOptions();
+    opterr = 0; // complaints are ours, and each one is a usage error
     int option;
-    while ((option = nextOption(argc, argv, "a:i:w:o:p:f:t:d:chx")) != -1) {
+    while ((option = nextOption(argc, argv, kLetters)) != -1) {
+        // "-i -o out.docx" would take "-o" as the input: an option where a
+        // value belongs means the value is missing.
+        if (optarg && optarg[0] == '-' && optarg[1] != '\0' && optarg[2] == '\0' && strchr(kLetters + 1, optarg[1]) &&
+            optarg[1] != ':') {
+            return usageError("Error, The option -%c needs a value.\n", option);
+        }
         switch (option) {
         case 'a':
             printf("Cmd: %s\n", optarg);
-            input = optarg;
             break;
         case 'i':
             input = optarg;
+            hasInput = true;
             break;
         case 'w':
             password = optarg;
@@ -366,8 +419,39 @@ int WzAppMainCLI::runMain_PDF2Files(int argc, char **argv)
         case 'h':
             usage(WzPDF2AllConverterType_PDF2Files);
             return WzAppExitSuccess;
-        default: // -p, -t, -c and what getopt complained about
+        case ':':
+            return usageError("Error, The option -%c needs a value.\n", optopt);
+        case '?':
+            // "--name" (no long options here) is reported whole: getopt
+            // stops at its second '-', still on that argument.
+            if (optopt == '-' && optind < argc && strncmp(argv[optind], "--", 2) == 0) {
+                return usageError("Error, Unknown option %s.\n", argv[optind]);
+            }
+            return usageError("Error, Unknown option -%c.\n", optopt);
+        default: // -p, -t, -c
             break;
+        }
+    }
+    if (optind < argc) {
+        return usageError("Error, Unexpected argument \"%s\".\n", argv[optind]);
+    }
+    if (!hasInput || input.empty()) {
+        return usageError("Error, No input PDF: give it with -i.\n");
+    }
+    if (hasOutput && output.empty()) {
+        return usageError("Error, The output path (-o) is empty.\n");
+    }
+    const std::string outputFormat = WzAppMainCLI::outputFormatOf(hasOutput ? output : std::string());
+    if (format.empty()) {
+        format = outputFormat.empty() ? "docx" : outputFormat;
+    } else {
+        const std::string given = format;
+        format = lowercase(format);
+        if (format != "docx" && format != "txt") {
+            return usageError("Error, Unknown output format \"%s\": use docx or txt.\n", given.c_str());
+        }
+        if (!outputFormat.empty() && outputFormat != format) {
+            return usageError("Error, The output file %s does not fit the format %s.\n", output.c_str(), format.c_str());
         }
     }
 
@@ -387,6 +471,15 @@ int WzAppMainCLI::runMain_PDF2Files(int argc, char **argv)
 
     int pageCount = 0;
     {
+        // What the system says about the file itself comes first: the PDF
+        // core only tells that it could not open it.
+        const std::string unreadable = unreadableFileReason(input);
+        if (!unreadable.empty()) {
+            printError("Error, Can't open the PDF Document.\n");
+            fprintf(stderr, "Error info: %s: %s\n", input.c_str(), unreadable.c_str());
+            fflush(stderr);
+            return WzAppExitFailure;
+        }
         // Opened with the conversion's settings and kept, so the conversion
         // takes this open document over instead of opening the file again.
         const char *offered = hasPassword ? password.c_str() : nullptr;
@@ -424,6 +517,18 @@ int WzAppMainCLI::runMain_PDF2Files(int argc, char **argv)
     WzPDFDocument::closeKept(); // when the conversion did not take it
     fflush(stdout);
     return conversionSucceeded_ ? WzAppExitSuccess : WzAppExitFailure;
+}
+
+std::string WzAppMainCLI::outputFormatOf(const std::string &outputPath)
+{
+    const size_t slash = outputPath.find_last_of('/');
+    const std::string name = slash == std::string::npos ? outputPath : outputPath.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos) {
+        return std::string();
+    }
+    const std::string extension = lowercase(name.substr(dot + 1));
+    return extension == "docx" || extension == "txt" ? extension : std::string();
 }
 
 int WzAppMainCLI::runMain_Dozedo2ZEZ(int argc, char **argv)
@@ -569,8 +674,17 @@ void WzAppMainCLI::WzPDF2AllConverterDelegate_didStartConversion(WzPDF2AllConver
     startTime = time(nullptr);
 }
 
-void WzAppMainCLI::WzPDF2AllConverterDelegate_didEndPageIndex(WzPDF2AllConverter *, int index, int count, bool, const char *)
+void WzAppMainCLI::WzPDF2AllConverterDelegate_didEndPageIndex(WzPDF2AllConverter *, int index, int count, bool success,
+                                                              const char *message)
 {
+    if (!success) {
+        // The command line converts the pages 1 to N, so the position in the
+        // list is the page's number.
+        fflush(stdout);
+        fprintf(stderr, "Warning, page %d was not converted: %s.\n", index,
+                message && message[0] ? message : "the page could not be converted");
+        fflush(stderr);
+    }
     const float percent = count > 0 ? static_cast<float>(static_cast<double>(index) / count * 100.0) : 0.0f;
     printf("The conversion progress:  %0.0f%%\n", percent);
     fflush(stdout);

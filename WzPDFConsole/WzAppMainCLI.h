@@ -9,14 +9,20 @@
 // "Text2Word" parse and echo their options and convert nothing.
 //
 // Results (the process exit status): 0 after a successful conversion and
-// for an explicit -h; 1 when the PDF cannot be opened, the conversion failed
-// or was cancelled, the format converts nothing, and for the two apps that
+// for an explicit -h; 1 when the PDF cannot be opened (the system's reason
+// is printed when it gives one), the output cannot be written, no page could
+// be converted, the conversion was cancelled, and for the two apps that
 // convert nothing; 2 for usage errors (no app or an unknown one, an app
-// without its input or output). Lines of standard error are preceded by a
+// without its input or output; for "PDF2Files" also an unknown option, a
+// stray argument, an option without its value, an empty -o, a format other
+// than docx and txt (in any letter case) and a format that the -o path's
+// extension contradicts). A page that is not converted is named in a
+// warning on standard error. Lines of standard error are preceded by a
 // flush of standard output, so their order holds on a shared pipe.
 
 #include <cstddef>
 #include <ctime>
+#include <string>
 
 #include "WzPDF2AllConverterDelegate.h"
 
@@ -66,6 +72,9 @@ public:
     void WzPDF2AllConverterDelegate_willSaveDoc(WzPDF2AllConverter *sender) override;
     void WzPDF2AllConverterDelegate_catchException(WzPDF2AllConverter *sender, void *exception) override;
 
+    // The output format an output path names by its extension, in lower
+    // case: "docx", "txt", or "" for any other extension or none.
+    static std::string outputFormatOf(const std::string &outputPath);
     // The time lines of a successful conversion that took `seconds`.
     static void printConversionTime(long seconds);
 

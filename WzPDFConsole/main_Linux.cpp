@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "WzAppMainCLI.h"
+#include "WzExitCleanup.h"
 #include "WzPDF2AllConverter.h"
 
 namespace {
@@ -26,6 +27,8 @@ std::string executableFolder()
 
 int main(int argc, char **argv)
 {
+    // An interrupted conversion leaves no work folder and no partial output.
+    WzExitCleanup::installHandlers();
     printf("=== Wellcome to use Quillmoss PDF Converter! ===\n");
     printf("The app exe folder: %s\n", executableFolder().c_str());
     char version[256];

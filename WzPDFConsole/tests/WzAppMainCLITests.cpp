@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -30,21 +35,23 @@ std::string readFile(const std::string &path)
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-// Runs the built program in `folder` with `args` (argv[0] is its bare name,
-// so getopt's complaints read the same everywhere). With `oneStream` both
-// outputs go into `out`, in the order they were written.
-Transcript runProgram(const std::string &folder, const std::vector<std::string> &args, bool oneStream = false)
+// Starts the built program in `folder` with `args` (argv[0] is its bare
+// name, so getopt's complaints read the same everywhere), its standard
+// output and error going to `out` and `err` (null: nowhere), after
+// `inChild` has run in the child.
+pid_t startProgram(const std::string &folder, const std::vector<std::string> &args, const char *out = nullptr,
+                   const char *err = nullptr, void (*inChild)() = nullptr)
 {
-    const std::string outPath = folder + "/.stdout";
-    const std::string errPath = folder + "/.stderr";
     const pid_t child = fork();
     if (child == 0) {
         if (chdir(folder.c_str()) != 0) _exit(126);
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = oneStream ? out : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || err < 0) _exit(126);
-        dup2(out, 1);
-        dup2(err, 2);
+        const int outFile = open(out ? out : "/dev/null", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int errFile = !err ? open("/dev/null", O_WRONLY)
+                                 : (strcmp(err, out ? out : "") == 0 ? outFile : open(err, O_WRONLY | O_CREAT | O_TRUNC, 0644));
+        if (outFile < 0 || errFile < 0) _exit(126);
+        dup2(outFile, 1);
+        dup2(errFile, 2);
+        if (inChild) inChild();
         std::vector<char *> argv;
         argv.push_back(const_cast<char *>("WzPDFConverter"));
         for (const std::string &arg : args) argv.push_back(const_cast<char *>(arg.c_str()));
@@ -52,10 +59,27 @@ Transcript runProgram(const std::string &folder, const std::vector<std::string> 
         execv(WZ_CONVERTER_EXE, argv.data());
         _exit(127);
     }
-    Transcript transcript;
+    return child;
+}
+
+// The exit status of a started program; 128 + the signal that ended it.
+int statusOf(pid_t child)
+{
     int status = 0;
     waitpid(child, &status, 0);
-    transcript.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Runs the built program and reads what it printed. With `oneStream` both
+// outputs go into `out`, in the order they were written.
+Transcript runProgram(const std::string &folder, const std::vector<std::string> &args, bool oneStream = false,
+                      void (*inChild)() = nullptr)
+{
+    const std::string outPath = folder + "/.stdout";
+    const std::string errPath = folder + "/.stderr";
+    const pid_t child = startProgram(folder, args, outPath.c_str(), oneStream ? outPath.c_str() : errPath.c_str(), inChild);
+    Transcript transcript;
+    transcript.status = statusOf(child);
     transcript.out = readFile(outPath);
     transcript.err = oneStream ? std::string() : readFile(errPath);
     fs::remove(outPath);
@@ -128,11 +152,11 @@ TEST_F(WzAppMainCLITest, TranscriptsMatchTheirGoldenCopies)
         {"no-arguments", {}, 2},
         {"help-before-app", {"-h", "-a", "PDF2Files"}, 0},
         {"pdf2files-help", {"-a", "PDF2Files", "-h"}, 0},
-        {"pdf2files-without-input", {"-a", "PDF2Files"}, 1},
-        {"input-replaced-by-later-app", {"-i", "./three.pdf", "-a", "PDF2Files"}, 1},
-        {"upper-case-format", {"-a", "PDF2Files", "-i", "./three.pdf", "-f", "TXT"}, 1},
+        {"pdf2files-without-input", {"-a", "PDF2Files"}, 2},
+        {"input-before-app", {"-i", "./three.pdf", "-a", "PDF2Files", "-o", "./before.docx"}, 0},
+        {"upper-case-format", {"-a", "PDF2Files", "-i", "./three.pdf", "-f", "TXT"}, 0},
         {"unwritable-output", {"-a", "PDF2Files", "-i", "./three.pdf", "-o", "./three.pdf/out.docx"}, 1},
-        {"unknown-option", {"-a", "PDF2Files", "-q", "-i", "./missing.pdf"}, 1},
+        {"unknown-option", {"-a", "PDF2Files", "-q", "-i", "./missing.pdf"}, 2},
         {"dozedo2zez-without-output", {"-a", "Dozedo2ZEZ", "-p", "A4"}, 2},
         {"dozedo2zez", {"-a", "dozedo2zez", "-o", "out.pdf", "-p", "Huge", "-n", "sideways", "-z", "fit", "-m", "10mm"}, 1},
         {"text2word-without-output", {"-a", "Text2Word"}, 2},
@@ -156,6 +180,263 @@ TEST_F(WzAppMainCLITest, ErrorLinesKeepTheirPlaceOnASharedPipe)
     ASSERT_NE(error, std::string::npos);
     EXPECT_LT(echo, error);
     EXPECT_LT(error, closing);
+}
+
+// Usage errors end with status 2 and one line on standard error, before
+// anything is opened or written.
+TEST_F(WzAppMainCLITest, UsageErrorsEndWithStatusTwoAndSayWhy)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char *message;
+    } cases[] = {
+        {{"-a", "PDF2Files", "-Z", "-i", "three.pdf"}, "Error, Unknown option -Z.\n"},
+        {{"-a", "PDF2Files", "--zap", "-i", "three.pdf"}, "Error, Unknown option --zap.\n"},
+        {{"-a", "PDF2Files", "-i", "three.pdf", "stray"}, "Error, Unexpected argument \"stray\".\n"},
+        {{"-a", "PDF2Files", "-o", "u.docx"}, "Error, No input PDF: give it with -i.\n"},
+        {{"-a", "PDF2Files", "-i"}, "Error, The option -i needs a value.\n"},
+        {{"-a", "PDF2Files", "-i", "-o", "u.docx"}, "Error, The option -i needs a value.\n"},
+        {{"-a", "PDF2Files", "-i", "three.pdf", "-o", ""}, "Error, The output path (-o) is empty.\n"},
+        {{"-a", "PDF2Files", "-i", "three.pdf", "-f", "xyz", "-o", "u.xyz"}, "Error, Unknown output format \"xyz\": use docx or txt.\n"},
+        {{"-a", "PDF2Files", "-i", "three.pdf", "-f", "pptx"}, "Error, Unknown output format \"pptx\": use docx or txt.\n"},
+        {{"-a", "PDF2Files", "-i", "three.pdf", "-f", "txt", "-o", "u.docx"}, "Error, The output file u.docx does not fit the format txt.\n"},
+        {{"-a", "PDF2Files", "-i", "three.pdf", "-f", "DOCX", "-o", "u.TXT"}, "Error, The output file u.TXT does not fit the format docx.\n"},
+    };
+    for (const auto &c : cases) {
+        std::string line;
+        for (const std::string &arg : c.args) line += arg + " ";
+        SCOPED_TRACE(line);
+        const Transcript run = runProgram(folder_, c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_EQ(run.out.find("desPath"), std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists(folder_ + "/u.docx"));
+    EXPECT_FALSE(fs::exists(folder_ + "/three.docx"));
+}
+
+// The format in any letter case; without -f the -o extension may choose;
+// with neither, or an extension that is no format, the format decides.
+TEST_F(WzAppMainCLITest, TheFormatDecidesWhatIsWritten)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char *output;
+        bool text;
+    } cases[] = {
+        {{"-f", "DOCX", "-o", "a.docx"}, "a.docx", false},
+        {{"-f", "Txt", "-o", "b.txt"}, "b.txt", true},
+        {{"-f", "txt", "-o", "noext"}, "noext", true},
+        {{"-f", "docx", "-o", "c.out"}, "c.out", false},
+        {{"-o", "d.TXT"}, "d.TXT", true},
+        {{"-o", "e"}, "e", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.output);
+        std::vector<std::string> args = {"-a", "PDF2Files", "-i", "three.pdf"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Transcript run = runProgram(folder_, args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(readFile(folder_ + "/" + c.output).substr(0, 3), c.text ? "\xEF\xBB\xBF" : std::string("PK\x03", 3));
+    }
+}
+
+// The system's reason for a file that cannot be read or written, named with
+// the file; a folder, a device or a pipe at the output path is refused and
+// left alone; a link there is replaced, its target untouched; a user's
+// folder named like a work folder is never touched; nothing is left behind.
+TEST_F(WzAppMainCLITest, FilesThatCannotBeUsedAreNamedWithTheReason)
+{
+    fs::create_directory(folder_ + "/folder.pdf");
+    fs::create_directory(folder_ + "/folder.docx");
+    ASSERT_EQ(mkfifo((folder_ + "/pipe.txt").c_str(), 0600), 0);
+    const struct {
+        std::vector<std::string> args;
+        const char *error;
+    } cases[] = {
+        {{"-i", "./missing.pdf"}, "Error info: ./missing.pdf: No such file or directory\n"},
+        {{"-i", "./folder.pdf"}, "Error info: ./folder.pdf: Is a directory\n"},
+        {{"-i", "three.pdf", "-o", "./folder.docx"}, "Error info: Can't write the output file: ./folder.docx: Is a directory.\n"},
+        {{"-i", "three.pdf", "-o", "./pipe.txt"}, "Error info: Can't write the output file: ./pipe.txt: not a regular file.\n"},
+        {{"-i", "three.pdf", "-o", "./missing/out.docx"}, "Error info: Can't write the output file: ./missing/out.docx: No such file or directory.\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.error);
+        std::vector<std::string> args = {"-a", "PDF2Files"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Transcript run = runProgram(folder_, args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("Successfully converted!"), std::string::npos);
+    }
+    EXPECT_TRUE(fs::is_directory(folder_ + "/folder.docx"));
+    EXPECT_TRUE(fs::is_fifo(folder_ + "/pipe.txt"));
+
+    // Links at the output, and a user's folder named like the work folder.
+    std::ofstream(folder_ + "/target") << "target";
+    fs::create_directory(folder_ + "/.linked.docx");
+    std::ofstream(folder_ + "/.linked.docx/keep") << "keep";
+    for (const char *output : {"linked.docx", "linked.txt"}) {
+        SCOPED_TRACE(output);
+        fs::create_symlink(folder_ + "/target", folder_ + "/" + output);
+        const Transcript run = runProgram(folder_, {"-a", "PDF2Files", "-i", "three.pdf", "-o", output});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder_ + "/" + output)));
+        EXPECT_EQ(readFile(folder_ + "/target"), "target");
+    }
+    EXPECT_EQ(readFile(folder_ + "/.linked.docx/keep"), "keep");
+    std::vector<std::string> hidden;
+    for (const fs::directory_entry &entry : fs::directory_iterator(folder_)) {
+        const std::string name = entry.path().filename().string();
+        if (name[0] == '.') hidden.push_back(name);
+    }
+    EXPECT_EQ(hidden, std::vector<std::string>{".linked.docx"});
+}
+
+// A PDF of `pages` pages with a few lines of text each (long enough for a
+// conversion to be caught in the middle).
+void writeTextPDF(const std::string &path, int pages)
+{
+    PDFTestWriter pdf;
+    PDFTestWriter::Page page;
+    page.resources = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
+    page.content = "BT /F1 11 Tf 72 720 Td 14 TL";
+    for (int line = 0; line < 40; ++line) page.content += " (Line " + std::to_string(line) + " of a page of running text.) '";
+    page.content += " ET";
+    pdf.writeFile(path, pdf.addPages(std::vector<PDFTestWriter::Page>(static_cast<size_t>(pages), page)));
+}
+
+// Hidden entries of a folder (the work folders of conversions).
+std::vector<std::string> hiddenEntries(const std::string &folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry &entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name[0] == '.' && name != ".stdout" && name != ".stderr") names.push_back(name);
+    }
+    return names;
+}
+
+// No page is lost without a word: each page that is not converted is named
+// on standard error; a run that converts none of the document's pages, or
+// whose output could not be written, fails and leaves no output.
+TEST_F(WzAppMainCLITest, PagesThatAreLostAreNamedAndARunWithoutPagesFails)
+{
+    PDFTestWriter::Page page;
+    page.resources = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
+    page.content = "BT /F1 12 Tf 72 700 Td (Hello) Tj ET";
+    auto withCount = [&](const char *count) {
+        PDFTestWriter pdf;
+        std::string text = pdf.build(pdf.addPages({page}));
+        const size_t at = text.find("/Count 1");
+        text.replace(at, 8, count); // as long as what it replaces
+        std::ofstream(folder_ + "/count.pdf", std::ios::binary) << text;
+    };
+    {
+        PDFTestWriter pdf;
+        const int annotation = pdf.addObject("<< /Type /Annot /Subtype /Text /Rect [0 0 10 10] /Contents (x) >>");
+        PDFTestWriter::Page crowded = page;
+        crowded.extra = "/Annots [";
+        for (int i = 0; i < 200000; ++i) crowded.extra += PDFTestWriter::ref(annotation) + " ";
+        crowded.extra += "]";
+        pdf.writeFile(folder_ + "/annotations.pdf", pdf.addPages({crowded, crowded}));
+    }
+    writeTextPDF(folder_ + "/text.pdf", 2);
+
+    const struct {
+        const char *name;
+        std::function<void()> prepare;
+        const char *input;
+        void (*inChild)();
+        int status;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"a /Count that says 5 for one page", [&] { withCount("/Count 5"); }, "count.pdf", nullptr, 0,
+         {"Warning, page 2 was not converted: the PDF core could not read the page.\n",
+          "Warning, page 5 was not converted: the PDF core could not read the page.\n"}},
+        {"a /Count of 0 over one page", [&] { withCount("/Count 0"); }, "count.pdf", nullptr, 1,
+         {"Error info: The PDF's page tree lists pages that the PDF core does not count.\n"}},
+        {"pages of 200000 annotations", [] {}, "annotations.pdf", nullptr, 1,
+         {"Warning, page 1 was not converted: the PDF core could not read the page.\n",
+          "Warning, page 2 was not converted: the PDF core could not read the page.\n",
+          "Error info: No page could be converted.\n"}},
+        {"page files beyond the file-size limit", [] {}, "text.pdf",
+         [] {
+             signal(SIGXFSZ, SIG_IGN);
+             const struct rlimit limit = {4096, 4096};
+             setrlimit(RLIMIT_FSIZE, &limit);
+         },
+         1,
+         {"Warning, page 1 was not converted: the page could not be converted or written.\n",
+          "Error info: Can't write the output file: out.docx: page 1 could not be written.\n"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        const Transcript run = runProgram(folder_, {"-a", "PDF2Files", "-i", c.input, "-o", "out.docx"}, false, c.inChild);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        for (const std::string &error : c.errors) {
+            EXPECT_NE(run.err.find(error), std::string::npos) << run.err;
+        }
+        EXPECT_EQ(run.out.find("Successfully converted!") != std::string::npos, c.status == 0);
+        EXPECT_EQ(fs::exists(folder_ + "/out.docx"), c.status == 0);
+        EXPECT_TRUE(hiddenEntries(folder_).empty());
+        fs::remove(folder_ + "/out.docx");
+    }
+}
+
+// Two conversions into one output at once: each works in its own folder,
+// both end with a complete file (the later one stays) and say so honestly.
+TEST_F(WzAppMainCLITest, TwoConversionsIntoOneOutputBothComplete)
+{
+    writeTextPDF(folder_ + "/long.pdf", 12);
+    for (const char *output : {"same.docx", "same.txt"}) {
+        SCOPED_TRACE(output);
+        const std::vector<std::string> args = {"-a", "PDF2Files", "-i", "long.pdf", "-o", output};
+        const pid_t first = startProgram(folder_, args);
+        const pid_t second = startProgram(folder_, args);
+        EXPECT_EQ(statusOf(first), 0);
+        EXPECT_EQ(statusOf(second), 0);
+        EXPECT_TRUE(hiddenEntries(folder_).empty());
+    }
+    ASSERT_EQ(access(WZ_DOCX_VALIDATE, X_OK), 0) << "package checker missing: " << WZ_DOCX_VALIDATE;
+    EXPECT_EQ(system((std::string(WZ_DOCX_VALIDATE) + " '" + folder_ + "/same.docx' > /dev/null").c_str()), 0);
+    const std::string text = readFile(folder_ + "/same.txt");
+    // Every page once: one run's whole text, not two mixed.
+    size_t pages = 0;
+    for (size_t at = text.find("Line 39 of a page"); at != std::string::npos; at = text.find("Line 39 of a page", at + 1)) ++pages;
+    EXPECT_EQ(pages, 12u);
+}
+
+// A conversion ended by SIGTERM or SIGINT in the middle leaves neither its
+// work folder nor a partial output, and ends by that signal.
+TEST_F(WzAppMainCLITest, AnInterruptedConversionLeavesNothingBehind)
+{
+    writeTextPDF(folder_ + "/long.pdf", 400);
+    const struct {
+        const char *output;
+        int signal;
+    } cases[] = {{"big.docx", SIGTERM}, {"big.txt", SIGTERM}, {"big.docx", SIGINT}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.output) + " " + std::to_string(c.signal));
+        const pid_t child = startProgram(folder_, {"-a", "PDF2Files", "-i", "long.pdf", "-o", c.output});
+        // Caught once its work folder exists, in the middle of the pages.
+        bool working = false;
+        for (int wait = 0; wait < 3000 && !working; ++wait) {
+            for (const std::string &name : hiddenEntries(folder_)) {
+                working = working || (name.rfind(std::string(".") + c.output + ".", 0) == 0 &&
+                                      fs::exists(folder_ + "/" + name + "/package/word/document.xml") ==
+                                          (std::string(c.output).find(".docx") != std::string::npos));
+            }
+            if (!working) usleep(10000);
+        }
+        ASSERT_TRUE(working);
+        usleep(200000);
+        kill(child, c.signal);
+        EXPECT_EQ(statusOf(child), 128 + c.signal);
+        EXPECT_TRUE(hiddenEntries(folder_).empty());
+        EXPECT_FALSE(fs::exists(fs::symlink_status(folder_ + "/" + c.output)));
+    }
 }
 
 TEST(WzAppMainCLI, ConversionTimeLines)
