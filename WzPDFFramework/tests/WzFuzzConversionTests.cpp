@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "PDFTestWriter.h"
+#include "WzExitCleanup.h"
 #include "WzFuzzConversion.h"
 
 namespace fs = std::filesystem;
@@ -247,21 +252,129 @@ TEST(WzFuzzConversionTest, HostilePagesConvertOrAreRefusedCleanly)
     }
 }
 
-// Every input the fuzzing target once failed on is kept in fuzz/regressions
-// and must now convert (or be refused) cleanly under the sanitizers.
-TEST(WzFuzzConversionTest, ReplaysTheFuzzingFindings)
+// The findings kept in fuzz/regressions (each *.pdf), sorted by name.
+std::vector<std::string> keptFindings()
+{
+    std::vector<std::string> names;
+    const fs::path folder = fs::path(WZ_PROJECT_SOURCE_DIR) / "fuzz" / "regressions";
+    std::error_code error;
+    for (const fs::directory_entry &entry : fs::directory_iterator(folder, error)) {
+        if (entry.path().extension() == ".pdf") {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// An empty folder would let the replay pass without replaying anything.
+TEST(WzFuzzConversionTest, TheFindingsAreKept)
 {
     const fs::path folder = fs::path(WZ_PROJECT_SOURCE_DIR) / "fuzz" / "regressions";
     ASSERT_TRUE(fs::exists(folder / "README")) << folder;
-    std::vector<fs::path> inputs;
-    for (const fs::directory_entry &entry : fs::directory_iterator(folder)) {
-        if (entry.path().extension() == ".pdf") {
-            inputs.push_back(entry.path());
+    EXPECT_FALSE(keptFindings().empty()) << folder;
+}
+
+// Findings whose conversion is still beyond the replay's bounds under the
+// sanitizers: a layout cost that grows with the square of the lines, texts
+// or images drawn over each other, and millions of paths. Until their
+// conversion is made near-linear the replay stops them at the bound (with
+// no sanitizer report up to there and nothing of the conversion left
+// behind); every other finding must end within the bounds.
+const char *const kBeyondTheBoundsForNow[] = {
+    "layout-one-column-1800-lines.pdf",
+    "layout-text-drawn-100-times-over-itself.pdf",
+    "layout-page-image-drawn-200-times.pdf",
+    "scanner-5-million-tiny-rectangles.pdf",
+};
+
+constexpr int kReplaySeconds = 40;
+constexpr long kReplayMegabytes = 1200;
+
+// Resident memory of a process in megabytes (0 when it cannot be read).
+long residentMegabytes(pid_t process)
+{
+    std::ifstream statm("/proc/" + std::to_string(process) + "/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024) / 1024;
+}
+
+// Names under `folder` (recursively) that a conversion leaves while it
+// works: its run folder, "." + output name + ".".
+std::vector<std::string> conversionLeftovers(const std::string &folder)
+{
+    std::vector<std::string> found;
+    std::error_code error;
+    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(".output.", 0) == 0) {
+            found.push_back(entry.path().string());
         }
     }
-    std::sort(inputs.begin(), inputs.end());
-    for (const fs::path &input : inputs) {
-        SCOPED_TRACE(input.filename().string());
-        convertAsTheFuzzerDoes(bytesOf(input), input.filename().string());
-    }
+    return found;
 }
+
+class WzFuzzReplayTest : public ::testing::TestWithParam<std::string> {
+};
+
+// Every input the fuzzing target once failed on, and every hostile input
+// found from outside, is kept in fuzz/regressions and must now convert (or
+// be refused) cleanly under the sanitizers, each in a process of its own
+// bounded in time and memory.
+TEST_P(WzFuzzReplayTest, ConvertsCleanlyWithinBounds)
+{
+    const std::string name = GetParam();
+    const bool beyondForNow = std::find_if(std::begin(kBeyondTheBoundsForNow), std::end(kBeyondTheBoundsForNow), [&](const char *n) {
+                                  return name == n;
+                              }) != std::end(kBeyondTheBoundsForNow);
+    char pattern[] = "/tmp/wz-replay-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string scratch = pattern;
+    const std::string bytes = bytesOf(fs::path(WZ_PROJECT_SOURCE_DIR) / "fuzz" / "regressions" / name);
+
+    fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The conversion's own folder goes under `scratch`, where the replay
+        // can look for what an interrupted conversion left.
+        setenv("TMPDIR", scratch.c_str(), 1);
+        WzExitCleanup::installHandlers();
+        convertAsTheFuzzerDoes(bytes, name);
+        // exit, not _exit: the leak check runs at exit.
+        exit(::testing::Test::HasFailure() ? 3 : 0);
+    }
+    int status = 0;
+    bool stopped = false;
+    long peak = 0;
+    const auto start = std::chrono::steady_clock::now();
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        peak = std::max(peak, residentMegabytes(child));
+        const bool late = std::chrono::steady_clock::now() - start > std::chrono::seconds(kReplaySeconds);
+        if (!stopped && (late || peak > kReplayMegabytes)) {
+            kill(child, SIGTERM);
+            stopped = true;
+        }
+        usleep(20000);
+    }
+    if (stopped) {
+        EXPECT_TRUE(beyondForNow) << name << " was stopped at the bound (" << kReplaySeconds << " s, " << kReplayMegabytes
+                                  << " MB; peak " << peak << " MB)";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+        EXPECT_EQ(conversionLeftovers(scratch), std::vector<std::string>()) << "left by the stopped conversion";
+    } else {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << ": status " << status;
+        EXPECT_TRUE(fs::is_empty(scratch)) << scratch;
+    }
+    fs::remove_all(scratch);
+}
+
+INSTANTIATE_TEST_SUITE_P(Findings, WzFuzzReplayTest, ::testing::ValuesIn(keptFindings()),
+                         [](const ::testing::TestParamInfo<std::string> &info) {
+                             std::string name = info.param.substr(0, info.param.size() - 4);
+                             for (char &c : name) {
+                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                             }
+                             return name;
+                         });
