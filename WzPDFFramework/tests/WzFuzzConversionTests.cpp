@@ -288,7 +288,7 @@ const char *const kBeyondTheBoundsForNow[] = {
     "scanner-5-million-tiny-rectangles.pdf",
 };
 
-constexpr int kReplaySeconds = 40;
+constexpr int kReplaySeconds = 25;
 constexpr long kReplayMegabytes = 1200;
 
 // Resident memory of a process in megabytes (0 when it cannot be read).
