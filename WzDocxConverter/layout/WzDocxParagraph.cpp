@@ -11,6 +11,7 @@
 #include "WzDocxRunTextLine.h"
 #include "WzDocxUtilities.h"
 #include "WzString.h"
+#include "WzUTF8.h"
 
 namespace {
 
@@ -45,27 +46,6 @@ float textWidthOfLine(WzDocxRunTextLine* line) {
             width += run->textWidth;
     }
     return width;
-}
-
-// One code point decoded from UTF-8; `size` gets its byte count (1 for a
-// byte that starts no valid sequence, which then counts as no script).
-uint32_t decodeUTF8(const unsigned char* bytes, int64_t available, int* size) {
-    unsigned char lead = bytes[0];
-    int count = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
-    if (count == 0 || count > available) {
-        *size = 1;
-        return 0xFFFFFFFFu;
-    }
-    uint32_t value = count == 1 ? lead : lead & (0x7F >> count);
-    for (int i = 1; i < count; ++i) {
-        if ((bytes[i] & 0xC0) != 0x80) {
-            *size = 1;
-            return 0xFFFFFFFFu;
-        }
-        value = (value << 6) | (bytes[i] & 0x3F);
-    }
-    *size = count;
-    return value;
 }
 
 bool isUnspacedScriptCharacter(uint32_t c) {
@@ -226,11 +206,12 @@ bool WzDocxParagraph::IsUnspacedScriptText(const WzString* text) {
     int64_t bytes = text->byteLength();
     const unsigned char* data = reinterpret_cast<const unsigned char*>(text->UTF8String());
     int64_t extra = 0;
+    // Ill-formed bytes (overlong forms included) count as no script.
     for (int64_t i = 0; i < bytes;) {
-        int size = 1;
-        uint32_t c = decodeUTF8(data + i, bytes - i, &size);
-        if (isUnspacedScriptCharacter(c)) extra += size - 1;
-        i += size;
+        uint32_t c = 0;
+        int size = WzUTF8::decode(data + i, size_t(bytes - i), &c);
+        if (size > 0 && isUnspacedScriptCharacter(c)) extra += size - 1;
+        i += size > 0 ? size : -size;
     }
     return extra > 0 && extra > bytes / 3;
 }

@@ -354,6 +354,9 @@ TEST_F(ParagraphTest, UnspacedScriptsAreThoseWrittenWithoutWordSpaces) {
         {"plain", false},
         {"", false},
         {"\xFF\xFE\xE4", false},                                 // broken bytes
+        {"\xF0\x84\xB8\xAD\xF0\x84\xB8\xAD", false},             // Han in overlong four-byte forms
+        {"\xE4\xB8\xAD\xE4\xB8", true},                         // Han, then a character cut off
+        {"\xE4\xB8\xAD\x80\x80\x80\x80\x80", false},             // Han among stray continuation bytes
     };
     for (const Case& c : cases)
         EXPECT_EQ(WzDocxParagraph::IsUnspacedScriptText(WzString::withChars(c.text)), c.want) << c.text;
