@@ -277,8 +277,10 @@ TEST_F(WzDocxPDFPageParserTextBoxTest, CancelKeepsTheOpenBox)
          " (cd) Tj ET");
     auto p = scan(1);
     EXPECT_FALSE(p->currentPage->isTextBoxWriting);
-    ASSERT_GE(p->currentPage->textBoxArray->count, 1);
-    EXPECT_EQ(textOfBoxes(p.get()).substr(0, 1), "a");
+    // The glyph that opened the box came before the cancel; none after it
+    // is read, of the same string or the next.
+    EXPECT_EQ(textOfBoxes(p.get()), "a|");
+    EXPECT_EQ(textOfMain(p.get()), "");
 }
 
 TEST_F(WzDocxPDFPageParserTextBoxTest, PageCacheMeasuresItsParagraphs)

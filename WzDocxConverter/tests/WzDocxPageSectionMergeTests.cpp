@@ -283,15 +283,20 @@ TEST_F(SectionMergeTest, AFoldedRunIsWrittenOnceAfterMerging)
     WzArray* group = new WzArray();
     group->addObject(a);
     group->addObject(b);
-    const auto count = [](const std::string& text) {
+    const auto count = [](const std::string& text, const std::string& part) {
         size_t n = 0;
-        for (size_t at = text.find("bold"); at != std::string::npos; at = text.find("bold", at + 1)) ++n;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
         return n;
     };
     const std::string alone = CaptureDocxText([&](WzTextFileWriter* w) { a->writeWithTextWriter(w, false); });
     WzDocxParagraph* out = section->mergeParagraphs(group, WzDocx_PPr_JC_Left);
     const std::string text = CaptureDocxText([&](WzTextFileWriter* w) { out->writeWithTextWriter(w, false); });
-    EXPECT_EQ(count(text), count(alone)) << alone << " / " << text;
+    // The fold keeps the overprint's text in the left run, which draws it
+    // over itself ("boldbold" with negative spacing): one run, written once.
+    for (const std::string* written : {&alone, &text}) {
+        EXPECT_EQ(count(*written, "boldbold"), 1u) << *written;
+        EXPECT_EQ(count(*written, "bold"), 2u) << *written;
+    }
     EXPECT_NE(text.find("tail"), std::string::npos) << text;
     out->release();
     group->release();

@@ -136,6 +136,30 @@ TEST(XPDFGfxStateOperators, ColourSpacesAndColours)
     }
 }
 
+// A colour space's default sets only its own components.  The others must
+// read zero, not what the stack held: a shading reads the colour through a
+// space of more components.  The space before leaves its default (CMYK:
+// black in the fourth component) where the next one's colour is made.
+TEST(XPDFGfxStateOperators, ANewColourSpaceZeroesTheComponentsItsDefaultLeavesUnset)
+{
+    const struct {
+        const char* content;
+        int components;  // set by the last space's default
+    } cases[] = {
+        {"/DeviceCMYK cs /DeviceGray cs", 1},
+        {"/DeviceCMYK cs /DeviceRGB cs", 3},
+        {"/DeviceCMYK CS /DeviceGray CS", 1},
+    };
+    for (const auto& c : cases) {
+        xpdftest::RealStack realStack;
+        PageRun page(c.content);
+        page.run();
+        const bool stroke = std::string(c.content).find(" CS") != std::string::npos;
+        const GfxColor* color = stroke ? page.state()->getStrokeColor() : page.state()->getFillColor();
+        for (int i = c.components; i < gfxColorMaxComps; ++i) EXPECT_EQ(color->c[i], 0) << c.content << " component " << i;
+    }
+}
+
 TEST(XPDFGfxStateOperators, PatternColourSetsThePatternAndClearsItWithAPlainColour)
 {
     PageRun page("/Pattern cs /P1 scn", "<< /Pattern << /P1 1 0 R >> >>", {xpdftest::shadingPattern()});

@@ -20,7 +20,34 @@
 #include <string>
 #include <vector>
 
+// Set by AddressSanitizer's run-time when it gives each call a frame of its
+// fake stack (to find uses after return); absent without it.
+extern "C" __attribute__((weak)) int __asan_option_detect_stack_use_after_return;
+
 namespace xpdftest {
+
+// While one lives, calls take their frames from the thread's own stack
+// again: a fake frame is fresh memory, so a test of a local left
+// uninitialised would never see the values an earlier call left there.
+class RealStack {
+public:
+    RealStack()
+    {
+        if (&__asan_option_detect_stack_use_after_return) {
+            saved_ = __asan_option_detect_stack_use_after_return;
+            __asan_option_detect_stack_use_after_return = 0;
+        }
+    }
+    ~RealStack()
+    {
+        if (&__asan_option_detect_stack_use_after_return) __asan_option_detect_stack_use_after_return = saved_;
+    }
+    RealStack(const RealStack&) = delete;
+    RealStack& operator=(const RealStack&) = delete;
+
+private:
+    int saved_ = 0;
+};
 
 struct ScanEvent {
     std::string kind;  // "font", "text", "path", "pattern", "shading", "image"
