@@ -88,6 +88,12 @@ public:
     // Whether the area stands on white: the last filled path drawn before it
     // that covers more than 3/4 of it decides; true without one.
     bool isPageWhiteBackground(WzDocxTableArea* area);
+    // Takes over the page border the recogniser found, each side at the
+    // frame's own distance from the page edge, when the frame's paths drew
+    // nothing else and every side lies within what a package can place;
+    // answers the frame's path runs (retained, to leave the drawings), else
+    // none.
+    WzArray* takePageBorder();
     // A path run that drew rules of a table and other things: a new run
     // (owned by the caller) with the same record and scan index drawing the
     // sub-paths of `path` that drew no valid rule of `rules` (the rules cut
@@ -237,7 +243,8 @@ public:
     // each within 1 (strict).
     bool isFilledRectangeFindStrokedBoarder(WzDocxRunPath* rect);
     void convertAnnotion2TextBox();
-    // Run texts drawn before an opaque image that covers them leave the page.
+    // Run texts drawn before an opaque image that covers them leave the page;
+    // text the page does not draw (written hidden) stays.
     void filterAllRunTextArray();
     // Whether a picture hides a glyph frame: the frame lies inside the
     // picture's rectangle and, for a turned picture (`rotated`, its record;

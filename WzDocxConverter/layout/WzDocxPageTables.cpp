@@ -27,6 +27,9 @@ constexpr int64_t kMostPathsForTables = 3000;
 
 const WzDocx_Color kWhite = {255, 255, 255, 255};
 
+// A page border lies at most this far from the page edge in a package.
+constexpr float kMostPageBorderSpace = 31;
+
 double areaOf(WzRect r)
 {
     return (r.size.width > 0 && r.size.height > 0) ? double(r.size.width) * double(r.size.height) : 0.0;
@@ -185,6 +188,9 @@ void WzDocxPage::convertPath2TableIfNeed()
     // the other things as a drawing; the rules are gone once the page's
     // table pass ends.
     tableParser->clearTableLineInvalidRunPaths();
+    WzArray* frameRuns = takePageBorder();
+    std::unordered_set<WzObject*> frame;
+    if (frameRuns) frame.insert(frameRuns->objects, frameRuns->objects + frameRuns->count);
     std::unordered_map<WzObject*, WzDocxRun*> remainders;
     for (int64_t i = 0; i < pathArray->count; ++i) {
         WzDocxRunPath* path = pathAt(pathArray, i);
@@ -196,10 +202,12 @@ void WzDocxPage::convertPath2TableIfNeed()
     tableArray->release();
     tableArray = tables;
 
-    // 13. Paths that drew table rules leave the drawings.
+    // 13. Paths that drew table rules, or the page border, leave the
+    //     drawings.
     WzArray* drawings = new WzArray();
     for (int64_t i = 0; i < pathArray->count; ++i) {
         WzDocxRunPath* path = pathAt(pathArray, i);
+        if (frame.count(pathArray->objects[i])) continue;
         if (!path || !path->isTableLine) {
             drawings->addObject(pathArray->objects[i]);
         } else if (remainders.count(path)) {
@@ -293,19 +301,35 @@ void WzDocxPage::convertPath2TableIfNeed()
         labels->release();
     }
 
-    // 17. The page border the recogniser found.  endPage above has reset
-    // it, so a frame round the page stays one drawing: taking it as well
-    // would draw it twice.
-    if (tableParser->pageBordersKind > 0) {
-        pageBordersKind = tableParser->pageBordersKind;
-        pageBorders = tableParser->pageBorders;
-    }
+    if (frameRuns) frameRuns->release();
 
     accepted->release();
     rejected->release();
     areas->release();
     // 18.
     updateAllPDFScanIndex();
+}
+
+WzArray* WzDocxPage::takePageBorder()
+{
+    // 17, read before the recogniser is reset.  The frame becomes the page
+    // border only where the border can stand where the frame was drawn, each
+    // side at its own distance from the page edge, and when its paths drew
+    // nothing else; otherwise it stays a drawing.
+    if (tableParser->pageBordersKind <= 0 || tableParser->pageBorderRunPaths->count == 0) return nullptr;
+    const WzRect frame = tableParser->pageBorderFrame;
+    const float top = WzRectGetMinY(frame), left = WzRectGetMinX(frame);
+    const float bottom = sectProperty.pgSz.height - WzRectGetMaxY(frame);
+    const float right = sectProperty.pgSz.width - WzRectGetMaxX(frame);
+    for (float space : {top, left, bottom, right})
+        if (!(space >= 0 && space <= kMostPageBorderSpace)) return nullptr;
+    pageBordersKind = tableParser->pageBordersKind;
+    pageBorders = tableParser->pageBorders;
+    pageBorders.top.space = top;
+    pageBorders.left.space = left;
+    pageBorders.bottom.space = bottom;
+    pageBorders.right.space = right;
+    return tableParser->pageBorderRunPaths->retain();
 }
 
 bool WzDocxPage::isPageWhiteBackground(WzDocxTableArea* area)

@@ -287,13 +287,11 @@ void WzDocxPage::createPageWithColumn() {
         if (auto* table = dynamic_cast<WzDocxTable*>(tableArray->objects[i])) tableBounds.push_back(table->bounds);
     WzDocx_PgMar mar = PageMarginsForContent(bandFrames, textBottom, tableBounds, {width, height});
     sectProperty.pgMar = mar;
+    // The border's spaces are measured from the page edge (written so), so
+    // the margins do not move it.
     if (pageBordersKind > 0) {
         sectProperty.pgBordersKind = pageBordersKind;
         sectProperty.pgBorders = pageBorders;
-        sectProperty.pgBorders.top.space += mar.top;
-        sectProperty.pgBorders.left.space += mar.left;
-        sectProperty.pgBorders.bottom.space += mar.bottom;
-        sectProperty.pgBorders.right.space += mar.right;
     }
 
     // One section per band.

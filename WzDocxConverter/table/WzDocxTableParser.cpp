@@ -18,7 +18,8 @@
 
 WzDocxTableParser::WzDocxTableParser()
     : page(nullptr), pageWidth(0), pageHeight(0), tableLineTolerance(12.0f), runPathArray(new WzArray()),
-      allTableLines(new WzArray()), pageBordersKind(0), pageBorders(WzDocxUtilities::defaultPageBordersNone())
+      allTableLines(new WzArray()), pageBordersKind(0), pageBorders(WzDocxUtilities::defaultPageBordersNone()),
+      pageBorderFrame(WzRectZero), pageBorderRunPaths(new WzArray())
 {
 }
 
@@ -27,6 +28,7 @@ WzDocxTableParser::~WzDocxTableParser()
     page = nullptr;
     runPathArray->release();
     allTableLines->release();
+    pageBorderRunPaths->release();
 }
 
 WzDocxTableParser* WzDocxTableParser::retain()
@@ -43,6 +45,9 @@ void WzDocxTableParser::begainPage()
 {
     pageBordersKind = 0;
     pageBorders = WzDocxUtilities::defaultPageBordersNone();
+    pageBorderFrame = WzRectZero;
+    pageBorderRunPaths->release();
+    pageBorderRunPaths = new WzArray();
     runPathArray->release();
     runPathArray = new WzArray();
     allTableLines->release();
@@ -217,8 +222,39 @@ void WzDocxTableParser::removeFrameLines(WzArray* working)
         working->removeAllObjects();
         working->addObjectsFromArray(kept);
         kept->release();
+        if (border)
+            notePageBorderRunPaths(std::unordered_set<WzObject*>(frame->objects, frame->objects + frame->count), b);
     }
     frame->release();
+}
+
+void WzDocxTableParser::notePageBorderRunPaths(const std::unordered_set<WzObject*>& frame, WzRect bounds)
+{
+    pageBorderFrame = bounds;
+    std::vector<WzObject*> paths;
+    std::unordered_set<WzObject*> seen;
+    for (WzObject* object : frame) {
+        WzArray* runs = static_cast<WzDocxTableLine*>(object)->runPaths;
+        for (int64_t k = 0; runs && k < runs->count; k++)
+            if (seen.insert(runs->objects[k]).second)
+                paths.push_back(runs->objects[k]);
+    }
+    // A path that drew a rule besides the frame's (the frame's own path
+    // may draw more) stays a drawing.
+    for (int64_t i = 0; i < allTableLines->count; i++) {
+        WzDocxTableLine* line = static_cast<WzDocxTableLine*>(allTableLines->objects[i]);
+        if (frame.count(line))
+            continue;
+        for (int64_t k = 0; line->runPaths && k < line->runPaths->count; k++)
+            if (seen.count(line->runPaths->objects[k]))
+                return;
+    }
+    // Frame order is hash order: keep the paths in drawing order.
+    std::stable_sort(paths.begin(), paths.end(), [](WzObject* a, WzObject* c) {
+        return static_cast<WzDocxRunPath*>(a)->pdfScanIndex < static_cast<WzDocxRunPath*>(c)->pdfScanIndex;
+    });
+    for (WzObject* path : paths)
+        pageBorderRunPaths->addObject(path);
 }
 
 WzArray* WzDocxTableParser::createAllTableAreas()

@@ -71,12 +71,20 @@ public:
     WzArray* allTableLines;          // owned rules cut in this pass
     int pageBordersKind;             // 0 none, 2 single-rule page border
     WzDocx_Borders pageBorders;
+    // With a page border: the bounds of the frame, and the path runs that
+    // drew it when they drew nothing else (none when one also drew other
+    // rules: the frame is then not to be taken out of the drawing).
+    WzRect pageBorderFrame;
+    WzArray* pageBorderRunPaths;     // owned
 
 private:
     void creatTableLines();
     // Takes a frame out of `working` (the page border or a frame covering
     // the page); its rules are marked invalid.
     void removeFrameLines(WzArray* working);
+    // Keeps the bounds of a page border's frame and the path runs that drew
+    // only its rules (`frame`).
+    void notePageBorderRunPaths(const std::unordered_set<WzObject*>& frame, WzRect bounds);
 
     std::unordered_set<WzDocxRunPath*> _candidates;
 };

@@ -349,9 +349,10 @@ TEST_F(PageLayoutDriverTest, PageWithoutTextKeepsWideMarginsAndGetsTheBlankSecti
     EXPECT_EQ(blank->firstTextParagraph(false), nullptr);
     EXPECT_FLOAT_EQ(blank->sectionFrame.origin.y, 72);
     expectMargins(page->sectProperty.pgMar, {72, 72, 72, 72, 72, 72}, "no text");
+    // The border keeps its distance from the page edge whatever the margins.
     EXPECT_EQ(page->sectProperty.pgBordersKind, 2);
-    EXPECT_FLOAT_EQ(page->sectProperty.pgBorders.top.space, 76);
-    EXPECT_FLOAT_EQ(page->sectProperty.pgBorders.left.space, 72);
+    EXPECT_FLOAT_EQ(page->sectProperty.pgBorders.top.space, 4);
+    EXPECT_FLOAT_EQ(page->sectProperty.pgBorders.left.space, 0);
 }
 
 }  // namespace

@@ -285,3 +285,59 @@ TEST(WzDocxPageTables, TheLabelsOfAFlowChartBecomeTextBoxes)
     EXPECT_EQ(page->pathArray->count, 9);  // the chart stays drawings
     page->release();
 }
+
+// A frame round the page becomes the page border where a border can stand
+// where the frame is drawn (each side at most 31 from the page edge, at its
+// own distance); its paths then leave the drawings, so it is drawn once.
+// Otherwise, or when a path of the frame drew something else too, the frame
+// stays a drawing and the page has no border.
+TEST(WzDocxPageTables, AFrameRoundThePageIsDrawnOnceAsBorderOrAsDrawing)
+{
+    struct Case {
+        const char* name;
+        float top, left, bottom, right;  // the frame's distances from the page edges
+        bool sides;                      // one path per side, else one rectangle
+        bool extraRule;                  // the rectangle's path draws a rule elsewhere too
+        bool border;
+    };
+    const Case cases[] = {
+        {"a rectangle 25 in", 25, 25, 25, 25, false, false, true},
+        {"four sides at their own distances", 20, 30, 28, 22, true, false, true},
+        {"too far in for a border", 60, 60, 60, 60, false, false, false},
+        {"one side too far in", 25, 25, 40, 25, false, false, false},
+        {"a path that draws more than the frame", 25, 25, 25, 25, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WzDocxPage* page = newPage();
+        const float x0 = c.left, y0 = c.top, x1 = 612 - c.right, y1 = 792 - c.bottom;
+        std::vector<WzDocxRunPath*> frame;
+        if (c.sides) {
+            const WzPoint corners[] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+            for (int i = 0; i < 4; ++i)
+                frame.push_back(add(page->pathArray, pathtest::newRun({corners[i], corners[(i + 1) % 4]}, pathtest::stroke(1), i)));
+        } else {
+            frame.push_back(add(page->pathArray, pathtest::newRect({{x0, y0}, {x1 - x0, y1 - y0}}, pathtest::stroke(1), 0)));
+            if (c.extraRule) {
+                WzPath* drawn = frame[0]->runWzPath->copy();
+                drawn->moveTo({300, 600});
+                drawn->lineTo({500, 600});
+                frame[0]->setRunWzPath(drawn);
+                drawn->release();
+            }
+        }
+        gridRuns(page->pathArray, 10);
+        page->convertPath2TableIfNeed();
+        EXPECT_EQ(page->tableArray->count, 1);
+        EXPECT_EQ(page->pageBordersKind, c.border ? 2 : 0);
+        for (WzDocxRunPath* side : frame) EXPECT_EQ(holds(page->pathArray, side), !c.border);
+        if (c.border) {
+            EXPECT_NEAR(page->pageBorders.top.space, c.top, 1);
+            EXPECT_NEAR(page->pageBorders.left.space, c.left, 1);
+            EXPECT_NEAR(page->pageBorders.bottom.space, c.bottom, 1);
+            EXPECT_NEAR(page->pageBorders.right.space, c.right, 1);
+            EXPECT_EQ(page->pageBorders.top.style, WzDocx_Border_Single);
+        }
+        page->release();
+    }
+}
