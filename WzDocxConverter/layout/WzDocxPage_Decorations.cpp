@@ -467,7 +467,9 @@ void WzDocxPage::filterAllRunTextArray()
     std::vector<bool> hidden(runTextArray->count, false);
     for (int t = 0; t < runTextArray->count; ++t) {
         WzDocxRunText* run = TextAt(runTextArray, t);
-        if (!run) {
+        // Text the page never draws is no text a picture hides: it is the
+        // picture's text layer (a scanned page's recognised words).
+        if (!run || run->rProperty.vanish) {
             continue;
         }
         const WzRect frame = run->ctmInfo.frame;

@@ -60,7 +60,7 @@ bool looksAlike(const WzDocx_RPr& a, const WzDocx_RPr& b) {
            a.highlight == b.highlight &&
            (!a.highlight || std::memcmp(&a.highlightColor, &b.highlightColor, sizeof a.highlightColor) == 0) &&
            a.scale == b.scale && a.underline == b.underline && a.strikethrough == b.strikethrough &&
-           a.scrpit == b.scrpit;
+           a.scrpit == b.scrpit && a.vanish == b.vanish;
 }
 
 // A text run with characters whose spacing is a number.

@@ -237,7 +237,36 @@ void WzDocxParagraph::writeWithXMLWriter(WzXMLFileWriter* writer) {
     // one letter) per run is slow to open and no better to edit.
     const float drift = std::max(kLeastMergeDrift, kMergeDriftPerPoint * rProperty.sz);
     for (int64_t i = 0; i < writeRunArray->count; ++i) MergeRunsDifferingInSpacing(groupAt(writeRunArray, i), drift);
-    forEachWriteRun(writeRunArray, [&](WzDocxObject* run) { run->writeWithXMLWriter(writer); });
+    // Hidden text takes no room: a paragraph of hidden text only breaks its
+    // lines where the page does and ends with a shown blank, so it keeps its
+    // height (a word processor may drop a paragraph whose text is all
+    // hidden) and what follows stays in place.
+    bool hiddenText = false, shownText = false;
+    forEachWriteRun(writeRunArray, [&](WzDocxObject* run) {
+        if (auto* text = dynamic_cast<WzDocxRunText*>(run)) (text->rProperty.vanish ? hiddenText : shownText) = true;
+    });
+    const bool hiddenOnly = hiddenText && !shownText;
+    R.vanish = false;
+    const auto shownRun = [&](const char* element) {
+        writer->writeStartElementWithNamespace(gl_namespace_xmlns_w, "r");
+        WzDocxUtilities::WriteRProperty(R, writer);
+        writer->writeStartElementWithNamespace(gl_namespace_xmlns_w, element);
+        if (element[0] == 't') {
+            writer->writeAttributeWithNamespace(gl_namespace_xml, "space", "preserve");
+            writer->writeCharacters(" ");
+        }
+        writer->writeEndElement();
+        writer->writeEndElement();
+    };
+    for (int64_t i = 0; i < writeRunArray->count; ++i) {
+        WzArray* group = groupAt(writeRunArray, i);
+        if (group == nullptr) continue;
+        for (int64_t j = 0; j < group->count; ++j)
+            if (auto* run = dynamic_cast<WzDocxObject*>(group->objectAtIndex(static_cast<int>(j))))
+                run->writeWithXMLWriter(writer);
+        if (hiddenOnly && i + 1 < writeRunArray->count) shownRun("br");
+    }
+    if (hiddenOnly) shownRun("t");
     writer->writeEndElement();
 }
 

@@ -205,6 +205,9 @@ struct WzDocx_RPr {
     WzDocx_RPr_UnderlineStyle underline;
     int32_t strikethrough;  // above 0: struck through
     WzDocx_RPr_Script scrpit;
+    // Text the page does not draw (the text layer of a scanned page): kept
+    // as text, written hidden.
+    bool vanish;
 };
 
 struct WzDocx_PPr_Spacing {

@@ -71,7 +71,10 @@ void WzDocxRunPath::writeWithXMLWriter(WzXMLFileWriter* writer)
     const int n = pdfScanIndex + 1;
 
     writer->writeStartElementWithNamespace(w, "r");
-    WzDocxUtilities::WriteRProperty(rProperty, writer);
+    // A drawing is shown even where it takes the style of hidden text.
+    WzDocx_RPr shown = rProperty;
+    shown.vanish = false;
+    WzDocxUtilities::WriteRProperty(shown, writer);
 
     WzPath* path = lineOfThinFilledShape(info);
     if (!path)

@@ -44,6 +44,9 @@ bool WzDocxRunPict::anchorTop(double* top)
 void WzDocxRunPict::writeStartRunPict(WzXMLFileWriter* writer)
 {
     writer->writeStartElementWithNamespace(gl_namespace_xmlns_w, "r");
-    WzDocxUtilities::WriteRProperty(rProperty, writer);
+    // A drawing is shown even where it takes the style of hidden text.
+    WzDocx_RPr shown = rProperty;
+    shown.vanish = false;
+    WzDocxUtilities::WriteRProperty(shown, writer);
     writer->writeStartElementWithNamespace(gl_namespace_xmlns_w, "pict");
 }

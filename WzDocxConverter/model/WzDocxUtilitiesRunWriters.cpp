@@ -126,7 +126,11 @@ void writeParagraphProperties(const WzDocx_PPr& pPr, const WzDocx_RPr& rPr,
         valueElement(writer, "outlineLvl", number);
     }
 
-    WzDocxUtilities::WriteRProperty(rPr, writer);
+    // The mark of a paragraph of hidden text is not hidden: the paragraph
+    // keeps its line, so what follows stays where the page has it.
+    WzDocx_RPr mark = rPr;
+    mark.vanish = false;
+    WzDocxUtilities::WriteRProperty(mark, writer);
     if (sectPr.visible)
         WzDocxUtilities::WriteSectProperty(sectPr, writer);
     writer->writeEndElement();
@@ -160,6 +164,8 @@ void WzDocxUtilities::WriteRProperty(const WzDocx_RPr& rPr, WzXMLFileWriter* wri
     if (rPr.strikethrough > 0)
         valueElement(writer, "strike", "true");
     emptyElement(writer, "noProof");
+    if (rPr.vanish)
+        emptyElement(writer, "vanish");
     valueElement(writer, "color", _ColorText(rPr.color, color));
 
     if (rPr.spacing != 0) {

@@ -287,7 +287,7 @@ bool IsEqualRPr(const WzDocx_RPr& a, const WzDocx_RPr& b) {
            sameColorExactly(a.color, b.color) && a.highlight == b.highlight &&
            sameColorExactly(a.highlightColor, b.highlightColor) && a.bold == b.bold &&
            a.italic == b.italic && a.underline == b.underline &&
-           a.strikethrough == b.strikethrough && a.scrpit == b.scrpit;
+           a.strikethrough == b.strikethrough && a.scrpit == b.scrpit && a.vanish == b.vanish;
 }
 
 bool IsEqualRPr_InParagraph(const WzDocx_RPr& a, const WzDocx_RPr& b) {

@@ -225,6 +225,7 @@ private:
         std::optional<std::string> replacement;
         int flags = 0;
         int renderMode = 0;
+        bool invisible = false;
         float size = 0;
         float shear = 0;
         int rgb16[3] = {0, 0, 0};

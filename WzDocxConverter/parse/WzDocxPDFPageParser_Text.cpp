@@ -82,7 +82,8 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanText(XPDFScanner *, XPDFGfx
         return;
     }
     // The scanner's own render mode: invisible text (the text layer of a
-    // scanned page) is reported as mode 0 and stays text.
+    // scanned page) is reported as mode 0 and stays text; its runs are
+    // written hidden (currentRProperty).
     if (WzDocxPageEvents::IsInvisibleRenderMode(extension.scanRenderMode)) {
         return;
     }
@@ -229,6 +230,9 @@ const WzDocx_RPr &WzDocxPDFPageParser::_currentRPropertyRecord(float rotation)
     const std::optional<std::string> &replacementText = font ? font->getNameReplace() : kNoName;
     const int flags = font ? font->flags() : 0;
     const int renderMode = state->extension().scanRenderMode;
+    // The interpreter's render mode 3: text neither filled nor stroked (the
+    // text layer of a scanned page) stays text the page does not draw.
+    const bool invisible = gs->getRender() == 3;
     int rgb16[3];
     _fillRGB16(rgb16);
 
@@ -236,7 +240,8 @@ const WzDocx_RPr &WzDocxPDFPageParser::_currentRPropertyRecord(float rotation)
     // bit for bit so that only the very same numbers reuse it.  The entry
     // found last is tried first.
     const auto matches = [&](const GlyphPropertyMemo &memo) {
-        return memo.valid && memo.flags == flags && memo.renderMode == renderMode && sameBits(memo.size, size) &&
+        return memo.valid && memo.flags == flags && memo.renderMode == renderMode && memo.invisible == invisible &&
+               sameBits(memo.size, size) &&
                sameBits(memo.shear, shear) && std::equal(rgb16, rgb16 + 3, memo.rgb16) && memo.name == nameText &&
                memo.replacement == replacementText;
     };
@@ -254,11 +259,13 @@ const WzDocx_RPr &WzDocxPDFPageParser::_currentRPropertyRecord(float rotation)
     glyphPropertyMemoNext_ = (glyphPropertyMemoNext_ + 1) % kGlyphPropertyMemos;
     memo.rPr = WzDocxPageEvents::RunPropertyForGlyph(stringOf(nameText), stringOf(replacementText), flags,
                                                      renderMode, size, shear, rgb16);
+    memo.rPr.vanish = invisible;
     memo.valid = true;
     memo.name = nameText;
     memo.replacement = replacementText;
     memo.flags = flags;
     memo.renderMode = renderMode;
+    memo.invisible = invisible;
     memo.size = size;
     memo.shear = shear;
     std::copy(rgb16, rgb16 + 3, memo.rgb16);

@@ -145,7 +145,7 @@ void PlainHiddenText(WzDocxPage* page)
         WzArray* found = new WzArray();
         for (int t = 0; t < work->count; ++t) {
             WzDocxRunText* run = TextAt(work, t);
-            if (run->pdfScanIndex < image->pdfScanIndex &&
+            if (run->pdfScanIndex < image->pdfScanIndex && !run->rProperty.vanish &&
                 WzDocxPage::CoversFrame(info->displayRectangle(), info->rotation != 0 ? info : nullptr,
                                         run->ctmInfo.frame))
                 found->addObject(run);
@@ -263,6 +263,8 @@ TEST(PageDecorationsReference, HiddenTextMatchesThePlainProcedure)
         SCOPED_TRACE(seed);
         WzDocxPage* pages[2] = {RandomPage(seed, 80, 0), RandomPage(seed, 80, 0)};
         for (WzDocxPage* page : pages) {
+            // Every seventh run is text the page does not draw.
+            for (int t = 0; t < page->runTextArray->count; t += 7) TextAt(page->runTextArray, t)->rProperty.vanish = true;
             std::mt19937 rng(seed * 7919u);
             for (int i = 0; i < 6; ++i) {
                 float x = float(rng() % 250), y = float(rng() % 250), w = float(20 + rng() % 120);

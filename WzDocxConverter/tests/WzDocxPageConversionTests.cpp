@@ -1,0 +1,118 @@
+// Whole pages through the exporter into a package and a text file: what a
+// page's content becomes once parsed, laid out and written.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "ExportTestSupport.h"
+#include "WzDocxManager.h"
+
+using namespace docxtest;
+
+namespace {
+
+class WzDocxPageConversionTest : public ScratchTest {
+protected:
+    void SetUp() override {
+        ScratchTest::SetUp();
+        WzDocxManager::DestoryInstance();  // the default manager, as without a facade
+    }
+
+    // Converts `pdf` to DOCX and TXT in the scratch folder; the package must
+    // pass the checker.  Answers the main document part and the text.
+    void convert(const std::string& pdf, std::string* part, std::string* text) {
+        std::unique_ptr<XPDFDocument> document(
+            new XPDFDocument(autoreleasedPath(pdf), autoreleasedPath(cmapSettingsPath()), nullptr, nullptr));
+        ASSERT_TRUE(document->isOpenSuccess()) << pdf;
+        ASSERT_TRUE(exportPages(document.get(), path("out.docx"), {1}));
+        ASSERT_TRUE(exportPages(document.get(), path("out.txt"), {1}));
+        std::string report;
+        EXPECT_TRUE(validatePackage(path("out.docx"), &report)) << report;
+        Archive archive;
+        ASSERT_TRUE(readArchive(path("out.docx"), archive));
+        *part = archive.entries["word/document.xml"];
+        *text = readFile(path("out.txt"));
+    }
+};
+
+// The words of the part's runs, each with whether its run is hidden.
+std::vector<std::pair<std::string, bool>> runWords(const std::string& part) {
+    std::vector<std::pair<std::string, bool>> words;
+    const std::regex run("<w:r>\\s*(<w:rPr>[\\s\\S]*?</w:rPr>)?\\s*<w:t[^>]*>([^<]*)</w:t>");
+    for (std::sregex_iterator it(part.begin(), part.end(), run), end; it != end; ++it) {
+        const bool hidden = (*it)[1].str().find("<w:vanish/>") != std::string::npos;
+        const std::string text = (*it)[2].str();
+        const std::regex word("[^ ]+");
+        for (std::sregex_iterator w(text.begin(), text.end(), word); w != std::sregex_iterator(); ++w)
+            words.emplace_back(w->str(), hidden);
+    }
+    return words;
+}
+
+// A scanned page: the recognised words in render mode 3, one line drawn
+// before the full-page picture (JPEG) and one after it, and a printed line
+// over the picture.  Every word stays text; the recognised ones are hidden
+// (the page does not draw them), the printed ones are not.
+TEST_F(WzDocxPageConversionTest, TheTextLayerOfAScannedPageIsKeptHidden) {
+    std::string part, text;
+    convert(std::string(WZ_TEST_SOURCE_DIR) + "/fixtures/invisible-text-layer.pdf", &part, &text);
+    std::string hidden, shown;
+    for (const auto& word : runWords(part)) (word.second ? hidden : shown) += word.first + " ";
+    EXPECT_EQ(hidden, "Recognised words behind the scan Recognised words over the scan ") << part;
+    // Each line of hidden words ends with a shown blank, so that the line
+    // stays where a reader would drop a paragraph of hidden text only.
+    EXPECT_EQ(shown, "Printed after the picture ") << part;
+    int lines = 0;
+    for (size_t at = part.find("scan</w:t>"); at != std::string::npos; at = part.find("scan</w:t>", at + 1)) {
+        const size_t start = part.find("<w:r>", at), end = part.find("</w:r>", start);
+        ASSERT_NE(end, std::string::npos);
+        const std::string blank = part.substr(start, end - start);
+        EXPECT_EQ(blank.find("<w:vanish/>"), std::string::npos) << blank;
+        EXPECT_NE(blank.find("<w:t xml:space=\"preserve\"> </w:t>"), std::string::npos) << blank;
+        ++lines;
+    }
+    EXPECT_EQ(lines, 2);
+    // The picture and the paragraph marks are shown.
+    EXPECT_NE(part.find("<v:imagedata"), std::string::npos) << "the picture stays";
+    for (size_t at = part.find("<w:vanish/>"); at != std::string::npos; at = part.find("<w:vanish/>", at + 1)) {
+        const size_t end = part.find("</w:rPr>", at);
+        ASSERT_NE(end, std::string::npos);
+        const size_t next = part.find('<', end + 1);
+        EXPECT_NE(part.compare(next, 8, "<w:pict>"), 0) << part.substr(at, 400);
+        EXPECT_NE(part.compare(next, 8, "</w:pPr>"), 0) << part.substr(at, 400);
+    }
+    for (const char* line : {"Recognised words behind the scan", "Recognised words over the scan",
+                             "Printed after the picture"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+}
+
+// A page framed 25 points in, round a ruled table: the frame becomes the
+// page border (each side 25 from the page edge) and is not drawn as well.
+TEST_F(WzDocxPageConversionTest, AFrameRoundThePageBecomesItsBorder) {
+    std::string content = "0.75 w 25 25 562 742 re S ";
+    for (int i = 0; i <= 3; ++i) {
+        content += "100 " + std::to_string(600 + 20 * i) + " m 280 " + std::to_string(600 + 20 * i) + " l S ";
+        content += std::to_string(100 + 60 * i) + " 600 m " + std::to_string(100 + 60 * i) + " 660 l S ";
+    }
+    content += "BT /F1 12 Tf 110 646 Td (cell) Tj ET BT /F1 12 Tf 72 400 Td (Text in the frame) Tj ET";
+    ASSERT_TRUE(writeHelveticaPage(path("framed.pdf"), content));
+    std::string part, text;
+    convert(path("framed.pdf"), &part, &text);
+    const std::regex border("<w:pgBorders w:offsetFrom=\"page\">(\\s*<w:(top|left|bottom|right) w:val=\"single\" "
+                            "w:sz=\"6\" w:space=\"2[45]\" w:color=\"000000\"/>){4}\\s*</w:pgBorders>");
+    EXPECT_TRUE(std::regex_search(part, border)) << part;
+    // The only shape is the text box of the floating table.
+    const auto count = [&](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = part.find(what); at != std::string::npos; at = part.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("<v:shape "), count("<v:shape id=\"Table ")) << "the frame is drawn once\n" << part;
+    EXPECT_NE(part.find("<w:tbl>"), std::string::npos) << part;
+    EXPECT_NE(text.find("Text in the frame"), std::string::npos) << text;
+}
+
+}  // namespace
