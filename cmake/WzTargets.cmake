@@ -55,8 +55,13 @@ function(wz_library name)
   target_compile_options(${name} PRIVATE ${WZ_WARNING_FLAGS})
 endfunction()
 
+# A build that runs only some tests (the thread tests under ThreadSanitizer)
+# compiles only the test sources whose file names match this expression.
+set(WZ_TEST_SOURCES_MATCHING "" CACHE STRING "Only test sources whose names match (regular expression)")
+
 # wz_tests(NAME LIBS...): one GoogleTest executable made of every .cpp file in
-# the calling folder's tests/ sub-folder, registered with CTest.  The tests run
+# the calling folder's tests/ sub-folder (those matching
+# WZ_TEST_SOURCES_MATCHING when it is set), registered with CTest.  The tests run
 # in the build folder of the test executable; fixtures are found through the
 # WZ_TEST_SOURCE_DIR definition (the folder's tests/ in the source tree).
 function(wz_tests name)
@@ -65,6 +70,9 @@ function(wz_tests name)
   endif()
   file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
+  if(WZ_TEST_SOURCES_MATCHING)
+    list(FILTER test_sources INCLUDE REGEX "${WZ_TEST_SOURCES_MATCHING}")
+  endif()
   if(NOT test_sources)
     return()
   endif()
