@@ -5,6 +5,7 @@
 #include "XPDFFontTable.h"
 #include "XPDFGfxState.h"
 
+#include <CharTypes.h>
 #include <Object.h>
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+class Gfx8BitFont;
 class GfxPattern;
 class GfxShading;
 class GooString;
@@ -245,6 +247,11 @@ private:
     void opMoveSetShowText(Object args[], int numArgs);
     void doShowText(const GooString* s);
     void showActualText(const std::string& text);
+    // Runs the glyph procedure of `code` of a Type 3 font at the current
+    // line position, so that a glyph without text is still drawn.
+    void drawType3Glyph(Gfx8BitFont* font, CharCode code);
+    // Glyph procedures being run; one inside another is not run.
+    int type3Depth_ = 0;
 
     // marked content (XPDFGfx.cpp)
     void opBeginMarkedContent(Object args[], int numArgs);

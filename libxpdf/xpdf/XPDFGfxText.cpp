@@ -19,6 +19,26 @@ namespace {
 
 constexpr int kUnicodeRoom = 8;
 
+// Whether a glyph's values give it any text: control characters, zero and
+// the non-characters the core uses for "no value" give none.
+bool hasGlyphText(const Unicode* values, int count)
+{
+    return std::any_of(values, values + count, [](Unicode v) {
+        return v >= 0x20 && v <= 0x10FFFF && v != 0xFFFE && v != 0xFFFF && (v < 0xD800 || v > 0xDFFF);
+    });
+}
+
+// a x b for matrices in the PDF's row-vector form (a applied first).
+void multiply(const double a[6], const double b[6], double out[6])
+{
+    out[0] = a[0] * b[0] + a[1] * b[2];
+    out[1] = a[0] * b[1] + a[1] * b[3];
+    out[2] = a[2] * b[0] + a[3] * b[2];
+    out[3] = a[2] * b[1] + a[3] * b[3];
+    out[4] = a[4] * b[0] + a[5] * b[2] + b[4];
+    out[5] = a[4] * b[1] + a[5] * b[3] + b[5];
+}
+
 }  // namespace
 
 void XPDFGfx::opShowText(Object args[], int /*numArgs*/)
@@ -85,6 +105,47 @@ void XPDFGfx::opMoveSetShowText(Object args[], int /*numArgs*/)
     if (ocState_) doShowText(args[2].getString());
 }
 
+void XPDFGfx::drawType3Glyph(Gfx8BitFont* font, CharCode code)
+{
+    GfxState* s = state_->state();
+    // Invisible and clip-only text draws nothing; a glyph shown inside a
+    // glyph procedure is not drawn (procedures showing each other would
+    // multiply without end).
+    if ((s->getRender() & 3) == 3 || type3Depth_ > 0 || formDepth_ > kMaxFormDepth || code > 255) return;
+    Object proc = font->getCharProc(static_cast<int>(code));
+    if (!proc.isStream()) return;
+
+    // Glyph space to user space: the font matrix, then size, scaling and
+    // rise at the glyph's place on the line, then the text matrix and CTM.
+    const double fontSize = s->getFontSize();
+    const double place[6] = {fontSize * s->getHorizScaling(), 0, 0, fontSize, s->getLineX(),
+                             s->getLineY() + s->getRise()};
+    double glyphToText[6], glyphToLine[6], glyphToUser[6];
+    multiply(font->getFontMatrix(), place, glyphToText);
+    multiply(glyphToText, s->getTextMat(), glyphToLine);
+    multiply(glyphToLine, s->getCTM(), glyphToUser);
+    if (!std::all_of(glyphToUser, glyphToUser + 6, [](double v) { return std::isfinite(v); })) return;
+
+    ++type3Depth_;
+    ++formDepth_;
+    state_->extension().formDepth = formDepth_;
+    pushResources(font->getResources());
+    std::unique_ptr<XPDFGfxState> saved = saveStateStack();
+    GfxState* inner = state_->state();
+    inner->clearPath();
+    setCTMClamped(glyphToUser);
+    double baseBefore[6];
+    std::copy(baseMatrix_, baseMatrix_ + 6, baseBefore);
+    std::copy(inner->getCTM(), inner->getCTM() + 6, baseMatrix_);
+    display(&proc, false);
+    std::copy(baseBefore, baseBefore + 6, baseMatrix_);
+    restoreStateStack(std::move(saved));
+    popResources();
+    --formDepth_;
+    state_->extension().formDepth = formDepth_;
+    --type3Depth_;
+}
+
 void XPDFGfx::doShowText(const GooString* str)
 {
     GfxState* s = state_->state();
@@ -135,6 +196,10 @@ void XPDFGfx::doShowText(const GooString* str)
             std::copy(u, u + count, text);
         }
         sendCallback_didScanText(text, count, dx, dy);
+        // A glyph of a Type 3 font that has no text would leave no trace:
+        // its procedure draws it instead (bitmap fonts of TeX output).
+        if (font->getType() == fontType3 && !hasGlyphText(text, count))
+            drawType3Glyph(static_cast<Gfx8BitFont*>(font.get()), code);
         if (std::any_of(text, text + count, [](Unicode v) { return v != 0 && v != 0xFFFF; }) && glyphTextShown_ < SIZE_MAX) ++glyphTextShown_;
 
         const double w = (n == 1 && *p == ' ') ? wordSpace : 0;

@@ -171,4 +171,56 @@ TEST(XPDFGfxText, PatternFilledText)
     EXPECT_EQ(tiling.scanner.kinds(), (std::vector<std::string>{"font", "text"}));
 }
 
+// A Type 3 font (object 1) whose code 65 is named "A" and code 1 a name
+// that gives no text (the core takes the code, a control character); both
+// glyph procedures fill a 400 x 700 box, and the procedure of 1 shows that
+// glyph again.
+std::vector<std::string> type3Objects()
+{
+    std::string widths = "500";
+    for (int code = 2; code < 65; ++code) widths += " 0";
+    return {"<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 700] /FontMatrix [0.001 0 0 0.001 0 0]"
+            " /CharProcs << /A 2 0 R /blot 3 0 R >> /Encoding << /Differences [1 /blot 65 /A] >>"
+            " /FirstChar 1 /LastChar 65 /Widths [" + widths + " 500] /Resources << /Font << /T 1 0 R >> >> >>",
+            xpdftest::streamBody("", "500 0 0 0 400 700 d1 0 0 400 700 re f"),
+            xpdftest::streamBody("", "500 0 0 0 400 700 d1 0 0 400 700 re f BT /T 1 Tf (\\001) Tj ET")};
+}
+
+TEST(XPDFGfxText, Type3GlyphsWithoutTextAreDrawnByTheirProcedures)
+{
+    struct Case {
+        const char* content;
+        std::vector<std::string> kinds;
+    };
+    const Case cases[] = {
+        // A glyph with text is reported as text only.
+        {"BT /T 10 Tf (A) Tj ET", {"font", "text"}},
+        // One without is drawn where it stands; the glyph its procedure
+        // shows is not drawn again.
+        {"BT /T 10 Tf (\\001) Tj ET", {"font", "text", "path", "font", "text"}},
+        // Invisible text draws nothing.
+        {"BT /T 10 Tf 3 Tr (\\001) Tj ET", {"font", "text"}},
+    };
+    for (const Case& c : cases) {
+        PageRun page(c.content, "<< /Font << /T 1 0 R >> >>", type3Objects());
+        page.run();
+        EXPECT_EQ(page.scanner.kinds(), c.kinds) << c.content;
+    }
+
+    // The box lands at the glyph's place: after an "A" of 5 units, at
+    // 20 + 5 along x, 10 units to the glyph space's 1000.
+    PageRun page("2 0 0 2 0 0 cm BT /T 10 Tf 20 30 Td (A\\001) Tj ET", "<< /Font << /T 1 0 R >> >>", type3Objects());
+    page.run();
+    const xpdftest::ScanEvent* path = nullptr;
+    for (const xpdftest::ScanEvent& e : page.scanner.events)
+        if (e.kind == "path" && !path) path = &e;
+    ASSERT_NE(path, nullptr);
+    EXPECT_TRUE(path->fill);
+    const double expected[6] = {0.02, 0, 0, 0.02, 50, 60};
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(path->ctm[i], expected[i], 1e-9) << i;
+    // The glyph's procedure leaves the text state as it was.
+    EXPECT_DOUBLE_EQ(page.state()->getLineX(), 10);
+    EXPECT_EQ(page.gfx->formDepth(), 0);
+}
+
 }  // namespace
