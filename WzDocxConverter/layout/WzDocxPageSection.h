@@ -101,8 +101,13 @@ public:
     // The group's measured height is not below its lines at pitch `pitch`.
     static bool testAllHeightEnough(WzArray* paragraphs, float pitch);
     // A blank goes between two lines joined into one paragraph unless one
-    // side is a script written without word spaces or a blank already.
+    // side is a script written without word spaces or a blank already, or
+    // the line above ends in a hyphen that follows a character.
     static bool IsBlankNeededBetweenLines(WzString* above, WzString* below);
+    // A word broken at the line end: the line above ends in a hyphen after a
+    // letter and the line below starts with a small letter, so the two
+    // halves join and the hyphen goes.
+    static bool IsLineEndHyphenDropped(WzString* above, WzString* below);
     // No line of the paragraph holds text other than blanks.
     static bool IsParagraphWithoutText(WzDocxParagraph* paragraph);
 

@@ -90,6 +90,56 @@ bool isUnspacedCharacter(const std::string& c)
     return !c.empty() && WzDocxParagraph::IsUnspacedScriptText(WzString::withChars(c.c_str()));
 }
 
+// The code point of one character's UTF-8 bytes (0 for none or a broken
+// sequence).
+uint32_t codePointOf(const std::string& c)
+{
+    if (c.empty()) {
+        return 0;
+    }
+    const unsigned char b0 = static_cast<unsigned char>(c[0]);
+    if (b0 < 0x80) {
+        return b0;
+    }
+    const int extra = b0 >= 0xF0 ? 3 : b0 >= 0xE0 ? 2 : 1;
+    if (static_cast<int>(c.size()) != extra + 1) {
+        return 0;
+    }
+    uint32_t cp = b0 & (0x3F >> extra);
+    for (int i = 1; i <= extra; ++i) {
+        cp = (cp << 6) | (static_cast<unsigned char>(c[i]) & 0x3F);
+    }
+    return cp;
+}
+
+// Letters of the alphabetic scripts that break words with a hyphen at a
+// line end: Latin, Greek and Cyrillic.
+bool isAlphabeticLetter(uint32_t cp)
+{
+    return (cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z') || (cp >= 0xC0 && cp <= 0x24F && cp != 0xD7 && cp != 0xF7) ||
+           (cp >= 0x386 && cp <= 0x3FF && cp != 0x387) || (cp >= 0x400 && cp <= 0x4FF);
+}
+
+bool isSmallLetter(uint32_t cp)
+{
+    return (cp >= 'a' && cp <= 'z') || (cp >= 0xDF && cp <= 0xFF && cp != 0xF7) ||
+           (cp >= 0x100 && cp <= 0x17F && (cp & 1) == 1) || (cp >= 0x3AC && cp <= 0x3CE) ||
+           (cp >= 0x430 && cp <= 0x45F);
+}
+
+bool isHyphenCharacter(const std::string& c)
+{
+    return c == "-" || c == "\xE2\x80\x90" || c == "\xC2\xAD";
+}
+
+// The character before the last one of `s` ("" for none).
+std::string characterBeforeLast(const char* s)
+{
+    const std::string last = lastCharacter(s);
+    const std::string rest(s, std::char_traits<char>::length(s) - last.size());
+    return lastCharacter(rest.c_str());
+}
+
 bool containsAny(const char* text, std::initializer_list<const char*> marks)
 {
     const std::string s(text);
@@ -555,8 +605,22 @@ bool WzDocxPageSection::IsBlankNeededBetweenLines(WzString* above, WzString* bel
     if (last.empty() || first.empty()) {
         return false;
     }
+    // A hyphen at the end of a word stays joined to the next line's text.
+    if (isHyphenCharacter(last)) {
+        const std::string before = characterBeforeLast(bytesOf(above));
+        if (!before.empty() && !isBlankCharacter(before)) {
+            return false;
+        }
+    }
     return !isBlankCharacter(last) && !isBlankCharacter(first) && !isUnspacedCharacter(last) &&
            !isUnspacedCharacter(first);
+}
+
+bool WzDocxPageSection::IsLineEndHyphenDropped(WzString* above, WzString* below)
+{
+    const char* text = bytesOf(above);
+    return isHyphenCharacter(lastCharacter(text)) && isAlphabeticLetter(codePointOf(characterBeforeLast(text))) &&
+           isSmallLetter(codePointOf(firstCharacter(bytesOf(below))));
 }
 
 WzDocxParagraph* WzDocxPageSection::mergeParagraphs(WzArray* paragraphs, WzDocx_PPr_JC jc)
@@ -581,7 +645,9 @@ WzDocxParagraph* WzDocxPageSection::mergeParagraphs(WzArray* paragraphs, WzDocx_
     for (int64_t i = 0; i + 1 < lines->count; ++i) {
         Line* a = static_cast<Line*>(lines->objectAtIndex(static_cast<int>(i)));
         Line* b = static_cast<Line*>(lines->objectAtIndex(static_cast<int>(i + 1)));
-        if (IsBlankNeededBetweenLines(a->lineText, b->lineText)) {
+        if (IsLineEndHyphenDropped(a->lineText, b->lineText)) {
+            a->removeLastCharacter();
+        } else if (IsBlankNeededBetweenLines(a->lineText, b->lineText)) {
             a->addBlankSpaceTextBehind();
         }
     }

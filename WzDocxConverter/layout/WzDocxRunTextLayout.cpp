@@ -115,6 +115,25 @@ float WzDocxRunText::addBlankSpaceTextBehind() {
     return spaceWidth;
 }
 
+bool WzDocxRunText::removeLastCharacter() {
+    const int64_t characters = text->length();
+    const int64_t length = text->byteLength();
+    if (characters < 2 || length < 2) return false;
+    const char* bytes = text->UTF8String();
+    int64_t start = length - 1;
+    while (start > 0 && (static_cast<unsigned char>(bytes[start]) & 0xC0) == 0x80) --start;
+    const float share = 1.0f / static_cast<float>(characters);
+    insideSpacing -= insideSpacing * share;
+    textWidth -= textWidth * share;
+    WzString* shorter = new WzString(start, bytes);
+    setRunText(shorter);
+    shorter->release();
+    if (pdfScanIndexCount > 1) pdfScanIndexCount -= 1;
+    ctmInfo.frame.size.width = textWidth;
+    ctmInfo.xRight = ctmInfo.xLeft + textWidth;
+    return true;
+}
+
 WzDocxRunText* WzDocxRunText::splitBlackSpaceRunTextBehind() {
     if (pdfScanIndexCount < 2) return nullptr;
     int64_t length = text->byteLength();

@@ -288,6 +288,16 @@ float WzDocxRunTextLine::addBlankSpaceTextBehind() {
     return width;
 }
 
+void WzDocxRunTextLine::removeLastCharacter() {
+    if (isEmpty(runTextArray)) return;
+    WzDocxRunText* last = runAt(runTextArray, runTextArray->count - 1);
+    if (!last->removeLastCharacter()) {
+        if (runTextArray->count < 2) return;
+        runTextArray->removeLastObject();
+    }
+    updateLineInfo(runTextArray);
+}
+
 float WzDocxRunTextLine::behindTextSpaceWidth() {
     if (isEmpty(runTextArray)) return 0;
     return runAt(runTextArray, runTextArray->count - 1)->spaceWidth;

@@ -53,6 +53,11 @@ public:
     // Appends a blank to the last run and measures the line again; returns
     // the blank's width, 0 (and nothing changes) for a line without runs.
     float addBlankSpaceTextBehind();
+    // Takes the last character (a hyphen that joined a word broken at the
+    // line end) out of the last run, or the last run out when that was all
+    // it held, and measures the line again.  Nothing for a line without runs
+    // or with a single one-character run.
+    void removeLastCharacter();
     // The blank width of the last run; 0 for a line without runs.
     float behindTextSpaceWidth();
     // Every run back to normal text: no script, the size from its glyph

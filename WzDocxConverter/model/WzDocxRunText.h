@@ -70,6 +70,10 @@ public:
     // character, the glyph box by that share and one blank width.  Returns
     // spaceWidth.
     float addBlankSpaceTextBehind();
+    // Takes the last character out: the width and inside spacing lose that
+    // character's share.  False (and nothing changes) for fewer than two
+    // characters.
+    bool removeLastCharacter();
     // For a run standing for two or more drawing positions: a trailing
     // white-space character (blank, tab, CR, LF) leaves the run, and a new
     // one-blank run placed right behind it takes the next position.  The new

@@ -224,6 +224,9 @@ TEST_F(SectionMergeTest, JoinedLinesGetABlankUnlessTheScriptHasNoWordSpaces)
         {"ends ", "word", false},
         {"word", " starts", false},
         {"", "word", false},
+        {"Anglo-", "Saxon", false},  // a hyphen stays joined to the next word
+        {"pages 3-", "5", false},
+        {"a dash -", "then", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(WzDocxPageSection::IsBlankNeededBetweenLines(WzString::withChars(c.above),
@@ -231,6 +234,48 @@ TEST_F(SectionMergeTest, JoinedLinesGetABlankUnlessTheScriptHasNoWordSpaces)
                   c.blank)
             << c.above << " / " << c.below;
     }
+}
+
+TEST_F(SectionMergeTest, WordsBrokenAtTheLineEndAreJoinedWithoutTheirHyphen)
+{
+    const struct {
+        const char* above;
+        const char* below;
+        const char* expected;
+    } cases[] = {
+        {"the com-", "mand line", "the command line"},
+        {"a na\xC3\xAF-", "ve guess", "a na\xC3\xAFve guess"},
+        {"soft com\xC2\xAD", "mand", "soft command"},
+        {"\xD1\x81\xD0\xBB\xD0\xBE-", "\xD0\xB2\xD0\xBE", "\xD1\x81\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xBE"},  // Cyrillic
+        // Other hyphens stay, with no blank after them.
+        {"the Anglo-", "Saxon word", "the Anglo-Saxon word"},
+        {"pages 3-", "5 and", "pages 3-5 and"},
+        {"one more -", "dash", "one more - dash"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.above);
+        WzArray* col = column({{c.above}, {c.below, 50, 300}});
+        EXPECT_EQ(merged(col), c.expected);
+        col->release();
+    }
+    // A hyphen in a run of its own after a word.
+    WzArray* lines = new WzArray();
+    WzDocxRunTextLine* first = newLine({newRun({"the com", 50, 420, 100, 0, 0, 12, 12}),
+                                        newRun({"-", 420, 450, 100, 1, 1, 12, 12})});
+    lines->addObject(first);
+    first->release();
+    WzDocxParagraph* a = new WzDocxParagraph(lines, 0, 14, 0, {{0, 0}, {500, 700}}, WzDocx_PPr_JC_Left,
+                                             WzDocxUtilities::defaultSectPropertyHiden());
+    lines->release();
+    a->firstWordWidth = 20;
+    WzDocxParagraph* b = paragraph({{"mand line", 50, 300, 114}});
+    WzArray* col = new WzArray();
+    col->addObject(a);
+    col->addObject(b);
+    EXPECT_EQ(merged(col), "the command line");
+    col->release();
+    a->release();
+    b->release();
 }
 
 TEST_F(SectionMergeTest, OneParagraphGroupComesBackUnchanged)
