@@ -133,6 +133,9 @@ public:
     // `blankRuns`: lines of blanks only, and blanks inside lines when
     // `removeBlankRuns`.
     static WzArray* CollectRunTextLines(WzArray* runs, bool removeBlankRuns, WzArray* blankRuns);
+    // Notes blankBehind on each run of `runs` that a run of `blanks`
+    // follows directly in drawing order.
+    static void MarkBlanksBehind(WzArray* runs, WzArray* blanks);
     // Large initial letters of each band of `lines` leave their lines (lines
     // left without runs leave the list) and become text boxes of their own;
     // their runs stay in runTextArray.  Whether any was found.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 #include "WzArray.h"
@@ -161,6 +162,19 @@ WzArray* WzDocxPage::FindDuplicateRunTextsToRemove(WzArray* runs, bool boldSurvi
     return removed;
 }
 
+void WzDocxPage::MarkBlanksBehind(WzArray* runs, WzArray* blanks) {
+    if (runs == nullptr || blanks == nullptr || blanks->count == 0) return;
+    std::unordered_map<int64_t, WzDocxRunText*> byScan;
+    for (int64_t i = 0; i < runs->count; ++i) {
+        WzDocxRunText* run = runAt(runs, i);
+        byScan[static_cast<int64_t>(run->pdfScanIndex) + run->pdfScanIndexCount] = run;
+    }
+    for (int64_t i = 0; i < blanks->count; ++i) {
+        auto found = byScan.find(runAt(blanks, i)->pdfScanIndex);
+        if (found != byScan.end() && !found->second->isBankSpaceRunText()) found->second->blankBehind = true;
+    }
+}
+
 WzArray* WzDocxPage::CollectRunTextLines(WzArray* runs, bool removeBlankRuns, WzArray* blankRuns) {
     WzArray* lines = new WzArray();
     if (runs == nullptr || runs->count == 0) return lines;
@@ -184,6 +198,7 @@ WzArray* WzDocxPage::CollectRunTextLines(WzArray* runs, bool removeBlankRuns, Wz
         }
         if (removeBlankRuns) {
             WzArray* blanks = WzDocxRunTextLine::FindBankSpaceRunTextArray(same);
+            MarkBlanksBehind(same, blanks);
             if (blankRuns != nullptr) blankRuns->addObjectsFromArray(blanks);
             same->removeObjectsInArray(blanks);
             blanks->release();

@@ -165,6 +165,9 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
             }
             addSpacing(right, right->insideSpacing);
             float m = std::max(1.0f, s / 3);
+            // A blank the page drew between the two makes the gap a word
+            // space, however narrow the spacings made it.
+            const bool wordSpace = left->blankBehind && d > 0 && !left->endsWithBlank && !right->startsWithBlank;
 
             bool accept = true;
             if (d < -0.75 * left->textWidth) {
@@ -179,11 +182,14 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
                 } else {
                     addSpacing(right, d);
                 }
-            } else if (d < m) {
+            } else if (d < m && !wordSpace) {
                 lineText->appendString(right->text);
                 addSpacing(left, d / 2.0);
                 addSpacing(right, d / 2.0);
-            } else if (left->text->length() == 1 && d < 0.5 * s) {
+            } else if (left->text->length() == 1 && right->text->length() == 1 && d < 0.5 * s && !wordSpace) {
+                // Letter-spaced text: single characters apart by less
+                // than half a blank.  A single character before a word
+                // ("x 10", "A test") keeps its gap as a word space.
                 lineText->appendString(right->text);
                 addSpacing(left, d);
             } else if (d < 0.5 * left->ctmInfo.fontSize.width &&
@@ -191,7 +197,7 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
                 lineText->appendString(right->text);
                 addSpacing(left, d);
             } else if (d < 1.5 * s || d < 3.1f || multi) {
-                if (tight || (d < 1.5 * s && (left->endsWithBlank || right->startsWithBlank))) {
+                if ((tight && !wordSpace) || (d < 1.5 * s && (left->endsWithBlank || right->startsWithBlank))) {
                     lineText->appendString(right->text);
                     addSpacing(left, d);
                 } else {

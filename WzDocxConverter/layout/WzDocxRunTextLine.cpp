@@ -90,6 +90,7 @@ WzDocxRunText* mergeGroup(WzArray* runs, int64_t start, int64_t end) {
         first->textScanIndexCount = saturatedInt(endOf(first->textScanIndexCount, run->textScanIndexCount));
         textWidth += run->textWidth;
     }
+    first->blankBehind = runAt(runs, end - 1)->blankBehind;
     float x = frame.origin.x, y = frame.origin.y;
     float bottom = y + frame.size.height;
     WzPDFCTMInfo& info = first->ctmInfo;

@@ -53,6 +53,7 @@ WzDocxRunText* WzDocxRunText::copy() {
     run->textSpacing = textSpacing;
     run->startsWithBlank = startsWithBlank;
     run->endsWithBlank = endsWithBlank;
+    run->blankBehind = blankBehind;
     run->textObjectIndex = textObjectIndex;
     run->ShowTextIndex = ShowTextIndex;
     run->textScanIndex = textScanIndex;

@@ -53,6 +53,9 @@ public:
     int ShowTextIndex;         // the text-showing operator it came from
     bool startsWithBlank;
     bool endsWithBlank;
+    // The page drew a blank glyph right after this run's last glyph, and
+    // the blank was taken out of the line: the gap behind is a word space.
+    bool blankBehind = false;
     int textScanIndex;         // position among the page's text runs
     int textScanIndexCount;    // text-run positions it stands for
 

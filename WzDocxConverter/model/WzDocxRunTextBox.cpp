@@ -204,10 +204,16 @@ void WzDocxRunTextBox::writeContent(WzXMLFileWriter* writer)
     WzDocxUtilities::WriteMarkOnlyParagraph("12", writer);
 }
 
-void WzDocxRunTextBox::writeWithTextWriter(WzTextFileWriter* writer, bool)
+void WzDocxRunTextBox::writeWithTextWriter(WzTextFileWriter* writer, bool inTable)
 {
     if (!writer)
         return;
+    // The box is written after the text of the paragraph that anchors it:
+    // without a break its first word would join that paragraph's last one.
+    if (inTable)
+        writer->writeCharacters(" ");
+    else
+        writer->writeLinebreak();
     writer->writeCharacters("{");
     eachContentObject([writer](WzDocxObject* object) { object->writeWithTextWriter(writer, false); });
     writer->writeCharacters("}");

@@ -28,8 +28,8 @@ public:
     // w:r holding a VML text box shape whose w:txbxContent holds the content
     // (one empty paragraph when there is none).
     void writeWithXMLWriter(WzXMLFileWriter* writer) override;
-    // "{", the content's text, "}"; the flag is not read.
-    void writeWithTextWriter(WzTextFileWriter* writer, bool flag) override;
+    // A line break (a blank inside a table), "{", the content's text, "}".
+    void writeWithTextWriter(WzTextFileWriter* writer, bool inTable) override;
     // The record's display rectangle.
     WzRect displayRect() override;
     WzDocxTextBoxInfo* getPictInfo() override;

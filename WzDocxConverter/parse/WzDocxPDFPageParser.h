@@ -208,6 +208,7 @@ private:
         bool valid = false;
         WzTransform transform{};
         WzPDFCTMInfo info{};
+        bool blank = false;  // the glyph's text is a blank
     };
     GlyphPlacement glyphInHand_;
 

@@ -90,7 +90,7 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanText(XPDFScanner *, XPDFGfx
     if (WzDocxPageEvents::IsGlyphTextDropped(glyph, isBeforeFirstGlyph)) {
         return;
     }
-    glyphInHand_ = {true, t, info};
+    glyphInHand_ = {true, t, info, glyph && glyph->isBlank()};
     if (currentPage->isTextBoxWriting) {
         usingDocxTextBox(glyph, offset);
     } else if (currentPage->isTextPathWriting) {
@@ -181,13 +181,16 @@ float WzDocxPDFPageParser::_blankTextWidth(WzSize offset)
     }
     GfxState *gs = state->state();
     const FontMetrics m = metricsOf(gs);
-    // The advance in text space is offered only when it can be told (a
-    // horizontal scaling of 0 or a size of 0 leave it out).
+    // The advance in text space is offered only for a blank glyph and when
+    // it can be told (a horizontal scaling of 0 or a size of 0 leave it
+    // out): a letter's advance is no blank width, and the narrowest letter
+    // would make every kerning gap a word space.
     XPDFFont *font = _currentFont();
     const double scaling = gs->getHorizScaling();
     double blank = 0.5;
     if (font) {
-        const double advance = m.size != 0 && scaling != 0 ? offset.width / m.size / scaling : 0;
+        const bool blankGlyph = glyphInHand_.valid && glyphInHand_.blank;
+        const double advance = blankGlyph && m.size != 0 && scaling != 0 ? offset.width / m.size / scaling : 0;
         blank = std::isfinite(advance) && advance != 0 ? font->getBlankSpaceWidth(advance) : font->getBlankSpaceWidth();
     }
     return static_cast<float>(scaling * blank * m.size);

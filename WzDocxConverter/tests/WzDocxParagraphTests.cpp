@@ -10,6 +10,7 @@
 #include "WzArray.h"
 #include "WzDocxImageInfo.h"
 #include "WzDocxParagraph.h"
+#include "WzDocxPage.h"
 #include "WzDocxRunImage.h"
 #include "WzDocxRunTab.h"
 #include "WzDocxRunTextLine.h"
@@ -256,6 +257,7 @@ TEST_F(ParagraphTest, GapsBecomeSpacingBlanksOrTabs) {
         {"blank already there", "ab ", "cd", 5, 6, 1, "ab cd", 5, 0, 2},
         {"blank appended", "ab", "cd", 5, 6, 1, "ab cd", 5 - 6, 0, 2},
         {"single character", "a", "b", 2, 6, 1, "ab", 2, 0, 2},
+        {"single character before a word", "x", "10", 2, 6, 1, "x 10", 2 - 6, 0, 2},
         {"wide gap in one line", "Name", "Value", 40, 6, 1, "Name\tValue", 0, 0, 3},
         {"wide gap among lines", "Name", "Value", 40, 6, 2, "Name Value", 40 - 6, 0, 2},
         {"Cyrillic word gap", "\xD0\xB4\xD0\xB0", "\xD0\xBD\xD0\xB5\xD1\x82", 3, 2.5f, 1,
@@ -287,6 +289,44 @@ TEST_F(ParagraphTest, GapsBecomeSpacingBlanksOrTabs) {
         }
         paragraph->release();
     }
+}
+
+TEST_F(ParagraphTest, AGapWhereThePageDrewABlankIsAWordSpace) {
+    // Gaps narrower than a third of a blank: spacing, unless a blank glyph
+    // was drawn there (and taken out of the line).
+    for (bool blankBehind : {false, true}) {
+        for (const char* left : {"A", "word"}) {
+            WzDocxRunText* a = newBlankRun({left, 0, 40, 100, 0, 0, 10, 10}, 6);
+            WzDocxRunText* b = newBlankRun({"test", 40.8f, 80, 100, 5, 5, 10, 10}, 6);
+            a->blankBehind = blankBehind;
+            WzDocxParagraph* paragraph = newParagraph({newLine({a, b})}, 0, 12, 0);
+            EXPECT_EQ(paragraph->paragraphText->UTF8String(),
+                      std::string(left) + (blankBehind ? " " : "") + "test")
+                << left << " blank behind " << blankBehind;
+            paragraph->release();
+        }
+    }
+}
+
+TEST_F(ParagraphTest, ABlankTakenOutOfALineIsNotedOnTheRunBeforeIt) {
+    WzArray* runs = new WzArray();
+    const RunSpec specs[] = {{"A", 0, 8, 100, 0, 0, 10, 10}, {" ", 8, 9, 100, 1, 1, 10, 10},
+                             {"test", 9, 30, 100, 2, 2, 10, 10}, {"end", 40, 60, 100, 3, 3, 10, 10}};
+    std::vector<WzDocxRunText*> made;
+    for (const RunSpec& spec : specs) {
+        made.push_back(newRun(spec));
+        runs->addObject(made.back());
+        made.back()->release();
+    }
+    WzArray* blanks = new WzArray();
+    WzArray* lines = WzDocxPage::CollectRunTextLines(runs, true, blanks);
+    EXPECT_EQ(blanks->count, 1);
+    EXPECT_TRUE(made[0]->blankBehind);
+    EXPECT_FALSE(made[2]->blankBehind);
+    EXPECT_FALSE(made[3]->blankBehind);
+    lines->release();
+    blanks->release();
+    runs->release();
 }
 
 TEST_F(ParagraphTest, ABlankSplitOffARunOfSeveralPositionsJoinsTheLine) {

@@ -152,7 +152,9 @@ TEST(WzDocxRunTextBox, OutlineContentAndText)
     xml = write(box);
     EXPECT_NE(xml.find("<w:t>para</w:t>"), std::string::npos);
     EXPECT_EQ(paragraph->prepared, 1);
-    EXPECT_EQ(CaptureDocxText([&](WzTextFileWriter* writer) { box->writeWithTextWriter(writer, true); }), "{para}");
+    // Apart from the text before it: a blank in a table, else a line break.
+    EXPECT_EQ(CaptureDocxText([&](WzTextFileWriter* writer) { box->writeWithTextWriter(writer, true); }), " {para}");
+    EXPECT_EQ(CaptureDocxText([&](WzTextFileWriter* writer) { box->writeWithTextWriter(writer, false); }), "\n{para}");
     WzArray* texts = box->allRunTextArray();
     EXPECT_EQ(texts->count, 1);
     texts->release();
@@ -161,7 +163,7 @@ TEST(WzDocxRunTextBox, OutlineContentAndText)
     box->release();
 
     WzDocxRunTextBox* empty = new WzDocxRunTextBox();
-    EXPECT_EQ(CaptureDocxText([&](WzTextFileWriter* writer) { empty->writeWithTextWriter(writer, false); }), "{}");
+    EXPECT_EQ(CaptureDocxText([&](WzTextFileWriter* writer) { empty->writeWithTextWriter(writer, false); }), "\n{}");
     empty->release();
 }
 

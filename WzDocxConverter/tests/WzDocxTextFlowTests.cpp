@@ -192,4 +192,12 @@ TEST_F(WzDocxTextFlowTest, TextAcrossThePageEdgesIsKept) {
     convertBoth({content}, {"12", "V", "middle", "left", "-12", "V"}, "0 0 174 197", "Times-Roman");
 }
 
+// Gaps that are word spaces in the drawing stay blanks in both outputs: a
+// blank glyph narrowed by character spacing, and a single character apart
+// from the next word by a thin space.
+TEST_F(WzDocxTextFlowTest, WordSpacesOfTheDrawingStayBlanks) {
+    convertBoth({"BT /F1 12 Tf 72 700 Td -1 Tc (A test of the words) Tj ET"}, {"A", "test", "of", "the", "words"});
+    convertBoth({"BT /F1 12 Tf 72 700 Td [(x) -120 (10) -120 (y)] TJ ET"}, {"x", "10", "y"});
+}
+
 }  // namespace

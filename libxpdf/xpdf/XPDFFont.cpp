@@ -178,8 +178,21 @@ double XPDFFont::getBlankSpaceWidth()
 {
     if (blankSpaceWidth_ >= kUnsetWidth) return blankSpaceWidth_;
     double width = 0;
-    if (font_ && !font_->isCIDFont()) width = static_cast<const Gfx8BitFont*>(font_.get())->getWidth(32);
-    if (width < kUnsetWidth || width > 1.0) width = isFixedWidth() ? 1.0 : 0.5;
+    bool simple = font_ && !font_->isCIDFont();
+    if (simple) {
+        Gfx8BitFont* font = static_cast<Gfx8BitFont*>(font_.get());
+        // Code 32 of a symbol or math font is a glyph of its own (an arrow,
+        // a Greek letter): its width says nothing about word spaces.
+        const char* name = font->getEncoding()[32];
+        if (!name || std::strcmp(name, "space") == 0) width = font->getWidth(32);
+        // In a fixed-width font a blank is as wide as any glyph.
+        for (int code = 0; isFixedWidth() && (width < kUnsetWidth || width > 1.0) && code < 256; ++code)
+            width = font->getWidth(static_cast<unsigned char>(code));
+    }
+    // Without a blank of its own, a proportional simple font is given a
+    // quarter em, near the blanks of common text faces: half an em glued
+    // words apart by a thin space.
+    if (width < kUnsetWidth || width > 1.0) width = isFixedWidth() ? 1.0 : simple ? 0.25 : 0.5;
     blankSpaceWidth_ = width;
     return blankSpaceWidth_;
 }

@@ -92,9 +92,11 @@ public:
     void setFontSymbolic(int on) { setFlag(XPDFFontSymbolic, on); }
 
     // The width of a blank in text space (1 = one em), computed on first use:
-    // for a simple font the width of code 32 when it lies in [1e-5, 1], else
-    // 1.0 for a fixed-width font and 0.5 for others; composite fonts always
-    // take the fallback.
+    // for a simple font the width of code 32 when it lies in [1e-5, 1] and
+    // the encoding names code 32 "space" (or nothing), else for a
+    // fixed-width font the first width of a code that lies there, else 1.0
+    // for a fixed-width font and 0.25 for others; composite fonts always
+    // take 1.0 when fixed-width, else 0.5.
     double getBlankSpaceWidth();
     // Given a blank width measured in the text: an observed width above 1e-5
     // that is smaller than the kept one replaces it.  Returns the kept width.

@@ -70,12 +70,12 @@ TEST(XPDFFont, BlankWidthFromCode32OrTheFallback)
         bool fixed;
         double expected;
     } cases[] = {
-        {"code 32 without width", "0", false, 0.5},
-        {"fixed-width font without width", "0", true, 1.0},
+        {"code 32 without width", "0", false, 0.25},
+        {"fixed-width font without width", "0", true, 0.6},
         {"a usable width", "250", false, 0.25},
         {"a width of one em", "1000", false, 1.0},
-        {"a width above one em", "1500", false, 0.5},
-        {"fixed-width font with a width above one em", "1500", true, 1.0},
+        {"a width above one em", "1500", false, 0.25},
+        {"fixed-width font with a width above one em", "1500", true, 0.6},
     };
     for (const Case& c : cases) {
         TestDocument doc(documentWith({simpleFont(std::string("/BaseFont /Plain /FirstChar 32 /LastChar 34 /Widths [") +
@@ -85,11 +85,19 @@ TEST(XPDFFont, BlankWidthFromCode32OrTheFallback)
         f.record->setFontFixedWidth(c.fixed);
         EXPECT_DOUBLE_EQ(f.record->getBlankSpaceWidth(), c.expected) << c.what;
     }
+    // Code 32 named as another glyph (a math font's arrow) is no blank.
+    {
+        TestDocument doc(documentWith({simpleFont("/BaseFont /Plain /FirstChar 32 /LastChar 34 /Widths [1000 600 700]"
+                                                  " /Encoding << /Differences [32 /arrowleft] >>")}));
+        LoadedFont f = loadFont(doc, 4);
+        ASSERT_TRUE(f.record);
+        EXPECT_DOUBLE_EQ(f.record->getBlankSpaceWidth(), 0.25);
+    }
 
     TestDocument doc(documentWith({simpleFont("/BaseFont /Plain /FirstChar 32 /LastChar 34 /Widths [0 600 700]")}));
     LoadedFont f = loadFont(doc, 4);
     ASSERT_TRUE(f.record);
-    EXPECT_DOUBLE_EQ(f.record->getBlankSpaceWidth(0.000001), 0.5) << "too small to count";
+    EXPECT_DOUBLE_EQ(f.record->getBlankSpaceWidth(0.000001), 0.25) << "too small to count";
     EXPECT_DOUBLE_EQ(f.record->getBlankSpaceWidth(0.3), 0.3);
     EXPECT_DOUBLE_EQ(f.record->getBlankSpaceWidth(0.4), 0.3) << "only ever decreases";
     EXPECT_DOUBLE_EQ(f.record->getBlankSpaceWidth(), 0.3);
