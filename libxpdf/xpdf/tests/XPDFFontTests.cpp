@@ -98,12 +98,12 @@ TEST(XPDFFont, BlankWidthFromCode32OrTheFallback)
     LoadedFont f = loadFont(doc, 4);
     ASSERT_TRUE(f.record);
     EXPECT_DOUBLE_EQ(f.record->getBlankSpaceWidth(0.000001), 0.25) << "too small to count";
-    EXPECT_DOUBLE_EQ(f.record->getBlankSpaceWidth(0.3), 0.3);
-    EXPECT_DOUBLE_EQ(f.record->getBlankSpaceWidth(0.4), 0.3) << "only ever decreases";
-    EXPECT_DOUBLE_EQ(f.record->getBlankSpaceWidth(), 0.3);
-    EXPECT_DOUBLE_EQ(f.record->getBlankSpaceWidth(-1), 0.3);
+    EXPECT_DOUBLE_EQ(f.record->getBlankSpaceWidth(0.2), 0.2);
+    EXPECT_DOUBLE_EQ(f.record->getBlankSpaceWidth(0.22), 0.2) << "only ever decreases";
+    EXPECT_DOUBLE_EQ(f.record->getBlankSpaceWidth(), 0.2);
+    EXPECT_DOUBLE_EQ(f.record->getBlankSpaceWidth(-1), 0.2);
     f.record->setFontFixedWidth(1);
-    EXPECT_DOUBLE_EQ(f.record->getBlankSpaceWidth(), 0.3) << "computed once";
+    EXPECT_DOUBLE_EQ(f.record->getBlankSpaceWidth(), 0.2) << "computed once";
 }
 
 TEST(XPDFFont, CompositeFontTakesTheFallbackBlank)
