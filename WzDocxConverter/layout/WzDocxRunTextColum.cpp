@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <set>
+#include <utility>
 #include <typeinfo>
 #include <vector>
 
@@ -38,6 +40,28 @@ void addRect(WzArray* rects, float x, float y, float width, float height) {
     rects->addObject(boxed);
     boxed->release();
 }
+
+// The column spaces being folded: all span the block's height, so a space
+// is its x and width.  A space already listed is not listed again: a line
+// whose gaps overlap across (a sliver between overlapping runs beside the
+// same sliver of a run on another base line) would otherwise list each
+// space once per overlapping gap, and a column of such lines doubles the
+// list at every line.
+class SpaceList {
+public:
+    SpaceList(WzArray* rects, float y, float height) : rects_(rects), y_(y), height_(height) {}
+    void add(float x, float width) {
+        // -0 and 0 are one position; NaN never repeats one (nor passes the
+        // width test before it).
+        if (!seen_.insert({x == 0 ? 0.0f : x, width == 0 ? 0.0f : width}).second) return;
+        addRect(rects_, x, y_, width, height_);
+    }
+
+private:
+    WzArray* rects_;
+    float y_, height_;
+    std::set<std::pair<float, float>> seen_;
+};
 
 float bottomOf(WzRect rect) { return rect.origin.y + rect.size.height; }
 
@@ -238,20 +262,22 @@ void WzDocxRunTextColum::_foldLineSpaces(WzDocxRunTextLine* line, bool first) {
     const float y = columGroupFrame.origin.y, height = columGroupFrame.size.height;
     WzArray* spaces = line->lineSpaceArray;
     if (first) {
+        SpaceList listed(columSpaceRectArray, y, height);
         for (int64_t j = 0; j < spaces->count; ++j) {
             WzRect s = static_cast<WzDocxRunTextLineSpace*>(spaces->objects[j])->spaceRect;
-            if (s.size.width > 0) addRect(columSpaceRectArray, s.origin.x, y, s.size.width, height);
+            if (s.size.width > 0) listed.add(s.origin.x, s.size.width);
         }
         return;
     }
     WzArray* kept = new WzArray();
+    SpaceList listed(kept, y, height);
     for (int64_t i = 0; i < columSpaceRectArray->count; ++i) {
         WzRect r = spaceAt(columSpaceRectArray, i);
         for (int64_t j = 0; j < spaces->count; ++j) {
             WzRect s = static_cast<WzDocxRunTextLineSpace*>(spaces->objects[j])->spaceRect;
             if (!WzRectIntersectsRect(r, s)) continue;
             WzRect common = WzRectIntersection(r, s);
-            if (common.size.width > 0) addRect(kept, common.origin.x, y, common.size.width, height);
+            if (common.size.width > 0) listed.add(common.origin.x, common.size.width);
         }
     }
     columSpaceRectArray->release();

@@ -20,6 +20,7 @@
 #include "WzDocxPageSection.h"
 #include "WzDocxRunTextColum.h"
 #include "WzGarbager.h"
+#include "WzDocxRunTextLineSpace.h"
 #include "WzGeometryClass.h"
 
 using namespace layouttest;
@@ -673,6 +674,89 @@ TEST_F(LineBandsReferenceTest, GrownBlocksMatchBlocksMadeAtOnce) {
         groups->release();
         lines->release();
         WzGarbager::SharedGarbager()->clean();
+    }
+}
+
+// Column spaces against the plain fold (every listed space cut by every
+// gap of the next line, duplicates and all), with each space then kept at
+// its first place only.  Lines get gaps of their own: overlapping across,
+// repeated (as the slivers of overlapping runs on two base lines are), and
+// now and then reaching out of the line up or down, which makes a grown
+// block fold all its lines again.  The plain fold lists a space once per
+// way it can be reached, which doubles per line for a repeated sliver.
+TEST_F(LineBandsReferenceTest, ColumnSpacesAreTheFoldsDistinctSpaces) {
+    std::mt19937 random(1800);
+    auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int round = 0; round < 300; ++round) {
+        const int lineCount = pick(1, 8);
+        WzArray* lines = new WzArray();
+        std::vector<std::vector<WzRect>> gaps;
+        for (int l = 0; l < lineCount; ++l) {
+            L* line = newLineOf({RunSpec()});
+            line->lineFrame = {{0, 10.0f * static_cast<float>(l)}, {300, 8}};
+            line->lineSpaceArray->removeAllObjects();
+            std::vector<WzRect> lineGaps;
+            for (int g = pick(1, 4); g > 0; --g) {
+                WzRect gap;
+                if (!lineGaps.empty() && pick(0, 2) == 0) {
+                    gap = lineGaps[static_cast<size_t>(pick(0, static_cast<int>(lineGaps.size()) - 1))];
+                    gap.origin.y -= static_cast<float>(pick(0, 1));
+                } else {
+                    float x = static_cast<float>(pick(0, 12)) * 5.0f;
+                    float width = pick(0, 5) == 0 ? 0.2f : static_cast<float>(pick(0, 10)) * 5.0f;
+                    float top = pick(0, 15) == 0 ? -4.0f : 0.0f;
+                    gap = {{x, line->lineFrame.origin.y + top}, {width, 6}};
+                }
+                lineGaps.push_back(gap);
+                auto* space = new WzDocxRunTextLineSpace();
+                space->spaceRect = gap;
+                line->lineSpaceArray->addObject(space);
+                space->release();
+            }
+            gaps.push_back(lineGaps);
+            lines->addObject(line);
+            line->release();
+        }
+        Block* block = Block::CreateRunTextColum(lines, true);
+        WzRect frame = block->columGroupFrame;
+        std::vector<WzRect> folded;
+        for (const WzRect& gap : gaps[0])
+            if (gap.size.width > 0) folded.push_back({{gap.origin.x, frame.origin.y}, {gap.size.width, frame.size.height}});
+        for (size_t l = 1; l < gaps.size(); ++l) {
+            std::vector<WzRect> kept;
+            for (const WzRect& r : folded)
+                for (const WzRect& gap : gaps[l]) {
+                    if (!WzRectIntersectsRect(r, gap)) continue;
+                    WzRect common = WzRectIntersection(r, gap);
+                    if (common.size.width > 0) kept.push_back({{common.origin.x, frame.origin.y}, {common.size.width, frame.size.height}});
+                }
+            folded = kept;
+        }
+        std::string expected;
+        for (size_t i = 0; i < folded.size(); ++i) {
+            bool earlier = false;
+            for (size_t j = 0; j < i && !earlier; ++j)
+                earlier = folded[j].origin.x == folded[i].origin.x && folded[j].size.width == folded[i].size.width;
+            if (!earlier) expected += rectBits(folded[i]) + ";";
+        }
+        ASSERT_EQ(spacesSignature(block), expected) << round;
+        // Grown a line at a time, the block finds the same spaces.
+        WzArray* first = new WzArray();
+        first->addObject(lines->objectAtIndex(0));
+        Block* grown = Block::CreateRunTextColum(first, true);
+        first->release();
+        for (int64_t l = 1; l < lines->count; ++l) {
+            WzArray* one = new WzArray();
+            one->addObject(lines->objectAtIndex(static_cast<int>(l)));
+            Block* next = grown->newGrownRunTextColum(one);
+            one->release();
+            grown->release();
+            grown = next;
+        }
+        EXPECT_EQ(spacesSignature(grown), expected) << round;
+        grown->release();
+        block->release();
+        lines->release();
     }
 }
 
