@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "WzNumber.h"
 #include "WzString.h"
@@ -11,6 +13,8 @@
 namespace {
 
 const int64_t kDefaultCapacity = 8;
+// Below this many comparisons the plain search is cheaper than a table.
+const int64_t kSmallRemoval = 256;
 
 WzObject** allocateSlots(int64_t capacity) {
     return (WzObject**)wzmallocn(capacity, (int)sizeof(WzObject*));
@@ -272,14 +276,51 @@ int WzArray::removeObjectsInArray(WzArray* other) {
     // Hold the other's elements while removing: `other` may be this array,
     // or hold the last references of what is removed here.
     WzArray* victims = new WzArray(other);
-    for (int64_t i = 0; i < victims->count; ++i) {
-        for (int64_t j = 0; j < count; ++j) {
-            if (objects[j] == victims->objects[i]) {
-                _removeSlot(j);
-                break;
+    if (victims->count * count <= kSmallRemoval) {
+        for (int64_t i = 0; i < victims->count; ++i) {
+            for (int64_t j = 0; j < count; ++j) {
+                if (objects[j] == victims->objects[i]) {
+                    _removeSlot(j);
+                    break;
+                }
             }
         }
+        victims->release();
+        return 1;
     }
+    // Each victim takes the first occurrence still left, so an object the
+    // victims name k times loses its first k occurrences: one pass, with
+    // the capacity shrunk as the removals one at a time would have.
+    std::unordered_map<WzObject*, int64_t> toRemove;
+    for (int64_t i = 0; i < victims->count; ++i)
+        ++toRemove[victims->objects[i]];
+    std::vector<WzObject*> removed;
+    int64_t kept = 0;
+    for (int64_t j = 0; j < count; ++j) {
+        auto found = toRemove.find(objects[j]);
+        if (found != toRemove.end() && found->second > 0) {
+            --found->second;
+            removed.push_back(objects[j]);
+        } else {
+            objects[kept++] = objects[j];
+        }
+    }
+    int64_t newCapacity = capacity;
+    for (int64_t left = count; left > kept;) {
+        --left;
+        int64_t d = step > 0 ? step : newCapacity / 2;
+        if (d > 0 && newCapacity - left >= d)
+            newCapacity -= d;
+    }
+    count = kept;
+    if (newCapacity != capacity) {
+        capacity = newCapacity;
+        objects = (WzObject**)wzreallocn(objects, capacity, (int)sizeof(WzObject*));
+    }
+    // The victims still hold every removed object, so none is destroyed
+    // before the array is whole again.
+    for (WzObject* object : removed)
+        object->release();
     victims->release();
     return 1;
 }

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,56 @@ TEST_F(ArrayTest, RemovingByIndexAndByOtherArray) {
     others->release();
     array->release();
     empty->release();
+}
+
+// The one-pass removal of large arrays against the search for each victim
+// in turn, on random arrays with repeated elements, victims named several
+// times or not held at all, and the shrink steps of both; the references
+// left show that each object lost as many as were removed.
+TEST_F(ArrayTest, LargeRemovalsMatchTheSearchForEachVictim) {
+    std::mt19937 random(46);
+    auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    std::vector<WzNumber*> pool;
+    for (int i = 0; i < 60; ++i)
+        pool.push_back(new WzNumber(i));
+    for (int round = 0; round < 200; ++round) {
+        const int size = pick(0, 400), victimCount = pick(0, 300), kinds = pick(1, 60);
+        WzArray* fast = new WzArray();
+        WzArray* plain = new WzArray();
+        if (round % 3 == 0) {
+            fast->step = pick(1, 40);
+            plain->step = fast->step;
+        }
+        for (int i = 0; i < size; ++i) {
+            WzNumber* n = pool[static_cast<size_t>(pick(0, kinds - 1))];
+            fast->addObject(n);
+            plain->addObject(n);
+        }
+        WzArray* victims = new WzArray();
+        for (int i = 0; i < victimCount; ++i)
+            victims->addObject(pool[static_cast<size_t>(pick(0, 59))]);
+        fast->removeObjectsInArray(round % 17 == 0 ? fast : victims);
+        WzArray* source = round % 17 == 0 ? plain : victims;
+        WzArray* held = new WzArray(source);
+        for (int64_t i = 0; i < held->count; ++i)
+            for (int64_t j = 0; j < plain->count; ++j)
+                if (plain->objects[j] == held->objects[i]) {
+                    plain->removeObjectAtIndex(static_cast<long>(j));
+                    break;
+                }
+        held->release();
+        ASSERT_EQ(plain->count, fast->count) << round;
+        EXPECT_EQ(plain->capacity, fast->capacity) << round;
+        for (int64_t i = 0; i < plain->count; ++i)
+            ASSERT_EQ(plain->objects[i], fast->objects[i]) << round << " " << i;
+        victims->release();
+        plain->release();
+        fast->release();
+        for (WzNumber* n : pool)
+            ASSERT_EQ(1, n->retainCount()) << round;
+    }
+    for (WzNumber* n : pool)
+        n->release();
 }
 
 TEST_F(ArrayTest, CopiesAndSubarrays) {
