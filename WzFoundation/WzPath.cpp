@@ -10,7 +10,10 @@
 #include "WzMem.h"
 #include "WzString.h"
 
-static const int kInitialCapacity = 32;
+// Most drawn paths are a line or a rectangle (two to five elements): a
+// page of thousands of them keeps several copies of each (run, sub-paths,
+// transformed copies), so storage starts small.
+static const int kInitialCapacity = 4;
 
 WzPath::WzPath()
     : elements(nullptr), count(0), capacity(0), lastMoveIndex(0), fillMode(kWzPathFillModeNonZero),

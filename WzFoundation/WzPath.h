@@ -6,7 +6,7 @@
 // Building rules: a path starts with a move; of two moves in a row the
 // second is refused; lines, curves and closes are refused on an empty path.
 // A close element holds copies of the points of the element before it.
-// Element storage starts at 32 elements and doubles; it never shrinks.
+// Element storage starts at 4 elements and doubles; it never shrinks.
 #ifndef WZ_PATH_H
 #define WZ_PATH_H
 
@@ -73,7 +73,7 @@ public:
     void addRect(WzRect r);
     // Appends all elements of `other`; an empty or null path changes nothing.
     void append(WzPath* other);
-    // Makes room for count + n elements (0 -> 32, then doubling).
+    // Makes room for count + n elements (0 -> 4, then doubling).
     void grow(int n);
 
     // ----- Editing in place ---------------------------------------------------

@@ -112,10 +112,15 @@ TEST_F(WzPathTest, AddRectDoesNotClose)
 TEST_F(WzPathTest, StorageGrowth)
 {
     Path path{{'m', {0, 0}}};
-    EXPECT_EQ(path->capacity, 32);
-    for (int i = 1; i < 32; i++)
+    EXPECT_EQ(path->capacity, 4);
+    for (int i = 1; i < 4; i++)
         path->lineTo((float)i, 0);
-    EXPECT_EQ(path->count, 32);
+    EXPECT_EQ(path->count, 4);
+    EXPECT_EQ(path->capacity, 4);
+    path->lineTo(99, 0);  // the 5th element
+    EXPECT_EQ(path->capacity, 8);
+    for (int i = 5; i < 32; i++)
+        path->lineTo((float)i, 0);
     EXPECT_EQ(path->capacity, 32);
     path->lineTo(99, 0);  // the 33rd element
     EXPECT_EQ(path->capacity, 64);
@@ -257,7 +262,7 @@ TEST_F(WzPathTest, SubPaths)
         EXPECT_EQ(sub->count, expectedCounts[i]);
         EXPECT_EQ(sub->fillMode, kWzPathFillModeNonZero);
         EXPECT_TRUE(WzTransformIsIdentity(sub->transform));
-        EXPECT_EQ(sub->capacity, 32);
+        EXPECT_EQ(sub->capacity, 4);
         EXPECT_EQ(sub->retainCount(), 1);  // owned by the array alone
     }
     subpaths->release();
