@@ -125,6 +125,8 @@ int write_RGB_ppm(const char* path, unsigned width, unsigned height, const unsig
 // buffer of width or height 0 gives 0.
 
 int agg_save_png(const char* path, agg::rendering_buffer* buffer);
+// The same pixels packed for smooth pictures (png_utils_save_smooth_buffer_to_png).
+int agg_save_smooth_png(const char* path, agg::rendering_buffer* buffer);
 int agg_save_jpeg(const char* path, agg::rendering_buffer* buffer, int quality);
 // 24-bit BMP; the buffer's first row is the top of the picture.
 int agg_save_bmp(const char* path, agg::rendering_buffer* buffer);

@@ -51,14 +51,28 @@ int LoadSource(int type, const char* path, agg::rendering_buffer* out)
 
 }  // namespace
 
-int agg_save_png(const char* path, agg::rendering_buffer* buffer)
+namespace {
+
+int SavePng(const char* path, agg::rendering_buffer* buffer, bool smooth)
 {
     int code = 0;
     if (!SavableLayout(buffer, code)) {
         return 0;
     }
-    return png_utils_save_buffer_to_png(path, buffer->buf(), static_cast<int>(buffer->width()),
-                                        static_cast<int>(buffer->height()), code);
+    auto save = smooth ? png_utils_save_smooth_buffer_to_png : png_utils_save_buffer_to_png;
+    return save(path, buffer->buf(), static_cast<int>(buffer->width()), static_cast<int>(buffer->height()), code);
+}
+
+}  // namespace
+
+int agg_save_png(const char* path, agg::rendering_buffer* buffer)
+{
+    return SavePng(path, buffer, false);
+}
+
+int agg_save_smooth_png(const char* path, agg::rendering_buffer* buffer)
+{
+    return SavePng(path, buffer, true);
 }
 
 int agg_save_jpeg(const char* path, agg::rendering_buffer* buffer, int quality)

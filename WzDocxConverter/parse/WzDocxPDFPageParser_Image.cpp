@@ -208,7 +208,8 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanShadingFill(XPDFScanner *sc
     const std::string key = WzDocxPageEvents::FileSafeName(shadingName);
     WzString *file =
         DrawShadingInContextSize(context, gfxArea, shading, c, WzTransformMakeScale(kShadingScale, kShadingScale),
-                                 WzTransformIdentity, clips, &rect, &size, key.c_str(), mediaFolderOf(scanner));
+                                 WzTransformIdentity, clips, &rect, &size, key.c_str(), mediaFolderOf(scanner),
+                                 document ? document->imageFileCache : nullptr);
     delete gfxArea;
     if (clips) {
         clips->release();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include <png.h>
+#include <zlib.h>
 
 #include "bmp/Bmp.h"
 
@@ -30,7 +31,7 @@ struct PngWriteJob {
 };
 
 int WriteRows(PngWriteJob& job, FILE* file, const unsigned char* rows, unsigned width,
-              unsigned height, int colorType, size_t rowBytes)
+              unsigned height, int colorType, size_t rowBytes, bool smooth)
 {
     if (setjmp(png_jmpbuf(job.png)) != 0) {
         return 0;
@@ -40,6 +41,10 @@ int WriteRows(PngWriteJob& job, FILE* file, const unsigned char* rows, unsigned 
     // level 4 deflates them in a little over half the time of its default
     // (6) for files about a tenth larger (slide pictures measured).
     png_set_compression_level(job.png, kCompressionLevel);
+    if (smooth) {
+        png_set_filter(job.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+        png_set_compression_strategy(job.png, Z_RLE);
+    }
     png_set_IHDR(job.png, job.info, width, height, 8, colorType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(job.png, job.info);
@@ -50,10 +55,7 @@ int WriteRows(PngWriteJob& job, FILE* file, const unsigned char* rows, unsigned 
     return 1;
 }
 
-}  // namespace
-
-int png_utils_save_buffer_to_png(const char* path, unsigned char* data, int width, int height,
-                                 int code)
+int SaveBuffer(const char* path, unsigned char* data, int width, int height, int code, bool smooth)
 {
     if (path == nullptr) {
         return 0;
@@ -99,7 +101,7 @@ int png_utils_save_buffer_to_png(const char* path, unsigned char* data, int widt
         if (rows != nullptr && job.info != nullptr) {
             const size_t bpp = code == BMPColorSpaceRGBA ? 4 : (code == BMPColorSpaceGray ? 1 : 3);
             result = WriteRows(job, file, rows, static_cast<unsigned>(w),
-                               static_cast<unsigned>(h), colorType, w * bpp);
+                               static_cast<unsigned>(h), colorType, w * bpp, smooth);
         }
         png_destroy_write_struct(&job.png, &job.info);
         free(converted);
@@ -108,6 +110,20 @@ int png_utils_save_buffer_to_png(const char* path, unsigned char* data, int widt
         result = 0;
     }
     return result;
+}
+
+}  // namespace
+
+int png_utils_save_buffer_to_png(const char* path, unsigned char* data, int width, int height,
+                                 int code)
+{
+    return SaveBuffer(path, data, width, height, code, false);
+}
+
+int png_utils_save_smooth_buffer_to_png(const char* path, unsigned char* data, int width,
+                                        int height, int code)
+{
+    return SaveBuffer(path, data, width, height, code, true);
 }
 
 int png_utils_save_buffer_gray_to_png(const char* path, unsigned char* data, int width,

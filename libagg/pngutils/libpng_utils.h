@@ -14,6 +14,12 @@ void _png_utils_cmyk_to_rgb(unsigned char c, unsigned char m, unsigned char y,
 // an empty file.  Width x height x 4 must stay below 2^31.
 int png_utils_save_buffer_to_png(const char* path, unsigned char* data, int width, int height,
                                  int code);
+// The same pixels packed for smooth pictures (gradients, flat areas): every
+// row filtered against the row above and deflated as runs, in a fraction of
+// the time the per-row choice among all filters takes; on a gradient the
+// file is about as small, on a photograph much larger.
+int png_utils_save_smooth_buffer_to_png(const char* path, unsigned char* data, int width,
+                                        int height, int code);
 int png_utils_save_buffer_gray_to_png(const char* path, unsigned char* data, int width,
                                       int height);
 int png_utils_save_buffer_rgb_to_png(const char* path, unsigned char* data, int width,

@@ -287,42 +287,45 @@ TEST_F(ImageFileTest, PngSaverLayouts)
 
 // Whatever the compression settings, the file holds every pixel as given:
 // random pictures of each layout (seeded; noise and runs, which the
-// compressor treats differently) read back through libpng itself.
+// compressor treats differently) read back through libpng itself, packed
+// the usual way and the way of smooth pictures.
 TEST_F(ImageFileTest, PngSaverKeepsEveryPixel)
 {
-    std::mt19937 random(36);
-    const struct {
-        int code;
-        size_t channels;
-        png_uint_32 format;
-    } layouts[] = {{BMPColorSpaceGray, 1, PNG_FORMAT_GRAY},
-                   {BMPColorSpaceRGB, 3, PNG_FORMAT_RGB},
-                   {BMPColorSpaceRGBA, 4, PNG_FORMAT_RGBA}};
-    for (int round = 0; round < 12; ++round) {
-        for (const auto& layout : layouts) {
-            const int width = 1 + static_cast<int>(random() % 80);
-            const int height = 1 + static_cast<int>(random() % 80);
-            Bytes pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * layout.channels);
-            for (size_t i = 0; i < pixels.size();) {
-                const size_t run = 1 + random() % 40;
-                const bool noise = random() % 2 == 0;
-                const unsigned char value = static_cast<unsigned char>(random());
-                for (size_t k = 0; k < run && i < pixels.size(); ++k, ++i) {
-                    pixels[i] = noise ? static_cast<unsigned char>(random()) : value;
+    for (auto save : {png_utils_save_buffer_to_png, png_utils_save_smooth_buffer_to_png}) {
+        std::mt19937 random(36);
+        const struct {
+            int code;
+            size_t channels;
+            png_uint_32 format;
+        } layouts[] = {{BMPColorSpaceGray, 1, PNG_FORMAT_GRAY},
+                       {BMPColorSpaceRGB, 3, PNG_FORMAT_RGB},
+                       {BMPColorSpaceRGBA, 4, PNG_FORMAT_RGBA}};
+        for (int round = 0; round < 12; ++round) {
+            for (const auto& layout : layouts) {
+                const int width = 1 + static_cast<int>(random() % 80);
+                const int height = 1 + static_cast<int>(random() % 80);
+                Bytes pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * layout.channels);
+                for (size_t i = 0; i < pixels.size();) {
+                    const size_t run = 1 + random() % 40;
+                    const bool noise = random() % 2 == 0;
+                    const unsigned char value = static_cast<unsigned char>(random());
+                    for (size_t k = 0; k < run && i < pixels.size(); ++k, ++i) {
+                        pixels[i] = noise ? static_cast<unsigned char>(random()) : value;
+                    }
                 }
+                const std::string path = Path("r.png");
+                ASSERT_EQ(save(path.c_str(), pixels.data(), width, height, layout.code), 1);
+                png_image image;
+                memset(&image, 0, sizeof image);
+                image.version = PNG_IMAGE_VERSION;
+                ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
+                EXPECT_EQ(image.width, static_cast<png_uint_32>(width));
+                EXPECT_EQ(image.height, static_cast<png_uint_32>(height));
+                image.format = layout.format;
+                Bytes read(PNG_IMAGE_SIZE(image));
+                ASSERT_TRUE(png_image_finish_read(&image, nullptr, read.data(), 0, nullptr));
+                EXPECT_EQ(read, pixels) << round << " layout " << layout.code;
             }
-            const std::string path = Path("r.png");
-            ASSERT_EQ(png_utils_save_buffer_to_png(path.c_str(), pixels.data(), width, height, layout.code), 1);
-            png_image image;
-            memset(&image, 0, sizeof image);
-            image.version = PNG_IMAGE_VERSION;
-            ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
-            EXPECT_EQ(image.width, static_cast<png_uint_32>(width));
-            EXPECT_EQ(image.height, static_cast<png_uint_32>(height));
-            image.format = layout.format;
-            Bytes read(PNG_IMAGE_SIZE(image));
-            ASSERT_TRUE(png_image_finish_read(&image, nullptr, read.data(), 0, nullptr));
-            EXPECT_EQ(read, pixels) << round << " layout " << layout.code;
         }
     }
 }

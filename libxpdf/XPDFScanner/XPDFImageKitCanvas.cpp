@@ -32,10 +32,10 @@ void demultiply(agg::rendering_buffer &buffer)
     image.demultiply();
 }
 
-WzString *save(agg::rendering_buffer &buffer, WzString *path)
+WzString *save(agg::rendering_buffer &buffer, WzString *path, bool smooth)
 {
     demultiply(buffer);
-    if (agg_save_png(path->UTF8String(), &buffer) != 1) {
+    if ((smooth ? agg_save_smooth_png(path->UTF8String(), &buffer) : agg_save_png(path->UTF8String(), &buffer)) != 1) {
         std::remove(path->UTF8String());
         return nullptr;
     }
@@ -141,7 +141,7 @@ bool XPDFImageKitCanvas::isWholeCanvas(WzRect pixels) const
     return pixels.origin.x == 0.0f && pixels.origin.y == 0.0f && pixels.size.width == static_cast<float>(width_) && pixels.size.height == static_cast<float>(height_);
 }
 
-WzString *XPDFImageKitCanvas::writePNG(WzRect pixels, bool flipRows, WzString *path)
+WzString *XPDFImageKitCanvas::writePNG(WzRect pixels, bool flipRows, WzString *path, bool smooth)
 {
     if (!path || !pixels_) {
         return nullptr;
@@ -149,7 +149,7 @@ WzString *XPDFImageKitCanvas::writePNG(WzRect pixels, bool flipRows, WzString *p
     if (isWholeCanvas(pixels)) {
         // Memory holds the top row first whichever way the canvas runs.
         agg::rendering_buffer whole(pixels_.get(), static_cast<unsigned>(width_), static_cast<unsigned>(height_), width_ * static_cast<int>(kBytesPerPixel));
-        return save(whole, path);
+        return save(whole, path, smooth);
     }
     agg::rendering_buffer source(pixels_.get(), static_cast<unsigned>(width_), static_cast<unsigned>(height_), stride_);
     const int rect[4] = {pixelEdge(pixels.origin.x, width_), pixelEdge(pixels.origin.y, height_), pixelEdge(static_cast<double>(pixels.origin.x) + pixels.size.width, width_),
@@ -158,7 +158,7 @@ WzString *XPDFImageKitCanvas::writePNG(WzRect pixels, bool flipRows, WzString *p
     if (agg_copy_rendering_buffer_rect(&copy, &source, rect, flipRows ? 1 : 0) != 1) {
         return nullptr;
     }
-    WzString *result = save(copy, path);
+    WzString *result = save(copy, path, smooth);
     free(copy.buf());
     return result;
 }

@@ -67,8 +67,9 @@ public:
 
     // Writes the pixels of `pixels` (whole canvas pixels; rows reversed with
     // `flipRows`) as an RGBA PNG to `path`, colours no longer premultiplied.
-    // `path` on success, null otherwise (no file left behind).
-    WzString *writePNG(WzRect pixels, bool flipRows, WzString *path);
+    // `path` on success, null otherwise (no file left behind).  `smooth`
+    // packs the same pixels for a gradient (agg_save_smooth_png).
+    WzString *writePNG(WzRect pixels, bool flipRows, WzString *path, bool smooth = false);
 
 private:
     struct FreePixels {

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "GfxState.h"
 #include "agg2d.h"
 #include "agg_gamma_lut.h"
 
+#include "XPDFImageFileCache.h"
 #include "XPDFImageKitCanvas.h"
 #include "XPDFImageKitExport.h"
 #include "XPDFImageKitPaths.h"
@@ -31,6 +34,26 @@ Agg2D::Color canvasColour(GfxColorSpace *space, const GfxColor &colour)
     space->getRGB(&colour, &rgb);
     auto byte = [](GfxColorComp v) { return agg::sRGB_conv<agg::int8u>::rgb_to_sRGB(colToByte(std::clamp(v, 0, 65536))); };
     return Agg2D::Color(byte(rgb.r), byte(rgb.g), byte(rgb.b), 255);
+}
+
+// What painting the shading reads, as text that is equal only for equal
+// inputs: an axial shading's axis and its two canvas colours, or the mark
+// of a shading that paints nothing.
+std::string paintedShadingKey(GfxShading *shading)
+{
+    GfxAxialShading *axialShading = XPDFAxialShading(shading);
+    XPDFAxialShadingValues axial;
+    if (!axialShading || !XPDFReadAxialShading(axialShading, &axial) || !axial.space) {
+        return "none";
+    }
+    if (!(std::fabs(axial.x1 - axial.x0) >= kMinAxis) && !(std::fabs(axial.y1 - axial.y0) >= kMinAxis)) {
+        return "none";
+    }
+    const Agg2D::Color start = canvasColour(axial.space, axial.start);
+    const Agg2D::Color end = canvasColour(axial.space, axial.end);
+    char text[160];
+    std::snprintf(text, sizeof text, "axial %a %a %a %a %u %u %u %u %u %u", axial.x0, axial.y0, axial.x1, axial.y1, start.r, start.g, start.b, end.r, end.g, end.b);
+    return text;
 }
 
 } // namespace
@@ -59,7 +82,7 @@ void DrawShading(Agg2D &canvas, GfxPath *path, GfxShading *shading, WzTransform 
 }
 
 WzString *DrawShadingInContextSize(WzSize contextSize, GfxPath *path, GfxShading *shading, WzTransform shadingTransform, WzTransform scale, WzTransform transform, WzArray *clipPaths,
-                                   WzRect *clipRect, WzSize *, const char *key, WzString *folder)
+                                   WzRect *clipRect, WzSize *, const char *key, WzString *folder, XPDFImageFileCache *cache)
 {
     if (!shading) {
         return nullptr;
@@ -69,6 +92,28 @@ WzString *DrawShadingInContextSize(WzSize contextSize, GfxPath *path, GfxShading
     double mapped = determinant(shadingTransform) * determinant(transform) * determinant(scale);
     if (!std::isfinite(mapped) || std::fabs(mapped) < 1e-12) {
         return nullptr;
+    }
+    // A slide deck paints the same background on every page: the picture
+    // follows from these alone, so the file made for the first page serves.
+    std::string cacheKey;
+    if (cache) {
+        cacheKey = XPDFImageFileCache::Key("S")
+                       .add(contextSize)
+                       .add(paintedShadingKey(shading).c_str())
+                       .add(shadingTransform)
+                       .add(scale)
+                       .add(transform)
+                       .addPaths(clipPaths)
+                       .add(key)
+                       .add(folder)
+                       .text();
+        WzRect cachedRect = WzRectZero;
+        if (WzString *file = cache->fileForKey(cacheKey, &cachedRect)) {
+            if (clipRect) {
+                *clipRect = cachedRect;
+            }
+            return file;
+        }
     }
     XPDFImageKitCanvas canvas;
     if (canvas.open(contextSize, scale, true) != XPDFImageKitCanvas::Status::Ready) {
@@ -82,12 +127,18 @@ WzString *DrawShadingInContextSize(WzSize contextSize, GfxPath *path, GfxShading
     DrawShading(agg, path, shading, shadingTransform, key, folder);
 
     WzRect r = WzRectIntersection(bounds, page);
+    const WzRect reflected = WzRect{{r.origin.x, page.size.height - r.origin.y - r.size.height}, r.size};
     if (clipRect) {
-        *clipRect = WzRect{{r.origin.x, page.size.height - r.origin.y - r.size.height}, r.size};
+        *clipRect = reflected;
     }
     WzRect crop = canvas.pixelRect(r);
     if (crop.size.width <= 0) {
         return nullptr;
     }
-    return canvas.writePNG(crop, true, ImageKitNewFilePath(folder, key, "Shading", "Shading", "PNG"));
+    // A shading picture is a gradient: packed as one.
+    WzString *file = canvas.writePNG(crop, true, ImageKitNewFilePath(folder, key, "Shading", "Shading", "PNG"), true);
+    if (cache && file) {
+        cache->setFileForKey(cacheKey, file, reflected);
+    }
+    return file;
 }

@@ -22,6 +22,7 @@ class GfxPath;
 class GfxShading;
 class WzArray;
 class WzString;
+class XPDFImageFileCache;
 
 // Renders `shading` on a canvas of the page `contextSize` at `scale`: a
 // shading coordinate is mapped by `shadingTransform`, then by `transform`,
@@ -31,9 +32,11 @@ class WzString;
 // shading would collapse onto a line), a page under one pixel or a canvas
 // out of reach, a clip that leaves nothing of the page, or a file that
 // cannot be written. `path` (an outline of the area) limits nothing and
-// `pictureSize` is not written.
+// `pictureSize` is not written.  With a cache, a shading painted before
+// with everything its picture follows from equal (page size, axis and
+// colours, transforms, clips, key and folder) gives the earlier file.
 WzString *DrawShadingInContextSize(WzSize contextSize, GfxPath *path, GfxShading *shading, WzTransform shadingTransform, WzTransform scale, WzTransform transform, WzArray *clipPaths,
-                                   WzRect *clipRect, WzSize *pictureSize, const char *key, WzString *folder);
+                                   WzRect *clipRect, WzSize *pictureSize, const char *key, WzString *folder, XPDFImageFileCache *cache = nullptr);
 
 // Paints a shading on a prepared canvas by its kind: axial shadings (type 2)
 // are painted, the other kinds paint nothing. The path, transform, key and

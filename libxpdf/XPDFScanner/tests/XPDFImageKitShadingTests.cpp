@@ -14,6 +14,7 @@
 #include "PictureTestSupport.h"
 #include "WzArray.h"
 #include "WzPath.h"
+#include "XPDFImageFileCache.h"
 #include "XPDFImageKit.h"
 
 using namespace picturetest;
@@ -201,4 +202,64 @@ TEST_F(ShadingTest, NothingToDrawGivesNull)
     WzString *path = draw(shading.get(), inside, 1, WzTransformIdentity, WzTransformIdentity, {200, 200}, nullptr);
     ASSERT_NE(path, nullptr);
     EXPECT_EQ(fileName(path).rfind("IMG_Shading_Shading_", 0), 0u) << fileName(path);
+}
+
+// With a cache, a shading painted again with everything its picture follows
+// from equal gives the first file and frame; that file holds what a drawing
+// without a cache writes; a change of colour, axis, clip, transform or key,
+// or another kind, paints anew.  Pictures are packed as gradients: the
+// pixels are those the plain packing gives.
+TEST_F(ShadingTest, CachedShadingsEqualFreshOnes)
+{
+    XPDFImageFileCache cache;
+    auto cached = [&](GfxShading *shading, WzArray *clipPaths, WzTransform transform, const char *key) {
+        rect_ = WzRect{{-7, -7}, {-7, -7}};
+        return DrawShadingInContextSize(WzSize{200, 200}, nullptr, shading, WzTransformIdentity, WzTransformMakeScale(2, 2), transform, clipPaths, &rect_, nullptr, key, folder(), &cache);
+    };
+    ParsedShading redToBlue(axial("0 0 100 0"));
+    ParsedShading sameAgain(axial("0 0 100 0"));
+    ParsedShading longer(axial("0 0 150 0"));
+    ParsedShading greenToBlue("<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [0 1 0] /C1 [0 0 1] /N 1 >> >>");
+    ParsedShading radial("<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [50 50 0 50 50 40] " + std::string(kRedToBlue) + " >>");
+    ASSERT_NE(redToBlue.get(), nullptr);
+    ASSERT_NE(radial.get(), nullptr);
+
+    WzString *first = cached(redToBlue.get(), clips({{{0, 0}, {100, 50}}}), WzTransformIdentity, "Sh1");
+    ASSERT_NE(first, nullptr);
+    const WzRect firstRect = rect_;
+    WzString *again = cached(sameAgain.get(), clips({{{0, 0}, {100, 50}}}), WzTransformIdentity, "Sh1");
+    ASSERT_NE(again, nullptr);
+    EXPECT_STREQ(again->UTF8String(), first->UTF8String());
+    expectRect(rect_, firstRect.origin.x, firstRect.origin.y, firstRect.size.width, firstRect.size.height);
+    EXPECT_EQ(mediaFiles().size(), 1u);
+
+    WzString *fresh = DrawShadingInContextSize(WzSize{200, 200}, nullptr, redToBlue.get(), WzTransformIdentity, WzTransformMakeScale(2, 2), WzTransformIdentity, clips({{{0, 0}, {100, 50}}}), &rect_,
+                                               nullptr, "Sh1", folder());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_STRNE(fresh->UTF8String(), first->UTF8String());
+    scannertest::Picture a = load(first->UTF8String()), b = load(fresh->UTF8String());
+    ASSERT_EQ(a.width, b.width);
+    ASSERT_EQ(a.height, b.height);
+    EXPECT_EQ(a.rgba, b.rgba);
+
+    struct Case {
+        const char *what;
+        GfxShading *shading;
+        std::vector<WzRect> clip;
+        WzTransform transform;
+        const char *key;
+    } changed[] = {
+        {"colour", greenToBlue.get(), {{{0, 0}, {100, 50}}}, WzTransformIdentity, "Sh1"},
+        {"axis", longer.get(), {{{0, 0}, {100, 50}}}, WzTransformIdentity, "Sh1"},
+        {"clip", redToBlue.get(), {{{0, 0}, {100, 40}}}, WzTransformIdentity, "Sh1"},
+        {"transform", redToBlue.get(), {{{0, 0}, {100, 50}}}, WzTransformMakeTranslation(10, 0), "Sh1"},
+        {"key", redToBlue.get(), {{{0, 0}, {100, 50}}}, WzTransformIdentity, "Sh2"},
+        {"kind", radial.get(), {{{0, 0}, {100, 50}}}, WzTransformIdentity, "Sh1"},
+    };
+    for (const Case &c : changed) {
+        SCOPED_TRACE(c.what);
+        WzString *other = cached(c.shading, clips(c.clip), c.transform, c.key);
+        ASSERT_NE(other, nullptr);
+        EXPECT_STRNE(other->UTF8String(), first->UTF8String());
+    }
 }
