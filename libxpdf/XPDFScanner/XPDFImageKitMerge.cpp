@@ -1,5 +1,6 @@
 #include "XPDFImageKitMerge.h"
 
+#include <memory>
 #include <string>
 
 #include "agg2d.h"
@@ -48,17 +49,8 @@ std::string mergeKey(WzArray *items, WzSize contextSize, WzTransform scale, WzSt
     return key.text();
 }
 
-} // namespace
-
-int XImageFileDrawInContext(Agg2D &canvas, XPDFImageFile *item, WzTransform, bool)
+void drawPicture(Agg2D &canvas, XPDFImageFile *item, const XPDFImageKitPicture &picture)
 {
-    if (!item || !item->path) {
-        return 0;
-    }
-    XPDFImageKitPicture picture(item->path, item->flipV);
-    if (!picture.ok()) {
-        return 0;
-    }
     canvas.setImageResample(Agg2D::ResampleAlways);
     if (item->rotation != 0.0f) {
         // Restored as it was rather than through the inverse, which a
@@ -71,6 +63,90 @@ int XImageFileDrawInContext(Agg2D &canvas, XPDFImageFile *item, WzTransform, boo
         WzRect frame = item->displayRect();
         canvas.drawImage(picture.image(), frame.origin.x, frame.origin.y, static_cast<double>(frame.origin.x) + frame.size.width, static_cast<double>(frame.origin.y) + frame.size.height);
     }
+}
+
+// Every pixel of the picture is opaque.
+bool opaque(const XPDFImageKitPicture &picture)
+{
+    const agg::rendering_buffer &buffer = picture.image().renBuf;
+    for (unsigned y = 0; y < buffer.height(); ++y) {
+        const agg::int8u *row = buffer.row_ptr(static_cast<int>(y));
+        for (unsigned x = 0; x < buffer.width(); ++x) {
+            if (row[4 * x + 3] != 255) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The same file read the same way and drawn at the same place.
+bool sameDrawing(XPDFImageFile *a, XPDFImageFile *b)
+{
+    if (!a || !b || !a->path || !b->path || !a->path->isEqualToString(b->path) || a->flipV != b->flipV || a->rotation != b->rotation) {
+        return false;
+    }
+    if (a->rotation != 0.0f) {
+        return WzTransformEqualToTransform(a->transform, b->transform);
+    }
+    const WzRect fa = a->displayRect(), fb = b->displayRect();
+    return fa.origin.x == fb.origin.x && fa.origin.y == fb.origin.y && fa.size.width == fb.size.width && fa.size.height == fb.size.height;
+}
+
+// The pictures of the items of one merge, read once while the same file
+// comes again (a page image drawn many times over itself), and whether the
+// item only repeats the drawing before it.
+class MergeDrawer {
+public:
+    explicit MergeDrawer(Agg2D &canvas) : canvas_(canvas) { }
+
+    void draw(XPDFImageFile *item)
+    {
+        if (!item || !item->path) {
+            return;
+        }
+        if (!picture_ || !item->path->isEqualToString(path_.c_str()) || item->flipV != flipV_) {
+            picture_.reset(new XPDFImageKitPicture(item->path, item->flipV));
+            path_ = item->path->UTF8String();
+            flipV_ = item->flipV;
+            opaque_ = picture_->ok() && opaque(*picture_);
+            last_ = nullptr;
+        }
+        if (!picture_->ok()) {
+            return;
+        }
+        // An opaque picture drawn again where it was just drawn changes no
+        // pixel it covers whole; only pixels its outline crosses would grow
+        // a little more opaque (those along the outline, within the reach of
+        // the resampling filter), which is left out.
+        if (opaque_ && last_ && sameDrawing(last_, item)) {
+            return;
+        }
+        drawPicture(canvas_, item, *picture_);
+        last_ = item;
+    }
+
+private:
+    Agg2D &canvas_;
+    std::unique_ptr<XPDFImageKitPicture> picture_;
+    std::string path_;
+    bool flipV_ = false;
+    bool opaque_ = false;
+    XPDFImageFile *last_ = nullptr;
+};
+
+} // namespace
+
+int XImageFileDrawInContext(Agg2D &canvas, XPDFImageFile *item, WzTransform, bool)
+{
+    if (!item || !item->path) {
+        return 0;
+    }
+    XPDFImageKitPicture picture(item->path, item->flipV);
+    if (!picture.ok()) {
+        return 0;
+    }
+    drawPicture(canvas, item, picture);
     return 1;
 }
 
@@ -97,6 +173,7 @@ WzString *MergeImageFiles(WzArray *items, WzSize contextSize, WzTransform scale,
     }
     bool haveUnion = false;
     WzRect covered = WzRectZero;
+    MergeDrawer drawer(canvas.canvas());
     for (int64_t i = 0; i < items->count; ++i) {
         XPDFItem *item = dynamic_cast<XPDFItem *>(items->objectAtIndex(static_cast<int>(i)));
         if (!item) {
@@ -105,7 +182,7 @@ WzString *MergeImageFiles(WzArray *items, WzSize contextSize, WzTransform scale,
         WzRect rect = coveredRect(item);
         covered = haveUnion && covered.size.width > 0 ? WzRectUnion(covered, rect) : rect;
         haveUnion = true;
-        XImageFileDrawInContext(canvas.canvas(), dynamic_cast<XPDFImageFile *>(item), WzTransformIdentity, false);
+        drawer.draw(dynamic_cast<XPDFImageFile *>(item));
     }
     WzRect merged = WzRectIntersection(covered, canvas.pageRect());
     if (frame) {

@@ -288,3 +288,58 @@ TEST(XPDFItems, ValuesCopiesAndDescriptions)
     fileCopy->release();
     EXPECT_EQ(XPDFImageFile().path, nullptr);
 }
+
+// A picture drawn many times at one place is read once and drawn once when
+// it is opaque: placed on whole pixels, the merge holds exactly what drawing
+// every copy gives (the same picture under other names, which is drawn each
+// time); placed across pixels, only pixels the outline crosses may differ
+// (each further copy would make them a little more opaque).  A picture with
+// translucent pixels is drawn every time; a copy after another picture is
+// drawn again.
+TEST_F(MergePictures, RepeatedDrawingsMatchDrawingEachCopy)
+{
+    const Rgba halfRed{255, 0, 0, 128};
+    struct Case {
+        const char *what;
+        Rgba colour;
+        WzRect frame;
+        bool between;  // another picture between the copies
+        bool outlineMayDiffer;
+    } cases[] = {
+        {"opaque, whole pixels", kRed, {{10, 10}, {40, 30}}, false, false},
+        {"opaque, across pixels", kRed, {{10.3f, 10.6f}, {40.5f, 30.2f}}, false, true},
+        {"translucent", halfRed, {{10.3f, 10.6f}, {40.5f, 30.2f}}, false, false},
+        {"another between", kRed, {{10.3f, 10.6f}, {40.5f, 30.2f}}, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<ItemSpec> repeated, distinct;
+        for (int i = 0; i < 6; ++i) {
+            repeated.push_back({writeImage(sources_, "copy.png", 8, 8, c.colour), c.frame});
+            distinct.push_back({writeImage(sources_, "copy" + std::to_string(i) + ".png", 8, 8, c.colour), c.frame});
+            if (c.between && i == 2) {
+                repeated.push_back({blue(), {{30, 30}, {5, 5}}});
+                distinct.push_back({blue(), {{30, 30}, {5, 5}}});
+            }
+        }
+        WzString *once = merge(itemsOf(repeated), WzSize{100, 100}, 2);
+        WzString *each = merge(itemsOf(distinct), WzSize{100, 100}, 2);
+        ASSERT_NE(once, nullptr);
+        ASSERT_NE(each, nullptr);
+        scannertest::Picture p = load(once->UTF8String()), q = load(each->UTF8String());
+        ASSERT_EQ(p.width, q.width);
+        ASSERT_EQ(p.height, q.height);
+        int differing = 0, outline = 0;
+        for (int y = 0; y < p.height; ++y) {
+            for (int x = 0; x < p.width; ++x) {
+                const bool onOutline = x <= 1 || y <= 1 || x >= p.width - 2 || y >= p.height - 2;
+                outline += onOutline;
+                if (pixel(p, x, y) == pixel(q, x, y)) continue;
+                ++differing;
+                EXPECT_TRUE(c.outlineMayDiffer && onOutline) << x << "," << y;
+            }
+        }
+        EXPECT_LE(differing, outline);
+        if (c.outlineMayDiffer) EXPECT_GT(differing, 0);  // the case is one that differs
+    }
+}
