@@ -99,6 +99,10 @@ public:
     // sub-paths of `path` that drew no valid rule of `rules` (the rules cut
     // from the page); none when every sub-path drew one.
     static WzDocxRun* RemainingDrawingOfTablePath(WzDocxRun* path, WzArray* rules);
+    // The same for every path of `paths` that drew table rules (in order;
+    // null where nothing remains or the path drew none), the rules read
+    // once for all paths.
+    static std::vector<WzDocxRun*> RemainingDrawingsOfTablePaths(WzArray* paths, WzArray* rules);
 
     // The display rectangle of a run: a drawing's info rectangle, else the
     // run's own.

@@ -192,12 +192,9 @@ void WzDocxPage::convertPath2TableIfNeed()
     std::unordered_set<WzObject*> frame;
     if (frameRuns) frame.insert(frameRuns->objects, frameRuns->objects + frameRuns->count);
     std::unordered_map<WzObject*, WzDocxRun*> remainders;
-    for (int64_t i = 0; i < pathArray->count; ++i) {
-        WzDocxRunPath* path = pathAt(pathArray, i);
-        if (path && path->isTableLine)
-            if (WzDocxRun* rest = RemainingDrawingOfTablePath(path, tableParser->allTableLines))
-                remainders[path] = rest;
-    }
+    const std::vector<WzDocxRun*> rests = RemainingDrawingsOfTablePaths(pathArray, tableParser->allTableLines);
+    for (int64_t i = 0; i < pathArray->count; ++i)
+        if (rests[size_t(i)]) remainders[pathArray->objects[i]] = rests[size_t(i)];
     tableParser->endPage();
     tableArray->release();
     tableArray = tables;
@@ -350,15 +347,11 @@ bool WzDocxPage::isPageWhiteBackground(WzDocxTableArea* area)
     return !last || IsEqualColor(last->pictInfo->fillColorValue, kWhite);
 }
 
-WzDocxRun* WzDocxPage::RemainingDrawingOfTablePath(WzDocxRun* run, WzArray* rules)
+namespace {
+
+// The path run drawing the sub-paths of `path` other than the `ruled` ones.
+WzDocxRun* remainderWithout(WzDocxRunPath* path, const std::unordered_set<int>& ruled)
 {
-    WzDocxRunPath* path = dynamic_cast<WzDocxRunPath*>(run);
-    if (!path || !path->runWzPath || !path->subCGPaths || path->subCGPaths->count == 0) return nullptr;
-    std::unordered_set<int> ruled;
-    for (int64_t i = 0; rules && i < rules->count; ++i) {
-        WzDocxTableLine* line = dynamic_cast<WzDocxTableLine*>(rules->objects[i]);
-        if (line && line->initRunPath == path && !line->isInvalid) ruled.insert(line->subPathIndex);
-    }
     WzPath* rest = new WzPath();
     bool any = false;
     for (int64_t k = 0; k < path->subCGPaths->count; ++k) {
@@ -381,4 +374,44 @@ WzDocxRun* WzDocxPage::RemainingDrawingOfTablePath(WzDocxRun* run, WzArray* rule
     }
     rest->release();
     return remainder;
+}
+
+bool hasSubPaths(WzDocxRunPath* path)
+{
+    return path && path->runWzPath && path->subCGPaths && path->subCGPaths->count > 0;
+}
+
+}  // namespace
+
+WzDocxRun* WzDocxPage::RemainingDrawingOfTablePath(WzDocxRun* run, WzArray* rules)
+{
+    WzDocxRunPath* path = dynamic_cast<WzDocxRunPath*>(run);
+    if (!hasSubPaths(path)) return nullptr;
+    std::unordered_set<int> ruled;
+    for (int64_t i = 0; rules && i < rules->count; ++i) {
+        WzDocxTableLine* line = dynamic_cast<WzDocxTableLine*>(rules->objects[i]);
+        if (line && line->initRunPath == path && !line->isInvalid) ruled.insert(line->subPathIndex);
+    }
+    return remainderWithout(path, ruled);
+}
+
+std::vector<WzDocxRun*> WzDocxPage::RemainingDrawingsOfTablePaths(WzArray* paths, WzArray* rules)
+{
+    // Every rule names the path it came from: one pass gives each path its
+    // ruled sub-paths, where asking the rules path by path read them all
+    // for every path (a ruled page of thousands of cells).
+    std::unordered_map<WzDocxRunPath*, std::unordered_set<int>> ruledOf;
+    for (int64_t i = 0; rules && i < rules->count; ++i) {
+        WzDocxTableLine* line = dynamic_cast<WzDocxTableLine*>(rules->objects[i]);
+        if (line && line->initRunPath && !line->isInvalid) ruledOf[line->initRunPath].insert(line->subPathIndex);
+    }
+    const std::unordered_set<int> none;
+    std::vector<WzDocxRun*> rests(size_t(paths ? paths->count : 0), nullptr);
+    for (int64_t i = 0; paths && i < paths->count; ++i) {
+        WzDocxRunPath* path = dynamic_cast<WzDocxRunPath*>(paths->objects[i]);
+        if (!path || !path->isTableLine || !hasSubPaths(path)) continue;
+        auto found = ruledOf.find(path);
+        rests[size_t(i)] = remainderWithout(path, found != ruledOf.end() ? found->second : none);
+    }
+    return rests;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "PathRunTestSupport.h"
@@ -258,6 +260,63 @@ TEST(WzDocxPageTables, APathKeepsTheSubPathsThatDrewNoTableRule)
     otherRule->release();
     rules->release();
     path->release();
+}
+
+// The remainders of a page's table paths found with one pass over the rules
+// against asking the rules path by path, on random pages: paths of one to
+// five sub-paths, some not table paths, rules of those paths and of others,
+// valid and invalid, with sub-path numbers in and out of range.
+TEST(WzDocxPageTables, RemaindersOfAllPathsMatchAskingPathByPath)
+{
+    std::mt19937 random(44);
+    auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    auto elementsOf = [](WzDocxRun* run) {
+        std::vector<float> values;
+        auto* path = dynamic_cast<WzDocxRunPath*>(run);
+        if (!path) return values;
+        values.push_back(float(path->pdfScanIndex));
+        for (int e = 0; e < path->runWzPath->count; ++e)
+            for (WzPoint p : path->runWzPath->elements[e].points) values.insert(values.end(), {p.x, p.y});
+        return values;
+    };
+    for (int round = 0; round < 60; ++round) {
+        WzArray* paths = new WzArray();
+        WzArray* rules = new WzArray();
+        for (int i = pick(0, 12); i > 0; --i) {
+            WzPath* drawn = new WzPath();
+            const int subPaths = pick(1, 5);
+            for (int k = 0; k < subPaths; ++k) {
+                drawn->moveTo({float(pick(0, 500)), float(pick(0, 500))});
+                drawn->lineTo({float(pick(0, 500)), float(pick(0, 500))});
+            }
+            WzDocxRunPath* path = pathtest::newRun({{0, 0}, {1, 1}}, pathtest::stroke(1), pick(0, 40));
+            path->setRunWzPath(drawn);
+            drawn->release();
+            path->isTableLine = pick(0, 4) != 0;
+            paths->addObject(path);
+            for (int r = pick(0, 4); r > 0; --r) {
+                WzDocxTableLine* rule = new WzDocxTableLine({0, 0}, {100, 0}, path, pick(-1, subPaths));
+                rule->setIsInvalid(pick(0, 3) == 0);
+                rules->addObject(rule);
+                rule->release();
+            }
+            path->release();
+        }
+        // Rules listed in no particular order.
+        std::shuffle(rules->objects, rules->objects + rules->count, random);
+        std::vector<WzDocxRun*> all = WzDocxPage::RemainingDrawingsOfTablePaths(paths, rules);
+        ASSERT_EQ(all.size(), size_t(paths->count));
+        for (int64_t i = 0; i < paths->count; ++i) {
+            auto* path = static_cast<WzDocxRunPath*>(paths->objects[i]);
+            WzDocxRun* one = path->isTableLine ? WzDocxPage::RemainingDrawingOfTablePath(path, rules) : nullptr;
+            EXPECT_EQ(one == nullptr, all[size_t(i)] == nullptr) << round << " " << i;
+            EXPECT_EQ(elementsOf(one), elementsOf(all[size_t(i)])) << round << " " << i;
+            if (one) one->release();
+            if (all[size_t(i)]) all[size_t(i)]->release();
+        }
+        rules->release();
+        paths->release();
+    }
 }
 
 TEST(WzDocxPageTables, TheLabelsOfAFlowChartBecomeTextBoxes)
