@@ -77,6 +77,21 @@ void WzDocxRunPath::setRunWzPath(WzPath* path)
     if (subCGPaths)
         subCGPaths->release();
     subCGPaths = runWzPath->getSubCGPaths();
+    _subPathBoundsKnown = false;
+    _subPathBounds.clear();
+}
+
+const std::vector<WzDocxRunPath::SubPathBounds>& WzDocxRunPath::subPathBounds()
+{
+    if (!_subPathBoundsKnown) {
+        _subPathBounds.clear();
+        for (int64_t i = 0; subCGPaths && i < subCGPaths->count; i++) {
+            WzPath* sub = dynamic_cast<WzPath*>(subCGPaths->objects[i]);
+            _subPathBounds.push_back({sub != nullptr, sub ? sub->boundingBox() : WzRectZero});
+        }
+        _subPathBoundsKnown = true;
+    }
+    return _subPathBounds;
 }
 
 void WzDocxRunPath::setRunLinePointArray(WzArray* points)

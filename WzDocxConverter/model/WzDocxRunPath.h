@@ -10,6 +10,8 @@
 #ifndef WZ_DOCX_RUN_PATH_H
 #define WZ_DOCX_RUN_PATH_H
 
+#include <vector>
+
 #include "WzDocxPathInfo.h"
 #include "WzDocxRunPict.h"
 
@@ -138,6 +140,15 @@ public:
     // Exactly three runs.
     static int BorderStyleFor3RunPaths(WzArray* runs, WzPoint p1, WzPoint p2, WzDocx_Color background, float* gap);
 
+    // The bounding box of each sub-path, in order (not `isPath` for an
+    // element that is no path), worked out once for the path set: the
+    // border of every edge of a table asks for them.
+    struct SubPathBounds {
+        bool isPath;
+        WzRect rect;
+    };
+    const std::vector<SubPathBounds>& subPathBounds();
+
     WzDocxPathInfo* pictInfo;     // one reference held; none until setPictInfo
     WzPath* runWzPath;            // owned; page display space, y downwards
     WzArray* runLinePointArray;   // owned WzPointClass points; none until set
@@ -148,6 +159,10 @@ public:
     int borderStyle;              // WzDocx_Border_Style last computed
     bool isHaveCurve;             // never computed: false
     int pathPointCount;           // never computed: 0
+
+private:
+    std::vector<SubPathBounds> _subPathBounds;
+    bool _subPathBoundsKnown = false;
 };
 
 #endif

@@ -82,11 +82,10 @@ int WzDocxRunPath::RunPath(WzDocxRunPath* run, WzPoint p1, WzPoint p2, WzDocx_Co
     if (style < WzDocx_Border_Single && run->subCGPaths && run->subCGPaths->count >= 2) {
         const bool stroked = run->pictInfo && run->pictInfo->stroked;
         const float half = weightOf(run) * 0.5f;
-        for (int64_t i = 0; i < run->subCGPaths->count; i++) {
-            WzPath* sub = dynamic_cast<WzPath*>(run->subCGPaths->objects[i]);
-            if (!sub)
+        for (const WzDocxRunPath::SubPathBounds& bounds : run->subPathBounds()) {
+            if (!bounds.isPath)
                 continue;
-            WzRect r = sub->boundingBox();
+            WzRect r = bounds.rect;
             if (stroked && r.size.width < 0.01f) {
                 r.origin.x -= half;
                 r.size.width += 2 * half;

@@ -135,6 +135,16 @@ TEST(WzDocxRunPathBorders, InvisibleRunWithUprightPieces)
     upright->release();
     WzDocxRunPath* flat = twoPieces(false);
     EXPECT_EQ(WzDocxRunPath::RunPath(flat, {0, 0}, {40, 0}, kWhite), WzDocx_Border_Nil);
+    // The pieces are measured once per path: a run given another path
+    // answers from the new one's pieces, asked again and again.
+    WzDocxRunPath* others[] = {twoPieces(true), twoPieces(false)};
+    for (int i = 0; i < 2; ++i) {
+        flat->setRunWzPath(others[i]->runWzPath);
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(WzDocxRunPath::RunPath(flat, {0, 0}, {0, 40}, kWhite), i == 0 ? WzDocx_Border_Single : WzDocx_Border_Nil)
+                << i << " " << k;
+    }
+    for (WzDocxRunPath* other : others) other->release();
     flat->release();
 }
 
