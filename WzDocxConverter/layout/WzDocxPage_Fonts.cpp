@@ -10,6 +10,8 @@
 #include "WzDocxFontMeasure.h"
 #include "WzDocxPage.h"
 #include "WzDocxRunText.h"
+#include "WzDocxRunTextBox.h"
+#include "WzDocxRunTextPath.h"
 #include "WzPDFFontUtilities.h"
 #include "WzString.h"
 #include "WzSystemFontSearch.h"
@@ -24,7 +26,8 @@ struct LocalizedFontGroup {
 };
 
 const LocalizedFontGroup kLocalizedFontGroups[] = {
-    {{"Courier"}, {"SimSun"}},
+    // Courier New: the stock fixed-width font of font matching.
+    {{"Courier", "Courier New"}, {"SimSun"}},
     {{"Courier Bold"}, {"SimSun Bold"}},
     {{"Consolas"}, {"SimHei"}},
     {{"Consolas Bold"}, {"SimHei Bold"}},
@@ -67,6 +70,28 @@ WzDocxRunText* TextAt(WzArray* runs, int i)
 bool HasText(WzDocxRunText* run)
 {
     return run && run->text && run->text->byteLength() > 0;
+}
+
+bool FieldExists(const char* field)
+{
+    WzString* name = new WzString(static_cast<int64_t>(strnlen(field, WzDocx_FontNameSize)), field);
+    const bool exists = WzDocxFontMeasure::isFontNameExist(name, true);
+    name->release();
+    return exists;
+}
+
+// A run outside the main text (in a text box, a drawing) names its replacement font
+// when its own font is not found here and the replacement is, as the main
+// text's runs do before layout; nothing else of the run changes.
+void SettleFontNames(WzDocx_RPr& rpr)
+{
+    if (FieldExists(rpr.ascii) || !FieldExists(rpr.replaceFonts[0])) {
+        return;
+    }
+    WzDocxCopyText(rpr.ascii, rpr.replaceFonts[0]);
+    WzDocxCopyText(rpr.hAnsi, rpr.replaceFonts[1]);
+    WzDocxCopyText(rpr.cs, rpr.replaceFonts[2]);
+    WzDocxCopyText(rpr.eastAsia, rpr.replaceFonts[3]);
 }
 
 }  // namespace
@@ -112,6 +137,41 @@ void WzDocxPage::optimizeAllRunTextPropertyIfNeed(bool replaceLocalizedFontNames
             run->language = language->retain();
         }
         run->optimizePropertyAtStart(replaceLocalizedFontNames, installed);
+    }
+    if (!replaceLocalizedFontNames) {
+        return;
+    }
+    // Text boxes, text paths and drawings (whose runs carry the font current
+    // when they were drawn): the names only.
+    for (WzArray* drawings : {textBoxArray, imageArray, pathArray}) {
+        for (int i = 0; i < drawings->count; ++i) {
+            if (auto* drawing = dynamic_cast<WzDocxRun*>(drawings->objectAtIndex(i))) {
+                SettleFontNames(drawing->rProperty);
+            }
+        }
+    }
+    WzArray* boxRuns = allRunTextArrayInTextBoxes();
+    for (int i = 0; i < boxRuns->count; ++i) {
+        if (WzDocxRunText* run = TextAt(boxRuns, i)) {
+            SettleFontNames(run->rProperty);
+        }
+    }
+    boxRuns->release();
+    for (int i = 0; i < textPathArray->count; ++i) {
+        // As the text path's writer would, so that its
+        // run properties name the same font as its shape.
+        auto* path = dynamic_cast<WzDocxRunTextPath*>(textPathArray->objectAtIndex(i));
+        if (path == nullptr || FieldExists(path->rProperty.ascii) ||
+            !FieldExists(path->rProperty.replaceFonts[0])) {
+            continue;
+        }
+        if (path->rProperty.allCaps && path->text) {
+            if (WzString* upper = path->text->uppercaseString()) {
+                path->text->release();
+                path->text = upper->retain();
+            }
+        }
+        SettleFontNames(path->rProperty);
     }
 }
 

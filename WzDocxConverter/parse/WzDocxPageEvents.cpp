@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <string>
 
 #include "WzDocxUtilities.h"
 #include "WzPDFFontUtilities.h"
@@ -128,11 +129,16 @@ WzString* WzDocxPageEvents::FontNameWithoutSubset(WzString* name)
     if (!name) {
         return nullptr;
     }
-    const int64_t plus = name->ReverseFind('+');
-    if (plus < 0) {
+    // "ABCDEF-" as some producers spell the tag, then anything up to the last '+'.
+    std::string plain = WzPDFFontUtilities::FontNameWithoutSubsetTag(name->UTF8String());
+    const size_t plus = plain.rfind('+');
+    if (plus != std::string::npos) {
+        plain = plain.substr(plus + 1);
+    }
+    if (plain.size() == static_cast<size_t>(name->byteLength())) {
         return name;
     }
-    return WzString::withChars(name->UTF8String() + plus + 1);
+    return WzString::withChars(plain.c_str());
 }
 
 bool WzDocxPageEvents::IsBoldGlyph(WzString* name, int fontFlags, int renderMode)
@@ -157,8 +163,13 @@ WzDocx_RPr WzDocxPageEvents::RunPropertyForGlyph(WzString* name, WzString* repla
 {
     WzDocx_RPr rPr = WzDocxUtilities::defaultRProperty();
     WzString* plain = FontNameWithoutSubset(name);
+    // The run names the font cleaned (no subset tag, no style suffix, no
+    // trailing separator); the style the name carried goes to the flags.
+    bool cleanedBold = false;
+    bool cleanedItalic = false;
+    WzString* cleaned = WzPDFFontUtilities::CleanFontName(plain, &cleanedBold, &cleanedItalic);
     const char* replaced = textOf(replacement);
-    const char* used = textOf(plain) ? textOf(plain) : replaced ? replaced : "Arial";
+    const char* used = textOf(cleaned) ? textOf(cleaned) : replaced ? replaced : "Arial";
 
     copyName(rPr.fontName, used);
     copyName(rPr.ascii, used);
@@ -169,8 +180,8 @@ WzDocx_RPr WzDocxPageEvents::RunPropertyForGlyph(WzString* name, WzString* repla
         copyName(field, replaced ? replaced : used);
     }
     rPr.sz = finite(size) ? std::max(kMinGlyphSize, size) : kMinGlyphSize;
-    rPr.bold = IsBoldGlyph(plain, fontFlags, renderMode);
-    rPr.italic = IsItalicGlyph(plain, fontFlags, shear);
+    rPr.bold = cleanedBold || IsBoldGlyph(plain, fontFlags, renderMode);
+    rPr.italic = cleanedItalic || IsItalicGlyph(plain, fontFlags, shear);
     rPr.allCaps = (fontFlags & XPDFFontAllCap) != 0;
     rPr.color = {ColorByteFrom16_16(rgb16[0]), ColorByteFrom16_16(rgb16[1]), ColorByteFrom16_16(rgb16[2]), 255};
     return rPr;

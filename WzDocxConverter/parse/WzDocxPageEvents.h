@@ -84,8 +84,9 @@ public:
     // page, edges included.  A glyph that only crosses an edge stays.
     static bool IsMainTextGlyphOnPage(const WzPDFCTMInfo& info, WzSize pageSize);
 
-    // The name without a subset prefix (the text after its last '+'); null
-    // for none.  An autoreleased string.
+    // The name without a subset prefix ("ABCDEF-" as some producers write
+    // it, then the text after its last '+'); null for none.  The name itself
+    // when there is no prefix, else an autoreleased string.
     static WzString* FontNameWithoutSubset(WzString* name);
     // Bold by the name, the font's bold flag, or the fill-then-stroke render
     // modes 2 and 6.

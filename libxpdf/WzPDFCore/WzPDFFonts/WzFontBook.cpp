@@ -14,21 +14,32 @@ void loadInto(Plist::dictionary_type& map, const char* text, size_t length)
         map = std::move(*dict);
 }
 
+// The map, filled from the text whenever it is empty.
+Plist::dictionary_type& loaded(Plist::dictionary_type& map, const char* text, size_t length)
+{
+    if (map.empty())
+        loadInto(map, text, length);
+    return map;
+}
+
 }  // namespace
 
 Plist::dictionary_type& _GetFontBookPlist()
 {
     static Plist::dictionary_type _wz_fontBook_;
-    if (_wz_fontBook_.empty())
-        loadInto(_wz_fontBook_, WzResourceFontBookPlist, WzResourceFontBookPlistLength);
-    return _wz_fontBook_;
+    return loaded(_wz_fontBook_, WzResourceFontBookPlist, WzResourceFontBookPlistLength);
 }
 
 Plist::dictionary_type& _GetFontBookPlist_Replace()
 {
     static Plist::dictionary_type _wz_fontBook_Replace_;
-    if (_wz_fontBook_Replace_.empty())
-        loadInto(_wz_fontBook_Replace_, WzResourceFontBookReplacePlist,
-                 WzResourceFontBookReplacePlistLength);
-    return _wz_fontBook_Replace_;
+    return loaded(_wz_fontBook_Replace_, WzResourceFontBookReplacePlist,
+                  WzResourceFontBookReplacePlistLength);
+}
+
+Plist::dictionary_type& _GetFontBookPlist_Standard()
+{
+    static Plist::dictionary_type _wz_fontBook_Standard_;
+    return loaded(_wz_fontBook_Standard_, WzResourceFontBookStandardPlist,
+                  WzResourceFontBookStandardPlistLength);
 }

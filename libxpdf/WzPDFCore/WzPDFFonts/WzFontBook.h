@@ -1,8 +1,10 @@
 // The two font tables built into the program, both XML property lists: the
 // font catalogue (family -> PostScript name of a face -> "Full name",
 // "Word name", "PostScript name", "face" and metrics) and the replacement
-// table (replacement font -> array of the names it stands in for).  Their
-// texts are compiled in from data/ (see tools/gen-fontbook.py).
+// table (replacement font -> array of the names it stands in for), and the
+// standard table ("Aliases": a squashed font name -> [Word family, face,
+// class]; "Word fonts": Word's families -> class).  Their texts are compiled
+// in from data/ (see tools/gen-fontbook.py).
 #ifndef WZ_FONT_BOOK_H
 #define WZ_FONT_BOOK_H
 
@@ -15,6 +17,8 @@ extern const char WzResourceFontBookPlist[];
 extern const size_t WzResourceFontBookPlistLength;
 extern const char WzResourceFontBookReplacePlist[];
 extern const size_t WzResourceFontBookReplacePlistLength;
+extern const char WzResourceFontBookStandardPlist[];
+extern const size_t WzResourceFontBookStandardPlistLength;
 
 // The process-wide maps of the catalogue and the replacement table, parsed
 // from the built-in text whenever the map is empty.  A text that cannot be
@@ -23,5 +27,6 @@ extern const size_t WzResourceFontBookReplacePlistLength;
 // the converting thread alone uses them.
 Plist::dictionary_type& _GetFontBookPlist();
 Plist::dictionary_type& _GetFontBookPlist_Replace();
+Plist::dictionary_type& _GetFontBookPlist_Standard();
 
 #endif

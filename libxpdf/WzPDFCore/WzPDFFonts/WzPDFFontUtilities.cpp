@@ -4,6 +4,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "WzConf.h"
 #include "WzFontBook.h"
@@ -132,6 +134,242 @@ WzString* ownedCopy(WzString* text)
     return text ? WzString::InitWithChars(text->UTF8String()) : nullptr;
 }
 
+// ----- Name cleaning --------------------------------------------------------
+
+bool isTrailingSeparator(char c)
+{
+    return c == '-' || c == ',' || c == '_' || c == ' ' || c == '+' || c == '@' || c == '.' ||
+           c == ':' || c == ';';
+}
+
+void trimTrailingSeparators(std::string& name)
+{
+    while (!name.empty() && isTrailingSeparator(name.back()))
+        name.pop_back();
+}
+
+bool isCapital(char c) { return c >= 'A' && c <= 'Z'; }
+bool isSmall(char c) { return c >= 'a' && c <= 'z'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The style words a suffix is made of, and what each says.
+struct StyleWord {
+    const char* word;
+    bool bold;
+    bool italic;
+};
+
+const StyleWord kSuffixWords[] = {
+    {"semibold", true, false}, {"demibold", true, false}, {"bolditalic", true, true},
+    {"regular", false, false}, {"oblique", false, true},  {"slanted", false, true},
+    {"italic", false, true},   {"medium", true, false},   {"normal", false, false},
+    {"kursiv", false, true},   {"roman", false, false},   {"plain", false, false},
+    {"slant", false, true},    {"ital", false, true},     {"regu", false, false},
+    {"bold", true, false},     {"book", false, false},    {"medi", true, false},
+    {"demi", true, false},     {"obl", false, true},      {"reg", false, false},
+    {"bd", true, false},       {"it", false, true},
+};
+// After a blank only these: "Times New Roman" keeps its Roman.
+const StyleWord kBlankSuffixWords[] = {
+    {"semibold", true, false}, {"bolditalic", true, true}, {"regular", false, false},
+    {"oblique", false, true},  {"italic", false, true},    {"bold", true, false},
+};
+
+// Whether the (lower-cased) segment is made wholly of style words; their
+// styles are added to the flags.
+template <size_t N>
+bool parseStyleSegment(std::string segment, const StyleWord (&words)[N], bool& bold,
+                       bool& italic)
+{
+    // "Slant_167": the slant's angle is no part of the style.
+    while (!segment.empty() && (isDigit(segment.back()) || segment.back() == '_'))
+        segment.pop_back();
+    if (segment.empty())
+        return false;
+    bool b = false;
+    bool i = false;
+    size_t at = 0;
+    while (at < segment.size()) {
+        bool matched = false;
+        for (const StyleWord& word : words) {
+            const size_t length = std::strlen(word.word);
+            if (segment.compare(at, length, word.word) == 0) {
+                b = b || word.bold;
+                i = i || word.italic;
+                at += length;
+                matched = true;
+                break;
+            }
+        }
+        if (!matched)
+            return false;
+    }
+    bold = bold || b;
+    italic = italic || i;
+    return true;
+}
+
+struct CleanedName {
+    std::string name;
+    bool bold = false;
+    bool italic = false;
+};
+
+CleanedName cleanFontName(const std::string& raw)
+{
+    CleanedName cleaned;
+    std::string name = WzPDFFontUtilities::FontNameWithoutSubsetTag(raw);
+    trimTrailingSeparators(name);
+    bool monotype = false;  // an MT suffix was seen
+    for (;;) {
+        const size_t cut = name.find_last_of("-, ");
+        if (cut == std::string::npos || cut == 0)
+            break;
+        std::string segment = name.substr(cut + 1);
+        // "BoldMT", "BoldItalicMT": Monotype's suffix after the style.
+        if (segment.size() > 2 && segment.compare(segment.size() - 2, 2, "MT") == 0) {
+            segment.resize(segment.size() - 2);
+            monotype = true;
+        }
+        const std::string lower = asciiLowered(segment);
+        const bool blank = name[cut] == ' ';
+        const bool isStyle = blank ? parseStyleSegment(lower, kBlankSuffixWords, cleaned.bold,
+                                                       cleaned.italic)
+                                   : parseStyleSegment(lower, kSuffixWords, cleaned.bold,
+                                                       cleaned.italic);
+        if (!isStyle)
+            break;
+        std::string rest = name.substr(0, cut);
+        trimTrailingSeparators(rest);
+        if (rest.empty())
+            break;
+        name = rest;
+    }
+    // ArialMT, TimesNewRomanPSMT, TimesNewRomanPS(-BoldMT), CourierNewPSMT.
+    auto endsWithAfterSmall = [&](const char* suffix) {
+        const size_t length = std::strlen(suffix);
+        return name.size() > length + 1 && name.compare(name.size() - length, length, suffix) == 0 &&
+               isSmall(name[name.size() - length - 1]);
+    };
+    if (endsWithAfterSmall("PSMT")) {
+        name.resize(name.size() - 4);
+    } else if (endsWithAfterSmall("MT")) {
+        name.resize(name.size() - 2);
+    } else if (monotype && endsWithAfterSmall("PS")) {
+        name.resize(name.size() - 2);
+    }
+    trimTrailingSeparators(name);
+    cleaned.name = name.empty() ? raw : name;
+    return cleaned;
+}
+
+// ----- The standard table ---------------------------------------------------
+
+const std::string* arrayString(const Plist::array_type& array, size_t index)
+{
+    return index < array.size() ? Plist::obj_cast<std::string>(&array[index]) : nullptr;
+}
+
+bool standardRow(const std::string& squashed, WzPDFFontUtilities::StandardFont* out)
+{
+    if (squashed.empty())
+        return false;
+    const Plist::dictionary_type& table = _GetFontBookPlist_Standard();
+    auto aliases = table.find("Aliases");
+    if (aliases == table.end())
+        return false;
+    const auto* dict = Plist::obj_cast<Plist::dictionary_type>(&aliases->second);
+    if (dict == nullptr)
+        return false;
+    auto row = dict->find(squashed);
+    if (row == dict->end())
+        return false;
+    const auto* values = Plist::obj_cast<Plist::array_type>(&row->second);
+    const std::string* family = values ? arrayString(*values, 0) : nullptr;
+    if (family == nullptr || family->empty())
+        return false;
+    const std::string* face = arrayString(*values, 1);
+    const std::string* fontClass = arrayString(*values, 2);
+    if (out) {
+        out->family = *family;
+        const std::string lowerFace = face ? asciiLowered(*face) : std::string();
+        out->bold = lowerFace.find("bold") != std::string::npos;
+        out->italic = lowerFace.find("italic") != std::string::npos;
+        out->fontClass = fontClass ? *fontClass : std::string();
+    }
+    return true;
+}
+
+bool standardFontOf(const std::string& name, WzPDFFontUtilities::StandardFont* out)
+{
+    std::string squashed = WzSquashedFontName(name.c_str());
+    if (standardRow(squashed, out))
+        return true;
+    // TeX fonts carry their design size: CMR10, LMRoman10, SFRM1000.
+    size_t end = squashed.size();
+    while (end > 0 && isDigit(squashed[end - 1]))
+        --end;
+    return end > 0 && end < squashed.size() && standardRow(squashed.substr(0, end), out);
+}
+
+// Word's families, squashed -> spelling.
+const std::unordered_map<std::string, std::string>& wordFonts()
+{
+    static std::once_flag once;
+    static std::unordered_map<std::string, std::string>* fonts = nullptr;
+    std::call_once(once, [] {
+        fonts = new std::unordered_map<std::string, std::string>();  // for the process
+        const Plist::dictionary_type& table = _GetFontBookPlist_Standard();
+        auto found = table.find("Word fonts");
+        const auto* dict = found == table.end()
+                               ? nullptr
+                               : Plist::obj_cast<Plist::dictionary_type>(&found->second);
+        if (dict != nullptr)
+            for (const auto& entry : *dict)
+                (*fonts)[WzSquashedFontName(entry.first.c_str())] = entry.first;
+    });
+    return *fonts;
+}
+
+const std::string* wordFontSpelling(const char* name)
+{
+    const auto& fonts = wordFonts();
+    auto found = fonts.find(WzSquashedFontName(name));
+    return found == fonts.end() ? nullptr : &found->second;
+}
+
+// The face a document's name for the font is set in, and that name: a Word
+// font (itself or a clone), else an installed family.
+bool resolveFace(const char* name, bool bold, bool italic, std::string* family,
+                 WzSystemFontRecord* face)
+{
+    if (name == nullptr || name[0] == 0)
+        return false;
+    WzSystemFontRecord record;
+    if (const std::string* word = wordFontSpelling(name)) {
+        if (WzSystemFontSearch::findFamilyFace(word->c_str(), bold, italic, &record) ||
+            WzSystemFontSearch::findCloneFace(word->c_str(), bold, italic, &record)) {
+            if (family)
+                *family = *word;
+            if (face)
+                *face = record;
+            return true;
+        }
+    }
+    if (!WzSystemFontSearch::findFamilyFace(name, bold, italic, &record))
+        return false;
+    if (family)
+        *family = record.family;
+    if (face)
+        *face = record;
+    return true;
+}
+
+bool resolveFamily(const std::string& name, std::string* family)
+{
+    return resolveFace(name.c_str(), false, false, family, nullptr);
+}
+
 }  // namespace
 
 bool WzPDFFontUtilities::isSymbolFontName(WzString* name) { return nameHasWord(name, kSymbolWords); }
@@ -193,10 +431,38 @@ WzString* WzPDFFontUtilities::SystemFont_FindFullNameForFontName(WzString* fontN
     return WzString::withChars(fullName);
 }
 
+WzString* WzPDFFontUtilities::SystemFont_FindFamilyForFontName(WzString* fontName)
+{
+    if (fontName == nullptr || fontName->length() < 2)
+        return nullptr;
+    std::string family;
+    if (!resolveFamily(fontName->UTF8String(), &family))
+        return nullptr;
+    return WzString::withChars(family.c_str());
+}
+
 bool WzPDFFontUtilities::SystemFont_IsFontNameExist(WzString* fontName, bool isFullMatch)
 {
+    if (fontName == nullptr || fontName->length() < 2)
+        return false;
+    const std::string name = fontName->UTF8String();
+    std::string family;
+    // The name as the family is spelt (DejaVuSans is found, but a document
+    // names DejaVu Sans).
+    bool exists = resolveFamily(name, &family) && asciiLowered(family) == asciiLowered(name);
+    if (exists) {
+        // The standard table's family wins where it is found.
+        StandardFont standard;
+        std::string other;
+        if (standardFontOf(name, &standard) &&
+            WzSquashedFontName(standard.family.c_str()) != WzSquashedFontName(name.c_str()) &&
+            resolveFamily(standard.family, &other))
+            exists = false;
+    }
+    if (exists || isFullMatch)
+        return exists;
     // The found name is autoreleased: nothing to release here.
-    return SystemFont_FindFullNameForFontName(fontName, isFullMatch) != nullptr;
+    return SystemFont_FindFullNameForFontName(fontName, false) != nullptr;
 }
 
 float WzPDFFontUtilities::SystemFont_GetFontWidthForString(WzString* fontName, float fontSize,
@@ -205,6 +471,10 @@ float WzPDFFontUtilities::SystemFont_GetFontWidthForString(WzString* fontName, f
     if (fontName == nullptr || fontName->length() < 2 || text == nullptr ||
         text->byteLength() == 0)
         return 0;
+    WzSystemFontRecord face;
+    if (resolveFace(fontName->UTF8String(), isBold, false, nullptr, &face))
+        return SystemFont_GetFontFileWidthForString(face.file, fontSize, isBold, text,
+                                                    face.faceIndex);
     char file[1024] = "";
     int faceIndex = 0;
     if (!findFontMatchName(fontName->UTF8String(), isBold ? "Bold" : "", false, nullptr, nullptr,
@@ -238,6 +508,125 @@ float WzPDFFontUtilities::SystemFont_GetFontFileWidthForString(const char* file,
         m.fontSize = fontSize;
     }
     return static_cast<float>(m.canvas.textWidth(text->UTF8String()));
+}
+
+std::string WzPDFFontUtilities::FontNameWithoutSubsetTag(const std::string& name)
+{
+    std::string plain = name;
+    // "ABCDEF+" and the "ABCDEF-" some producers write.
+    if (plain.size() > 7 && (plain[6] == '+' || plain[6] == '-')) {
+        bool tag = true;
+        for (size_t i = 0; i < 6; ++i)
+            tag = tag && isCapital(plain[i]);
+        if (tag)
+            plain = plain.substr(7);
+    }
+    const size_t plus = plain.find('+');
+    if (plus != std::string::npos)
+        plain = plain.substr(plus + 1);
+    return plain;
+}
+
+WzString* WzPDFFontUtilities::CleanFontName(WzString* name, bool* isBold, bool* isItalic)
+{
+    if (name == nullptr)
+        return nullptr;
+    const CleanedName cleaned =
+        cleanFontName(std::string(name->UTF8String(), static_cast<size_t>(name->byteLength())));
+    if (isBold && cleaned.bold)
+        *isBold = true;
+    if (isItalic && cleaned.italic)
+        *isItalic = true;
+    return WzString::withChars(cleaned.name.c_str());
+}
+
+bool WzPDFFontUtilities::FontBookStandard_Find(WzString* fontName, StandardFont* out)
+{
+    if (fontName == nullptr || fontName->byteLength() == 0)
+        return false;
+    return standardFontOf(fontName->UTF8String(), out);
+}
+
+bool WzPDFFontUtilities::FontBook_FindFamilyByFontName(WzString* fontName, std::string* family,
+                                                       bool* isBold, bool* isItalic)
+{
+    if (!isLookupName(fontName))
+        return false;
+    const Plist::dictionary_type& book = _GetFontBookPlist();
+    const std::string name(fontName->UTF8String(), static_cast<size_t>(fontName->byteLength()));
+    for (const auto& entry : book) {
+        const auto* faces = Plist::obj_cast<Plist::dictionary_type>(&entry.second);
+        if (faces == nullptr)
+            continue;
+        for (const auto& face : *faces) {
+            const auto* info = Plist::obj_cast<Plist::dictionary_type>(&face.second);
+            if (info == nullptr)
+                continue;
+            if (stringValue(*info, "Full name") != name && stringValue(*info, "Word name") != name &&
+                stringValue(*info, "PostScript name") != name)
+                continue;
+            const std::string style = asciiLowered(stringValue(*info, "face"));
+            if (family)
+                *family = entry.first;
+            if (isBold)
+                *isBold = style.find("bold") != std::string::npos ||
+                          style.find("black") != std::string::npos ||
+                          style.find("heavy") != std::string::npos ||
+                          style.find("demi") != std::string::npos;
+            if (isItalic)
+                *isItalic = style.find("italic") != std::string::npos ||
+                            style.find("oblique") != std::string::npos ||
+                            style.find("slant") != std::string::npos;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool WzPDFFontUtilities::FontBookStandard_FindForPDFFontName(WzString* fontName,
+                                                             StandardFont* out)
+{
+    if (fontName == nullptr || fontName->byteLength() == 0)
+        return false;
+    const std::string plain = FontNameWithoutSubsetTag(fontName->UTF8String());
+    StandardFont found;
+    std::string family;
+    bool faceBold = false;
+    bool faceItalic = false;
+    WzString* plainName = WzString::withChars(plain.c_str());
+    if (FontBook_FindFamilyByFontName(plainName, &family, &faceBold, &faceItalic)) {
+        if (!standardFontOf(family, &found)) {
+            found.family = family;
+            found.fontClass.clear();
+        }
+        found.bold = found.bold || faceBold;
+        found.italic = found.italic || faceItalic;
+        if (out)
+            *out = found;
+        return true;
+    }
+    const CleanedName cleaned = cleanFontName(plain);
+    if (!standardFontOf(cleaned.name, &found)) {
+        WzString* cleanedName = WzString::withChars(cleaned.name.c_str());
+        if (!FontBook_FindFamilyByFontName(cleanedName, &family, &faceBold, &faceItalic))
+            return false;
+        if (!standardFontOf(family, &found)) {
+            found.family = family;
+            found.fontClass.clear();
+        }
+        found.bold = found.bold || faceBold;
+        found.italic = found.italic || faceItalic;
+    }
+    found.bold = found.bold || cleaned.bold;
+    found.italic = found.italic || cleaned.italic;
+    if (out)
+        *out = found;
+    return true;
+}
+
+bool WzPDFFontUtilities::isWordFontName(WzString* name)
+{
+    return name != nullptr && name->byteLength() > 0 && wordFontSpelling(name->UTF8String());
 }
 
 WzString* WzPDFFontUtilities::FontBook_FindStandardNameByFontName(WzString* fontName)
@@ -307,27 +696,50 @@ WzString* WzPDFFontUtilities::FontBookReplace_FindReplaceNameByFont(
         if (isSerif) *isSerif = serif;
         if (isAllCap) *isAllCap = allCap;
     };
-
-    // 1. Installed under the font's own name.
-    if (WzString* found = SystemFont_FindFullNameForFontName(fontName, false))
-        return ownedCopy(found);
-    // 2. Installed under its family name; the style is read from the name.
-    if (WzString* found = SystemFont_FindFullNameForFontName(fontFamilyName, false)) {
-        completeStyleFlags(fontName, bold, italic, allCap);
+    auto result = [&](const std::string& name) {
         writeBack();
-        return ownedCopy(found);
+        return WzString::InitWithChars(name.c_str());
+    };
+
+    // 0. The names cleaned: the style they carry goes to the flags.
+    bool cleanedBold = false;
+    bool cleanedItalic = false;
+    WzString* cleaned = CleanFontName(fontName, &cleanedBold, &cleanedItalic);
+    WzString* cleanedFamily = CleanFontName(fontFamilyName, nullptr, nullptr);
+    bold = bold || cleanedBold;
+    italic = italic || cleanedItalic;
+    completeStyleFlags(fontName, bold, italic, allCap);
+
+    // 1. The standard font of the name (the catalogue's family of the name
+    //    through the standard table, or the cleaned name through it), when
+    //    it is installed or a clone of it is.
+    StandardFont standard;
+    const bool haveStandard = FontBookStandard_FindForPDFFontName(fontName, &standard) ||
+                              FontBookStandard_FindForPDFFontName(fontFamilyName, &standard);
+    std::string family;
+    if (haveStandard) {
+        bold = bold || standard.bold;
+        italic = italic || standard.italic;
+        if (resolveFamily(standard.family, &family))
+            return result(family);
     }
-    // 3. The replacement table.
+    // 2. Installed under the cleaned name or family name.
+    for (WzString* name : {cleaned, cleanedFamily})
+        if (name != nullptr && name->length() >= 2 && resolveFamily(name->UTF8String(), &family))
+            return result(family);
+    // 3. The replacement table, when its font is found.
     for (WzString* candidate : {fontName, otherName1, otherName2}) {
         WzString* replacement = FontBookReplace_FindReplaceNameByFontName(candidate);
         if (replacement == nullptr)
             continue;
-        if (replacement->byteLength() > 0)
-            return replacement;
+        const bool found = replacement->byteLength() > 0 &&
+                           resolveFamily(replacement->UTF8String(), &family);
         replacement->release();
+        if (found)
+            return result(family);
     }
-    // 4. The style, completed from the name.
-    completeStyleFlags(fontName, bold, italic, allCap);
+    // 4. The style, completed from the name, and the class the standard
+    //    table gives.
     if (serif) {
         if (isSansSerifFontName(fontName))
             serif = false;
@@ -336,26 +748,36 @@ WzString* WzPDFFontUtilities::FontBookReplace_FindReplaceNameByFont(
     }
     if (!fixedWidth && isFixedWidthFontName(fontName))
         fixedWidth = true;
+    const std::string& fontClass = haveStandard ? standard.fontClass : std::string();
+    bool narrow = isNarrowFontName(fontName);
+    if (fontClass == "serif") {
+        serif = true;
+        fixedWidth = false;
+    } else if (fontClass == "sans" || fontClass == "narrow") {
+        serif = false;
+        fixedWidth = false;
+        narrow = narrow || fontClass == "narrow";
+    } else if (fontClass == "mono") {
+        fixedWidth = true;
+    }
     writeBack();
     // 5. Symbols and mathematics have no stand-in.
-    if (isSymbolFontName(fontName) || isMathFontName(fontName))
+    if (fontClass == "symbol" || isSymbolFontName(fontName) || isMathFontName(fontName))
         return nullptr;
-    // 6. A stock font for the style, when installed.
-    auto installed = [](const char* name) -> WzString* {
-        WzString* text = WzString::withChars(name);
-        return SystemFont_IsFontNameExist(text, true) ? WzString::InitWithChars(name) : nullptr;
+    // 6. A stock font for the style, when it is found.
+    auto stock = [&](std::initializer_list<const char*> names) -> WzString* {
+        for (const char* name : names)
+            if (resolveFamily(name, &family))
+                return WzString::InitWithChars(family.c_str());
+        return nullptr;
     };
     if (fixedWidth)
-        return installed(serif ? (bold ? "Courier Bold" : "Courier")
-                               : (bold ? "Consolas Bold" : "Consolas"));
+        return serif ? stock({"Courier New"}) : stock({"Consolas", "Courier New"});
     if (serif)
-        return installed(bold ? "Times New Roman Bold" : "Times New Roman");
-    if (isBoldExtraFontName(fontName)) {
-        if (WzString* found = installed("Arial Black"))
-            return found;
-    } else if (isNarrowFontName(fontName)) {
-        if (WzString* found = installed(bold ? "Arial Narrow Bold" : "Arial Narrow"))
-            return found;
-    }
-    return installed(bold ? "Arial Bold" : "Arial");
+        return stock({"Times New Roman"});
+    if (isBoldExtraFontName(fontName))
+        return stock({"Arial Black", "Arial"});
+    if (narrow)
+        return stock({"Arial Narrow", "Arial"});
+    return stock({"Arial"});
 }

@@ -9,6 +9,8 @@
 #ifndef WZ_PDF_FONT_UTILITIES_H
 #define WZ_PDF_FONT_UTILITIES_H
 
+#include <string>
+
 #include "WzString.h"
 
 class WzPDFFontUtilities {
@@ -31,15 +33,69 @@ public:
     // punctuation, radical or full-width ranges; false for null or "".
     static bool IsLanguage_Included_Chinese_Simplified(WzString* text);
 
+    // ----- Names cleaned before any lookup --------------------------------------
+    // The name without its subset tag (six capitals and "+" or "-", and any
+    // text up to a "+"), without style suffixes after "-" or "," (Regular,
+    // Regu, Roman, Book, Medium, Medi, Bold, Bd, Semibold, Demi, Italic, Ital,
+    // It, Oblique, Slant_167 and their joined forms such as BoldItalic or
+    // ReguItal) or after a blank (Regular, Bold, Italic, Oblique), without
+    // the MT and PSMT of Monotype's PostScript names, and without trailing
+    // separators.  The styles taken off set *isBold and *isItalic (which may
+    // be null; they are never cleared).  A name that would lose everything
+    // keeps its last part.  An autoreleased string; null for null.
+    static WzString* CleanFontName(WzString* name, bool* isBold, bool* isItalic);
+    // The name without its subset tag only (as above), as std::string.
+    static std::string FontNameWithoutSubsetTag(const std::string& name);
+
+    // ----- The standard table and Word's fonts ---------------------------------
+    // What the standard table says of a name (squashed; a name ending in
+    // digits is also looked up without them): the Word family that stands
+    // in for it, the face the name implies and the class of the font
+    // ("serif", "sans", "mono", "narrow", "symbol", "cjk").
+    struct StandardFont {
+        std::string family;
+        bool bold = false;
+        bool italic = false;
+        std::string fontClass;
+    };
+    static bool FontBookStandard_Find(WzString* fontName, StandardFont* out);
+    // The standard font for a PDF font name: the catalogue's family of the
+    // name (its face giving the style) through the standard table, else
+    // the cleaned name through the standard table.  False when neither
+    // knows the name.
+    static bool FontBookStandard_FindForPDFFontName(WzString* fontName, StandardFont* out);
+    // The catalogue family of the face whose full, Word or PostScript name
+    // equals the name, with that face's bold and italic; false for none.
+    static bool FontBook_FindFamilyByFontName(WzString* fontName, std::string* family,
+                                              bool* isBold, bool* isItalic);
+    // True for the families Word knows (the standard table's "Word fonts"),
+    // compared squashed.
+    static bool isWordFontName(WzString* name);
+
     // ----- Installed fonts ---------------------------------------------------
     // The full name ("family style") of the installed font found for the
     // name, autoreleased; null for a null name, one of fewer than 2
     // characters, or when nothing is found.
     static WzString* SystemFont_FindFullNameForFontName(WzString* fontName, bool isFullMatch);
+    // The family a document may name for the name, autoreleased, or null:
+    // for a Word font, its Word spelling when the font or a clone that
+    // fontconfig declares metric-compatible with it is installed; otherwise
+    // the installed family of that name (compared squashed), spelled as
+    // installed.  A name fontconfig only answers with an unrelated fallback
+    // has none.
+    static WzString* SystemFont_FindFamilyForFontName(WzString* fontName);
+    // Whether the name may stand in a document as it is: with isFullMatch,
+    // SystemFont_FindFamilyForFontName finds the name itself, and the
+    // standard table does not send the name to another family that is
+    // found (so that every machine set up alike names the same font:
+    // Courier is Courier New even where a Courier is installed).  Without
+    // isFullMatch, that or the loose search of SystemFont_FindFullNameForFontName.
     static bool SystemFont_IsFontNameExist(WzString* fontName, bool isFullMatch);
     // The width in points of the text set in the installed font found for the
-    // name; 0 when there is no such font, it cannot be loaded, or a character
-    // of the text has no glyph in it.
+    // name (the face of the family, or of the metric-compatible clone, that
+    // suits the bold flag, else the loose search's font); 0 when there is
+    // no such font, it cannot be loaded, or a character of the text has no
+    // glyph in it.
     static float SystemFont_GetFontWidthForString(WzString* fontName, float fontSize, bool isBold,
                                                   WzString* text);
     // The same for a font file and face.
@@ -56,9 +112,14 @@ public:
 
     // ----- Substitution cascade ------------------------------------------------
     // The name the document uses for a PDF font, a new string the caller
-    // releases, or null: the installed font named like the font, else like
-    // its family, else the replacement table's font for the name or the
-    // other names, else a stock font chosen by the style.  The five flags
+    // releases, or null; always a family name (the style goes to the flags):
+    // the standard font of the name when it is found
+    // (SystemFont_FindFamilyForFontName), else the installed family named
+    // like the font's cleaned name or family, else the replacement table's
+    // font for the name or the other names when it is found, else a stock
+    // font chosen by the style and class (Courier New or Consolas, Times New
+    // Roman, Arial Black, Arial Narrow, Arial) when it is found.  Symbol and
+    // mathematics fonts that are not found get null.  The five flags
     // arrive with what the PDF says and the cascade completes them from the
     // name (and may clear isSerif); they stay completed whatever is found.
     // otherName1 and otherName2 may be null.

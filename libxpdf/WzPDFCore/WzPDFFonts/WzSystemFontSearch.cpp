@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include <fontconfig/fontconfig.h>
 
@@ -85,6 +87,9 @@ struct CacheSlot {
 struct State {
     std::vector<WzSystemFontRecord> fonts;        // m_mSystemFonts
     std::vector<Comparable> forms;                // one per font
+    // Squashed family -> the indices of its faces, in list order.
+    std::unordered_map<std::string, std::vector<size_t>> families;
+    std::map<std::string, std::vector<std::string>> injectedAliases;
     bool injected = false;
     CacheSlot cache[WzSystemFontSearch::kCacheSlots];  // m_mSystemFontCacherArray
     int cacheLength = 0;                          // m_mSystemFontCacherArrayLength
@@ -103,6 +108,9 @@ void setFonts(std::vector<WzSystemFontRecord> fonts)
     s.fonts = std::move(fonts);
     s.forms.clear();
     s.forms.reserve(s.fonts.size());
+    s.families.clear();
+    for (size_t i = 0; i < s.fonts.size(); ++i)
+        s.families[WzSquashedFontName(s.fonts[i].family)].push_back(i);
     for (const WzSystemFontRecord& font : s.fonts) {
         Comparable form;
         for (const char* p = font.fullName; *p; ++p) {
@@ -207,6 +215,120 @@ void copyOut(const char* family, const char* fullName, const char* file, int fac
         *outFaceIndex = faceIndex;
 }
 
+// How well a face's style suits the style asked for: bold and italic
+// matter most, then a plain face (Regular, Book, Roman, ...) before one of a
+// particular width or weight (Condensed, Light, ...).
+int styleScore(const char* style, bool bold, bool italic)
+{
+    std::string lower;
+    for (const char* p = style; *p; ++p)
+        lower += asciiLower(*p);
+    auto has = [&](const char* word) { return lower.find(word) != std::string::npos; };
+    const bool isBold = has("bold") || has("black") || has("heavy") || has("demi");
+    const bool isItalic = has("italic") || has("oblique") || has("slant") || has("kursiv");
+    int score = 0;
+    if (isBold == bold)
+        score += 8;
+    if (isItalic == italic)
+        score += 8;
+    for (const char* other : {"condensed", "narrow", "light", "thin", "extra", "semi", "ultra",
+                              "caps", "compressed", "expanded", "wide", "medium", "black",
+                              "heavy"})
+        if (has(other))
+            score -= 2;
+    return score;
+}
+
+// The best face for the style among the indices (the first of equals).
+const WzSystemFontRecord* bestFace(const State& s, const std::vector<size_t>& indices, bool bold,
+                                   bool italic)
+{
+    const WzSystemFontRecord* best = nullptr;
+    int bestScore = 0;
+    for (size_t index : indices) {
+        const WzSystemFontRecord& font = s.fonts[index];
+        const int score = styleScore(font.style, bold, italic);
+        if (best == nullptr || score > bestScore) {
+            best = &font;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+// fontconfig's side of the clone search: one configuration for the process
+// (the system's, with the program's own rules added), and the answers.
+struct AliasState {
+    std::mutex lock;
+    FcConfig* config = nullptr;
+    bool tried = false;
+    std::unordered_map<std::string, std::vector<std::string>> answers;
+};
+
+AliasState& aliasState()
+{
+    static AliasState* shared = new AliasState();  // lives until the process ends
+    return *shared;
+}
+
+// Called with the lock held.
+FcConfig* aliasConfig(AliasState& a)
+{
+    if (!a.tried) {
+        a.tried = true;
+        setenv("FONTCONFIG_FILE", "/etc/fonts/fonts.conf", 1);
+        setenv("FONTCONFIG_PATH", "/etc/fonts/fonts.conf", 1);
+        a.config = FcInitLoadConfigAndFonts();
+        if (a.config != nullptr)
+            FcConfigParseAndLoadFromMemory(
+                a.config,
+                reinterpret_cast<const FcChar8*>(WzSystemFontSearch::CJKAliasRules().c_str()),
+                FcFalse);
+    }
+    return a.config;
+}
+
+std::vector<std::string> fontconfigClones(const char* name)
+{
+    AliasState& a = aliasState();
+    std::lock_guard<std::mutex> guard(a.lock);
+    auto known = a.answers.find(name);
+    if (known != a.answers.end())
+        return known->second;
+    std::vector<std::string> clones;
+    FcConfig* config = aliasConfig(a);
+    FcPattern* pattern = config ? FcPatternCreate() : nullptr;
+    if (pattern != nullptr) {
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name));
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        const std::string self = WzSquashedFontName(name);
+        FcValue value;
+        FcValueBinding binding;
+        // The name itself comes first; the families bound as strongly as it
+        // follow, then the weak ones (generic fallbacks and "similar"
+        // groups), which are not clones.
+        for (int i = 1; FcPatternGetWithBinding(pattern, FC_FAMILY, i, &value, &binding) ==
+                        FcResultMatch;
+             ++i) {
+            if (value.type != FcTypeString || binding != FcValueBindingStrong)
+                continue;
+            const char* family = reinterpret_cast<const char*>(value.u.s);
+            if (WzSquashedFontName(family) == self)
+                continue;
+            bool seen = false;
+            for (const std::string& clone : clones)
+                seen = seen || clone == family;
+            if (!seen)
+                clones.emplace_back(family);
+        }
+        FcPatternDestroy(pattern);
+    }
+    if (a.answers.size() > 4096)
+        a.answers.clear();
+    a.answers.emplace(name, clones);
+    return clones;
+}
+
 }  // namespace
 
 bool WzSystemFontSearch::makeRecord(const char* family, const char* style, const char* file,
@@ -243,6 +365,7 @@ void WzSystemFontSearch::setInstalledFonts(const std::vector<WzSystemFontRecord>
     State& s = state();
     setFonts(fonts);
     s.injected = true;
+    s.injectedAliases.clear();
     s.cacheLength = 0;
     ++s.generation;
 }
@@ -252,6 +375,7 @@ void WzSystemFontSearch::resetInstalledFonts()
     State& s = state();
     setFonts({});
     s.injected = false;
+    s.injectedAliases.clear();
     s.cacheLength = 0;
     ++s.generation;
 }
@@ -264,6 +388,126 @@ int WzSystemFontSearch::cachedSlotCount()
 unsigned long WzSystemFontSearch::listGeneration()
 {
     return state().generation;
+}
+
+bool WzSystemFontSearch::findFamilyFace(const char* name, bool bold, bool italic,
+                                        WzSystemFontRecord* out)
+{
+    if (name == nullptr || name[0] == 0)
+        return false;
+    installedFonts();
+    const State& s = state();
+    auto family = s.families.find(WzSquashedFontName(name));
+    if (family == s.families.end() || family->first.empty())
+        return false;
+    const WzSystemFontRecord* face = bestFace(s, family->second, bold, italic);
+    if (face == nullptr)
+        return false;
+    if (out)
+        *out = *face;
+    return true;
+}
+
+std::vector<std::string> WzSystemFontSearch::metricCompatibleFamilies(const char* name)
+{
+    if (name == nullptr || name[0] == 0)
+        return {};
+    installedFonts();
+    const State& s = state();
+    if (s.injected) {
+        auto found = s.injectedAliases.find(WzSquashedFontName(name));
+        return found == s.injectedAliases.end() ? std::vector<std::string>() : found->second;
+    }
+    return fontconfigClones(name);
+}
+
+bool WzSystemFontSearch::findCloneFace(const char* name, bool bold, bool italic,
+                                       WzSystemFontRecord* out)
+{
+    for (const std::string& clone : metricCompatibleFamilies(name))
+        if (findFamilyFace(clone.c_str(), bold, italic, out))
+            return true;
+    return false;
+}
+
+void WzSystemFontSearch::setMetricAliases(
+    const std::map<std::string, std::vector<std::string>>& aliases)
+{
+    State& s = state();
+    s.injectedAliases.clear();
+    for (const auto& entry : aliases)
+        s.injectedAliases[WzSquashedFontName(entry.first.c_str())] = entry.second;
+    ++s.generation;
+}
+
+// Word's Chinese fonts have no metric-compatible clone among fontconfig's
+// own rules; every CJK font sets the ideographs a full em wide, so the
+// installed CJK families stand in for them, in the order of their design
+// (Song, Hei, Kai) and then any.
+namespace {
+
+const char* const kSongClones[] = {"Noto Serif CJK SC", "AR PL UMing CN", "AR PL SungtiL GB",
+                                   "Noto Sans CJK SC", "WenQuanYi Zen Hei",
+                                   "WenQuanYi Micro Hei", "Droid Sans Fallback"};
+const char* const kHeiClones[] = {"Noto Sans CJK SC", "WenQuanYi Zen Hei", "WenQuanYi Micro Hei",
+                                  "Droid Sans Fallback", "Noto Serif CJK SC", "AR PL UMing CN"};
+const char* const kKaiClones[] = {"AR PL UKai CN", "AR PL KaitiM GB", "Noto Serif CJK SC",
+                                  "AR PL UMing CN", "Noto Sans CJK SC", "WenQuanYi Zen Hei",
+                                  "WenQuanYi Micro Hei", "Droid Sans Fallback"};
+
+template <size_t N>
+void appendAliases(std::string& rules, std::initializer_list<const char*> names,
+                   const char* const (&clones)[N])
+{
+    for (const char* name : names) {
+        rules += "<alias binding=\"same\"><family>";
+        rules += name;
+        rules += "</family><accept>";
+        for (const char* clone : clones) {
+            rules += "<family>";
+            rules += clone;
+            rules += "</family>";
+        }
+        rules += "</accept></alias>\n";
+    }
+}
+
+}  // namespace
+
+const std::string& WzSystemFontSearch::CJKAliasRules()
+{
+    static const std::string rules = [] {
+        std::string text =
+            "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+            "<fontconfig>\n";
+        appendAliases(text, {"SimSun", "NSimSun", "STSong", "FangSong", "STFangsong", "MingLiU",
+                             "PMingLiU", "MS Mincho"},
+                      kSongClones);
+        appendAliases(text, {"SimHei", "Microsoft YaHei", "DengXian", "STHeiti",
+                             "Microsoft JhengHei", "MS Gothic"},
+                      kHeiClones);
+        appendAliases(text, {"KaiTi", "STKaiti"}, kKaiClones);
+        text += "</fontconfig>\n";
+        return text;
+    }();
+    return rules;
+}
+
+std::string WzSquashedFontName(const char* name)
+{
+    std::string squashed;
+    if (name == nullptr)
+        return squashed;
+    for (const char* p = name; *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c >= 0x80 || (c >= '0' && c <= '9'))
+            squashed += *p;
+        else if (c >= 'A' && c <= 'Z')
+            squashed += static_cast<char>(c - 'A' + 'a');
+        else if (c >= 'a' && c <= 'z')
+            squashed += *p;
+    }
+    return squashed;
 }
 
 void TrimFontNameStyle(char* name)

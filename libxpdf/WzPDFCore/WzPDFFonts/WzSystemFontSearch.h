@@ -5,6 +5,8 @@
 #ifndef WZ_SYSTEM_FONT_SEARCH_H
 #define WZ_SYSTEM_FONT_SEARCH_H
 
+#include <map>
+#include <string>
 #include <vector>
 
 // One installed face.
@@ -45,7 +47,36 @@ public:
     // forgotten, so that callers keeping answers of their own can tell when
     // they are stale.
     static unsigned long listGeneration();
+
+    // ----- Families and metric-compatible clones ---------------------------
+    // The installed face of the family named `name` (compared squashed: ASCII
+    // letters without regard to case, digits and other bytes; blanks,
+    // hyphens and other punctuation left out) that suits the style best; its
+    // family spelling is the record's.  False when no installed family has
+    // that name.
+    static bool findFamilyFace(const char* name, bool bold, bool italic, WzSystemFontRecord* out);
+    // The families fontconfig's alias rules declare metric-compatible with
+    // `name`: the families its substitution adds to the name with strong
+    // binding ("same" alias rules, such as Liberation Serif for Times New
+    // Roman), in its order; the program adds rules of this kind for Word's
+    // Chinese fonts (CJKAliasRules).  A name fontconfig only answers with
+    // its generic fallback (DejaVu Sans for any unknown name) has none.
+    // With a list set by setInstalledFonts the table set by
+    // setMetricAliases answers instead (empty unless set).
+    static std::vector<std::string> metricCompatibleFamilies(const char* name);
+    // The installed face of the first family of metricCompatibleFamilies
+    // that is installed, for the style; false when none is.
+    static bool findCloneFace(const char* name, bool bold, bool italic, WzSystemFontRecord* out);
+    // The alias table used with a set list: name (squashed) -> clones.
+    static void setMetricAliases(const std::map<std::string, std::vector<std::string>>& aliases);
+    // The fontconfig rules the program adds: Word's Chinese fonts and the
+    // CJK families that stand in for them.
+    static const std::string& CJKAliasRules();
 };
+
+// A name squashed for comparison: ASCII letters lower-cased, ASCII
+// characters other than letters and digits left out, other bytes kept.
+std::string WzSquashedFontName(const char* name);
 
 // Searches the installed fonts for `name` (`style` takes no part).  On
 // success copies the face's family and full name (buffers of at least 128

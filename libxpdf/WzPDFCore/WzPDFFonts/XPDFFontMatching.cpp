@@ -143,9 +143,11 @@ void XPDFFontMatching::settle(XPDFFont* font, bool remember)
         candidate = embeddedName;
     if (candidate == nullptr)
         candidate = WzString::withChars("");
-    const int64_t plus = candidate->Find('+');
-    if (plus >= 0)  // a subset tag such as "ABCDEF+"
-        candidate = WzString::withChars(candidate->UTF8String() + plus + 1);
+    // A subset tag ("ABCDEF+", or "ABCDEF-" as some producers write it) is
+    // no part of the name.
+    const std::string plain = WzPDFFontUtilities::FontNameWithoutSubsetTag(candidate->UTF8String());
+    if (plain.size() != static_cast<size_t>(candidate->byteLength()))
+        candidate = WzString::withChars(plain.c_str());
 
     const Style style = {font->isBold(), font->isItalic(), font->isFixedWidth(), font->isSerif(),
                          font->isAllCap()};

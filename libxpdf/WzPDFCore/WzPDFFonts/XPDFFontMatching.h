@@ -12,7 +12,7 @@ public:
     // At every selection the font's name becomes its embedded font name when
     // that has at least 2 bytes ("unknow font" for a font with neither).
     // Until the font has a replacement name, the name (the embedded name
-    // when there is one, subset tag dropped) is looked up in the catalogue
+    // when there is one, subset tag dropped, "ABCDEF+" or "ABCDEF-") is looked up in the catalogue
     // and run through the substitution cascade; the catalogue's name becomes
     // the font's name and replacement name, the cascade's choice its
     // replacement name, and the bold, italic, fixed-width, serif and all-caps

@@ -4,9 +4,15 @@
 #   data/FontBook.plist          the font catalogue: family -> PostScript name
 #                                -> names, face and metrics
 #   data/FontBook_Replace.plist  replacement font -> names it stands in for
+#   data/FontBook_Standard.plist the standard table: "Aliases", a font name
+#                                squashed (ASCII lower case, letters and
+#                                digits only) -> [Word family, face, class];
+#                                "Word fonts", Word's font families -> class
 #
-# The catalogue holds every face of the Debian font packages the build
-# installs (scripts/setup), read from the font files themselves, and the usual
+# The catalogue holds every face of the Debian font packages listed in
+# PACKAGES, read from the font files themselves (a package that is not
+# installed is fetched with `apt-get download` and unpacked into a temporary
+# folder; nothing is installed), and the usual
 # PDF base fonts (standard 14, common Windows and Mac names).  Those are not
 # installed here, so their metrics are read from the installed face that
 # stands in for them: the metric-compatible Liberation face where there is one
@@ -22,26 +28,67 @@
 # Needs python3-fonttools.  Run from anywhere; the output goes beside this
 # script's folder.  Commit the output.
 import os
+import re
 import subprocess
 import sys
+import tempfile
 from xml.sax.saxutils import escape
 
 from fontTools.ttLib import TTCollection, TTFont
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(os.path.dirname(HERE), "data")
-PACKAGES = ["fonts-dejavu-core", "fonts-liberation", "fonts-wqy-zenhei"]
+# The font packages whose faces are catalogued: what scripts/setup installs
+# first, then the free clones and TeX fonts that PDFs name (URW base 35, TeX
+# Gyre, GNU FreeFont, Latin Modern, Computer Modern Unicode), the rest of
+# DejaVu and the Arphic CJK fonts.
+PACKAGES = ["fonts-dejavu-core", "fonts-liberation", "fonts-liberation2",
+            "fonts-crosextra-carlito", "fonts-crosextra-caladea", "fonts-wqy-zenhei",
+            "fonts-dejavu-extra", "fonts-urw-base35", "fonts-texgyre", "fonts-freefont-otf",
+            "fonts-lmodern", "fonts-cmu", "fonts-arphic-uming", "fonts-arphic-ukai"]
+FONT_ENDINGS = (".ttf", ".ttc", ".otf")
 
 
-def package_fonts():
+def installed(package):
+    status = subprocess.run(["dpkg-query", "-W", "-f=${Status}", package],
+                            capture_output=True, text=True).stdout
+    return status.endswith("ok installed")
+
+
+def package_fonts(unpacked):
     files = []
     for package in PACKAGES:
-        listing = subprocess.run(["dpkg", "-L", package], check=True,
-                                 capture_output=True, text=True).stdout
-        for line in listing.splitlines():
-            if line.lower().endswith((".ttf", ".ttc", ".otf")) and os.path.isfile(line):
+        if installed(package):
+            listing = subprocess.run(["dpkg", "-L", package], check=True,
+                                     capture_output=True, text=True).stdout.splitlines()
+        else:
+            folder = os.path.join(unpacked, package)
+            os.makedirs(folder)
+            subprocess.run(["apt-get", "download", "-q", package], cwd=folder, check=True,
+                           capture_output=True)
+            deb = [name for name in os.listdir(folder) if name.endswith(".deb")][0]
+            subprocess.run(["dpkg-deb", "-x", deb, "root"], cwd=folder, check=True)
+            listing = []
+            for base, _, names in os.walk(os.path.join(folder, "root")):
+                listing += [os.path.join(base, name) for name in names]
+        for line in listing:
+            if (line.lower().endswith(FONT_ENDINGS) and os.path.isfile(line)
+                    and not os.path.islink(line)):
                 files.append(line)
-    return sorted(files)
+    # Ordered by file name, so that the first package to carry a face wins
+    # whatever folder it was unpacked into.
+    return sorted(files, key=lambda path: (PACKAGES.index(package_of(path, unpacked)),
+                                           os.path.basename(path)))
+
+
+def package_of(path, unpacked):
+    if path.startswith(unpacked):
+        return path[len(unpacked):].strip("/").split("/")[0]
+    owner = subprocess.run(["dpkg", "-S", path], capture_output=True, text=True).stdout
+    for package in PACKAGES:
+        if owner.startswith(package + ":"):
+            return package
+    return PACKAGES[0]
 
 
 def faces_of(path):
@@ -184,6 +231,44 @@ BASE += [("Lucida Console", "LucidaConsole", "Regular", MONO["Regular"], None),
          ("Microsoft JhengHei", "MicrosoftJhengHeiRegular", "Regular", CJK["Regular"], None),
          ("MingLiU", "MingLiU", "Regular", CJK["Regular"], None),
          ("PMingLiU", "PMingLiU", "Regular", CJK["Regular"], None)]
+BASE += [("Arial", "Arial", "Regular", SANS["Regular"], None),
+         ("Arial", "Arial,Bold", "Bold", SANS["Bold"], None),
+         ("Arial", "Arial,Italic", "Italic", SANS["Italic"], None),
+         ("Arial", "Arial,BoldItalic", "Bold Italic", SANS["Bold Italic"], None),
+         ("Times New Roman", "TimesNewRoman", "Regular", SERIF["Regular"], None),
+         ("Times New Roman", "TimesNewRoman,Bold", "Bold", SERIF["Bold"], None),
+         ("Times New Roman", "TimesNewRoman,Italic", "Italic", SERIF["Italic"], None),
+         ("Times New Roman", "TimesNewRoman,BoldItalic", "Bold Italic", SERIF["Bold Italic"],
+          None),
+         ("Courier New", "CourierNew", "Regular", MONO["Regular"], None),
+         ("Courier New", "CourierNew,Bold", "Bold", MONO["Bold"], None)]
+BASE += four("Garamond", SERIF, "Garamond", "Garamond-Bold", "Garamond-Italic",
+             "Garamond-BoldItalic")
+BASE += four("Book Antiqua", SERIF, "BookAntiqua", "BookAntiqua-Bold", "BookAntiqua-Italic",
+             "BookAntiqua-BoldItalic")
+BASE += four("Century Schoolbook", SERIF, "CenturySchoolbook", "CenturySchoolbook-Bold",
+             "CenturySchoolbook-Italic", "CenturySchoolbook-BoldItalic")
+BASE += four("Century Gothic", SANS, "CenturyGothic-Regular", "CenturyGothic-Bold",
+             "CenturyGothic-Italic", "CenturyGothic-BoldItalic")
+BASE += four("Constantia", SERIF, "Constantia", "Constantia-Bold", "Constantia-Italic",
+             "Constantia-BoldItalic")
+BASE += four("Candara", SANS, "Candara", "Candara-Bold", "Candara-Italic",
+             "Candara-BoldItalic")
+BASE += four("Corbel", SANS, "Corbel", "Corbel-Bold", "Corbel-Italic", "Corbel-BoldItalic")
+BASE += four("Lucida Sans", SANS, "LucidaSans", "LucidaSans-Demi", "LucidaSans-Italic",
+             "LucidaSans-DemiItalic")
+BASE += four("Gill Sans MT", SANS, "GillSansMT", "GillSansMT-Bold", "GillSansMT-Italic",
+             "GillSansMT-BoldItalic")
+BASE += [("Franklin Gothic Medium", "FranklinGothic-Medium", "Regular", SANS["Regular"], None),
+         ("Franklin Gothic Book", "FranklinGothic-Book", "Regular", SANS["Regular"], None),
+         ("Microsoft Sans Serif", "MicrosoftSansSerif", "Regular", SANS["Regular"], None),
+         ("Sylfaen", "Sylfaen", "Regular", SERIF["Regular"], None),
+         ("Monotype Corsiva", "MonotypeCorsiva", "Regular", SERIF["Italic"], None),
+         ("Tahoma", "Tahoma-Italic", "Italic", SANS["Italic"], None),
+         ("Segoe UI", "SegoeUI-Semibold", "Semibold", SANS["Bold"], "Segoe UI Semibold"),
+         ("Segoe UI", "SegoeUI-Light", "Light", SANS["Regular"], "Segoe UI Light"),
+         ("Wingdings 2", "Wingdings2", "Regular", DEJAVU["Regular"], None),
+         ("Wingdings 3", "Wingdings3", "Regular", DEJAVU["Regular"], None)]
 # Mac.
 BASE += four("Helvetica Neue", SANS, "HelveticaNeue", "HelveticaNeue-Bold",
              "HelveticaNeue-Italic", "HelveticaNeue-BoldItalic")
@@ -205,9 +290,9 @@ BASE += [("Monaco", "Monaco", "Regular", MONO["Regular"], None),
          ("STHeiti", "STHeiti", "Regular", CJK["Regular"], None)]
 
 
-def build_catalogue():
+def build_catalogue(unpacked):
     catalogue = {}
-    files = package_fonts()
+    files = package_fonts(unpacked)
     by_base = {os.path.basename(path): path for path in files}
 
     def add(family, ps, full, face, metrics):
@@ -236,22 +321,19 @@ def build_catalogue():
     return catalogue
 
 
-def cmr(prefix, sizes):
-    return ["%s%d" % (prefix, size) for size in sizes]
-
-
+# The replacement table: Chinese font names to the four Chinese fonts of Word
+# (the substitution cascade takes a row only when its font resolves here).
+# TeX fonts are named by class through the standard table below.
 REPLACE = {
-    "Bookman Old Style": cmr("CMBX", [5, 6, 7, 8, 9, 10, 11, 12, 17]),
-    "Century": ["CM-Roman"] + cmr("CMR", [5, 6, 7, 8, 9, 10, 12, 17]) + ["AdvT", "AdvOT"]
-               + cmr("CMTI", [5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 17]),
-    "FangSong": ["DFSong", "FangSong", "FangSong_GB2312", "STFangsong", "FZFangsong",
+    "FangSong": ["FandolFang", "DFSong", "FangSong", "FangSong_GB2312", "STFangsong", "FZFangsong",
                  "FZFSK", "FZFangSong-Z02", "FZFangSong-Z02S", "FangSongStd",
                  "Adobe Fangsong Std", "AdobeFangsongStd-Regular", "HYFangSong", "MFangSong"],
-    "KaiTi": ["KaiTi", "KaiTi_GB2312", "DFKai-SB", "BiauKai", "STKaiti", "STXingkai",
+    "KaiTi": ["FandolKai", "gkai", "bkai", "UKai", "KaiTi", "KaiTi_GB2312", "DFKai-SB", "BiauKai", "STKaiti", "STXingkai",
               "FZKaiti", "FZKai-Z03", "FZKai-Z03S", "FZKTK", "KaiTiStd", "Adobe Kaiti Std",
               "AdobeKaitiStd-Regular", "HYKaiTi", "MKai", "AR PL UKai", "AR PL KaitiM GB",
               "STKaiti SC", "Kaiti SC", "Kaiti TC", "STKaiTi", "KaiTi_GB18030"],
-    "SimHei": ["SimHei", "DengXian", "Microsoft YaHei", "Microsoft JhengHei", "STHeiti",
+    "SimHei": ["FandolHei", "WenQuanYi Zen Hei", "WenQuanYiZenHei", "Droid Sans Fallback",
+               "Noto Sans CJK", "NotoSansCJK", "SimHei", "DengXian", "Microsoft YaHei", "Microsoft JhengHei", "STHeiti",
                "LiHei Pro Medium", "MicrosoftYaHei", "MicrosoftJhengHei", "STHeitiSC-Light",
                "STHeitiSC-Medium", "STHeitiTC-Light", "STHeitiTC-Medium", "Heiti SC",
                "Heiti TC", "FZHei-B01", "FZHei-B01S", "FZHTK", "FZLanTingHei", "FZLTHK",
@@ -259,13 +341,242 @@ REPLACE = {
                "PingFang SC", "PingFangSC-Regular", "Hiragino Sans GB", "HiraginoSansGB-W3",
                "WenQuanYi Micro Hei", "Source Han Sans", "Noto Sans CJK SC", "SimHei-Bold",
                "MHei"],
-    "SimSun": ["SimSun", "NSimSun", "STSong", "LiSong Pro Light", "STZhongsong", "FZsong",
+    "SimSun": ["FandolSong", "gbsn", "bsmi", "UMing", "AR PL New Sung", "Noto Serif CJK",
+               "NotoSerifCJK", "SimSun", "NSimSun", "STSong", "LiSong Pro Light", "STZhongsong", "FZsong",
                "SimSun-ExtB", "SimSun-18030", "NSimSun-18030", "SongTi", "Songti SC",
                "STSongti-SC-Regular", "FZShuSong-Z01", "FZShuSong-Z01S", "FZSSK",
                "FZBaoSong-Z04S", "AdobeSongStd-Light", "Adobe Song Std", "HYSong",
                "MSung", "AR PL UMing", "Source Han Serif", "Noto Serif CJK SC",
                "MingLiU", "PMingLiU", "SimSun-PUA"],
 }
+
+# The standard table.  "Aliases": a font name as PDFs spell it, squashed
+# (ASCII letters lower-cased, everything but letters, digits and non-ASCII
+# bytes dropped; a name that ends in digits, as TeX fonts do, is also looked
+# up without them) -> [the Word family that stands in for it, the face it
+# implies, its class].  The class (serif, sans, mono, narrow, symbol) names
+# the stock font taken when the Word family is not installed here and no
+# clone of it is.  "Word fonts": the families Word knows -> class; a run may
+# name one of these when fontconfig resolves it to a metric-compatible
+# clone.
+WORD_FONTS = {
+    "Arial": "sans", "Arial Narrow": "narrow", "Arial Black": "sans",
+    "Times New Roman": "serif", "Courier New": "mono", "Calibri": "sans",
+    "Calibri Light": "sans", "Cambria": "serif", "Cambria Math": "symbol",
+    "Georgia": "serif", "Verdana": "sans", "Tahoma": "sans", "Trebuchet MS": "sans",
+    "Comic Sans MS": "sans", "Impact": "narrow", "Consolas": "mono", "Lucida Console": "mono",
+    "Lucida Sans Unicode": "sans", "Lucida Sans": "sans", "Segoe UI": "sans",
+    "Garamond": "serif", "Book Antiqua": "serif", "Palatino Linotype": "serif",
+    "Bookman Old Style": "serif", "Century": "serif", "Century Schoolbook": "serif",
+    "Century Gothic": "sans", "Franklin Gothic Medium": "sans", "Franklin Gothic Book": "sans",
+    "Gill Sans MT": "sans", "Candara": "sans", "Constantia": "serif", "Corbel": "sans",
+    "Microsoft Sans Serif": "sans", "Sylfaen": "serif", "Monotype Corsiva": "serif",
+    "Symbol": "symbol", "Wingdings": "symbol", "Wingdings 2": "symbol",
+    "Wingdings 3": "symbol", "Webdings": "symbol",
+    "SimSun": "cjk", "NSimSun": "cjk", "SimHei": "cjk", "KaiTi": "cjk", "FangSong": "cjk",
+    "Microsoft YaHei": "cjk", "DengXian": "cjk", "MingLiU": "cjk", "PMingLiU": "cjk",
+    "Microsoft JhengHei": "cjk", "MS Mincho": "cjk", "MS Gothic": "cjk",
+}
+
+TNR, ARIAL, COURIER, NARROW_W = "Times New Roman", "Arial", "Courier New", "Arial Narrow"
+R, B, I, BI = "Regular", "Bold", "Italic", "Bold Italic"
+
+
+def rows(family, face, cls, *names):
+    return [(name, family, face, cls) for name in names]
+
+
+STANDARD = []
+# The standard 14 and their spellings.
+STANDARD += rows(TNR, R, "serif", "Times", "Times Roman", "TimesRoman", "Times New Roman",
+                 "TimesNewRoman", "TimesNewRomanPS", "Times-Roman", "TimesNRMT", "Tms Rmn",
+                 "TmsRmn", "Thorndale", "Thorndale AMT", "Tinos", "Liberation Serif",
+                 "ptmr", "ptmr8r", "ptmr8a", "utmr")
+STANDARD += rows(TNR, B, "serif", "ptmb", "ptmb8r", "ptmb8a", "TimesBold", "TimesNewRomanBold")
+STANDARD += rows(TNR, I, "serif", "ptmri", "ptmri8r", "ptmri8a", "TimesItalic",
+                 "TimesNewRomanItalic")
+STANDARD += rows(ARIAL, R, "sans", "Helvetica", "Helv", "Arial", "ArialMT", "Arimo",
+                 "Albany", "Albany AMT", "Liberation Sans", "phvr", "phvr8r", "phvr8a",
+                 "uhvr", "Swiss", "Helvetica Neue", "HelveticaNeue", "Nimbus Sans L",
+                 "Arial Unicode MS", "ArialUnicodeMS")
+STANDARD += rows(ARIAL, B, "sans", "phvb", "phvb8r", "phvb8a", "HelveticaBold", "ArialBold")
+STANDARD += rows(NARROW_W, R, "narrow", "Helvetica Narrow", "HelveticaNarrow",
+                 "Helvetica Condensed", "HelveticaCondensed", "Arial Narrow", "ArialNarrow",
+                 "Liberation Sans Narrow", "phvrrn", "phvrrn8r")
+STANDARD += rows(COURIER, R, "mono", "Courier", "Courier New", "CourierNew", "CourierNewPS",
+                 "CourierStd", "Courier Std", "Cousine", "Cumberland", "Cumberland AMT",
+                 "Liberation Mono", "pcrr", "pcrr8r", "pcrr8a")
+STANDARD += rows(COURIER, B, "mono", "pcrb", "pcrb8r", "pcrb8a")
+STANDARD += rows("Symbol", R, "symbol", "Symbol", "SymbolMT", "Standard Symbols PS",
+                 "StandardSymbolsPS", "Standard Symbols L", "StandardSymL", "SymbolNeu",
+                 "psyr")
+STANDARD += rows("Wingdings", R, "symbol", "ZapfDingbats", "Zapf Dingbats", "Dingbats",
+                 "D050000L", "pzdr")
+# URW's clones, both spellings (the old Type 1 set and the OpenType set).
+STANDARD += rows(TNR, R, "serif", "Nimbus Roman", "NimbusRoman", "Nimbus Roman No9 L",
+                 "NimbusRomNo9L", "NimbusRomanNo9L", "NimbusRomNo9", "Nimbus Roman PS",
+                 "NimbusRomanPS")
+STANDARD += rows(ARIAL, R, "sans", "Nimbus Sans", "NimbusSans", "NimbusSanL", "NimbusSansL",
+                 "Nimbus Sans PS", "NimbusSansPS")
+STANDARD += rows(NARROW_W, R, "narrow", "Nimbus Sans Narrow", "NimbusSansNarrow",
+                 "NimbusSanL-ReguCond", "NimbusSanL-Cond", "NimbusSansL-ReguCond",
+                 "NimbusSansL-Cond")
+STANDARD += rows(NARROW_W, B, "narrow", "NimbusSanL-BoldCond", "NimbusSansL-BoldCond")
+STANDARD += rows(NARROW_W, I, "narrow", "NimbusSanL-ReguCondItal", "NimbusSansL-ReguCondItal")
+STANDARD += rows(NARROW_W, BI, "narrow", "NimbusSanL-BoldCondItal", "NimbusSansL-BoldCondItal")
+STANDARD += rows(COURIER, R, "mono", "Nimbus Mono", "NimbusMono", "NimbusMonL",
+                 "NimbusMonoL", "Nimbus Mono L", "Nimbus Mono PS", "NimbusMonoPS")
+STANDARD += rows("Palatino Linotype", R, "serif", "Palatino", "P052", "URW Palladio L",
+                 "URWPalladioL", "Palladio URW", "PalladioURW", "Palatino Linotype",
+                 "PalatinoLinotype", "pplr", "pplr8r", "Book Antiqua")
+STANDARD += rows("Bookman Old Style", R, "serif", "Bookman", "ITC Bookman", "ITCBookman",
+                 "URW Bookman", "URWBookman", "URW Bookman L", "URWBookmanL", "Bookman URW",
+                 "BookmanURW", "Bookman Old Style", "BookmanOldStyle", "pbkl", "pbkl8r")
+STANDARD += rows("Century Schoolbook", R, "serif", "New Century Schoolbook",
+                 "NewCenturySchlbk", "NewCenturySchoolbook", "C059", "Century Schoolbook L",
+                 "CenturySchL", "CenturySchoolbookL", "Century SchoolBook URW",
+                 "CenturySchoolbookURW", "Century Schoolbook", "CenturySchoolbook",
+                 "pncr", "pncr8r")
+STANDARD += rows("Century Gothic", R, "sans", "AvantGarde", "Avant Garde", "ITC Avant Garde Gothic",
+                 "URW Gothic", "URWGothic", "URW Gothic L", "URWGothicL", "Century Gothic",
+                 "CenturyGothic", "pagk", "pagk8r")
+STANDARD += rows("Monotype Corsiva", I, "serif", "ZapfChancery", "Zapf Chancery",
+                 "ITC Zapf Chancery", "Z003", "URW Chancery L", "URWChanceryL",
+                 "Chancery URW", "pzcmi", "pzcmi8r")
+# TeX Gyre.
+STANDARD += rows(TNR, R, "serif", "TeX Gyre Termes", "TeXGyreTermes", "qtmr")
+STANDARD += rows(ARIAL, R, "sans", "TeX Gyre Heros", "TeXGyreHeros", "qhvr")
+STANDARD += rows(NARROW_W, R, "narrow", "TeX Gyre Heros Cn", "TeXGyreHerosCn",
+                 "TeXGyreHerosCondensed", "qhvrrc")
+STANDARD += rows(COURIER, R, "mono", "TeX Gyre Cursor", "TeXGyreCursor", "qcrr")
+STANDARD += rows("Palatino Linotype", R, "serif", "TeX Gyre Pagella", "TeXGyrePagella", "qplr")
+STANDARD += rows("Bookman Old Style", R, "serif", "TeX Gyre Bonum", "TeXGyreBonum", "qbkr")
+STANDARD += rows("Century Schoolbook", R, "serif", "TeX Gyre Schola", "TeXGyreSchola", "qcsr")
+STANDARD += rows("Century Gothic", R, "sans", "TeX Gyre Adventor", "TeXGyreAdventor", "qagr")
+STANDARD += rows("Monotype Corsiva", I, "serif", "TeX Gyre Chorus", "TeXGyreChorus", "qzcmi")
+# GNU FreeFont.
+STANDARD += rows(TNR, R, "serif", "FreeSerif")
+STANDARD += rows(ARIAL, R, "sans", "FreeSans")
+STANDARD += rows(COURIER, R, "mono", "FreeMono")
+# The Word fonts' other clones.
+STANDARD += rows("Calibri", R, "sans", "Calibri", "Carlito")
+STANDARD += rows("Cambria", R, "serif", "Cambria", "Caladea")
+STANDARD += rows("Georgia", R, "serif", "Georgia", "Gelasio")
+# DejaVu keeps its own families (installed by scripts/setup).
+STANDARD += rows("DejaVu Sans", R, "sans", "DejaVu Sans", "DejaVuSans", "DejaVu LGC Sans",
+                 "DejaVuLGCSans", "Bitstream Vera Sans", "BitstreamVeraSans", "Vera")
+STANDARD += rows("DejaVu Sans", R, "sans", "DejaVu Sans Condensed", "DejaVuSansCondensed")
+STANDARD += rows("DejaVu Sans", B, "sans", "DejaVu Sans Condensed Bold")
+STANDARD += rows("DejaVu Serif", R, "serif", "DejaVu Serif", "DejaVuSerif", "DejaVu LGC Serif",
+                 "DejaVuLGCSerif", "Bitstream Vera Serif", "BitstreamVeraSerif",
+                 "DejaVu Serif Condensed", "DejaVuSerifCondensed")
+STANDARD += rows("DejaVu Sans Mono", R, "mono", "DejaVu Sans Mono", "DejaVuSansMono",
+                 "DejaVu LGC Sans Mono", "DejaVuLGCSansMono", "Bitstream Vera Sans Mono",
+                 "BitstreamVeraSansMono")
+# Other Word and Mac families PDFs name, to a Word family of their class.
+STANDARD += rows("Verdana", R, "sans", "Verdana")
+STANDARD += rows("Tahoma", R, "sans", "Tahoma")
+STANDARD += rows("Trebuchet MS", R, "sans", "Trebuchet MS", "TrebuchetMS", "Trebuchet")
+STANDARD += rows("Comic Sans MS", R, "sans", "Comic Sans MS", "ComicSansMS")
+STANDARD += rows("Consolas", R, "mono", "Consolas")
+STANDARD += rows("Lucida Console", R, "mono", "Lucida Console", "LucidaConsole")
+STANDARD += rows("Segoe UI", R, "sans", "Segoe UI", "SegoeUI")
+STANDARD += rows("Garamond", R, "serif", "Garamond", "AGaramond", "Adobe Garamond",
+                 "AdobeGaramond", "AGaramondPro", "Garamond Premier Pro", "EB Garamond",
+                 "EBGaramond", "EB Garamond 12", "EBGaramond12")
+STANDARD += rows("Century", R, "serif", "Century", "CenturyStd", "Century Book")
+STANDARD += rows(TNR, R, "serif", "Minion", "MinionPro", "Minion Pro", "Utopia",
+                 "Bitstream Charter", "CharterBT", "Charter", "Baskerville", "Caslon",
+                 "ACaslon", "ACaslonPro", "Sabon", "Bembo", "Plantin", "Didot",
+                 "Hoefler Text", "HoeflerText", "Linux Libertine", "LinLibertine",
+                 "Linux Libertine O", "Libertinus Serif", "LibertinusSerif", "STIX",
+                 "STIXGeneral", "STIX Two Text", "STIXTwoText", "Noto Serif", "NotoSerif",
+                 "Droid Serif", "DroidSerif", "Source Serif Pro", "SourceSerifPro",
+                 "Cochin", "Goudy", "GoudyOldStyle", "Stempel Garamond", "ITC Garamond")
+STANDARD += rows(ARIAL, R, "sans", "Myriad", "MyriadPro", "Myriad Pro", "Frutiger",
+                 "Univers", "Optima", "Futura", "Avenir", "Geneva", "Lucida Grande",
+                 "LucidaGrande", "Gill Sans", "GillSans", "Open Sans", "OpenSans",
+                 "Roboto", "Noto Sans", "NotoSans", "Droid Sans", "DroidSans",
+                 "Source Sans Pro", "SourceSansPro", "Fira Sans", "FiraSans", "Lato",
+                 "Linux Biolinum", "LinBiolinum", "Linux Biolinum O", "Libertinus Sans",
+                 "LibertinusSans", "Ubuntu", "Cantarell", "Lucida Sans Unicode",
+                 "LucidaSansUnicode", "Lucida Sans", "LucidaSans", "Microsoft Sans Serif",
+                 "MicrosoftSansSerif", "MS Sans Serif", "MSSansSerif")
+STANDARD += rows(NARROW_W, R, "narrow", "Univers Condensed", "UniversCondensed",
+                 "Univers-Condensed", "Helvetica Neue Condensed", "Arial Narrow MT")
+STANDARD += rows(COURIER, R, "mono", "Menlo", "Monaco", "Andale Mono", "AndaleMono",
+                 "Lucida Typewriter", "LucidaTypewriter", "Source Code Pro", "SourceCodePro",
+                 "Inconsolata", "Fira Mono", "FiraMono", "Droid Sans Mono", "DroidSansMono",
+                 "Noto Mono", "NotoMono", "Ubuntu Mono", "UbuntuMono", "Letter Gothic",
+                 "LetterGothic", "Prestige Elite", "OCR-A", "OCR-B")
+# Computer Modern, the EC fonts (cm-super), Latin Modern and CM Unicode, by
+# class: roman, sans and typewriter, with the face each implies.  Their
+# mathematics and symbol fonts (CMMI, CMSY, CMEX, LMMathItalic, ...) are
+# left to their own handling.
+STANDARD += rows(TNR, R, "serif", "CMR", "CM-Roman", "CMRoman", "CMDUNH", "CMFIB", "CMFR",
+                 "CMU", "CMCSC", "CMTCSC", "CMVTT", "ECRM", "ECCC", "ECDH", "SFRM", "SFCC",
+                 "TCRM", "LMRoman", "LMRomanCaps", "LMRomanDunh", "LMRomanUnsl",
+                 "LM Roman", "LM Roman Caps", "LM Roman Dunhill", "LM Roman Unslanted",
+                 "Latin Modern Roman", "LatinModernRoman", "Latin Modern Roman Caps",
+                 "Latin Modern Roman Dunhill", "Latin Modern Roman Unslanted",
+                 "CMU Serif", "CMUSerif", "CMU Serif Roman", "CMUSerif-Roman",
+                 "CMU Classical Serif", "CMU Concrete", "CMU Bright", "CMUBright",
+                 "CMU Serif Upright Italic", "Computer Modern", "ComputerModern", "CMRoman10",
+                 "EUR")
+STANDARD += rows(TNR, B, "serif", "CMBX", "CMB", "ECBX", "ECRB", "ECXC", "SFBX",
+                 "SFRB", "SFXC", "TCBX", "LMRomanDemi", "LM Roman Demi",
+                 "Latin Modern Roman Demi")
+STANDARD += rows(TNR, I, "serif", "CMTI", "CMSL", "CMU Serif Italic", "CMUSerif-Italic",
+                 "CMUClassicalSerif-Italic", "ECTI", "ECSL", "ECCI", "SFTI", "SFSL", "SFCI",
+                 "TCTI", "TCSL", "LMRomanSlant", "LM Roman Slanted", "Latin Modern Roman Slanted",
+                 "CMFI", "CMUI")
+STANDARD += rows(TNR, BI, "serif", "CMBXTI", "CMBXSL", "ECBI", "ECBL", "SFBI", "SFBL", "TCBI",
+                 "LMRomanDemiSlant", "CMU Serif Bold Italic")
+STANDARD += rows(ARIAL, R, "sans", "CMSS", "CMSSQ", "ECSS", "ECSQ", "SFSS", "SFSQ", "TCSS",
+                 "LMSans", "LM Sans", "LMSansQuot", "LM Sans Quotation", "Latin Modern Sans",
+                 "LatinModernSans", "Latin Modern Sans Quotation", "CMU Sans Serif",
+                 "CMUSansSerif")
+STANDARD += rows(ARIAL, B, "sans", "CMSSBX", "ECSX", "SFSX", "TCSX", "CMSSDC")
+STANDARD += rows(ARIAL, I, "sans", "CMSSI", "CMSSQI", "ECSI", "SFSI", "TCSI",
+                 "LMSansOblique")
+STANDARD += rows(NARROW_W, B, "narrow", "LMSansDemiCond", "LM Sans Demi Cond",
+                 "Latin Modern Sans Demi Cond")
+STANDARD += rows(COURIER, R, "mono", "CMTT", "CMTEX", "ECTT", "ECTC",
+                 "ECVT", "SFTT", "SFTC", "TCTT", "LMMono", "LMMonoCaps", "LMMonoLt",
+                 "LMMonoLtCond", "LMMonoProp", "LMMonoPropLt", "LMTypewriter",
+                 "LM Mono", "LM Mono Caps", "LM Mono Light", "LM Mono Light Cond",
+                 "LM Mono Prop", "LM Mono Prop Light", "Latin Modern Mono",
+                 "LatinModernMono", "Latin Modern Mono Caps", "Latin Modern Mono Light",
+                 "Latin Modern Mono Light Cond", "Latin Modern Mono Prop",
+                 "Latin Modern Mono Prop Light", "CMU Typewriter Text", "CMUTypewriterText",
+                 "CMU Typewriter Text Variable Width")
+STANDARD += rows(COURIER, I, "mono", "CMSLTT", "CMITT", "ECST", "ECIT", "SFST", "SFIT", "TCST",
+                 "TCIT", "LMMonoSlant", "LMMonoPropSlant", "LM Mono Slanted",
+                 "Latin Modern Mono Slanted", "CMU Typewriter Text Italic")
+STANDARD += rows(COURIER, B, "mono", "LMMonoDark", "CMU Typewriter Text Bold")
+
+
+def squash(name):
+    out = []
+    for c in name:
+        if c.isascii():
+            if c.isalnum():
+                out.append(c.lower())
+        else:
+            out.append(c)
+    return "".join(out)
+
+
+def standard_table():
+    aliases = {}
+    for name, family, face, cls in STANDARD:
+        key = squash(name)
+        if key in aliases and aliases[key] != [family, face, cls]:
+            sys.exit("standard table: %s given twice (%s, %s)" % (name, aliases[key], family))
+        aliases[key] = [family, face, cls]
+    for family, cls in WORD_FONTS.items():
+        aliases.setdefault(squash(family), [family, "Regular", cls])
+    return {"Aliases": aliases, "Word fonts": dict(WORD_FONTS)}
 
 
 def plist_value(value, indent):
@@ -300,12 +611,16 @@ def write_plist(path, root):
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    catalogue = build_catalogue()
+    with tempfile.TemporaryDirectory() as unpacked:
+        catalogue = build_catalogue(unpacked)
     write_plist(os.path.join(OUT, "FontBook.plist"), catalogue)
     write_plist(os.path.join(OUT, "FontBook_Replace.plist"), REPLACE)
+    standard = standard_table()
+    write_plist(os.path.join(OUT, "FontBook_Standard.plist"), standard)
     faces = sum(len(family) for family in catalogue.values())
     aliases = sum(len(names) for names in REPLACE.values())
-    print("%d families, %d faces; %d replacement names" % (len(catalogue), faces, aliases))
+    print("%d families, %d faces; %d replacement names; %d standard spellings" %
+          (len(catalogue), faces, aliases, len(standard["Aliases"])))
 
 
 if __name__ == "__main__":
