@@ -16,6 +16,7 @@ struct Memory {
     std::mutex lock;
     unsigned long generation = 0;
     std::unordered_map<std::string, bool> exists;
+    std::unordered_map<std::string, bool> metric;
     std::unordered_map<std::string, float> widths;
 };
 
@@ -46,8 +47,10 @@ std::string& keyBuffer() {
 // all answers when there are too many.
 void settle(Memory& m) {
     unsigned long generation = WzSystemFontSearch::listGeneration();
-    if (generation != m.generation || m.exists.size() + m.widths.size() >= WzDocxFontMeasure::kMaxAnswers) {
+    if (generation != m.generation ||
+        m.exists.size() + m.metric.size() + m.widths.size() >= WzDocxFontMeasure::kMaxAnswers) {
         m.exists.clear();
+        m.metric.clear();
         m.widths.clear();
         m.generation = generation;
     }
@@ -83,6 +86,15 @@ bool WzDocxFontMeasure::isFontNameExist(WzString* fontName, bool isFullMatch) {
     });
 }
 
+bool WzDocxFontMeasure::isMetricReplacement(WzString* fontName, WzString* replacement) {
+    std::string& key = keyBuffer();
+    appendBytes(key, fontName);
+    appendBytes(key, replacement);
+    return remembered(&Memory::metric, key, [&] {
+        return WzPDFFontUtilities::FontBookStandard_IsMetricReplacement(fontName, replacement);
+    });
+}
+
 float WzDocxFontMeasure::widthForString(WzString* fontName, float fontSize, bool isBold, WzString* text) {
     std::string& key = keyBuffer();
     key.push_back(isBold ? 'b' : 'r');
@@ -100,11 +112,12 @@ void WzDocxFontMeasure::forget() {
     Memory& m = memory();
     std::lock_guard<std::mutex> guard(m.lock);
     m.exists.clear();
+    m.metric.clear();
     m.widths.clear();
 }
 
 size_t WzDocxFontMeasure::rememberedCount() {
     Memory& m = memory();
     std::lock_guard<std::mutex> guard(m.lock);
-    return m.exists.size() + m.widths.size();
+    return m.exists.size() + m.metric.size() + m.widths.size();
 }

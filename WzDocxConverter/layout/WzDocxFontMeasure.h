@@ -15,6 +15,8 @@ class WzDocxFontMeasure {
 public:
     // WzPDFFontUtilities::SystemFont_IsFontNameExist, remembered.
     static bool isFontNameExist(WzString* fontName, bool isFullMatch);
+    // WzPDFFontUtilities::FontBookStandard_IsMetricReplacement, remembered.
+    static bool isMetricReplacement(WzString* fontName, WzString* replacement);
     // WzPDFFontUtilities::SystemFont_GetFontWidthForString, remembered by
     // (font name, size, bold, text).
     static float widthForString(WzString* fontName, float fontSize, bool isBold, WzString* text);

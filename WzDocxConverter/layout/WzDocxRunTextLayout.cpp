@@ -212,11 +212,13 @@ void WzDocxRunText::optimizePropertyAtStart(bool replaceFont, InstalledFontMemo&
     float size = rProperty.sz;
     float standardSize = size;
     float factor = 1;
+    bool scaled = false;
     if (std::isfinite(size) && size > 0) {
         float rounded = 0.5f * std::round(2.0f * size);
         if (rounded > 0 && std::isfinite(rounded)) {
             standardSize = rounded;
             factor = standardSize / size;
+            scaled = true;
         }
     }
 
@@ -225,7 +227,9 @@ void WzDocxRunText::optimizePropertyAtStart(bool replaceFont, InstalledFontMemo&
     float standardSpace = factor * spaceWidth;
     textWidth = factor * measuredWidth;
 
-    bool measurable = std::isfinite(standardSize) && standardSize > 0;
+    // A size that could not be standardised keeps the widths too: a font
+    // measured at a size that rounds to nothing gives no width to trust.
+    bool measurable = scaled;
     // A name is made only for the font that is measured.
     if (replaceFont && (isInstalled(memo.name, rProperty.ascii) ||
                         isInstalled(memo.replacement, rProperty.replaceFonts[0]))) {
@@ -245,7 +249,16 @@ void WzDocxRunText::optimizePropertyAtStart(bool replaceFont, InstalledFontMemo&
             }
         } else if (isInstalled(memo.replacement, rProperty.replaceFonts[0])) {
             if (rProperty.allCaps) setRunText(text->uppercaseString());
-            if (measurable) {
+            // Widths come from the replacement only when it sets the text as
+            // wide as the PDF's font (a metric-compatible clone): one that
+            // only shares the class (Times New Roman for Computer Modern)
+            // keeps the page's widths, which line and word analysis read.
+            WzString* pdfName = newFontName(rProperty.ascii);
+            WzString* replacementName = newFontName(rProperty.replaceFonts[0]);
+            const bool metric = WzDocxFontMeasure::isMetricReplacement(pdfName, replacementName);
+            pdfName->release();
+            replacementName->release();
+            if (measurable && metric) {
                 WzString* replacement = newFontName(rProperty.replaceFonts[0]);
                 double limit = static_cast<double>(text->length()) * standardSize * 2;
                 float width = WzDocxFontMeasure::widthForString(replacement, standardSize, bold, text);

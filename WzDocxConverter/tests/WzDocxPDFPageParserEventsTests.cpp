@@ -289,7 +289,7 @@ TEST_F(WzDocxPDFPageParserEventsTest, RunPropertiesFromTheFontAndState) {
     auto subset = scan(1);
     ASSERT_EQ(subset->currentPage->runTextArray->count, 1);
     const WzDocx_RPr& r = textRun(subset.get(), 0)->rProperty;
-    EXPECT_STREQ(r.fontName, "Foo-Bold");
+    EXPECT_STREQ(r.fontName, "Foo");  // cleaned: the style is in the bold flag
     EXPECT_TRUE(r.bold);
     EXPECT_EQ(r.color.red, 128);
     EXPECT_EQ(r.color.blue, 128);

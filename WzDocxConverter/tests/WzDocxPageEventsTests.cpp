@@ -138,10 +138,11 @@ TEST_F(WzDocxPageEventsTest, RunPropertyNamesSizeAndColour)
     const int grey[3] = {0x8000, 0x8000, 0x8000};
     WzDocx_RPr subset =
         WzDocxPageEvents::RunPropertyForGlyph(text("ABCDEF+Foo-Bold"), nullptr, 0, 0, 12, 90, grey);
-    EXPECT_STREQ(subset.fontName, "Foo-Bold");
-    EXPECT_STREQ(subset.ascii, "Foo-Bold");
-    EXPECT_STREQ(subset.eastAsia, "Foo-Bold");
-    EXPECT_STREQ(subset.replaceFonts[3], "Foo-Bold");
+    // The name cleaned: no subset tag, the style in the flags.
+    EXPECT_STREQ(subset.fontName, "Foo");
+    EXPECT_STREQ(subset.ascii, "Foo");
+    EXPECT_STREQ(subset.eastAsia, "Foo");
+    EXPECT_STREQ(subset.replaceFonts[3], "Foo");
     EXPECT_TRUE(subset.bold);
     EXPECT_FALSE(subset.italic);
     EXPECT_FLOAT_EQ(subset.sz, 12);

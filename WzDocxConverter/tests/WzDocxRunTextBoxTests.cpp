@@ -193,11 +193,11 @@ TEST(WzDocxRunTextBox, DominantRotation)
     EXPECT_EQ(WzDocxRunTextBox::RotationOfRunTextBoxArray(nullptr), 0);
 }
 
-// The full name of an installed font (the foundation's fonts are set up
-// with the build's packages).
+// The family of an installed font (the foundation's fonts are set up with
+// the build's packages): a document names families, not faces.
 std::string installedFont()
 {
-    WzString* name = WzPDFFontUtilities::SystemFont_FindFullNameForFontName(WzString::withChars("DejaVu Sans"), false);
+    WzString* name = WzPDFFontUtilities::SystemFont_FindFamilyForFontName(WzString::withChars("DejaVu Sans"));
     EXPECT_NE(name, nullptr);
     EXPECT_TRUE(name && WzPDFFontUtilities::SystemFont_IsFontNameExist(name, true));
     return name ? name->UTF8String() : "";

@@ -118,7 +118,9 @@ TEST_F(FontReplacementTest, InstalledFontOfTheRunsNameGivesTheWidths) {
 }
 
 TEST_F(FontReplacementTest, ReplacementFontRenamesTheRunAndUpperCasesAllCaps) {
-    WzDocxRunText* run = newNamedRun("abc", "NoSuchFontAnywhere", "Liberation Sans");
+    // The PDF's own Liberation Sans, spelt as PostScript names it: the
+    // replacement sets the text as wide, so the widths are its.
+    WzDocxRunText* run = newNamedRun("abc", "LiberationSans-Regular", "Liberation Sans");
     run->rProperty.allCaps = true;
     run->optimizePropertyAtStart(true);
     EXPECT_STREQ(textOf(run), "ABC");
@@ -132,6 +134,25 @@ TEST_F(FontReplacementTest, ReplacementFontRenamesTheRunAndUpperCasesAllCaps) {
     EXPECT_STREQ(run->rProperty.eastAsia, "Liberation Sans");
     EXPECT_FLOAT_EQ(run->rProperty.sz, 10.5f);
     run->release();
+}
+
+TEST_F(FontReplacementTest, ReplacementOfAnotherDesignRenamesButKeepsThePagesWidths) {
+    // A font the replacement only stands in for (no metric-compatible
+    // clone): its widths would be another design's, so the page's stay.
+    const char* names[] = {"NoSuchFontAnywhere", "CMR10"};
+    for (const char* name : names) {
+        WzDocxRunText* run = newNamedRun("abc", name, "Liberation Sans");
+        run->rProperty.allCaps = true;
+        run->optimizePropertyAtStart(true);
+        EXPECT_STREQ(textOf(run), "ABC") << name;
+        const float factor = 10.5f / 10.3f;
+        EXPECT_FLOAT_EQ(run->textWidth, factor * 30) << name;
+        EXPECT_FLOAT_EQ(run->insideSpacing, 30 - factor * 30 + 0.5f) << name;
+        EXPECT_FLOAT_EQ(run->spaceWidth, factor * 3) << name;
+        EXPECT_STREQ(run->rProperty.ascii, "Liberation Sans") << name;
+        EXPECT_STREQ(run->rProperty.eastAsia, "Liberation Sans") << name;
+        run->release();
+    }
 }
 
 TEST_F(FontReplacementTest, ReplacementThatCannotMeasureKeepsTheWidthButRenames) {
@@ -207,7 +228,15 @@ TEST_F(FontReplacementTest, AnswersAreRememberedUntilTheFontListChanges) {
 float widthMeasuredAlone(const char* font, float size, bool bold, const std::string& text) {
     char file[1024] = "";
     int face = 0;
-    if (!findFontMatchName(font, bold ? "Bold" : "", false, nullptr, nullptr, file, &face)) return 0;
+    // The installed family's face for the style (none of these is a Word
+    // font), else the loose search's font.
+    WzSystemFontRecord record;
+    if (WzSystemFontSearch::findFamilyFace(font, bold, false, &record)) {
+        std::strcpy(file, record.file);
+        face = record.faceIndex;
+    } else if (!findFontMatchName(font, bold ? "Bold" : "", false, nullptr, nullptr, file, &face)) {
+        return 0;
+    }
     Agg2D canvas;
     if (!canvas.setFont(file, size, bold, false, face, Agg2D::RasterFontCache, 0)) return 0;
     return static_cast<float>(canvas.textWidth(text.c_str()));

@@ -290,7 +290,9 @@ bool standardRow(const std::string& squashed, WzPDFFontUtilities::StandardFont* 
         return false;
     const std::string* face = arrayString(*values, 1);
     const std::string* fontClass = arrayString(*values, 2);
+    const std::string* fit = arrayString(*values, 3);
     if (out) {
+        out->metric = fit != nullptr && *fit == "metric";
         out->family = *family;
         const std::string lowerFace = face ? asciiLowered(*face) : std::string();
         out->bold = lowerFace.find("bold") != std::string::npos;
@@ -598,6 +600,7 @@ bool WzPDFFontUtilities::FontBookStandard_FindForPDFFontName(WzString* fontName,
         if (!standardFontOf(family, &found)) {
             found.family = family;
             found.fontClass.clear();
+            found.metric = true;  // the font itself
         }
         found.bold = found.bold || faceBold;
         found.italic = found.italic || faceItalic;
@@ -613,6 +616,7 @@ bool WzPDFFontUtilities::FontBookStandard_FindForPDFFontName(WzString* fontName,
         if (!standardFontOf(family, &found)) {
             found.family = family;
             found.fontClass.clear();
+            found.metric = true;
         }
         found.bold = found.bold || faceBold;
         found.italic = found.italic || faceItalic;
@@ -622,6 +626,20 @@ bool WzPDFFontUtilities::FontBookStandard_FindForPDFFontName(WzString* fontName,
     if (out)
         *out = found;
     return true;
+}
+
+bool WzPDFFontUtilities::FontBookStandard_IsMetricReplacement(WzString* fontName,
+                                                             WzString* replacement)
+{
+    if (fontName == nullptr || replacement == nullptr || replacement->byteLength() == 0)
+        return false;
+    const std::string wanted = WzSquashedFontName(replacement->UTF8String());
+    WzString* cleaned = CleanFontName(fontName, nullptr, nullptr);
+    if (cleaned != nullptr && WzSquashedFontName(cleaned->UTF8String()) == wanted)
+        return true;
+    StandardFont standard;
+    return FontBookStandard_FindForPDFFontName(fontName, &standard) && standard.metric &&
+           WzSquashedFontName(standard.family.c_str()) == wanted;
 }
 
 bool WzPDFFontUtilities::isWordFontName(WzString* name)

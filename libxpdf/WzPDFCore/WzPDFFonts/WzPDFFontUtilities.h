@@ -57,6 +57,10 @@ public:
         bool bold = false;
         bool italic = false;
         std::string fontClass;
+        // The family sets the text as wide as the named font (its
+        // metric-compatible clone, or the font itself); false when it only
+        // shares the class (Computer Modern as Times New Roman).
+        bool metric = false;
     };
     static bool FontBookStandard_Find(WzString* fontName, StandardFont* out);
     // The standard font for a PDF font name: the catalogue's family of the
@@ -68,6 +72,10 @@ public:
     // equals the name, with that face's bold and italic; false for none.
     static bool FontBook_FindFamilyByFontName(WzString* fontName, std::string* family,
                                               bool* isBold, bool* isItalic);
+    // Whether text in `replacement` is as wide as in the PDF font `fontName`:
+    // the same family (compared squashed, after cleaning), or the family the
+    // standard table gives for the name with a metric fit.
+    static bool FontBookStandard_IsMetricReplacement(WzString* fontName, WzString* replacement);
     // True for the families Word knows (the standard table's "Word fonts"),
     // compared squashed.
     static bool isWordFontName(WzString* name);

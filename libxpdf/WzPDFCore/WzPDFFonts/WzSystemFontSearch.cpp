@@ -263,12 +263,18 @@ struct AliasState {
     FcConfig* config = nullptr;
     bool tried = false;
     std::unordered_map<std::string, std::vector<std::string>> answers;
+
+    ~AliasState()
+    {
+        if (config != nullptr)
+            FcConfigDestroy(config);
+    }
 };
 
 AliasState& aliasState()
 {
-    static AliasState* shared = new AliasState();  // lives until the process ends
-    return *shared;
+    static AliasState shared;  // destroyed at exit with its configuration
+    return shared;
 }
 
 // Called with the lock held.

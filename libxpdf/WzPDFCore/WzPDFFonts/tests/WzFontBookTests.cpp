@@ -59,7 +59,12 @@ TEST_F(FontBookTest, BuiltInTablesAreCompleteAndEveryFaceHasItsKeys)
     EXPECT_EQ(book.count("DejaVu Sans"), 1u);
     EXPECT_EQ(book.count("Liberation Serif"), 1u);
     EXPECT_EQ(book.count("WenQuanYi Zen Hei"), 1u);
-    EXPECT_EQ(_GetFontBookPlist_Replace().size(), 6u);
+    // The replacement table holds Chinese names; TeX's go by the standard table.
+    EXPECT_EQ(_GetFontBookPlist_Replace().size(), 4u);
+    EXPECT_EQ(_GetFontBookPlist_Replace().count("Century"), 0u);
+    const Plist::dictionary_type& standard = _GetFontBookPlist_Standard();
+    ASSERT_EQ(standard.count("Aliases"), 1u);
+    ASSERT_EQ(standard.count("Word fonts"), 1u);
 }
 
 TEST_F(FontBookTest, StandardNameByFullWordOrPostScriptName)
@@ -96,9 +101,10 @@ TEST_F(FontBookTest, ReplacementByAliasContainedEitherWay)
         const char* name;
         const char* expected;
     } cases[] = {
-        {"CMR10", "Century"},                       // exact alias
-        {"cmbx12", "Bookman Old Style"},            // equal once lower-cased
-        {"XYZ-CMBX10-Bold", "Bookman Old Style"},   // holds an alias
+        {"FandolHei", "SimHei"},                    // exact alias
+        {"fandolkai", "KaiTi"},                     // equal once lower-cased
+        {"ABCDEF+gbsnu96", "SimSun"},               // holds an alias
+        {"CMR10", "<null>"},                        // by the standard table
         {"Kai", "KaiTi"},                           // inside an alias
         {"Song", "FangSong"},                       // "FangSong" comes before "SimSun"
         {"STHeiti", "SimHei"},

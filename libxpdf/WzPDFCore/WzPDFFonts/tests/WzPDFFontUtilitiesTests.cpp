@@ -129,15 +129,19 @@ std::vector<WzSystemFontRecord> officeFaces()
             face("Arial Black", "Regular"),     face("Arial Narrow", "Regular"),
             face("Arial Narrow", "Bold"),       face("Times New Roman", "Regular"),
             face("Times New Roman", "Bold"),    face("Courier", "Regular"),
-            face("Courier", "Bold"),            face("Consolas", "Regular"),
-            face("Consolas", "Bold"),           face("Liberation Serif", "Regular")};
+            face("Courier", "Bold"),            face("Courier New", "Regular"),
+            face("Consolas", "Regular"),        face("Consolas", "Bold"),
+            face("Liberation Serif", "Regular"), face("Gentium Plus", "Regular")};
 }
 
-TEST_F(SubstitutionTest, InstalledByNameLeavesTheFlagsAlone)
+TEST_F(SubstitutionTest, InstalledByNameIsNamedByItsFamily)
 {
     install(officeFaces());
     Flags flags;
-    EXPECT_EQ(choose("Liberation Serif", flags), "Liberation Serif Regular");
+    EXPECT_EQ(choose("GentiumPlus", flags), "Gentium Plus");  // the family, as installed
+    EXPECT_FALSE(flags.serif);
+    // A font the standard table sends to a Word font is named by that.
+    EXPECT_EQ(choose("Liberation Serif", flags), "Times New Roman");
     EXPECT_FALSE(flags.serif);
 }
 
@@ -145,7 +149,7 @@ TEST_F(SubstitutionTest, InstalledByFamilyCompletesTheStyleFromTheName)
 {
     install(officeFaces());
     Flags flags;
-    EXPECT_EQ(choose("XYZ-BoldItalicCaps", flags, "Liberation Serif"), "Liberation Serif Regular");
+    EXPECT_EQ(choose("XYZ-BoldItalicCaps", flags, "Gentium Plus"), "Gentium Plus");
     EXPECT_TRUE(flags.bold);
     EXPECT_TRUE(flags.italic);
     EXPECT_TRUE(flags.allCap);
@@ -154,41 +158,51 @@ TEST_F(SubstitutionTest, InstalledByFamilyCompletesTheStyleFromTheName)
 
 TEST_F(SubstitutionTest, ReplacementTableByNameOrOtherName)
 {
-    install(officeFaces());
+    std::vector<WzSystemFontRecord> faces = officeFaces();
+    faces.push_back(face("KaiTi", "Regular"));
+    install(faces);
     Flags flags;
-    EXPECT_EQ(choose("CMR10", flags), "Century");
-    EXPECT_FALSE(flags.serif);  // the table leaves the flags alone
     EXPECT_EQ(choose("ABCDEF", flags, nullptr, "STKaiti"), "KaiTi");
+    EXPECT_FALSE(flags.serif);  // the table leaves the flags alone
+    // A replacement that is not found here is not taken.
+    install(officeFaces());
+    EXPECT_EQ(choose("ABCDEF", flags, nullptr, "STKaiti"), "Arial");
+    // TeX's text fonts go by class: Computer Modern Roman is a serif.
+    flags = Flags();
+    EXPECT_EQ(choose("CMR10", flags), "Times New Roman");
 }
 
 TEST_F(SubstitutionTest, StockFontsByStyle)
 {
     install(officeFaces());
+    // Family names only: the style stays in the flags.
     const struct {
         const char* name;
         Flags in;
         const char* expected;
+        bool bold;
     } cases[] = {
-        {"UnknownFont", {}, "Arial"},
-        {"UnknownFont-Bold", {}, "Arial Bold"},
-        {"UnknownFont", {true, false, false, false, false}, "Arial Bold"},
-        {"UnknownFont", {false, false, true, true, false}, "Courier"},
-        {"UnknownFont-Bold", {false, false, true, true, false}, "Courier Bold"},
-        {"UnknownMono", {}, "Consolas"},
-        {"UnknownMono-Bold", {}, "Consolas Bold"},
-        {"UnknownTimes", {}, "Times New Roman"},
-        {"UnknownFont", {true, false, false, true, false}, "Times New Roman Bold"},
-        {"UnknownSans", {false, false, false, true, false}, "Arial"},  // serif cleared
-        {"Unknown-ExtraBold", {}, "Arial Black"},
-        {"UnknownNarrow", {}, "Arial Narrow"},
-        {"UnknownNarrow-Bold", {}, "Arial Narrow Bold"},
-        {"MT Extra", {}, "<null>"},
-        {"UnknownSymbol", {}, "<null>"},
-        {nullptr, {}, "Arial"},
+        {"UnknownFont", {}, "Arial", false},
+        {"UnknownFont-Bold", {}, "Arial", true},
+        {"UnknownFont", {true, false, false, false, false}, "Arial", true},
+        {"UnknownFont", {false, false, true, true, false}, "Courier New", false},
+        {"UnknownFont-Bold", {false, false, true, true, false}, "Courier New", true},
+        {"UnknownMono", {}, "Consolas", false},
+        {"UnknownMono-Bold", {}, "Consolas", true},
+        {"UnknownTimes", {}, "Times New Roman", false},
+        {"UnknownFont", {true, false, false, true, false}, "Times New Roman", true},
+        {"UnknownSans", {false, false, false, true, false}, "Arial", false},  // serif cleared
+        {"Unknown-ExtraBold", {}, "Arial Black", true},
+        {"UnknownNarrow", {}, "Arial Narrow", false},
+        {"UnknownNarrow-Bold", {}, "Arial Narrow", true},
+        {"MT Extra", {}, "<null>", false},
+        {"UnknownSymbol", {}, "<null>", false},
+        {nullptr, {}, "Arial", false},
     };
     for (const auto& c : cases) {
         Flags flags = c.in;
         EXPECT_EQ(choose(c.name, flags), c.expected) << (c.name ? c.name : "(null)");
+        EXPECT_EQ(flags.bold, c.bold) << (c.name ? c.name : "(null)");
     }
 }
 
@@ -196,7 +210,7 @@ TEST_F(SubstitutionTest, StockFontMissingGivesNullOrTheLastRowButKeepsTheFlags)
 {
     install({face("Arial", "Regular"), face("Arial", "Bold")});
     Flags flags;
-    EXPECT_EQ(choose("Unknown-ExtraBold", flags), "Arial Bold");  // no Arial Black
+    EXPECT_EQ(choose("Unknown-ExtraBold", flags), "Arial");  // no Arial Black
     EXPECT_TRUE(flags.bold);
     flags = Flags();
     EXPECT_EQ(choose("UnknownNarrow", flags), "Arial");
@@ -208,7 +222,11 @@ TEST_F(SubstitutionTest, StockFontMissingGivesNullOrTheLastRowButKeepsTheFlags)
     install({face("Arial", "Regular")});
     flags = Flags();
     flags.bold = true;
-    EXPECT_EQ(choose("UnknownFont", flags), "<null>");  // "Arial Bold" not installed
+    EXPECT_EQ(choose("UnknownFont", flags), "Arial");  // the family is there: bold is a flag
+    EXPECT_TRUE(flags.bold);
+    install({face("Nothing Like It", "Regular")});
+    flags = Flags();
+    EXPECT_EQ(choose("UnknownFont", flags), "<null>");  // no Arial and no clone of it
 }
 
 }  // namespace

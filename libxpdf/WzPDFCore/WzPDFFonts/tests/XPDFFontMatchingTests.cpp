@@ -109,16 +109,18 @@ TEST_F(FontMatchingTest, FontWithoutNameIsCalledUnknown)
 
 TEST_F(FontMatchingTest, EmbeddedNameIsTheNameAtEverySelection)
 {
-    WzSystemFontSearch::setInstalledFonts({face("Arial", "Regular"), face("Courier", "Regular")});
+    WzSystemFontSearch::setInstalledFonts({face("Arial", "Regular"), face("Courier", "Regular"),
+                                           face("Liberation Mono", "Regular")});
+    WzSystemFontSearch::setMetricAliases({{"Courier New", {"Liberation Mono"}}});
     MatchedFont font(describedFont("Other", "CourierNewPSMT", 32));
     ASSERT_NE(font.get(), nullptr);
     ASSERT_EQ(text(font->getEmbeddedFontName()), "CourierNewPSMT");
     XPDFFontMatching::settleFont(font.get());
-    EXPECT_EQ(text(font->getName()), "Courier New");             // the catalogue's name
-    EXPECT_EQ(text(font->getNameReplace()), "Courier Regular");  // the installed Courier
+    EXPECT_EQ(text(font->getName()), "Courier New");         // the catalogue's name
+    EXPECT_EQ(text(font->getNameReplace()), "Courier New");  // its clone is installed
     XPDFFontMatching::settleFont(font.get());
     EXPECT_EQ(text(font->getName()), "CourierNewPSMT");
-    EXPECT_EQ(text(font->getNameReplace()), "Courier Regular");
+    EXPECT_EQ(text(font->getNameReplace()), "Courier New");
 }
 
 TEST_F(FontMatchingTest, OneByteEmbeddedNameLeavesTheNameButIsTheCandidate)

@@ -6,7 +6,8 @@
 #   data/FontBook_Replace.plist  replacement font -> names it stands in for
 #   data/FontBook_Standard.plist the standard table: "Aliases", a font name
 #                                squashed (ASCII lower case, letters and
-#                                digits only) -> [Word family, face, class];
+#                                digits only) -> [Word family, face, class,
+#                                fit];
 #                                "Word fonts", Word's font families -> class
 #
 # The catalogue holds every face of the Debian font packages listed in
@@ -354,7 +355,10 @@ REPLACE = {
 # (ASCII letters lower-cased, everything but letters, digits and non-ASCII
 # bytes dropped; a name that ends in digits, as TeX fonts do, is also looked
 # up without them) -> [the Word family that stands in for it, the face it
-# implies, its class].  The class (serif, sans, mono, narrow, symbol) names
+# implies, its class, its fit: "metric" when the family sets the text as
+# wide as the named font (a metric-compatible clone, or the font itself),
+# "class" when it only shares the class (its widths are then not taken
+# for the run's)].  The class (serif, sans, mono, narrow, symbol) names
 # the stock font taken when the Word family is not installed here and no
 # clone of it is.  "Word fonts": the families Word knows -> class; a run may
 # name one of these when fontconfig resolves it to a metric-compatible
@@ -382,8 +386,8 @@ TNR, ARIAL, COURIER, NARROW_W = "Times New Roman", "Arial", "Courier New", "Aria
 R, B, I, BI = "Regular", "Bold", "Italic", "Bold Italic"
 
 
-def rows(family, face, cls, *names):
-    return [(name, family, face, cls) for name in names]
+def rows(family, face, cls, *names, fit="metric"):
+    return [(name, family, face, cls, fit) for name in names]
 
 
 STANDARD = []
@@ -483,8 +487,8 @@ STANDARD += rows("Lucida Console", R, "mono", "Lucida Console", "LucidaConsole")
 STANDARD += rows("Segoe UI", R, "sans", "Segoe UI", "SegoeUI")
 STANDARD += rows("Garamond", R, "serif", "Garamond", "AGaramond", "Adobe Garamond",
                  "AdobeGaramond", "AGaramondPro", "Garamond Premier Pro", "EB Garamond",
-                 "EBGaramond", "EB Garamond 12", "EBGaramond12")
-STANDARD += rows("Century", R, "serif", "Century", "CenturyStd", "Century Book")
+                 "EBGaramond", "EB Garamond 12", "EBGaramond12", fit="class")
+STANDARD += rows("Century", R, "serif", "Century", "CenturyStd", "Century Book", fit="class")
 STANDARD += rows(TNR, R, "serif", "Minion", "MinionPro", "Minion Pro", "Utopia",
                  "Bitstream Charter", "CharterBT", "Charter", "Baskerville", "Caslon",
                  "ACaslon", "ACaslonPro", "Sabon", "Bembo", "Plantin", "Didot",
@@ -492,7 +496,7 @@ STANDARD += rows(TNR, R, "serif", "Minion", "MinionPro", "Minion Pro", "Utopia",
                  "Linux Libertine O", "Libertinus Serif", "LibertinusSerif", "STIX",
                  "STIXGeneral", "STIX Two Text", "STIXTwoText", "Noto Serif", "NotoSerif",
                  "Droid Serif", "DroidSerif", "Source Serif Pro", "SourceSerifPro",
-                 "Cochin", "Goudy", "GoudyOldStyle", "Stempel Garamond", "ITC Garamond")
+                 "Cochin", "Goudy", "GoudyOldStyle", "Stempel Garamond", "ITC Garamond", fit="class")
 STANDARD += rows(ARIAL, R, "sans", "Myriad", "MyriadPro", "Myriad Pro", "Frutiger",
                  "Univers", "Optima", "Futura", "Avenir", "Geneva", "Lucida Grande",
                  "LucidaGrande", "Gill Sans", "GillSans", "Open Sans", "OpenSans",
@@ -501,14 +505,14 @@ STANDARD += rows(ARIAL, R, "sans", "Myriad", "MyriadPro", "Myriad Pro", "Frutige
                  "Linux Biolinum", "LinBiolinum", "Linux Biolinum O", "Libertinus Sans",
                  "LibertinusSans", "Ubuntu", "Cantarell", "Lucida Sans Unicode",
                  "LucidaSansUnicode", "Lucida Sans", "LucidaSans", "Microsoft Sans Serif",
-                 "MicrosoftSansSerif", "MS Sans Serif", "MSSansSerif")
+                 "MicrosoftSansSerif", "MS Sans Serif", "MSSansSerif", fit="class")
 STANDARD += rows(NARROW_W, R, "narrow", "Univers Condensed", "UniversCondensed",
-                 "Univers-Condensed", "Helvetica Neue Condensed", "Arial Narrow MT")
+                 "Univers-Condensed", "Helvetica Neue Condensed", "Arial Narrow MT", fit="class")
 STANDARD += rows(COURIER, R, "mono", "Menlo", "Monaco", "Andale Mono", "AndaleMono",
                  "Lucida Typewriter", "LucidaTypewriter", "Source Code Pro", "SourceCodePro",
                  "Inconsolata", "Fira Mono", "FiraMono", "Droid Sans Mono", "DroidSansMono",
                  "Noto Mono", "NotoMono", "Ubuntu Mono", "UbuntuMono", "Letter Gothic",
-                 "LetterGothic", "Prestige Elite", "OCR-A", "OCR-B")
+                 "LetterGothic", "Prestige Elite", "OCR-A", "OCR-B", fit="class")
 # Computer Modern, the EC fonts (cm-super), Latin Modern and CM Unicode, by
 # class: roman, sans and typewriter, with the face each implies.  Their
 # mathematics and symbol fonts (CMMI, CMSY, CMEX, LMMathItalic, ...) are
@@ -522,25 +526,25 @@ STANDARD += rows(TNR, R, "serif", "CMR", "CM-Roman", "CMRoman", "CMDUNH", "CMFIB
                  "CMU Serif", "CMUSerif", "CMU Serif Roman", "CMUSerif-Roman",
                  "CMU Classical Serif", "CMU Concrete", "CMU Bright", "CMUBright",
                  "CMU Serif Upright Italic", "Computer Modern", "ComputerModern", "CMRoman10",
-                 "EUR")
+                 "EUR", fit="class")
 STANDARD += rows(TNR, B, "serif", "CMBX", "CMB", "ECBX", "ECRB", "ECXC", "SFBX",
                  "SFRB", "SFXC", "TCBX", "LMRomanDemi", "LM Roman Demi",
-                 "Latin Modern Roman Demi")
+                 "Latin Modern Roman Demi", fit="class")
 STANDARD += rows(TNR, I, "serif", "CMTI", "CMSL", "CMU Serif Italic", "CMUSerif-Italic",
                  "CMUClassicalSerif-Italic", "ECTI", "ECSL", "ECCI", "SFTI", "SFSL", "SFCI",
                  "TCTI", "TCSL", "LMRomanSlant", "LM Roman Slanted", "Latin Modern Roman Slanted",
-                 "CMFI", "CMUI")
+                 "CMFI", "CMUI", fit="class")
 STANDARD += rows(TNR, BI, "serif", "CMBXTI", "CMBXSL", "ECBI", "ECBL", "SFBI", "SFBL", "TCBI",
-                 "LMRomanDemiSlant", "CMU Serif Bold Italic")
+                 "LMRomanDemiSlant", "CMU Serif Bold Italic", fit="class")
 STANDARD += rows(ARIAL, R, "sans", "CMSS", "CMSSQ", "ECSS", "ECSQ", "SFSS", "SFSQ", "TCSS",
                  "LMSans", "LM Sans", "LMSansQuot", "LM Sans Quotation", "Latin Modern Sans",
                  "LatinModernSans", "Latin Modern Sans Quotation", "CMU Sans Serif",
-                 "CMUSansSerif")
-STANDARD += rows(ARIAL, B, "sans", "CMSSBX", "ECSX", "SFSX", "TCSX", "CMSSDC")
+                 "CMUSansSerif", fit="class")
+STANDARD += rows(ARIAL, B, "sans", "CMSSBX", "ECSX", "SFSX", "TCSX", "CMSSDC", fit="class")
 STANDARD += rows(ARIAL, I, "sans", "CMSSI", "CMSSQI", "ECSI", "SFSI", "TCSI",
-                 "LMSansOblique")
+                 "LMSansOblique", fit="class")
 STANDARD += rows(NARROW_W, B, "narrow", "LMSansDemiCond", "LM Sans Demi Cond",
-                 "Latin Modern Sans Demi Cond")
+                 "Latin Modern Sans Demi Cond", fit="class")
 STANDARD += rows(COURIER, R, "mono", "CMTT", "CMTEX", "ECTT", "ECTC",
                  "ECVT", "SFTT", "SFTC", "TCTT", "LMMono", "LMMonoCaps", "LMMonoLt",
                  "LMMonoLtCond", "LMMonoProp", "LMMonoPropLt", "LMTypewriter",
@@ -549,11 +553,11 @@ STANDARD += rows(COURIER, R, "mono", "CMTT", "CMTEX", "ECTT", "ECTC",
                  "LatinModernMono", "Latin Modern Mono Caps", "Latin Modern Mono Light",
                  "Latin Modern Mono Light Cond", "Latin Modern Mono Prop",
                  "Latin Modern Mono Prop Light", "CMU Typewriter Text", "CMUTypewriterText",
-                 "CMU Typewriter Text Variable Width")
+                 "CMU Typewriter Text Variable Width", fit="class")
 STANDARD += rows(COURIER, I, "mono", "CMSLTT", "CMITT", "ECST", "ECIT", "SFST", "SFIT", "TCST",
                  "TCIT", "LMMonoSlant", "LMMonoPropSlant", "LM Mono Slanted",
-                 "Latin Modern Mono Slanted", "CMU Typewriter Text Italic")
-STANDARD += rows(COURIER, B, "mono", "LMMonoDark", "CMU Typewriter Text Bold")
+                 "Latin Modern Mono Slanted", "CMU Typewriter Text Italic", fit="class")
+STANDARD += rows(COURIER, B, "mono", "LMMonoDark", "CMU Typewriter Text Bold", fit="class")
 
 
 def squash(name):
@@ -569,13 +573,13 @@ def squash(name):
 
 def standard_table():
     aliases = {}
-    for name, family, face, cls in STANDARD:
+    for name, family, face, cls, fit in STANDARD:
         key = squash(name)
-        if key in aliases and aliases[key] != [family, face, cls]:
+        if key in aliases and aliases[key] != [family, face, cls, fit]:
             sys.exit("standard table: %s given twice (%s, %s)" % (name, aliases[key], family))
-        aliases[key] = [family, face, cls]
+        aliases[key] = [family, face, cls, fit]
     for family, cls in WORD_FONTS.items():
-        aliases.setdefault(squash(family), [family, "Regular", cls])
+        aliases.setdefault(squash(family), [family, "Regular", cls, "metric"])
     return {"Aliases": aliases, "Word fonts": dict(WORD_FONTS)}
 
 

@@ -1,0 +1,168 @@
+// The fonts a converted document names: a PDF set in the standard fonts
+// (and in spellings real producers write) becomes a DOCX whose runs name
+// Word's fonts, whose clones scripts/setup installs, with the style in the
+// run's bold and italic flags.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "DocxTestSupport.h"
+#include "ExportTestSupport.h"
+#include "PDFTestWriter.h"
+#include "WzDocxManager.h"
+#include "WzPDFFontUtilities.h"
+#include "WzPDFOptions.h"
+#include "WzSystemFontSearch.h"
+#include "XPDFDocument.h"
+
+using namespace docxtest;
+
+namespace {
+
+struct RunFont {
+    std::string font;
+    bool bold;
+    bool italic;
+    std::string text;
+};
+
+// Every run of the document part with text: its w:rFonts ascii name, its
+// bold and italic flags and its text.
+std::vector<RunFont> runFontsOf(const std::string& xml) {
+    std::vector<RunFont> runs;
+    const std::regex run("<w:r>([\\s\\S]*?)</w:r>");
+    const std::regex font("<w:rFonts w:ascii=\"([^\"]*)\"");
+    const std::regex text("<w:t(?: [^>]*)?>([^<]*)</w:t>");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), run); it != std::sregex_iterator(); ++it) {
+        const std::string body = (*it)[1].str();
+        std::smatch f, t;
+        if (!std::regex_search(body, f, font) || !std::regex_search(body, t, text)) continue;
+        runs.push_back({f[1].str(), body.find("<w:b/>") != std::string::npos,
+                        body.find("<w:i/>") != std::string::npos, t[1].str()});
+    }
+    return runs;
+}
+
+// Every w:rFonts name of the part, runs with text or not.
+std::vector<std::string> allFontNamesOf(const std::string& xml) {
+    std::vector<std::string> names;
+    const std::regex font("<w:rFonts w:ascii=\"([^\"]*)\" w:hAnsi=\"([^\"]*)\" w:cs=\"([^\"]*)\" w:eastAsia=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), font); it != std::sregex_iterator(); ++it)
+        for (int i = 1; i <= 4; ++i) names.push_back((*it)[i].str());
+    return names;
+}
+
+// A family fontconfig lists here, or one of Word's fonts.
+bool isKnownFont(const std::string& name) {
+    return WzSystemFontSearch::findFamilyFace(name.c_str(), false, false, nullptr) ||
+           WzPDFFontUtilities::isWordFontName(WzString::withChars(name.c_str()));
+}
+
+class WzDocxFontNamesConversionTest : public ScratchTest {
+protected:
+    void SetUp() override {
+        ScratchTest::SetUp();
+        WzDocxManager::DestoryInstance();
+        WzSystemFontSearch::resetInstalledFonts();
+        // The engine's defaults: fonts are replaced.
+        options.docxOptions = new WzPDFOptions_Docx();
+        WzDocxManager::SharedInstance()->options = &options;
+    }
+    void TearDown() override {
+        WzDocxManager::DestoryInstance();
+        ScratchTest::TearDown();
+    }
+
+    WzPDFOptions options;
+
+    // One page, one line of text in each font, top to bottom.
+    std::string convert(const std::vector<std::pair<std::string, std::string>>& fontsAndTexts) {
+        PDFTestWriter pdf;
+        std::string resources = "<< /Font << ";
+        std::string content;
+        for (size_t i = 0; i < fontsAndTexts.size(); ++i) {
+            const int font = pdf.addObject("<< /Type /Font /Subtype /Type1 /BaseFont /" + fontsAndTexts[i].first +
+                                           " /Encoding /WinAnsiEncoding >>");
+            const std::string name = "/F" + std::to_string(i + 1);
+            resources += name + " " + PDFTestWriter::ref(font) + " ";
+            content += "BT " + name + " 12 Tf 72 " + std::to_string(700 - 40 * static_cast<int>(i)) + " Td (" +
+                       fontsAndTexts[i].second + ") Tj ET\n";
+        }
+        resources += ">> >>";
+        PDFTestWriter::Page page;
+        page.mediaBox = "0 0 612 792";
+        page.content = content;
+        page.resources = resources;
+        EXPECT_TRUE(pdf.writeFile(path("in.pdf"), pdf.addPages({page})));
+        XPDFDocument document(autoreleasedPath(path("in.pdf")), autoreleasedPath(cmapSettingsPath()), nullptr,
+                              nullptr);
+        EXPECT_TRUE(document.isOpenSuccess());
+        EXPECT_TRUE(exportPages(&document, path("out.docx"), {1}));
+        std::string report;
+        EXPECT_TRUE(validatePackage(path("out.docx"), &report)) << report;
+        Archive archive;
+        EXPECT_TRUE(readArchive(path("out.docx"), archive));
+        return archive.entries["word/document.xml"];
+    }
+};
+
+TEST_F(WzDocxFontNamesConversionTest, StandardFontsBecomeWordFontsWithTheirStyle) {
+    const std::string xml = convert({{"Times-Roman", "Serif words here"},
+                                     {"Helvetica-Bold", "Bold sans words"},
+                                     {"Courier", "Fixed width words"}});
+    const std::vector<RunFont> runs = runFontsOf(xml);
+    std::set<std::string> seen;
+    for (const RunFont& run : runs) {
+        if (run.text.find("Serif") != std::string::npos) {
+            EXPECT_EQ(run.font, "Times New Roman");
+            EXPECT_FALSE(run.bold);
+        } else if (run.text.find("Bold") != std::string::npos) {
+            EXPECT_EQ(run.font, "Arial");
+            EXPECT_TRUE(run.bold);
+        } else if (run.text.find("Fixed") != std::string::npos) {
+            EXPECT_EQ(run.font, "Courier New");
+        }
+        seen.insert(run.font);
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"Times New Roman", "Arial", "Courier New"})) << xml;
+}
+
+TEST_F(WzDocxFontNamesConversionTest, EveryRunNamesAFontThisMachineOrWordKnows) {
+    // Spellings of real producers: subset tags both ways, URW's, TeX's,
+    // Monotype's, a trailing hyphen, a comma style.
+    // One word a line, so that a run is a line.
+    const std::string xml = convert({{"ABCDEF+NimbusRomNo9L-Regu", "urwroman"},
+                                     {"PJQQAH-NimbusSanL-Bold", "urwsans"},
+                                     {"NimbusRomNo9L-Regu-Slant_167", "slanted"},
+                                     {"CMR10", "computermodern"},
+                                     {"LMRoman10-", "latinmodern"},
+                                     {"TimesNewRomanPSMT", "monotype"},
+                                     {"Arial,BoldItalic", "comma"},
+                                     {"Times Roman", "blank"}});
+    const std::vector<std::string> names = allFontNamesOf(xml);
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) {
+        EXPECT_TRUE(isKnownFont(name)) << name;
+        EXPECT_NE(name.back(), '-') << name;
+        EXPECT_EQ(name.find('+'), std::string::npos) << name;
+    }
+    for (const RunFont& run : runFontsOf(xml)) {
+        if (run.text.find("urwsans") != std::string::npos) {
+            EXPECT_EQ(run.font, "Arial");
+            EXPECT_TRUE(run.bold);
+        } else if (run.text.find("slanted") != std::string::npos) {
+            EXPECT_EQ(run.font, "Times New Roman");
+            EXPECT_TRUE(run.italic);
+        } else if (run.text.find("comma") != std::string::npos) {
+            EXPECT_EQ(run.font, "Arial");
+            EXPECT_TRUE(run.bold && run.italic);
+        } else if (run.text.find_first_not_of(' ') != std::string::npos) {
+            EXPECT_EQ(run.font, "Times New Roman") << run.text;
+        }
+    }
+}
+
+}  // namespace
