@@ -157,10 +157,10 @@ bool endsWithColon(const char* text)
     return last == ":" || last == "\xEF\xBC\x9A";
 }
 
-// Table-of-contents leaders.
+// Table-of-contents and index leaders, set close or spaced.
 bool hasLeader(const char* text)
 {
-    return containsAny(text, {"....", "\xC2\xB7\xC2\xB7\xC2\xB7\xC2\xB7"});
+    return containsAny(text, {"....", "\xC2\xB7\xC2\xB7\xC2\xB7\xC2\xB7"}) || WzDocxParagraph::HasSpacedLeader(text);
 }
 
 // A line that begins a list item or a form field, or is an entry with a

@@ -122,6 +122,10 @@ public:
     // written as few runs.  At most `kMostRunsMerged` runs become one.
     static void MergeRunsDifferingInSpacing(WzArray* group, float tolerance);
     static constexpr int64_t kMostRunsMerged = 64;
+    // True when `text` holds a row of at least four of one leader character
+    // (dots, middle dots, ellipses, underscores, hyphens) with gaps between
+    // them: blanks, tabs or the " | " between runs of a line's text.
+    static bool HasSpacedLeader(const char* text);
 
     // ----- Writing (WzDocxParagraphWriter.cpp) -----------------------------
     void writeWithXMLWriter(WzXMLFileWriter* writer) override;

@@ -5,7 +5,9 @@
 // run in the same style is folded into its left neighbour.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -52,6 +54,90 @@ void shareOverlap(WzArray* runs, int64_t j, WzDocxRunText* left, double gap) {
         if (run != nullptr) addSpacing(run, gap * static_cast<double>(run->text->length()) / total);
 }
 
+// ----- Leaders: a row of one character with gaps between, leading the eye
+// from an entry to its page number.
+
+struct LeaderKind {
+    const char* bytes;  // the character, UTF-8
+    size_t length;
+    const char* name;   // the tab stop's leader
+};
+const LeaderKind kLeaders[] = {{".", 1, "dot"},        {"\xC2\xB7", 2, "middleDot"}, {"\xE2\x80\xA6", 3, "dot"},
+                               {"_", 1, "underscore"}, {"-", 1, "hyphen"}};
+constexpr int kLeastLeaderCharacters = 4;
+
+// The leader kind (index into kLeaders) whose character starts `text` at
+// `at`, -1 when none does; `length` its bytes.
+int leaderAt(const char* text, size_t size, size_t at, size_t* length) {
+    for (size_t k = 0; k < sizeof kLeaders / sizeof kLeaders[0]; ++k) {
+        const LeaderKind& kind = kLeaders[k];
+        if (at + kind.length <= size && std::memcmp(text + at, kind.bytes, kind.length) == 0) {
+            *length = kind.length;
+            return static_cast<int>(k);
+        }
+    }
+    return -1;
+}
+
+// What a run's text is made of when it holds only blanks and one leader
+// character: the kind (-1 for blanks only), how many of the character and
+// whether blanks lie between them.  False for any other text.
+struct LeaderText {
+    int kind = -1;
+    int count = 0;
+    bool gapped = false;
+};
+bool readLeaderText(const WzString* text, LeaderText* out) {
+    const char* bytes = text->UTF8String();
+    const size_t size = static_cast<size_t>(text->byteLength());
+    LeaderText read;
+    bool blankBefore = false;
+    for (size_t at = 0; at < size;) {
+        if (bytes[at] == ' ') {
+            blankBefore = read.count > 0;
+            ++at;
+            continue;
+        }
+        size_t length = 0;
+        const int kind = leaderAt(bytes, size, at, &length);
+        if (kind < 0 || (read.kind >= 0 && kind != read.kind)) return false;
+        read.kind = kind;
+        read.gapped = read.gapped || blankBefore;
+        ++read.count;
+        blankBefore = false;
+        at += length;
+    }
+    *out = read;
+    return true;
+}
+
+// The end of the leader that starts at run `start` of a line: the run after
+// its last leader character, or `start` when no leader starts there.  Runs
+// of blanks may lie inside it.
+int64_t leaderEnd(WzArray* runs, int64_t start, int* kindOut) {
+    int kind = -1, count = 0;
+    bool gapped = false;
+    int64_t end = start;
+    for (int64_t k = start; k < runs->count; ++k) {
+        WzDocxRunText* run = textRunAt(runs, k);
+        LeaderText read;
+        if (run == nullptr || !readLeaderText(run->text, &read)) break;
+        if (read.kind < 0) {
+            if (k == start) break;
+            gapped = true;
+            continue;
+        }
+        if (kind >= 0 && read.kind != kind) break;
+        gapped = gapped || read.gapped || k > start;
+        kind = read.kind;
+        count += read.count;
+        end = k + 1;
+    }
+    if (count < kLeastLeaderCharacters || !gapped) return start;
+    *kindOut = kind;
+    return end;
+}
+
 // Written alike but for the character spacing: the same font, size,
 // colour, emphasis, scale, underline, strike-through, script and highlight.
 bool looksAlike(const WzDocx_RPr& a, const WzDocx_RPr& b) {
@@ -70,6 +156,35 @@ WzDocxRunText* mergeableRun(WzObject* object) {
 }
 
 }  // namespace
+
+bool WzDocxParagraph::HasSpacedLeader(const char* text) {
+    if (text == nullptr) return false;
+    const size_t size = std::strlen(text);
+    int kind = -1, count = 0;
+    bool gap = false, gapped = false;
+    for (size_t at = 0; at < size;) {
+        const char c = text[at];
+        if (c == ' ' || c == '\t' || c == '|') {
+            gap = count > 0;
+            ++at;
+            continue;
+        }
+        size_t length = 1;
+        const int found = leaderAt(text, size, at, &length);
+        if (found < 0 || found != kind) {
+            kind = found;
+            count = 0;
+            gapped = false;
+        }
+        if (found >= 0) {
+            gapped = gapped || (gap && count > 0);
+            if (++count >= kLeastLeaderCharacters && gapped) return true;
+        }
+        gap = false;
+        at += length;
+    }
+    return false;
+}
 
 void WzDocxParagraph::MergeRunsDifferingInSpacing(WzArray* group, float tolerance) {
     if (group == nullptr || group->count < 2) return;
@@ -154,6 +269,39 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
             WzDocxRunText* right = textRunAt(runs, j);
             if (right == nullptr) {
                 ++j;
+                continue;
+            }
+            int kind = -1;
+            if (const int64_t end = leaderEnd(runs, j, &kind); end > j) {
+                // The row becomes one leader tab whose right-aligned stop is
+                // where the line's text ends; its runs are not written.
+                float stop = left->ctmInfo.xRight;
+                std::string row = " ";
+                for (int64_t k = j; k < runs->count; ++k) {
+                    WzDocxRunText* run = textRunAt(runs, k);
+                    if (run == nullptr) continue;
+                    stop = std::max(stop, run->ctmInfo.xRight);
+                    if (k >= end) continue;
+                    LeaderText read;
+                    if (readLeaderText(run->text, &read) && read.kind >= 0)
+                        for (int c = 0; c < read.count; ++c) row += std::string(kLeaders[kind].bytes) + " ";
+                }
+                WzDocxRunTab* tab = WzDocxRunTab::RunTapWithTabPostion(stop, right->ctmInfo.xLeft - left->ctmInfo.xRight);
+                tab->rProperty = right->rProperty;
+                tab->rProperty.spacing = 0;  // the dots' own spacing would move the stop
+                std::snprintf(tab->leader, sizeof tab->leader, "%s", kLeaders[kind].name);
+                tab->leaderText = row;
+                group->addObject(tab);
+                tab->release();
+                lineText->appendChars("\t");
+                j = end;
+                if (WzDocxRunText* after = j < runs->count ? textRunAt(runs, j) : nullptr) {
+                    addSpacing(after, after->insideSpacing);
+                    lineText->appendString(after->text);
+                    group->addObject(after);
+                    left = after;
+                    ++j;
+                }
                 continue;
             }
             float d = right->ctmInfo.xLeft - left->ctmInfo.xRight;

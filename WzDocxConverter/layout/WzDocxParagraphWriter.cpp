@@ -88,8 +88,9 @@ WzDocx_Tabs WzDocxParagraph::createTabsPropertyInParagraph() {
         auto* tab = dynamic_cast<WzDocxRunTab*>(object);
         if (tab == nullptr) return;
         WzDocx_Tab item{};
-        std::snprintf(item.val, sizeof item.val, "%s", pProperty.jc == WzDocx_PPr_JC_Right ? "right" : "left");
-        std::snprintf(item.leader, sizeof item.leader, "%s", "none");
+        const bool right = pProperty.jc == WzDocx_PPr_JC_Right || tab->isLeaderTab();
+        std::snprintf(item.val, sizeof item.val, "%s", right ? "right" : "left");
+        std::snprintf(item.leader, sizeof item.leader, "%s", tab->leader);
         item.pos = tab->tabPosition - columnFrame.origin.x;
         tabs.items.push_back(item);
     });
@@ -137,8 +138,9 @@ void WzDocxParagraph::_fitLines() {
         WzArray* group = groupAt(writeRunArray, i);
         if (group == nullptr) continue;
         for (int64_t j = group->count - 1; j >= 0; --j) {
-            if (dynamic_cast<WzDocxRunTab*>(group->objectAtIndex(static_cast<int>(j))))
-                group->removeObjectAtIndex(static_cast<long>(j));
+            // A leader stays: it stands for the dots the line shows.
+            auto* tab = dynamic_cast<WzDocxRunTab*>(group->objectAtIndex(static_cast<int>(j)));
+            if (tab != nullptr && !tab->isLeaderTab()) group->removeObjectAtIndex(static_cast<long>(j));
         }
     }
     // Right-aligned lines are measured against the content's own right edge,

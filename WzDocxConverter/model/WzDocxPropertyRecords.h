@@ -234,7 +234,7 @@ struct WzDocx_PPr {
 };
 
 struct WzDocx_Tab {
-    char leader[16];  // kept, not written
+    char leader[16];  // the leader's name; written unless "none" or empty
     char val[16];     // tab alignment name ("left", "right", ...)
     float pos;        // points from the paragraph's left edge
 };

@@ -1,5 +1,6 @@
 #include "WzDocxRunTab.h"
 
+#include <cstring>
 #include <typeinfo>
 
 #include "WzDocxUtilities.h"
@@ -7,7 +8,9 @@
 #include "WzTextFileWriter.h"
 #include "WzXMLFileWriter.h"
 
-WzDocxRunTab::WzDocxRunTab() : tabPosition(0), tabGap(0) { rProperty = WzDocxUtilities::defaultRProperty(); }
+WzDocxRunTab::WzDocxRunTab() : tabPosition(0), tabGap(0), leader("none") {
+    rProperty = WzDocxUtilities::defaultRProperty();
+}
 
 WzDocxRunTab::~WzDocxRunTab() = default;
 
@@ -23,6 +26,8 @@ WzDocxRunTab* WzDocxRunTab::copy() {
     _copyRunInto(run);
     run->tabPosition = tabPosition;
     run->tabGap = tabGap;
+    std::memcpy(run->leader, leader, sizeof leader);
+    run->leaderText = leaderText;
     return run;
 }
 
@@ -45,7 +50,7 @@ void WzDocxRunTab::writeWithXMLWriter(WzXMLFileWriter* writer) {
 }
 
 void WzDocxRunTab::writeWithTextWriter(WzTextFileWriter* writer, bool) {
-    if (writer) writer->writeCharacters("  ");
+    if (writer) writer->writeCharacters(isLeaderTab() ? leaderText.c_str() : "  ");
 }
 
 void WzDocxRunTab::writeTabPropertyWithXMLWriter(WzXMLFileWriter* writer) {

@@ -4,6 +4,8 @@
 #ifndef WZ_DOCX_RUN_TAB_H
 #define WZ_DOCX_RUN_TAB_H
 
+#include <string>
+
 #include "WzDocxRun.h"
 
 class WzDocxRunTab : public WzDocxRun {
@@ -30,6 +32,14 @@ public:
 
     float tabPosition;  // points, like the page's x coordinates
     float tabGap;       // points: the width of the gap the tab replaces
+    // A leader tab stands for a row of leader characters (dots before a page
+    // number): its stop is right-aligned, so the text after it ends where it
+    // ends on the page, and Word draws the row as the stop's leader.
+    // `leader` names it ("dot", "middleDot", "underscore", "hyphen"; "none"
+    // for a plain tab); `leaderText` is what the text output writes for it.
+    char leader[16];
+    std::string leaderText;
+    bool isLeaderTab() const { return leader[0] != '\0' && std::string(leader) != "none"; }
 };
 
 #endif

@@ -90,6 +90,8 @@ void writeParagraphProperties(const WzDocx_PPr& pPr, const WzDocx_RPr& rPr,
         for (const WzDocx_Tab& tab : tabs->items) {
             writer->writeStartElementWithNamespace(w, "tab");
             attribute(writer, "val", tab.val);
+            if (tab.leader[0] != '\0' && std::strcmp(tab.leader, "none") != 0)
+                attribute(writer, "leader", tab.leader);
             attribute(writer, "pos", twips(tab.pos, true, number));
             writer->writeEndElement();
         }

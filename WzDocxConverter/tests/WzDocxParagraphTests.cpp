@@ -601,6 +601,86 @@ TEST_F(ParagraphTest, RunsDifferingOnlyInSpacingAreWrittenAsOne) {
     paragraph->release();
 }
 
+// An index or contents line: the entry, a row of leader characters set
+// one by one with gaps, the page number.  The row becomes one tab whose
+// right-aligned stop, with the row's leader, sits where the number ends.
+TEST_F(ParagraphTest, SpacedLeadersBecomeOneRightAlignedLeaderTab) {
+    const struct {
+        const char* name;
+        std::vector<const char*> row;  // the row's runs, 5 apart
+        bool number;                   // "71" follows the row
+        const char* wantLeader;        // nullptr: no leader tab
+    } cases[] = {
+        {"dots one per run", {".", ".", ".", ".", ".", ".", "."}, true, "dot"},
+        {"dots spaced in one run", {". . . . . ."}, true, "dot"},
+        {"dots with a blank run among them", {". .", " ", ". ."}, true, "dot"},
+        {"middle dots", {"\xC2\xB7", "\xC2\xB7", "\xC2\xB7", "\xC2\xB7"}, true, "middleDot"},
+        {"underscores", {"_ _", "_ _"}, true, "underscore"},
+        {"a row ending the line", {".", ".", ".", ".", "."}, false, "dot"},
+        {"three dots are an ellipsis", {".", ".", "."}, true, nullptr},
+        {"close dots are not spaced", {"......"}, true, nullptr},
+        {"mixed characters", {".", "_", ".", "_"}, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::vector<WzDocxRunText*> runs = {newBlankRun({"CDPATH", 60, 100, 100, 0, 0, 10, 10}, 2.5f)};
+        float x = 105;
+        for (const char* piece : c.row) {
+            const float width = 2.5f * static_cast<float>(std::string(piece).size());
+            runs.push_back(newBlankRun({piece, x, x + width, 100, 1, 1, 10, 10}, 2.5f));
+            x += width + 5;
+        }
+        if (c.number) runs.push_back(newBlankRun({"71", 290, 300, 100, 2, 2, 10, 10}, 2.5f));
+        WzDocxParagraph* paragraph = newParagraph({newLine(runs)}, 0, 12, 0, WzDocx_PPr_JC_Left, {{50, 0}, {300, 700}});
+        WzArray* group = groupOf(paragraph, 0);
+        WzDocxRunTab* tab = nullptr;
+        for (int64_t i = 0; i < group->count; ++i)
+            if (auto* found = dynamic_cast<WzDocxRunTab*>(group->objectAtIndex(static_cast<int>(i)))) tab = found;
+        if (c.wantLeader == nullptr) {
+            EXPECT_TRUE(tab == nullptr || !tab->isLeaderTab()) << c.name;
+            paragraph->release();
+            continue;
+        }
+        ASSERT_NE(tab, nullptr) << c.name;
+        ASSERT_EQ(group->count, c.number ? 3 : 2) << c.name;  // entry, tab, number
+        EXPECT_STREQ(tab->leader, c.wantLeader) << c.name;
+        EXPECT_FLOAT_EQ(tab->tabPosition, c.number ? 300 : x - 5) << c.name;
+        EXPECT_STREQ(paragraph->paragraphText->UTF8String(), c.number ? "CDPATH\t71" : "CDPATH\t") << c.name;
+        const std::string text = CaptureDocxText([&](WzTextFileWriter* w) { paragraph->writeWithTextWriter(w, false); });
+        EXPECT_NE(text.find("CDPATH "), std::string::npos) << text;
+        if (c.number) {
+            EXPECT_NE(text.find(" 71"), std::string::npos) << text;
+        }
+        const std::string xml = xmlOf(paragraph);
+        const std::string stop = std::string("<w:tab w:val=\"right\" w:leader=\"") + c.wantLeader + "\" w:pos=\"" +
+                                 (c.number ? "5000" : std::to_string(static_cast<int>((x - 5 - 50) * 20))) + "\"/>";
+        EXPECT_NE(xml.find(stop), std::string::npos) << c.name << "\n" << xml;
+        expectValid(xml);
+        paragraph->release();
+    }
+    // Written as text, the row keeps its characters.
+    WzDocxParagraph* paragraph = newParagraph(
+        {newLine({newBlankRun({"CDPATH", 60, 100, 100, 0, 0, 10, 10}, 2.5f), newBlankRun({". . . .", 105, 140, 100, 1, 1, 10, 10}, 2.5f),
+                  newBlankRun({"71", 290, 300, 100, 2, 2, 10, 10}, 2.5f)})},
+        0, 12, 0, WzDocx_PPr_JC_Left, {{50, 0}, {300, 700}});
+    const std::string text = CaptureDocxText([&](WzTextFileWriter* w) { paragraph->writeWithTextWriter(w, false); });
+    EXPECT_NE(text.find("CDPATH . . . . 71"), std::string::npos) << text;
+    paragraph->release();
+}
+
+TEST_F(ParagraphTest, SpacedLeadersInALineText) {
+    const struct {
+        const char* text;
+        bool want;
+    } cases[] = {
+        {"CDPATH . . . . . . 71", true},     {"Intro | . | . | . | . | 3", true}, {"Intro\t.\t.\t.\t.\t3", true},
+        {"a - b - c - d", false},            {"wait . . . then", false},          {"....", false},
+        {"_ _ _ _", true},                   {"x . . . - . .", false},            {"\xC2\xB7 \xC2\xB7 \xC2\xB7 \xC2\xB7", true},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WzDocxParagraph::HasSpacedLeader(c.text), c.want) << c.text;
+    EXPECT_FALSE(WzDocxParagraph::HasSpacedLeader(nullptr));
+}
+
 TEST_F(ParagraphTest, TextOutputStartsEveryParagraphWithTextOnItsOwnLine) {
     WzDocxParagraph* big = newParagraph({newLine({newRun({"Body", 0, 30, 100, 0, 0, 10, 10})})}, 0, 10, 0);
     WzDocxParagraph* small = newParagraph({newLine({newRun({"note", 0, 10, 110, 5, 5, 4, 4})})}, 0, 4, 0);
