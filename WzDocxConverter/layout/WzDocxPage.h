@@ -144,6 +144,9 @@ public:
     // left without runs leave the list) and become text boxes of their own;
     // their runs stay in runTextArray.  Whether any was found.
     bool _takeDropCapitals(WzArray* lines);
+    // Whether some run of `lines` other than the `capitals` starts within an
+    // em right of the first capital: the text an initial begins.
+    static bool _beginsTextBeside(WzArray* capitals, WzArray* lines);
 
     // WzDocxWritablePage
     int documentPageNumber() override { return pageIndex; }

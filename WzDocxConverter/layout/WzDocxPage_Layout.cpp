@@ -214,6 +214,25 @@ WzArray* WzDocxPage::CollectRunTextLines(WzArray* runs, bool removeBlankRuns, Wz
     return lines;
 }
 
+bool WzDocxPage::_beginsTextBeside(WzArray* capitals, WzArray* lines) {
+    // An initial begins the text that stands right beside it; a big letter
+    // whose band holds nothing within an em to its right (an index's letter
+    // heading beside the next column) is a heading, not an initial.
+    if (capitals == nullptr || capitals->count == 0) return false;
+    WzDocxRunText* first = runAt(capitals, 0);
+    const float right = first->ctmInfo.xRight, reach = std::max(first->rProperty.sz, 1.0f);
+    for (int64_t l = 0; l < lines->count; ++l) {
+        WzArray* runs = static_cast<WzDocxRunTextLine*>(lines->objects[l])->runTextArray;
+        for (int64_t r = 0; r < runs->count; ++r) {
+            WzDocxRunText* run = runAt(runs, r);
+            if (capitals->indexOfObject(run) >= 0) continue;
+            const float gap = run->ctmInfo.xLeft - right;
+            if (gap > -1 && gap <= reach) return true;
+        }
+    }
+    return false;
+}
+
 bool WzDocxPage::_takeDropCapitals(WzArray* lines) {
     // Each band is a prefix of what is left in top order.
     WzArray* byTop = WzDocxRunTextLine::SortRunTextLineArrayByTopY(lines);
@@ -226,6 +245,10 @@ bool WzDocxPage::_takeDropCapitals(WzArray* lines) {
         WzArray* byBase = WzDocxRunTextLine::SortRunTextLineArrayByBaseY(band);
         band->release();
         WzArray* capitals = WzDocxRunTextLine::FindFirstBigFontRunTextLine(byBase);
+        if (capitals != nullptr && !_beginsTextBeside(capitals, byBase)) {
+            capitals->release();
+            capitals = nullptr;
+        }
         for (int64_t c = 0; capitals != nullptr && c < capitals->count; ++c) {
             WzDocxRunText* capital = runAt(capitals, c);
             for (int64_t l = 0; l < byBase->count; ++l) {

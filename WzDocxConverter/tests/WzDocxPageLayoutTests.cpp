@@ -290,6 +290,19 @@ TEST_F(PageLayoutDriverTest, LargeInitialLetterBecomesATextBox) {
     }
 }
 
+// An index's letter heading in the left column, level with entries of the
+// right column: big and alone, but it begins no text beside it, so it stays
+// in the flow (as a text box it would be anchored among columns).
+TEST_F(PageLayoutDriverTest, LetterHeadingBesideAnotherColumnIsNoInitial) {
+    add({"C", 72, 84, 130, 0, 0, 14, 14});
+    add({"CDPATH", 72, 120, 146, 1, 1, 9, 9});
+    add({"SHAPE-OPTION", 330, 400, 122, 2, 2, 9, 9});
+    add({"SHAPE-RECORD", 330, 400, 133, 3, 3, 9, 9});
+    page->processPDFPage(true);
+    EXPECT_EQ(page->textBoxArray->count, 0);
+    EXPECT_EQ(layoutRunsOf(page).size(), 4u);
+}
+
 TEST_F(PageLayoutDriverTest, RunsWithCoordinatesThatAreNotNumbersAreLaidOutWithoutHarm) {
     const float nan = std::nanf(""), inf = INFINITY;
     const float values[] = {nan, inf, -inf, 3e38f, -3e38f, 100};
