@@ -122,11 +122,11 @@ void setFonts(std::vector<WzSystemFontRecord> fonts)
     }
 }
 
+FcConfig* sharedConfig();
+
 void listFontconfigFonts()
 {
-    setenv("FONTCONFIG_FILE", "/etc/fonts/fonts.conf", 1);
-    setenv("FONTCONFIG_PATH", "/etc/fonts/fonts.conf", 1);
-    FcConfig* config = FcInitLoadConfigAndFonts();
+    FcConfig* config = sharedConfig();
     if (config == nullptr)
         return;
     FcPattern* pattern = FcPatternCreate();
@@ -156,9 +156,6 @@ void listFontconfigFonts()
         FcPatternDestroy(pattern);
     if (objects)
         FcObjectSetDestroy(objects);
-    // Everything needed was copied; the configuration is not kept (a machine
-    // without fonts lists again at every search and must not pile them up).
-    FcConfigDestroy(config);
     setFonts(std::move(fonts));
 }
 
@@ -256,8 +253,11 @@ const WzSystemFontRecord* bestFace(const State& s, const std::vector<size_t>& in
     return best;
 }
 
-// fontconfig's side of the clone search: one configuration for the process
-// (the system's, with the program's own rules added), and the answers.
+// fontconfig's configuration, loaded once for the process (reading the
+// system's configuration files is most of a small document's time): the
+// system's, with the program's own alias rules added, which change what a
+// family is substituted by but not which fonts are listed.  It serves both
+// the font list and the clone search, with the clone search's answers.
 struct AliasState {
     std::mutex lock;
     FcConfig* config = nullptr;
@@ -292,6 +292,13 @@ FcConfig* aliasConfig(AliasState& a)
                 FcFalse);
     }
     return a.config;
+}
+
+FcConfig* sharedConfig()
+{
+    AliasState& a = aliasState();
+    std::lock_guard<std::mutex> guard(a.lock);
+    return aliasConfig(a);
 }
 
 std::vector<std::string> fontconfigClones(const char* name)
