@@ -91,8 +91,8 @@ double timeNormalisation() {
         int font = i % 20;
         const char* name = font < 10 ? installed[font] : missing[font - 10];
         const char* replacement = font < 10 ? name : installed[font - 10];
-        std::strcpy(run->rProperty.ascii, name);
-        for (auto& slot : run->rProperty.replaceFonts) std::strcpy(slot, replacement);
+        WzDocxCopyText(run->rProperty.ascii, name);
+        for (auto& slot : run->rProperty.replaceFonts) WzDocxCopyText(slot, replacement);
         run->rProperty.bold = i % 7 == 0;
         runs.push_back(run);
     }

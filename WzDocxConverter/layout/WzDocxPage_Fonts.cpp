@@ -235,10 +235,7 @@ void WzDocxPage::_doLocalizedFontNameReplace(WzDictionary* table)
         if (std::strncmp(rpr.ascii, rpr.replaceFonts[0], WzDocx_FontNameSize) == 0) {
             continue;  // the font was not replaced
         }
-        char key[WzDocx_FontNameSize];
-        std::memcpy(key, rpr.replaceFonts[0], WzDocx_FontNameSize);
-        key[WzDocx_FontNameSize - 1] = '\0';
-        WzString* value = dynamic_cast<WzString*>(table->objectForKey(key));
+        WzString* value = dynamic_cast<WzString*>(table->objectForKey(rpr.replaceFonts[0].c_str()));
         if (!value || value->byteLength() == 0) {
             continue;
         }

@@ -42,21 +42,19 @@ WzString* newFontName(const char* field) {
     return new WzString(static_cast<int64_t>(length), field);
 }
 
-void copyFontName(char* to, const char* from) {
-    size_t length = strnlen(from, WzDocx_FontNameSize - 1);
-    std::memcpy(to, from, length);
-    std::memset(to + length, 0, WzDocx_FontNameSize - length);
+void copyFontName(WzDocxFontName& to, const WzDocxFontName& from) {
+    to = from;
 }
 
 // Whether the font named by `field` (a font-name field of run properties)
 // is installed, as WzDocxFontMeasure answers for the name; the slot keeps
 // the answer for the last name.
-bool isInstalled(WzDocxRunText::InstalledFontMemo::Slot& slot, const char (&field)[WzDocx_FontNameSize]) {
+bool isInstalled(WzDocxRunText::InstalledFontMemo::Slot& slot, const WzDocxFontName& field) {
     if (slot.known && std::strncmp(slot.name, field, WzDocx_FontNameSize) == 0) return slot.installed;
     WzString* name = newFontName(field);
     slot.installed = WzDocxFontMeasure::isFontNameExist(name, true);
     name->release();
-    std::memcpy(slot.name, field, WzDocx_FontNameSize);
+    slot.name = field;
     slot.known = true;
     return slot.installed;
 }

@@ -8,9 +8,10 @@
 // Units: lengths in points (the writers multiply by 20 for twips), font
 // sizes in points (doubled for half-points).  Enumerations are 32-bit ints
 // and may hold values outside their names; the writers then fall back to a
-// safe value.  Text fields are fixed-size zero-terminated UTF-8 arrays; fill
-// them with WzDocxCopyText, which cuts over-long text at a character
-// boundary instead of writing past the field.
+// safe value.  Text fields are fixed-size zero-terminated UTF-8 arrays, font
+// names WzDocxFontName fields of the same limit; fill both with
+// WzDocxCopyText, which cuts over-long text at a character boundary instead
+// of writing past the field.
 #ifndef WZ_DOCX_PROPERTY_RECORDS_H
 #define WZ_DOCX_PROPERTY_RECORDS_H
 
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <vector>
 
+#include "WzDocxFontName.h"
 #include "XPDFBoundedCopy.h"
 
 // Copies `text` (null gives an empty field) into a fixed-size text field,
@@ -28,6 +30,11 @@ inline void WzDocxCopyText(char (&field)[N], const char* text) {
     if (text == nullptr)
         text = "";
     XPDFCopyBounded(field, N, text, strlen(text));
+}
+
+// The same for a font-name field (cut to WzDocx_FontNameSize - 1 bytes).
+inline void WzDocxCopyText(WzDocxFontName& field, const char* text) {
+    field.assign(text);
 }
 
 // ---------------------------------------------------------------------------
@@ -178,19 +185,17 @@ struct WzDocx_Color {
     int32_t alpha;
 };
 
-enum { WzDocx_FontNameSize = 128 };
-
 // Run properties.
 struct WzDocx_RPr {
-    char ascii[WzDocx_FontNameSize];     // written for all four rFonts attributes
-    char hAnsi[WzDocx_FontNameSize];     // kept, not written
-    char cs[WzDocx_FontNameSize];        // kept, not written
-    char eastAsia[WzDocx_FontNameSize];  // kept, not written
+    WzDocxFontName ascii;     // written for all four rFonts attributes
+    WzDocxFontName hAnsi;     // kept, not written
+    WzDocxFontName cs;        // kept, not written
+    WzDocxFontName eastAsia;  // kept, not written
     // Four copies of the substitute font chosen for the PDF font; not written.
-    char replaceFonts[4][WzDocx_FontNameSize];
+    WzDocxFontName replaceFonts[4];
     // The resolved font name (subset prefix removed), compared when runs
     // are joined inside a paragraph.
-    char fontName[WzDocx_FontNameSize];
+    WzDocxFontName fontName;
     bool bold;
     bool italic;
     // The font is an all-caps font: a text path that replaces the font

@@ -99,7 +99,7 @@ public:
         struct Slot {
             bool known = false;
             bool installed = false;
-            char name[WzDocx_FontNameSize] = {};
+            WzDocxFontName name;
         };
         Slot name;
         Slot replacement;

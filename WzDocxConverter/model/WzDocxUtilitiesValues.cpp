@@ -283,7 +283,7 @@ bool sizeWithinOnePoint(float a, float b) {
 }  // namespace
 
 bool IsEqualRPr(const WzDocx_RPr& a, const WzDocx_RPr& b) {
-    return sameText(a.ascii, b.ascii, sizeof a.ascii) && sizeWithinOnePoint(a.sz, b.sz) &&
+    return sameText(a.ascii, b.ascii, WzDocx_FontNameSize) && sizeWithinOnePoint(a.sz, b.sz) &&
            sameColorExactly(a.color, b.color) && a.highlight == b.highlight &&
            sameColorExactly(a.highlightColor, b.highlightColor) && a.bold == b.bold &&
            a.italic == b.italic && a.underline == b.underline &&
@@ -291,11 +291,11 @@ bool IsEqualRPr(const WzDocx_RPr& a, const WzDocx_RPr& b) {
 }
 
 bool IsEqualRPr_InParagraph(const WzDocx_RPr& a, const WzDocx_RPr& b) {
-    return sameText(a.fontName, b.fontName, sizeof a.fontName) && sizeWithinOnePoint(a.sz, b.sz);
+    return sameText(a.fontName, b.fontName, WzDocx_FontNameSize) && sizeWithinOnePoint(a.sz, b.sz);
 }
 
 bool IsEqualRPrFont(const WzDocx_RPr& a, const WzDocx_RPr& b) {
-    return sameText(a.ascii, b.ascii, sizeof a.ascii) && sizeWithinOnePoint(a.sz, b.sz) &&
+    return sameText(a.ascii, b.ascii, WzDocx_FontNameSize) && sizeWithinOnePoint(a.sz, b.sz) &&
            a.scale == b.scale && a.spacing == b.spacing;
 }
 

@@ -28,9 +28,9 @@ bool finitePoint(WzPoint p)
     return finite(p.x) && finite(p.y);
 }
 
-void copyName(char (&field)[WzDocx_FontNameSize], const char* name)
+void copyName(WzDocxFontName& field, const char* name)
 {
-    XPDFCopyBounded(field, sizeof field, name, std::strlen(name));
+    field.assign(name);
 }
 
 // The name's text, or null when there is none or it is empty.

@@ -35,8 +35,8 @@ protected:
 
     WzDocxRunText* addRun(const char* text, const char* font, const char* replacement, int index) {
         WzDocxRunText* run = newRun({text, 10.0f + 40 * index, 40.0f + 40 * index, 100, index, index, 10.3f});
-        std::strcpy(run->rProperty.ascii, font);
-        for (auto& slot : run->rProperty.replaceFonts) std::strcpy(slot, replacement);
+        WzDocxCopyText(run->rProperty.ascii, font);
+        for (auto& slot : run->rProperty.replaceFonts) WzDocxCopyText(slot, replacement);
         page->runTextArray->addObject(run);
         run->release();
         return run;

@@ -184,4 +184,28 @@ TEST(WzDocxPropertyRecords, TextFieldsAreCutAtCharacterBoundaries) {
     EXPECT_EQ(tblPr.shd.value, 255);
 }
 
+// Font names are values: a copied record keeps its names when the original's
+// change, and a name given again, from another buffer, is the same text.
+TEST(WzDocxPropertyRecords, FontNamesAreValues) {
+    WzDocx_RPr original = WzDocxUtilities::defaultRProperty();
+    WzDocx_RPr copy = original;
+    WzDocxCopyText(original.ascii, "Liberation Serif");
+    for (auto& slot : original.replaceFonts)
+        WzDocxCopyText(slot, "Carlito");
+    EXPECT_STREQ(copy.ascii, "Times New Roman");
+    EXPECT_STREQ(copy.replaceFonts[3], "");
+    EXPECT_STREQ(original.replaceFonts[3], "Carlito");
+
+    std::string buffer = "Liberation Serif";
+    WzDocxCopyText(copy.ascii, buffer.c_str());
+    buffer[0] = 'X';  // the field holds its own copy
+    EXPECT_STREQ(copy.ascii, "Liberation Serif");
+    EXPECT_STREQ(copy.ascii, original.ascii);
+
+    WzDocxCopyText(copy.ascii, "");
+    EXPECT_STREQ(copy.ascii, "");
+    WzDocxCopyText(original.ascii, nullptr);
+    EXPECT_STREQ(original.ascii, "");
+}
+
 }  // namespace

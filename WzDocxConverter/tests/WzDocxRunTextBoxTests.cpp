@@ -246,7 +246,7 @@ TEST(WzDocxRunTextPath, ShapeOfTheExample)
     EXPECT_EQ(vmlAttribute(shapeOf(xml), "v:textpath", "on"), "t");
     EXPECT_EQ(vmlAttribute(shapeOf(xml), "v:textpath", "string"), "HELLO");
     EXPECT_EQ(xml.find("<v:fill"), std::string::npos);
-    EXPECT_EQ(run->rProperty.ascii, font);  // installed: unchanged
+    EXPECT_EQ(std::string(run->rProperty.ascii), font);  // installed: unchanged
     EXPECT_EQ(CaptureDocxText([&](WzTextFileWriter* writer) { run->writeWithTextWriter(writer, false); }), "[HELLO]");
     run->release();
 }
@@ -265,8 +265,8 @@ TEST(WzDocxRunTextPath, MissingFontIsReplacedByItsInstalledMatch)
     std::string xml = write(run);
     expectValidRunFragment(xml);
     EXPECT_STREQ(run->text->UTF8String(), "SALE");
-    EXPECT_EQ(run->rProperty.ascii, font);
-    EXPECT_EQ(run->rProperty.cs, font);
+    EXPECT_EQ(std::string(run->rProperty.ascii), font);
+    EXPECT_EQ(std::string(run->rProperty.cs), font);
     size_t shape = xml.find("<v:shape ");
     EXPECT_LT(xml.find("Wz No Such Font"), shape);  // the run properties before the replacement
     EXPECT_NE(vmlAttribute(shapeOf(xml), "v:textpath", "style").find(font), std::string::npos);

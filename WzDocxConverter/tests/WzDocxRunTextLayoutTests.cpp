@@ -95,11 +95,11 @@ protected:
         WzDocxRunText* run = newRun({text, 0, 30, 100, 0, 0, 10.3f});
         run->spaceWidth = 3;
         run->insideSpacing = 0.5f;
-        std::strcpy(run->rProperty.ascii, font);
-        std::strcpy(run->rProperty.hAnsi, font);
-        std::strcpy(run->rProperty.cs, font);
-        std::strcpy(run->rProperty.eastAsia, font);
-        for (auto& slot : run->rProperty.replaceFonts) std::strcpy(slot, replacement);
+        WzDocxCopyText(run->rProperty.ascii, font);
+        WzDocxCopyText(run->rProperty.hAnsi, font);
+        WzDocxCopyText(run->rProperty.cs, font);
+        WzDocxCopyText(run->rProperty.eastAsia, font);
+        for (auto& slot : run->rProperty.replaceFonts) WzDocxCopyText(slot, replacement);
         return run;
     }
 };

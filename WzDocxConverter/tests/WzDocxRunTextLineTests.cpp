@@ -134,7 +134,7 @@ TEST_F(RunTextLineTest, TextWidthFallsBackToTheRuns) {
 
     ASSERT_TRUE(installLiberationSansOnly());
     WzDocxRunText* run = newRun({"ab", 0, 10, 100, 0, 0, 12});
-    std::strcpy(run->rProperty.ascii, "Liberation Sans");
+    WzDocxCopyText(run->rProperty.ascii, "Liberation Sans");
     WzDocxRunTextLine* measured = newLine({run});
     // Liberation Sans keeps Arial's advances: H 722, e 556, l 222, l 222, o 556.
     EXPECT_NEAR(measured->getTextWidth(WzString::withChars("Hello")), 12 * 2278 / 1000.0, 0.3);
