@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <sys/mman.h>
+
 #include "WzArray.h"
 #include "WzPath.h"
 #include "WzString.h"
@@ -46,7 +48,11 @@ WzString *save(agg::rendering_buffer &buffer, WzString *path, bool smooth)
 
 void XPDFImageKitCanvas::FreePixels::operator()(unsigned char *pixels) const
 {
-    std::free(pixels);
+    if (mapped > 0) {
+        munmap(pixels, mapped);
+    } else {
+        std::free(pixels);
+    }
 }
 
 WzSize XPDFImageKitCanvas::RoundedPageSize(WzSize contextSize)
@@ -81,12 +87,23 @@ XPDFImageKitCanvas::Status XPDFImageKitCanvas::open(WzSize contextSize, WzTransf
     }
     width_ = static_cast<int>(width);
     height_ = static_cast<int>(height);
-    // calloc hands out zeroed memory, large blocks as fresh pages of the
-    // system that only cost when drawn on: clearing a page-sized canvas
-    // byte by byte (twice, as it was) took longer than most drawing on it.
-    pixels_.reset(static_cast<unsigned char *>(std::calloc(static_cast<size_t>(width_) * static_cast<size_t>(height_), kBytesPerPixel)));
-    if (!pixels_) {
-        return Status::Unavailable;
+    // Zeroed memory: a large canvas as fresh pages of the system, which
+    // only cost where they are drawn on (calloc hands out a reused block
+    // cleared byte by byte, and clearing a page-sized canvas took longer
+    // than most drawing on it).
+    const size_t bytes = static_cast<size_t>(width_) * static_cast<size_t>(height_) * kBytesPerPixel;
+    pixels_.reset();
+    if (bytes >= kMapFromBytes) {
+        void *mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED) {
+            return Status::Unavailable;
+        }
+        pixels_ = std::unique_ptr<unsigned char[], FreePixels>(static_cast<unsigned char *>(mapped), FreePixels{bytes});
+    } else {
+        pixels_ = std::unique_ptr<unsigned char[], FreePixels>(static_cast<unsigned char *>(std::calloc(bytes, 1)), FreePixels{0});
+        if (!pixels_) {
+            return Status::Unavailable;
+        }
     }
     stride_ = (bottomUp ? -1 : 1) * width_ * static_cast<int>(kBytesPerPixel);
     page_ = RoundedPageSize(contextSize);

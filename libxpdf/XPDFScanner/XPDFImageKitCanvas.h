@@ -72,12 +72,17 @@ public:
     WzString *writePNG(WzRect pixels, bool flipRows, WzString *path, bool smooth = false);
 
 private:
+    // A large canvas is mapped from the system (`mapped` bytes) rather than
+    // taken from the heap: calloc clears a block it reuses byte by byte, and
+    // a page canvas at 300 dpi is 35 MB of which a cut picture touches a few.
     struct FreePixels {
+        size_t mapped;  // 0: from the heap
         void operator()(unsigned char *pixels) const;
     };
+    static constexpr size_t kMapFromBytes = size_t(4) << 20;
 
     Agg2D canvas_;
-    // Zeroed by calloc: transparent black from the start.
+    // Zeroed (calloc, or fresh pages): transparent black from the start.
     std::unique_ptr<unsigned char[], FreePixels> pixels_;
     int width_ = 0;
     int height_ = 0;
