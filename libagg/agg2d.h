@@ -316,6 +316,11 @@ public:
     void setFillColorRadialGradient(double x, double y, double r, Color c1, Color c2, Color c3);
     void setStrokeColorRadialGradient(double x, double y, double r, Color c1, Color c2, Color c3);
     void setFillColorRadialGradient(double x, double y, double r);
+    // A ring: c1 within radius r0 of (x, y), c2 from r1 out, spread between.
+    void setFillColorRadialGradient(double x, double y, double r0, double r1, Color c1, Color c2);
+    // Adds the outline of the whole buffer, in world coordinates, to the
+    // path (nothing when the transform has no inverse).
+    void addBufferBox();
     void setStrokeColorRadialGradient(double x, double y, double r);
     void drawGradient(PointD p1, PointD p2, GradientDrawingOptions options, DrawPathFlag flag,
                       bool evenOdd);

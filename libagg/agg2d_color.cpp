@@ -203,6 +203,35 @@ void Agg2D::setFillColorRadialGradient(double x, double y, double r, Color c1, C
     setRadialGradient(true, x, y, r);
 }
 
+void Agg2D::setFillColorRadialGradient(double x, double y, double r0, double r1, Color c1,
+                                       Color c2)
+{
+    setFillColorRadialGradient(x, y, r1, c1, c2, 1.0);
+    m_fillGradientD1 = std::max(0.0, std::min(worldToScreen(r0), m_fillGradientD2));
+}
+
+void Agg2D::addBufferBox()
+{
+    agg::trans_affine inverse = m_transform;
+    inverse.invert();
+    if (!isFinite(inverse))
+        return;
+    const double w = m_rbuf.width(), h = m_rbuf.height();
+    const double corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    agg::path_storage box;
+    for (int i = 0; i < 4; ++i)
+    {
+        double x = corners[i][0], y = corners[i][1];
+        inverse.transform(&x, &y);
+        if (i == 0)
+            box.move_to(x, y);
+        else
+            box.line_to(x, y);
+    }
+    box.close_polygon();
+    addPath(box);
+}
+
 void Agg2D::setStrokeColorRadialGradient(double x, double y, double r, Color c1, Color c2,
                                          double profile)
 {

@@ -36,11 +36,67 @@ Agg2D::Color canvasColour(GfxColorSpace *space, const GfxColor &colour)
     return Agg2D::Color(byte(rgb.r), byte(rgb.g), byte(rgb.b), 255);
 }
 
+// A radial shading as one ring around the centre of its end circle: the
+// start colour within the inner radius, the end colour from the outer one
+// out, spread between.  Circles of one centre are painted as they are;
+// circles of different centres lose the offset of the inner one (the end
+// circle and its colour stay in place).  False when the circles leave no
+// ring (equal radii, a negative or non-finite one).
+struct RadialRing {
+    double x = 0;
+    double y = 0;
+    double inner = 0;
+    double outer = 0;
+    Agg2D::Color innerColour;
+    Agg2D::Color outerColour;
+    bool innerExtends = false;  // paint within the inner circle
+    bool outerExtends = false;  // paint beyond the outer circle
+};
+
+bool radialRing(GfxShading *shading, RadialRing *ring)
+{
+    GfxRadialShading *radialShading = XPDFRadialShading(shading);
+    XPDFRadialShadingValues radial;
+    if (!radialShading || !XPDFReadRadialShading(radialShading, &radial) || !radial.space) {
+        return false;
+    }
+    const double values[] = {radial.x0, radial.y0, radial.r0, radial.x1, radial.y1, radial.r1};
+    for (double v : values) {
+        if (!std::isfinite(v)) {
+            return false;
+        }
+    }
+    if (radial.r0 < 0 || radial.r1 < 0 || !(std::fabs(radial.r1 - radial.r0) >= kMinAxis)) {
+        return false;
+    }
+    const Agg2D::Color start = canvasColour(radial.space, radial.start);
+    const Agg2D::Color end = canvasColour(radial.space, radial.end);
+    ring->x = radial.x1;
+    ring->y = radial.y1;
+    // Growing circles spread the start colour outwards, shrinking ones
+    // inwards.
+    const bool growing = radial.r1 > radial.r0;
+    ring->inner = growing ? radial.r0 : radial.r1;
+    ring->outer = growing ? radial.r1 : radial.r0;
+    ring->innerColour = growing ? start : end;
+    ring->outerColour = growing ? end : start;
+    ring->innerExtends = growing ? radial.extendStart : radial.extendEnd;
+    ring->outerExtends = growing ? radial.extendEnd : radial.extendStart;
+    return true;
+}
+
 // What painting the shading reads, as text that is equal only for equal
-// inputs: an axial shading's axis and its two canvas colours, or the mark
-// of a shading that paints nothing.
+// inputs: an axial shading's axis and its two canvas colours, a radial
+// one's ring, or the mark of a shading that paints nothing.
 std::string paintedShadingKey(GfxShading *shading)
 {
+    RadialRing ring;
+    if (radialRing(shading, &ring)) {
+        char text[200];
+        std::snprintf(text, sizeof text, "radial %a %a %a %a %u %u %u %u %u %u %d %d", ring.x, ring.y, ring.inner, ring.outer, ring.innerColour.r, ring.innerColour.g,
+                      ring.innerColour.b, ring.outerColour.r, ring.outerColour.g, ring.outerColour.b, ring.innerExtends ? 1 : 0, ring.outerExtends ? 1 : 0);
+        return text;
+    }
     GfxAxialShading *axialShading = XPDFAxialShading(shading);
     XPDFAxialShadingValues axial;
     if (!axialShading || !XPDFReadAxialShading(axialShading, &axial) || !axial.space) {
@@ -74,10 +130,29 @@ void DrawShading_AxialShFill(Agg2D &canvas, GfxPath *, GfxAxialShading *shading,
 
 void DrawShading(Agg2D &canvas, GfxPath *path, GfxShading *shading, WzTransform transform, const char *key, WzString *folder)
 {
-    // Axial shadings alone are painted; the kind decides the class.
+    // Axial and radial shadings are painted; the kind decides the class.
     GfxAxialShading *axial = XPDFAxialShading(shading);
     if (axial) {
         DrawShading_AxialShFill(canvas, path, axial, transform, key, folder);
+        return;
+    }
+    RadialRing ring;
+    if (radialRing(shading, &ring)) {
+        // Within the outer circle, or the whole canvas when the shading
+        // extends beyond it; without the inner circle when it does not
+        // extend within it.
+        canvas.setFillColorRadialGradient(ring.x, ring.y, ring.inner, ring.outer, ring.innerColour, ring.outerColour);
+        canvas.resetPath();
+        if (ring.outerExtends) {
+            canvas.addBufferBox();
+        } else {
+            canvas.addEllipse(ring.x, ring.y, ring.outer, ring.outer);
+        }
+        const bool hole = ring.inner > 0 && !ring.innerExtends;
+        if (hole) {
+            canvas.addEllipse(ring.x, ring.y, ring.inner, ring.inner);
+        }
+        canvas.drawPath(Agg2D::FillOnly, hole);
     }
 }
 

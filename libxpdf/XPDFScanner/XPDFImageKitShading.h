@@ -8,10 +8,12 @@
 //
 // The canvas works in the PDF page coordinates of the clip paths' own
 // transforms, y upwards (its rows run bottom-up); the rectangle handed back
-// is reflected within the page height into page space (y downwards). Only
-// axial shadings are painted, as a two-colour linear gradient between the
-// colours at the ends of the domain (Extend is not read); other kinds give
-// a transparent picture.
+// is reflected within the page height into page space (y downwards). Axial
+// shadings are painted as a two-colour linear gradient between the colours
+// at the ends of the domain, radial ones as a two-colour ring around the
+// centre of the end circle, within the circles the shading extends to
+// (Extend is read for radial shadings only); other kinds give a
+// transparent picture.
 
 #include "WzGeometry.h"
 #include "WzTransform.h"
@@ -38,8 +40,8 @@ class XPDFImageFileCache;
 WzString *DrawShadingInContextSize(WzSize contextSize, GfxPath *path, GfxShading *shading, WzTransform shadingTransform, WzTransform scale, WzTransform transform, WzArray *clipPaths,
                                    WzRect *clipRect, WzSize *pictureSize, const char *key, WzString *folder, XPDFImageFileCache *cache = nullptr);
 
-// Paints a shading on a prepared canvas by its kind: axial shadings (type 2)
-// are painted, the other kinds paint nothing. The path, transform, key and
+// Paints a shading on a prepared canvas by its kind: axial (type 2) and
+// radial (type 3) shadings are painted, the other kinds paint nothing. The path, transform, key and
 // folder are not used.
 void DrawShading(Agg2D &canvas, GfxPath *path, GfxShading *shading, WzTransform transform, const char *key, WzString *folder);
 void DrawShading_AxialShFill(Agg2D &canvas, GfxPath *path, GfxAxialShading *shading, WzTransform transform, const char *key, WzString *folder);

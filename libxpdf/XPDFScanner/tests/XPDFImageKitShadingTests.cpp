@@ -157,12 +157,12 @@ TEST_F(ShadingTest, WholePageAndTopEdge)
     expectRect(rect_, 20, 0, 30, 50);
 }
 
-// A kind that is not painted (radial), and an axis without direction, give
-// a transparent picture of the clip box.
+// Shadings that paint nothing, an axis without direction and radial
+// circles of one radius, give a transparent picture of the clip box.
 TEST_F(ShadingTest, UnpaintedShadingsAreTransparent)
 {
     const std::string shadings[] = {
-        "<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [50 50 0 50 50 40] " + std::string(kRedToBlue) + " >>",
+        "<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [50 50 40 50 50 40] " + std::string(kRedToBlue) + " >>",
         axial("10 10 10.005 10.005"),
     };
     for (const std::string &dict : shadings) {
@@ -176,6 +176,56 @@ TEST_F(ShadingTest, UnpaintedShadingsAreTransparent)
         EXPECT_EQ(p.width, 40);
         EXPECT_EQ(p.height, 30);
         EXPECT_TRUE(allClear(p));
+    }
+}
+
+// A radial shading is painted as a ring around its centre, start colour
+// within the inner circle and end colour at the outer one; beyond a circle
+// only where the shading extends past it, transparent elsewhere.  Circles
+// that shrink run the colours the other way.  (Page 100 x 100, whole page:
+// the centre of the picture's pixel (x, y) is page (x + 0.5, 99.5 - y).)
+TEST_F(ShadingTest, RadialShadingsArePaintedAsRings)
+{
+    const Rgba kClear = {0, 0, 0, 0};
+    struct Probe {
+        int x;
+        int y;
+        Rgba colour;  // alpha 1 for "painted, between the ends"
+    };
+    struct Case {
+        const char *what;
+        const char *coords;
+        const char *extend;
+        std::vector<Probe> probes;
+    } cases[] = {
+        {"disc", "50 50 0 50 50 40", "", {{50, 49, kRed}, {50, 10, kBlue}, {50, 5, kClear}, {95, 95, kClear}, {50, 30, {0, 0, 0, 1}}}},
+        {"disc extended", "50 50 0 50 50 40", "/Extend [true true]", {{50, 49, kRed}, {50, 5, kBlue}, {95, 95, kBlue}}},
+        {"ring", "50 50 20 50 50 40", "", {{50, 49, kClear}, {50, 29, kRed}, {50, 10, kBlue}, {50, 5, kClear}}},
+        {"ring extended inwards", "50 50 20 50 50 40", "/Extend [true false]", {{50, 49, kRed}, {50, 5, kClear}}},
+        {"shrinking", "50 50 40 50 50 0", "", {{50, 49, kBlue}, {50, 10, kRed}, {50, 5, kClear}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ParsedShading shading("<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [" + std::string(c.coords) + "] " + c.extend + " " + kRedToBlue + " >>");
+        ASSERT_NE(shading.get(), nullptr);
+        WzString *path = draw(shading.get(), nullptr, 1, WzTransformIdentity, WzTransformIdentity, {100, 100});
+        ASSERT_NE(path, nullptr);
+        scannertest::Picture p = load(path->UTF8String());
+        ASSERT_EQ(p.width, 100);
+        ASSERT_EQ(p.height, 100);
+        for (const Probe &probe : c.probes) {
+            const Rgba seen = pixel(p, probe.x, probe.y);
+            const std::string at = std::to_string(probe.x) + "," + std::to_string(probe.y) + ": " + std::to_string(seen[0]) + " " + std::to_string(seen[1]) + " " +
+                                   std::to_string(seen[2]) + " " + std::to_string(seen[3]);
+            if (probe.colour[3] == 1) {
+                // Between the ends: opaque, some of each colour.
+                EXPECT_EQ(seen[3], 255) << at;
+                EXPECT_GT(seen[0], 40) << at;
+                EXPECT_GT(seen[2], 40) << at;
+            } else {
+                EXPECT_TRUE(near(seen, probe.colour, 16)) << at;  // half a pixel from an end
+            }
+        }
     }
 }
 
