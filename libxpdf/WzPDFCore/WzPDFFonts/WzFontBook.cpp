@@ -24,22 +24,25 @@ Plist::dictionary_type& loaded(Plist::dictionary_type& map, const char* text, si
 
 }  // namespace
 
+// The tables live until the process ends: taking the catalogue's tens of
+// thousands of entries apart at exit cost more than a small document's
+// conversion spends on most of its steps.
 Plist::dictionary_type& _GetFontBookPlist()
 {
-    static Plist::dictionary_type _wz_fontBook_;
-    return loaded(_wz_fontBook_, WzResourceFontBookPlist, WzResourceFontBookPlistLength);
+    static Plist::dictionary_type* _wz_fontBook_ = new Plist::dictionary_type();
+    return loaded(*_wz_fontBook_, WzResourceFontBookPlist, WzResourceFontBookPlistLength);
 }
 
 Plist::dictionary_type& _GetFontBookPlist_Replace()
 {
-    static Plist::dictionary_type _wz_fontBook_Replace_;
-    return loaded(_wz_fontBook_Replace_, WzResourceFontBookReplacePlist,
+    static Plist::dictionary_type* _wz_fontBook_Replace_ = new Plist::dictionary_type();
+    return loaded(*_wz_fontBook_Replace_, WzResourceFontBookReplacePlist,
                   WzResourceFontBookReplacePlistLength);
 }
 
 Plist::dictionary_type& _GetFontBookPlist_Standard()
 {
-    static Plist::dictionary_type _wz_fontBook_Standard_;
-    return loaded(_wz_fontBook_Standard_, WzResourceFontBookStandardPlist,
+    static Plist::dictionary_type* _wz_fontBook_Standard_ = new Plist::dictionary_type();
+    return loaded(*_wz_fontBook_Standard_, WzResourceFontBookStandardPlist,
                   WzResourceFontBookStandardPlistLength);
 }
