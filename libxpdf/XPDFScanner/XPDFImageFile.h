@@ -32,7 +32,8 @@ public:
     float rotation;
     // Carried, not applied when composing.
     bool flipH;
-    // Reads the file with its rows in reverse order.
+    // Reads the file with its rows in reverse order when drawn in its frame
+    // (a rotated item's transform holds its mirroring).
     bool flipV;
     // Carried, not used when composing.
     double resolutionX;

@@ -49,6 +49,17 @@ std::string mergeKey(WzArray *items, WzSize contextSize, WzTransform scale, WzSt
     return key.text();
 }
 
+// Whether the item's file is read bottom row first. A rotated item is drawn
+// through its transform, which maps the unit square as the page does: the
+// file's first row lies along unit y = 1, so the rows are always reversed
+// onto the canvas's unit square (whose first row is y = 0); any mirroring
+// is the transform's own, so flipV is not applied on top of it. An item in
+// its frame reads its rows in order unless flipV says otherwise.
+bool readsBottomRowFirst(XPDFImageFile *item)
+{
+    return item->rotation != 0.0f || item->flipV;
+}
+
 void drawPicture(Agg2D &canvas, XPDFImageFile *item, const XPDFImageKitPicture &picture)
 {
     canvas.setImageResample(Agg2D::ResampleAlways);
@@ -105,10 +116,11 @@ public:
         if (!item || !item->path) {
             return;
         }
-        if (!picture_ || !item->path->isEqualToString(path_.c_str()) || item->flipV != flipV_) {
-            picture_.reset(new XPDFImageKitPicture(item->path, item->flipV));
+        const bool reversed = readsBottomRowFirst(item);
+        if (!picture_ || !item->path->isEqualToString(path_.c_str()) || reversed != reversed_) {
+            picture_.reset(new XPDFImageKitPicture(item->path, reversed));
             path_ = item->path->UTF8String();
-            flipV_ = item->flipV;
+            reversed_ = reversed;
             opaque_ = picture_->ok() && opaque(*picture_);
             last_ = nullptr;
         }
@@ -130,7 +142,7 @@ private:
     Agg2D &canvas_;
     std::unique_ptr<XPDFImageKitPicture> picture_;
     std::string path_;
-    bool flipV_ = false;
+    bool reversed_ = false;
     bool opaque_ = false;
     XPDFImageFile *last_ = nullptr;
 };
@@ -142,7 +154,7 @@ int XImageFileDrawInContext(Agg2D &canvas, XPDFImageFile *item, WzTransform, boo
     if (!item || !item->path) {
         return 0;
     }
-    XPDFImageKitPicture picture(item->path, item->flipV);
+    XPDFImageKitPicture picture(item->path, readsBottomRowFirst(item));
     if (!picture.ok()) {
         return 0;
     }

@@ -31,7 +31,8 @@ WzString *MergeImageFiles(WzArray *items, WzSize contextSize, WzTransform scale,
 
 // Draws one item onto a prepared canvas: into its frame, or through its
 // transform into the unit square when its rotation is not 0 (the canvas
-// transformation is restored after). 1 when drawn, 0 when the item, its
+// transformation is restored after), the file's first row along unit y = 1
+// as a page draws an image, whatever flipV says. 1 when drawn, 0 when the item, its
 // path or its file cannot be used. The transform and flag are not used.
 int XImageFileDrawInContext(Agg2D &canvas, XPDFImageFile *item, WzTransform, bool);
 

@@ -133,10 +133,50 @@ TEST_F(MergePictures, RotatedAndFlippedItems)
     scannertest::Picture p = load(path->UTF8String());
     EXPECT_EQ(pixel(p, 10, 2), kBlue);  // flipped: blue on top
     EXPECT_EQ(pixel(p, 10, 17), kRed);
-    // Rows of the image run along unit y, so across the page from right to
-    // left: the first (red) row lies at the right.
-    EXPECT_EQ(pixel(p, 57, 10), kRed);
-    EXPECT_EQ(pixel(p, 42, 10), kBlue);
+    // The first (red) row lies along unit y = 1, as a page draws an image:
+    // at the left.
+    EXPECT_EQ(pixel(p, 42, 10), kRed);
+    EXPECT_EQ(pixel(p, 57, 10), kBlue);
+}
+
+// A rotated item is drawn as the page draws it: the file's first row along
+// unit y = 1 of its transform, whether or not the transform mirrors and
+// whatever flipV says (the transform holds the mirroring). A page turned a
+// quarter or three quarters (/Rotate 90, 270) gives transforms without
+// mirroring, which were drawn mirrored.
+TEST_F(MergePictures, RotatedItemsKeepTheFirstRowAtUnitYOne)
+{
+    struct Case {
+        const char *name;
+        WzTransform transform;
+        bool redAtLeft;  // first row: on the left half of the 20 x 20 square
+    };
+    const Case cases[] = {
+        // unit y = 1 at x = 0, the left edge
+        {"unit x down, unit y to the left (mirrors)", WzTransform{0, 20, -20, 0, 20, 0}, true},
+        {"unit x up, unit y to the left", WzTransform{0, -20, -20, 0, 20, 20}, true},
+        // unit y = 1 at x = 20, the right edge
+        {"unit x down, unit y to the right", WzTransform{0, 20, 20, 0, 0, 0}, false},
+        {"unit x up, unit y to the right (mirrors)", WzTransform{0, -20, 20, 0, 0, 20}, false},
+    };
+    std::string bands = writeImage(sources_, "bands.png", 8, 8, kRed, kBlue); // red top, blue bottom
+    std::string plain = red();
+    for (const Case &c : cases) {
+        for (bool flipV : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (flipV ? ", flipV" : ""));
+            WzArray *items = itemsOf({{plain, {{30, 0}, {10, 10}}}, {bands, {{0, 0}, {0, 0}}}});
+            XPDFImageFile *turned = item(items, 1);
+            turned->rotation = 90;
+            turned->flipV = flipV;
+            turned->transform = c.transform;
+            WzString *path = merge(items, {40, 20});
+            ASSERT_NE(path, nullptr);
+            expectRect(frame_, 0, 0, 40, 20);
+            scannertest::Picture p = load(path->UTF8String());
+            EXPECT_EQ(pixel(p, 2, 10), c.redAtLeft ? kRed : kBlue);
+            EXPECT_EQ(pixel(p, 17, 10), c.redAtLeft ? kBlue : kRed);
+        }
+    }
 }
 
 // Sizes from the file that no canvas can hold, or that are not numbers, give
