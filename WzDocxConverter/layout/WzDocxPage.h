@@ -55,9 +55,10 @@ public:
     const char* idClassName() override;
     const char* className() override;
 
-    // The rotation (90, 180, 270) by which the page is to be scanned again
-    // when its text lies mostly in text boxes: more than 2 text-box runs
-    // and more than the main-text runs; else 0.
+    // The rotation (90, 180, 270) of the page's text when it lies mostly in
+    // text boxes: more than 2 text-box runs and more than the main-text
+    // runs; else 0. The page parser does not turn the page by it: a page
+    // keeps the orientation its size and /Rotate give it.
     int autoRotationOfPDFPage();
     // The rule itself, on counts: `boxesRotation` when `boxRuns` > 2 and
     // `boxRuns` > `mainRuns`, else 0.

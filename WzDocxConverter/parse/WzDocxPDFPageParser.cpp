@@ -71,11 +71,11 @@ bool WzDocxPDFPageParser::convertPDFPage(Page *pageA, int index, bool isFirst, b
     if (!currentPage) {
         return false;
     }
-    const int rotation = currentPage->autoRotationOfPDFPage();
-    if (rotation > 0) {
-        setUpCurrentPageInfo(page, rotation);
-        reDoContentPDFParser(page, index, isFirst, isLast, isTXT);
-    }
+    // The page keeps the orientation its size and /Rotate give it, however
+    // much of its text runs turned: a portrait page with some sideways text
+    // boxes is shown portrait by every viewer, and turning it to follow the
+    // boxes (as the text boxes' dominant rotation would) wrote it landscape
+    // with everything else on it sideways.
     currentPage->processPDFPage(isTXT);
     return true;
 }

@@ -246,9 +246,10 @@ TEST_F(WzDocxPDFPageParserTextBoxTest, TextPathsFollowTheirDirectionAndCloseOnDr
     }
 }
 
-// Text mostly in quarter-turned boxes: the page is scanned again turned
-// back, its labels become main text and the upright word a box of its own.
-TEST_F(WzDocxPDFPageParserTextBoxTest, MostlyTurnedPageIsScannedAgain)
+// Text mostly in quarter-turned boxes: the page keeps its own orientation
+// (it is not scanned again turned), the labels are boxes turned a quarter
+// and the upright word main text.
+TEST_F(WzDocxPDFPageParserTextBoxTest, MostlyTurnedPageKeepsItsOrientation)
 {
     std::string content = "BT /F1 12 Tf ";
     for (int i = 0; i < 3; ++i) {
@@ -258,15 +259,17 @@ TEST_F(WzDocxPDFPageParserTextBoxTest, MostlyTurnedPageIsScannedAgain)
     open(content);
     auto p = parser();
     ASSERT_TRUE(p->convertPDFPage(pdfDocument->getPage(1), 1, true, true, false));
-    EXPECT_EQ(p->currentPageRotationAngle, 270);
+    EXPECT_EQ(p->currentPageRotationAngle, 0);
     // Layout joins the runs of a line in place; what matters is where the
     // text went.
     const std::string main = textOfMain(p.get());
-    EXPECT_NE(main.find("Side"), std::string::npos) << main;
-    EXPECT_EQ(main.find("Up"), std::string::npos) << main;
-    ASSERT_EQ(p->currentPage->textBoxArray->count, 1);
-    EXPECT_EQ(boxAt(p.get(), 0)->pictInfo->rotation, 270);
-    EXPECT_EQ(textOfBoxes(p.get()), "Up|");
+    EXPECT_EQ(main.find("Side"), std::string::npos) << main;
+    EXPECT_NE(main.find("Up"), std::string::npos) << main;
+    ASSERT_EQ(p->currentPage->textBoxArray->count, 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(boxAt(p.get(), i)->pictInfo->rotation, 90);
+    }
+    EXPECT_EQ(textOfBoxes(p.get()), "Side|Side|Side|");
 }
 
 // A cancel ends the scan; the box it left open is closed with the glyphs

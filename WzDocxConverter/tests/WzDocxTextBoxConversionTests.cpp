@@ -124,4 +124,21 @@ TEST_F(TextBoxConversionTest, DropCapitalBesideAParagraph)
         << body;
 }
 
+// A portrait page whose text runs mostly sideways (four turned lines, one
+// upright) stays a portrait page: the section is as wide and as high as the
+// page and not landscape, and the turned lines are text boxes.
+TEST_F(TextBoxConversionTest, PortraitPageWithMostlyTurnedTextStaysPortrait)
+{
+    const std::string xml = convertPage(
+        "turned",
+        "BT /F1 12 Tf 72 100 Td (Normal text direction) Tj ET "
+        "BT /F1 12 Tf 0 1 -1 0 200 300 Tm (So any vertical text will be) Tj 0 -14 Td (converted to content in a) Tj "
+        "0 -14 Td (cell of a borderless table) Tj 0 -14 Td (and read from below) Tj ET");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(xml, m, std::regex("<w:pgSz ([^>]*)/>"))) << xml;
+    EXPECT_EQ(m[1].str(), "w:w=\"12240\" w:h=\"15840\"");
+    EXPECT_GE(countOf(xml, "<w:txbxContent>"), 1u);
+    EXPECT_EQ(countOf(textLines(xml), "Normal text direction"), 1u);
+}
+
 }  // namespace
