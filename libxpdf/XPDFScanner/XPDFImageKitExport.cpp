@@ -33,6 +33,7 @@ constexpr int kMaskQuality = 92;
 // PNG layouts of png_utils_save_buffer_to_png.
 constexpr int kLayoutGray = 0;
 constexpr int kLayoutRGB = 2;
+constexpr int kLayoutRGBA = 3;
 
 bool sizeAllowed(int width, int height)
 {
@@ -333,6 +334,31 @@ WzString *exportStencil(Stream *str, int width, int height, int invert, int targ
     return writePNG(newFilePath(folder, key, "Mask", "Mask4", "PNG"), pixels, targetWidth, targetHeight, kLayoutGray);
 }
 
+// A stencil mask as what it paints: the painting samples in `rgb`, opaque,
+// the others transparent, as an RGBA PNG.
+WzString *exportStencilInColour(Stream *str, int width, int height, int invert, const unsigned char rgb[3], const char *key, WzString *folder)
+{
+    std::vector<unsigned char> mask;
+    if (!str || !decodeStencil(str, width, height, invert ? 1 : 0, mask)) {
+        return nullptr;
+    }
+    try {
+        std::vector<unsigned char> pixels(mask.size() * 4);
+        for (size_t i = 0; i < mask.size(); ++i) {
+            if (mask[i] == 0) { // a painting sample
+                unsigned char *pixel = pixels.data() + 4 * i;
+                pixel[0] = rgb[0];
+                pixel[1] = rgb[1];
+                pixel[2] = rgb[2];
+                pixel[3] = 255;
+            }
+        }
+        return writePNG(newFilePath(folder, key, "Mask", "Stencil", "PNG"), pixels, width, height, kLayoutRGBA);
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+
 // The image's file with the mask file's grey values as alpha.
 WzString *applyMask(WzString *imagePath, WzString *maskPath, const char *key, WzString *folder)
 {
@@ -497,7 +523,17 @@ WzString *ExportPDFStreamToImage_AfterMaskedSoft(Stream *str, int width, int hei
     return applyMask(imagePath, smaskPath, key, folder);
 }
 
-WzString *ExportPDFStreamToImageXObject(Stream *str, int inlineImg, const char *key, WzString *folder)
+bool IsStencilMaskImage(Stream *str)
+{
+    Dict *dict = str ? str->getDict() : nullptr;
+    if (!dict) {
+        return false;
+    }
+    Object flag = lookupEither(dict, "ImageMask", "IM");
+    return flag.isBool() && flag.getBool();
+}
+
+WzString *ExportPDFStreamToImageXObject(Stream *str, int inlineImg, const char *key, WzString *folder, const unsigned char *stencilRGB)
 {
     if (!str || !folder) {
         return nullptr;
@@ -541,6 +577,9 @@ WzString *ExportPDFStreamToImageXObject(Stream *str, int inlineImg, const char *
         bool inverted = false;
         if (bits != 1 || !readMaskDecode(dict, &inverted)) {
             return nullptr;
+        }
+        if (stencilRGB) {
+            return exportStencilInColour(str, width, height, inverted ? 0 : 1, stencilRGB, key, folder);
         }
         // Drawn on its own, a stencil mask shows its painting samples black
         // on white, whether Decode is absent, [0 1] or [1 0].

@@ -9,12 +9,14 @@
 //  - <key> is the image key reduced to [A-Za-z0-9_-] (other bytes become
 //    '_') and cut at 64 bytes, so any name from a PDF makes a valid file
 //    name; "Image", "Mask" or "Masked" stand for a null or empty key;
-//  - <kind> is "Mask4" for a decoded stencil mask, "Masked" for an image
-//    with its mask applied, nothing for a plain image;
+//  - <kind> is "Mask4" for a decoded stencil mask, "Stencil" for a stencil
+//    mask in the colour it paints, "Masked" for an image with its mask
+//    applied, nothing for a plain image;
 //  - <random> is 32 characters of [0-9A-Za-z] (rand()), drawn again while a
 //    file of that name exists.
 // Decoded images are 8-bit RGB PNG files, decoded stencil and soft masks
-// 8-bit grey PNG files, masked images RGBA PNG files. JPEG data is copied
+// 8-bit grey PNG files, masked images and stencil masks in colour RGBA PNG
+// files. JPEG data is copied
 // unchanged ("…JPEG") only where it shows the same picture as decoding would:
 // an image XObject (not inline) in DeviceGray, DeviceRGB or a one- or
 // three-component ICC space, with the default Decode.
@@ -41,7 +43,15 @@ class WzString;
 // of its own) and is refused when it names a mask or soft-mask stream.
 // A colour space is parsed without the page's resources, so one named
 // through them refuses the image.
-WzString *ExportPDFStreamToImageXObject(Stream *str, int inlineImg, const char *key, WzString *folder);
+// A stencil mask (ImageMask true) is exported in the colour it paints when
+// `stencilRGB` (red, green, blue bytes) is given: its painting samples in
+// that colour, the others transparent, so that what lies under it on the
+// page shows through as it does there; without it, black on white grey.
+WzString *ExportPDFStreamToImageXObject(Stream *str, int inlineImg, const char *key, WzString *folder, const unsigned char *stencilRGB = nullptr);
+
+// Whether the image dictionary of `str` makes it a stencil mask (ImageMask,
+// or IM, true).
+bool IsStencilMaskImage(Stream *str);
 
 // The key as it appears in the kit's file names: bytes outside
 // [A-Za-z0-9_-] become '_', at most 64 bytes; empty for a null key.

@@ -1,5 +1,6 @@
 #include "XPDFScanner.h"
 
+#include <cstdio>
 #include <exception>
 #include <string>
 
@@ -96,6 +97,20 @@ bool cacheKeyOf(Object *reference, std::string *key)
     Ref ref = reference->getRef();
     *key = "R" + std::to_string(ref.num) + "_" + std::to_string(ref.gen);
     return true;
+}
+
+// The colour a stencil mask paints with: the fill colour, black when it is
+// a pattern (which the picture cannot carry).
+void stencilColour(GfxState *state, unsigned char rgb[3])
+{
+    GfxRGB colour = {0, 0, 0};
+    GfxColorSpace *space = state->getFillColorSpace();
+    if (space && space->getMode() != csPattern) {
+        state->getFillRGB(&colour);
+    }
+    rgb[0] = colToByte(colour.r);
+    rgb[1] = colToByte(colour.g);
+    rgb[2] = colToByte(colour.b);
 }
 
 } // namespace
@@ -206,6 +221,16 @@ void XPDFScanner::xpdf_callBack_didScanXObjectImage(XPDFGfxState *state, Object 
     }
     std::string cacheKey;
     const bool cached = !inlineImg && cacheKeyOf(reference, &cacheKey);
+    // A stencil mask's picture is the fill colour through the mask: one
+    // picture for each colour it is drawn in.
+    unsigned char rgb[3] = {0, 0, 0};
+    const bool stencil = IsStencilMaskImage(stream);
+    if (stencil) {
+        stencilColour(state->state(), rgb);
+        char colour[16];
+        std::snprintf(colour, sizeof colour, "#%02x%02x%02x", rgb[0], rgb[1], rgb[2]);
+        cacheKey += colour;
+    }
     XPDFXObjectImage *image = nullptr;
     if (cached) {
         image = static_cast<XPDFXObjectImage *>(imageCache->objectForKey(cacheKey.c_str()));
@@ -215,7 +240,7 @@ void XPDFScanner::xpdf_callBack_didScanXObjectImage(XPDFGfxState *state, Object 
         const std::string documentKey = cached ? XPDFImageFileCache::Key("X").add(cacheKey.c_str()).text() : std::string();
         WzString *path = cached && fileCache ? fileCache->fileForKey(documentKey) : nullptr;
         if (!path) {
-            path = ExportPDFStreamToImageXObject(stream, inlineImg, key, mediaFolder);
+            path = ExportPDFStreamToImageXObject(stream, inlineImg, key, mediaFolder, stencil ? rgb : nullptr);
             if (!path || !WzFileManagerIsExistItemS(path, nullptr)) {
                 return;
             }

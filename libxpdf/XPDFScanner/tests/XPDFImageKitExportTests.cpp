@@ -55,11 +55,11 @@ protected:
         return exportFrom(pdf, image, inlineImg, key);
     }
 
-    std::string exportFrom(PDFTestWriter &pdf, int image, int inlineImg = 0, const char *key = "Im1")
+    std::string exportFrom(PDFTestWriter &pdf, int image, int inlineImg = 0, const char *key = "Im1", const unsigned char *stencilRGB = nullptr)
     {
         ImageDocument document(pdf, image);
         EXPECT_NE(document.image(), nullptr);
-        WzString *path = ExportPDFStreamToImageXObject(document.image(), inlineImg, key, WzString::withChars(folder_.path().c_str()));
+        WzString *path = ExportPDFStreamToImageXObject(document.image(), inlineImg, key, WzString::withChars(folder_.path().c_str()), stencilRGB);
         return path ? path->UTF8String() : std::string();
     }
 
@@ -221,6 +221,47 @@ TEST_F(ImageExport, StencilMaskPolarityFollowsThePaintingSamples)
         expectRGB(p, 0, 0, 0, 0, 0);       // paints: black
         expectRGB(p, 7, 0, 255, 255, 255); // does not paint: white
     }
+}
+
+// Given the colour it paints, a stencil mask is that colour where it paints
+// and transparent elsewhere, so that what lies under it shows through; the
+// mask's samples say where, as without a colour. Pictures under two
+// overlapping stencil masks were covered by the upper mask's white.
+TEST_F(ImageExport, StencilMaskInTheColourItPaints)
+{
+    const std::string zeroFirst("\x0F", 1); // samples 0000 1111
+    const std::string oneFirst("\xF0", 1);  // samples 1111 0000
+    const unsigned char teal[3] = {64, 224, 208};
+    struct Case {
+        const char *decode;
+        const std::string &data;
+        int inlineImg;
+    } cases[] = {{"", zeroFirst, 0}, {"/Decode [0 1]", zeroFirst, 0}, {"/Decode [1 0]", oneFirst, 0}, {"/D [1 0]", oneFirst, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.decode);
+        PDFTestWriter pdf;
+        const bool abbreviated = c.inlineImg != 0;
+        const std::string dict = abbreviated ? std::string("/W 8 /H 1 /IM true ") + c.decode : std::string("/Width 8 /Height 1 /ImageMask true ") + c.decode;
+        std::string path = exportFrom(pdf, pdf.addStream(dict, c.data), c.inlineImg, "Im1", teal);
+        ASSERT_FALSE(path.empty());
+        EXPECT_NE(path.find("_Stencil_"), std::string::npos) << path;
+        EXPECT_EQ(scannertest::pngColorType(path), 6);
+        Picture p = load(path);
+        ASSERT_EQ(p.width, 8);
+        for (int x : {0, 3}) {
+            expectRGB(p, x, 0, 64, 224, 208);
+            EXPECT_EQ(p.at(x, 0)[3], 255) << x;
+        }
+        for (int x : {4, 7}) {
+            EXPECT_EQ(p.at(x, 0)[3], 0) << x;
+        }
+    }
+    // An image that is no stencil mask ignores the colour.
+    PDFTestWriter pdf;
+    std::string path = exportFrom(pdf, pdf.addStream("/Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8", std::string("\x80", 1)), 0, "Im1", teal);
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(scannertest::pngColorType(path), 2);
+    expectRGB(load(path), 0, 0, 128, 128, 128);
 }
 
 // A soft mask at half the image's size is resampled: it covers the whole

@@ -468,6 +468,34 @@ TEST_F(ScannerTest, SameImageNameInTwoFormsIsTwoImages)
     EXPECT_EQ(firstGrey(delegate_.events[1]), 0xE0);
 }
 
+// A stencil mask is the fill colour it is drawn in where it paints and
+// transparent elsewhere: one file for each colour (a pattern colour paints
+// black), the same file again for the same colour; an inline stencil too.
+TEST_F(ScannerTest, StencilMaskPaintsTheFillColour)
+{
+    const std::string stencil = xpdftest::streamBody("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ImageMask true", std::string("\x40", 1));
+    scan("1 0 0 rg /Im1 Do 0 0 1 rg /Im1 Do 1 0 0 rg /Im1 Do /Pattern cs /P1 scn /Im1 Do "
+         "0 1 0 rg BI /W 2 /H 1 /IM true ID \x40\nEI",
+         "<< /XObject << /Im1 1 0 R >> /Pattern << /P1 2 0 R >> >>",
+         {stencil, "<< /PatternType 2 /Shading << /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >> >>"});
+    ASSERT_EQ(delegate_.count("image"), 5u);
+    EXPECT_EQ(mediaFiles().size(), 4u);
+    EXPECT_EQ(delegate_.events[2].imagePath, delegate_.events[0].imagePath);
+    const unsigned char colours[5][3] = {{255, 0, 0}, {0, 0, 255}, {255, 0, 0}, {0, 0, 0}, {0, 255, 0}};
+    for (size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        scannertest::Picture picture;
+        ASSERT_TRUE(scannertest::loadPicture(delegate_.events[i].imagePath, &picture));
+        ASSERT_EQ(picture.width, 2);
+        // Sample 0 paints, sample 1 does not.
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(picture.at(0, 0)[c], colours[i][c]) << c;
+        }
+        EXPECT_EQ(picture.at(0, 0)[3], 255);
+        EXPECT_EQ(picture.at(1, 0)[3], 0);
+    }
+}
+
 TEST_F(ScannerTest, SkipGraphicsOnARealPage)
 {
     scan("BT /F1 10 Tf (A) Tj ET 0 0 m 10 10 l S /Im1 Do BI /W 1 /H 1 /BPC 8 /CS /G ID \x10\nEI /Fm0 Do",
