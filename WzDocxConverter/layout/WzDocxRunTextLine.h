@@ -160,6 +160,13 @@ public:
     // Positions in `byBase` (lines by base line) of the lines that
     // FindRunTextLineArrayAs1Line gives, in its order; none for none.
     static std::vector<size_t> As1LinePositions(const std::vector<WzDocxRunTextLine*>& byBase);
+    // Whether `q` is set above or below a run of the `taken` lines (over the
+    // same stretch across, sharing less than half of the lower height) away
+    // from every run of bigger text (over a fifth higher; away: not within
+    // that text's height beside it): small labels one above the other, not
+    // a sub- and a superscript on one letter nor the limits of a sum. Such a
+    // line is not read as one line with them.
+    static bool IsStackedAway(const std::vector<WzDocxRunTextLine*>& taken, const WzDocxRunTextLine* q);
 
     WzArray* runTextArray;    // the runs; left to right once processed
     WzString* lineText;       // the text with its gaps written out

@@ -73,12 +73,6 @@ size_t tallestIndex(const std::vector<Line*>& lines) {
 
 // ----- Width and height tests with running values ---------------------------------
 
-float runWidthSum(const Line* line) {
-    float sum = 0;
-    for (int64_t i = 0; i < line->runTextArray->count; ++i) sum += runAt(line->runTextArray, i)->textWidth;
-    return sum;
-}
-
 // The width test folded line by line: union of the frames stretched
 // vertically, total of the run widths (run by run), and the smallest ratio
 // of line width to run widths.
@@ -140,6 +134,7 @@ std::vector<size_t> as1LinePositions(const std::vector<Line*>& byBase) {
     size_t tallest = tallestIndex(byBase);
     std::vector<size_t> taken{tallest};
     Line* top = byBase[tallest];
+    std::vector<Line*> takenLines{top};
     WzRect united = top->lineFrame;
     WidthFold width;
     width.add(top);
@@ -155,7 +150,9 @@ std::vector<size_t> as1LinePositions(const std::vector<Line*>& byBase) {
         HeightFold heightWith = height;
         heightWith.add(q);
         if (!heightWith.enough()) continue;
+        if (WzDocxRunTextLine::IsStackedAway(takenLines, q)) continue;
         taken.push_back(i);
+        takenLines.push_back(q);
         united = grown;
         width = widthWith;
         height = heightWith;
@@ -205,6 +202,31 @@ std::vector<size_t> WzDocxRunTextLine::ChainPositions(const std::vector<WzDocxRu
         taken.push_back(i);
     }
     return taken;
+}
+
+bool WzDocxRunTextLine::IsStackedAway(const std::vector<WzDocxRunTextLine*>& taken, const WzDocxRunTextLine* q) {
+    const WzRect b = q->lineFrame;
+    auto overlap = [](float a0, float a1, float b0, float b1) { return std::min(a1, b1) - std::max(a0, b0); };
+    bool stacked = false;
+    for (const Line* line : taken) {
+        for (int64_t i = 0; i < line->runTextArray->count && !stacked; ++i) {
+            const WzRect a = runAt(line->runTextArray, i)->ctmInfo.frame;
+            float across = overlap(WzRectGetMinX(a), WzRectGetMaxX(a), WzRectGetMinX(b), WzRectGetMaxX(b));
+            float down = overlap(WzRectGetMinY(a), WzRectGetMaxY(a), WzRectGetMinY(b), WzRectGetMaxY(b));
+            stacked = across > 0.5f * std::min(a.size.width, b.size.width) &&
+                      down < 0.5f * std::min(a.size.height, b.size.height);
+        }
+    }
+    if (!stacked) return false;
+    for (const Line* line : taken) {
+        for (int64_t i = 0; i < line->runTextArray->count; ++i) {
+            const WzRect a = runAt(line->runTextArray, i)->ctmInfo.frame;
+            if (!(a.size.height > 1.2f * b.size.height)) continue;
+            float gap = std::max(WzRectGetMinX(b) - WzRectGetMaxX(a), WzRectGetMinX(a) - WzRectGetMaxX(b));
+            if (gap < a.size.height) return false;
+        }
+    }
+    return true;
 }
 
 std::vector<size_t> WzDocxRunTextLine::As1LinePositions(const std::vector<WzDocxRunTextLine*>& byBase) {

@@ -382,6 +382,7 @@ Lines refAs1Line(const Lines& lines) {
         Lines with = result;
         with.push_back(q);
         if (!refWidthEnough(with) || !refHeightEnough(with)) continue;
+        if (L::IsStackedAway(result, q)) continue;
         result = with;
         united = grown;
     }

@@ -130,6 +130,55 @@ TEST_F(RunTextLineMergeTest, OneLineFinderKeepsTheTallestFirst) {
     lines->release();
 }
 
+TEST_F(RunTextLineMergeTest, StackedSmallLinesJoinATallerLineOnlyWithinReach) {
+    // A 12-point line and two 6-point lines one above the other, one raised
+    // and one lowered by 4 points, so that they share no band: beside the
+    // line's end they are a sub- and a superscript, away from it labels.
+    const struct {
+        const char* what;
+        float left;
+        int64_t taken;
+    } cases[] = {
+        {"at the line's end", 132, 3},
+        {"a line height after it", 143.5f, 3},
+        {"labels 68 points away", 200, 2},
+        {"labels before the line", 40, 2},
+    };
+    for (const auto& c : cases) {
+        WzArray* lines = newLineArrayTaking({newLineOf({{"Vcc supply", 72, 132, 100, 0, 0, 12, 12}}),
+                                             newLineOf({{"P1", c.left, c.left + 7, 96, 1, 1, 6, 6}}),
+                                             newLineOf({{"P2", c.left, c.left + 7, 104, 2, 2, 6, 6}})});
+        WzArray* one = L::FindRunTextLineArrayAs1Line(lines);
+        EXPECT_EQ(one->count, c.taken) << c.what;
+        if (one->count > 0) EXPECT_EQ(lineIn(one, 0), lineIn(lines, 0)) << c.what;
+        one->release();
+        lines->release();
+    }
+}
+
+TEST_F(RunTextLineMergeTest, LimitsOfASumAreNoStackedLabels) {
+    // "E = " and a 10-point sum sign with 7-point limits above and below it
+    // (7 / 10 of the size, as a formula's limits are set); the same limits
+    // 60 points away, and 9-point ones (not a fifth smaller) are labels.
+    const struct {
+        const char* what;
+        float left, height;
+        bool away;
+    } cases[] = {
+        {"limits under the sign", 92, 7, false},
+        {"limits 60 points away", 160, 7, true},
+        {"9-point limits under the sign", 92, 9, true},
+    };
+    for (const auto& c : cases) {
+        WzArray* lines = newLineArrayTaking({newLineOf({{"E =", 72, 90, 100, 0, 0, 10, 10}, {"S", 92, 102, 100, 1, 1, 10, 10}}),
+                                             newLineOf({{"n", c.left, c.left + 10, 92, 2, 2, 7, c.height}}),
+                                             newLineOf({{"i=1", c.left, c.left + 10, 108, 3, 3, 7, c.height}})});
+        std::vector<L*> taken{lineIn(lines, 0), lineIn(lines, 1)};
+        EXPECT_EQ(L::IsStackedAway(taken, lineIn(lines, 2)), c.away) << c.what;
+        lines->release();
+    }
+}
+
 TEST_F(RunTextLineMergeTest, HorizontalOverlapNeedsMoreThanAFontSize) {
     const struct {
         float secondLeft;

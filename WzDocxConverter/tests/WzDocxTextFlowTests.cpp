@@ -39,12 +39,14 @@ std::vector<std::string> wordsOf(const std::string& text) {
     return words;
 }
 
-// The text of the w:t elements, one paragraph a line.
+// The text of the w:t elements, one paragraph a line, a tab a blank.
 std::string textOfDocument(const std::string& xml) {
     std::string text;
-    const std::regex element("<w:t(?: [^>]*)?>([^<]*)</w:t>|</w:p>");
-    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), element); it != std::sregex_iterator(); ++it)
-        text += (*it)[0].str() == "</w:p>" ? std::string("\n") : (*it)[1].str();
+    const std::regex element("<w:t(?: [^>]*)?>([^<]*)</w:t>|</w:p>|<w:tab/>");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), element); it != std::sregex_iterator(); ++it) {
+        const std::string whole = (*it)[0].str();
+        text += whole == "</w:p>" ? std::string("\n") : whole == "<w:tab/>" ? std::string(" ") : (*it)[1].str();
+    }
     return text;
 }
 
@@ -198,6 +200,15 @@ TEST_F(WzDocxTextFlowTest, TextAcrossThePageEdgesIsKept) {
 TEST_F(WzDocxTextFlowTest, WordSpacesOfTheDrawingStayBlanks) {
     convertBoth({"BT /F1 12 Tf 72 700 Td -1 Tc (A test of the words) Tj ET"}, {"A", "test", "of", "the", "words"});
     convertBoth({"BT /F1 12 Tf 72 700 Td [(x) -120 (10) -120 (y)] TJ ET"}, {"x", "10", "y"});
+}
+
+// Small labels set one above the other beside a bigger line (a drawing's
+// pin names) stay words of their own in both outputs.
+TEST_F(WzDocxTextFlowTest, StackedLabelsBesideALineStayApart) {
+    convertBoth({"BT /F1 12 Tf 72 600 Td (Vcc supply) Tj ET\n"
+                 "BT /F1 6 Tf 200 604 Td (P1) Tj ET\n"
+                 "BT /F1 6 Tf 200 596 Td (P2) Tj ET\n"},
+                {"Vcc", "supply", "P1", "P2"});
 }
 
 }  // namespace
