@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "WzArray.h"
+#include "WzDocxAccentComposer.h"
 #include "WzDocxManager.h"
 #include "WzDocxPage.h"
 #include "WzDocxPageSection.h"
@@ -278,6 +279,10 @@ bool WzDocxPage::_takeDropCapitals(WzArray* lines) {
 }
 
 void WzDocxPage::createPageWithColumn() {
+    // Accents drawn over a letter as glyphs of their own become part of it.
+    WzArray* accents = WzDocxAccentComposer::TakeAccentsIntoLetters(runTextArray);
+    runTextArray->removeObjectsInArray(accents);
+    accents->release();
     // Overprinted runs.
     WzArray* duplicates = FindDuplicateRunTextsToRemove(runTextArray);
     runTextArray->removeObjectsInArray(duplicates);

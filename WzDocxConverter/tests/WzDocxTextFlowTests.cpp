@@ -211,4 +211,14 @@ TEST_F(WzDocxTextFlowTest, StackedLabelsBesideALineStayApart) {
                 {"Vcc", "supply", "P1", "P2"});
 }
 
+// Accents drawn as glyphs of their own over a letter (as TeX sets them)
+// make one letter with it: an acute (StandardEncoding's 0xC2) moved over
+// the "e" that follows, and a cedilla (0xCB) drawn after the "c" under it.
+TEST_F(WzDocxTextFlowTest, AccentsOverLettersMakeOneLetter) {
+    convertBoth({"BT /F1 12 Tf 72 700 Td (Caf) Tj 20 0 Td (\\302) Tj -1.33 0 Td (e et ) Tj 29.33 0 Td (c) Tj ET\n"
+                 "BT /F1 12 Tf 121 700 Td (\\313) Tj ET\n"
+                 "BT /F1 12 Tf 126 700 Td (a) Tj ET\n"},
+                {"Caf\xC3\xA9", "et", "\xC3\xA7" "a"});
+}
+
 }  // namespace

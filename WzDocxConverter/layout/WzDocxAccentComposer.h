@@ -1,0 +1,31 @@
+// Accents set as glyphs of their own over a letter (TeX draws "\'e" as an
+// acute accent moved over an "e"): the pair becomes the one precomposed
+// letter, so that "café" is one word and not "caf´e".
+#ifndef WZ_DOCX_ACCENT_COMPOSER_H
+#define WZ_DOCX_ACCENT_COMPOSER_H
+
+#include <string>
+
+class WzArray;
+class WzDocxRunText;
+
+class WzDocxAccentComposer {
+public:
+    // The precomposed letter (UTF-8) for a spacing accent (acute, grave,
+    // circumflex, tilde, diaeresis, ring, cedilla, caron, macron, breve,
+    // dot, double acute, ogonek) over a Latin letter (a dotless i or j as
+    // its plain letter); empty when there is none.
+    static std::string ComposedLetter(const std::string& accent, const std::string& letter);
+    // Whether `accent` (a run of one accent) is placed over or under
+    // `letter` (a run of one letter): its middle across within the letter's
+    // advance, a size within half and twice the letter's, its base line
+    // within the letter's height of the letter's.
+    static bool IsPlacedOn(const WzDocxRunText* accent, const WzDocxRunText* letter);
+    // Runs (one glyph each, in drawing order): every accent placed on the
+    // letter drawn right after it (else right before it) is taken into that
+    // letter, whose text becomes the composed letter. Returns a new array
+    // (owned by the caller) of the accent runs so taken, to be removed.
+    static WzArray* TakeAccentsIntoLetters(WzArray* runs);
+};
+
+#endif
