@@ -312,7 +312,7 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
                 tight = s > t && right->standardSpaceWidth > t;
             }
             addSpacing(right, right->insideSpacing);
-            float m = std::max(1.0f, s / 3);
+            float m = std::max(WzDocxRunText::JoinGap(left, right), s / 3);
             // A blank the page drew between the two makes the gap a word
             // space, however narrow the spacings made it.
             const bool wordSpace = left->blankBehind && d > 0 && !left->endsWithBlank && !right->startsWithBlank;

@@ -84,6 +84,12 @@ WzArray* newArrayOfFirstAnd(WzArray* runs, Test belongs) {
 
 }  // namespace
 
+float WzDocxRunText::JoinGap(const WzDocxRunText* previous, const WzDocxRunText* next) {
+    if (previous->ShowTextIndex == next->ShowTextIndex) return 1;
+    const float tenth = 0.1f * next->ctmInfo.fontSize.width;
+    return std::isfinite(tenth) && tenth > 0 ? std::min(1.0f, tenth) : 1.0f;
+}
+
 bool WzDocxRunText::isDuplicateRunText(WzDocxRunText* other) {
     if (other == nullptr) return false;
     const float dx = std::fabs(ctmInfo.xLeft - other->ctmInfo.xLeft);

@@ -67,7 +67,7 @@ int64_t mergeGroupEnd(WzArray* runs, int64_t start) {
         if (static_cast<int64_t>(run->pdfScanIndex) != first->pdfScanIndex + position) break;
         if (!IsEqualRPr(first->rProperty, run->rProperty)) break;
         if (!(run->ctmInfo.xLeft > first->ctmInfo.xLeft)) break;
-        if (!(run->ctmInfo.xLeft - rightEnd < 1)) break;
+        if (!(run->ctmInfo.xLeft - rightEnd < WzDocxRunText::JoinGap(runAt(runs, end - 1), run))) break;
         rightEnd = run->ctmInfo.xRight;
     }
     return end;

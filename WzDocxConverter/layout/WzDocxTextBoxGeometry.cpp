@@ -59,7 +59,7 @@ WzPoint WzDocxTextBoxGeometry::FromReadingFrame(WzPoint p, float rotation)
 }
 
 WzDocxTextBoxStep WzDocxTextBoxGeometry::NextStep(const WzPDFCTMInfo& expected, const WzPDFCTMInfo& info,
-                                                  float rotation, WzSize blank, float lineStart)
+                                                  float rotation, WzSize blank, float lineStart, float wordGap)
 {
     const WzPoint prevBase = ToReadingFrame({expected.outlineX[2], expected.outlineY[2]}, rotation);
     const WzPoint base = ToReadingFrame({info.outlineX[2], info.outlineY[2]}, rotation);
@@ -94,6 +94,7 @@ WzDocxTextBoxStep WzDocxTextBoxGeometry::NextStep(const WzPDFCTMInfo& expected, 
     step.kind = WzDocxTextBoxStep_SameLine;
     const float n = std::floor(g / e);
     step.blanks = n < 0 ? -1 : (n > 255 ? 255 : (int)n);
+    if (step.blanks == 0 && wordGap > 0 && g >= wordGap) step.blanks = 1;
     return step;
 }
 

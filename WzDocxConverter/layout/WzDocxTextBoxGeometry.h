@@ -63,9 +63,11 @@ public:
     // glyph `info`, in a box of `rotation` whose lines start at `lineStart`
     // (reading frame x of the box's first glyph).  `blank` is one blank of
     // the glyph's font in display space; its length counts, whatever its
-    // direction.
+    // direction. A gap on the line of at least `wordGap` (when positive)
+    // counts as one blank at least: a string shown by an operator of its own
+    // after a tenth of its size (close tick labels) is a word of its own.
     static WzDocxTextBoxStep NextStep(const WzPDFCTMInfo& expected, const WzPDFCTMInfo& info, float rotation,
-                                      WzSize blank, float lineStart);
+                                      WzSize blank, float lineStart, float wordGap = 0);
 
     // The corner the text box writer places a box of `rotation` by, from the
     // reading-frame left and top of its text and its height across the lines:

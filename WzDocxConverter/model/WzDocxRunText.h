@@ -107,6 +107,12 @@ public:
     // The same, with the answers kept in `memo`.
     void optimizePropertyAtStart(bool replaceFont, InstalledFontMemo& memo);
 
+    // The widest gap (points) that still glues `next` to `previous`: a
+    // point; for a string shown by an operator of its own (placed anew, as a
+    // plot's tick labels are), a tenth of its size when that is less, so
+    // small labels set close together stay words ("0.20.40.6" at 8 points).
+    static float JoinGap(const WzDocxRunText* previous, const WzDocxRunText* next);
+
     // Static operations on arrays of text runs.  "New" arrays belong to the
     // caller (one reference); runs are returned without a reference.
     // Sorts by pdfScanIndex (stable) and numbers textScanIndex 0, 1, 2, ...

@@ -198,6 +198,7 @@ private:
         float lineStart = 0;
         float top = 0;
         float right = 0;
+        int lastTextShow = -1;  // the text-showing operator of the box's last glyph
     };
     OpenTextBoxExtent openTextBox_;
 

@@ -5,6 +5,7 @@
 // drawing comes or the scan ends (a cancelled one included).
 #include "WzDocxPDFPageParser.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -137,8 +138,13 @@ void WzDocxPDFPageParser::usingDocxTextBox(WzString *glyph, WzSize offset)
         return;
     }
 
+    // A string shown by an operator of its own is a word of its own after a
+    // tenth of its size, as in the main text (WzDocxRunText::JoinGap).
+    const bool newShow = state->extension().textShowCount != openTextBox_.lastTextShow;
+    const float tenth = 0.1f * info.fontSize.width;
+    const float wordGap = newShow && std::isfinite(tenth) && tenth > 0 ? std::min(1.0f, tenth) : 0;
     const WzDocxTextBoxStep step = WzDocxTextBoxGeometry::NextStep(
-        nextGlyph.ctmInfo, info, boxRotation, {currentBlankLength(offset), 0}, openTextBox_.lineStart);
+        nextGlyph.ctmInfo, info, boxRotation, {currentBlankLength(offset), 0}, openTextBox_.lineStart, wordGap);
     switch (step.kind) {
     case WzDocxTextBoxStep_NewParagraph:
         currentPage->cachedTextBoxNewParagraph();
@@ -174,6 +180,7 @@ void WzDocxPDFPageParser::appendDocxTextBox(WzString *text, WzSize offset, float
     }
     const WzPDFCTMInfo info = glyphInfoAt(currentDisplayTextTransform());
     const XPDFStateExtension &extension = state->extension();
+    openTextBox_.lastTextShow = extension.textShowCount;
 
     WzDocxRunText *run = new WzDocxRunText();
     run->isAnnotation = extension.inAnnotation != 0;

@@ -74,6 +74,28 @@ TEST_F(RunTextLayoutTest, MissingBlankWidthTakesTheNewOne) {
     run->release();
 }
 
+TEST_F(RunTextLayoutTest, JoinGapIsATenthOfTheSizeOnlyAcrossTextShowingOperators) {
+    const struct {
+        int previousShow, show;
+        float size, joinGap;
+    } cases[] = {
+        {3, 3, 8, 1},   // one operator: a point
+        {3, 4, 8, 0.8f},
+        {3, 4, 12, 1},  // a tenth of 12 points is over a point
+        {3, 4, 0, 1},   // no size to take a tenth of
+        {3, 4, NAN, 1},
+    };
+    for (const auto& c : cases) {
+        WzDocxRunText* previous = newRun({"0.2", 0, 11, 100, 0, 0, c.size});
+        WzDocxRunText* next = newRun({"0.4", 12, 23, 100, 1, 1, c.size});
+        previous->ShowTextIndex = c.previousShow;
+        next->ShowTextIndex = c.show;
+        EXPECT_FLOAT_EQ(WzDocxRunText::JoinGap(previous, next), c.joinGap) << c.size << " " << c.show;
+        previous->release();
+        next->release();
+    }
+}
+
 // ----- Font replacement over an injected font list ----------------------------
 
 class FontReplacementTest : public RunTextLayoutTest {

@@ -127,6 +127,27 @@ TEST(WzDocxTextBoxGeometryTest, GapTableAtEveryTurn)
     }
 }
 
+// A gap of at least the word gap (a string shown by an operator of its own)
+// is one blank even under a blank's width; more blanks are counted as ever.
+TEST(WzDocxTextBoxGeometryTest, WordGapMakesAtLeastOneBlank)
+{
+    const struct {
+        float gap, wordGap;
+        int blanks;
+    } cases[] = {
+        {0.9f, 0, 0}, {0.9f, 0.8f, 1}, {0.7f, 0.8f, 0}, {5.1f, 0.8f, 2}, {-0.5f, 0.8f, -1},
+    };
+    for (float r : kTurns) {
+        const Turned t{r};
+        for (const auto& c : cases) {
+            const WzDocxTextBoxStep step = WzDocxTextBoxGeometry::NextStep(
+                t.glyph(130, 100), t.glyph(130 + c.gap, 100), r, {2.5f, 0}, 100, c.wordGap);
+            EXPECT_EQ(step.kind, WzDocxTextBoxStep_SameLine) << r << " gap " << c.gap;
+            EXPECT_EQ(step.blanks, c.blanks) << r << " gap " << c.gap << " word gap " << c.wordGap;
+        }
+    }
+}
+
 TEST(WzDocxTextBoxGeometryTest, BlankWidthIsAtLeastOneAndNumbersBreakTheBox)
 {
     const Turned t{90};

@@ -221,4 +221,23 @@ TEST_F(WzDocxTextFlowTest, AccentsOverLettersMakeOneLetter) {
                 {"Caf\xC3\xA9", "et", "\xC3\xA7" "a"});
 }
 
+// A plot's tick labels, each shown by an operator of its own at 8 points
+// and 0.9 points apart (under a point, over a tenth of their size), stay
+// words, upright and along a turned axis (in its text box's braces).
+TEST_F(WzDocxTextFlowTest, CloseTickLabelsStayWords) {
+    const char* labels[] = {"0", "0.2", "0.4", "0.6", "0.8", "1"};
+    // The turned labels under an upright line, so that the page stays upright.
+    std::string upright = "BT /F1 8 Tf\n", turned = "BT /F1 12 Tf 72 700 Td (Plot of the values) Tj ET\nBT /F1 8 Tf\n";
+    for (int i = 0; i < 6; ++i) {
+        upright += "1 0 0 1 " + std::to_string(200 + 12 * i) + " 400 Tm (" + labels[i] + ") Tj\n";
+        turned += "0 1 -1 0 60 " + std::to_string(200 + 12 * i) + " Tm (" + labels[i] + ") Tj\n";
+    }
+    upright += "ET\n";
+    turned += "ET\n";
+    convertBoth({upright}, {"0", "0.2", "0.4", "0.6", "0.8", "1"});
+    ASSERT_TRUE(convert({turned}, "turned.txt"));
+    EXPECT_EQ(wordsOf(readFile(path("turned.txt")).substr(3)),
+              (std::vector<std::string>{"Plot", "of", "the", "values", "{", "0", "0.2", "0.4", "0.6", "0.8", "1}"}));
+}
+
 }  // namespace
