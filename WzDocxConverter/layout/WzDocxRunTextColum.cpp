@@ -496,6 +496,108 @@ bool WzDocxRunTextColum::isPDFScanIndexContinuousRunTextInEveryColum() {
     return true;
 }
 
+namespace {
+
+// One side of a gutter: the extents of the lines' runs on that side.
+struct ColumnSide {
+    std::vector<std::pair<float, float>> lines;  // left and right end of each line's runs there
+
+    // Three lines or more, ten ems wide or more, three in five of them
+    // filling three fifths of the width.
+    bool isRunningText(float em) const {
+        if (lines.size() < 3) return false;
+        float left = lines[0].first, right = lines[0].second;
+        for (const auto& line : lines) {
+            left = std::min(left, line.first);
+            right = std::max(right, line.second);
+        }
+        const float width = right - left;
+        if (!(width >= 10 * em)) return false;
+        size_t filled = 0;
+        for (const auto& line : lines)
+            if (line.second - line.first >= 0.6f * width) ++filled;
+        return 5 * filled >= 3 * lines.size();
+    }
+};
+
+}  // namespace
+
+void WzDocxRunTextColum::splitColumnsDrawnAcross() {
+    if (columSpaceRectArray->count != 2 || lineArray->count < 3) return;
+    if (columGroupArray->count == 0) createColumGroup();
+    if (columGroupArray->count != 1) return;
+    WzArray* firstRuns = lineAt(lineArray, 0)->runTextArray;
+    if (firstRuns->count == 0) return;
+    const float em = runAt(firstRuns, 0)->ctmInfo.fontSize.width;
+    if (!(std::isfinite(em) && em > 0)) return;
+
+    // The candidate: the widest gap of two ems or more of the first line
+    // that has one; every line then narrows it to what its runs leave blank.
+    bool found = false;
+    float lo = 0, hi = 0;
+    std::vector<std::vector<WzRect>> frames(static_cast<size_t>(lineArray->count));
+    for (int64_t l = 0; l < lineArray->count; ++l) {
+        WzArray* runs = lineAt(lineArray, l)->runTextArray;
+        std::vector<WzRect>& line = frames[static_cast<size_t>(l)];
+        for (int64_t r = 0; r < runs->count; ++r) line.push_back(runAt(runs, r)->ctmInfo.frame);
+        // A left end that is not a number sorts last.
+        const auto key = [](const WzRect& r) {
+            const float x = WzRectGetMinX(r);
+            return std::isfinite(x) ? x : std::numeric_limits<float>::infinity();
+        };
+        std::stable_sort(line.begin(), line.end(), [&key](const WzRect& a, const WzRect& b) { return key(a) < key(b); });
+        if (found) continue;
+        float reach = line.empty() ? 0 : WzRectGetMaxX(line[0]);
+        for (size_t i = 1; i < line.size(); ++i) {
+            const float gap = WzRectGetMinX(line[i]) - reach;
+            if (gap >= 2 * em && (!found || gap > hi - lo)) {
+                found = true;
+                lo = reach;
+                hi = WzRectGetMinX(line[i]);
+            }
+            reach = std::max(reach, WzRectGetMaxX(line[i]));
+        }
+    }
+    if (!found) return;
+    for (const std::vector<WzRect>& line : frames) {
+        for (const WzRect& frame : line) {
+            const float a = WzRectGetMinX(frame), b = WzRectGetMaxX(frame);
+            if (!(a < hi && b > lo)) continue;
+            if (WzRectGetMidX(frame) < (lo + hi) / 2)
+                lo = std::max(lo, b);
+            else
+                hi = std::min(hi, a);
+        }
+        if (!(hi - lo >= em)) return;
+    }
+
+    ColumnSide left, right;
+    size_t both = 0;
+    for (const std::vector<WzRect>& line : frames) {
+        bool onLeft = false, onRight = false;
+        std::pair<float, float> l{0, 0}, r{0, 0};
+        for (const WzRect& frame : line) {
+            const float a = WzRectGetMinX(frame), b = WzRectGetMaxX(frame);
+            std::pair<float, float>& side = b <= lo ? l : r;
+            bool& seen = b <= lo ? onLeft : onRight;
+            side = seen ? std::make_pair(std::min(side.first, a), std::max(side.second, b)) : std::make_pair(a, b);
+            seen = true;
+        }
+        if (onLeft) left.lines.push_back(l);
+        if (onRight) right.lines.push_back(r);
+        if (onLeft && onRight) ++both;
+    }
+    if (both < 3 || !left.isRunningText(em) || !right.isRunningText(em)) return;
+
+    const WzRect first = spaceAt(columSpaceRectArray, 0);
+    WzRectClass* gutter = new WzRectClass(lo, first.origin.y, hi - lo, first.size.height);
+    columSpaceRectArray->insertObjectAtIndex(1, gutter);
+    gutter->release();
+    columGroupArray->release();
+    columGroupArray = new WzArray();
+    createColumGroup();
+}
+
 // Lines hold processed runs, so a line made of some of a line's runs joins
 // none of them unless two runs share a drawing position; with every
 // position its own, the columns' runs are those their areas give, and the

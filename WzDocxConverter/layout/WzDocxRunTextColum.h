@@ -53,6 +53,16 @@ public:
     // Every group's runs were drawn one after another (groups are built
     // first when there are none); true without groups.
     bool isPDFScanIndexContinuousRunTextInEveryColum();
+    // A one-column block whose lines hold two columns of running text drawn
+    // line by line across the page (a data sheet's way, so that no column
+    // space was found between runs drawn one after the other) gets the
+    // gutter as a column space and its two columns: a blank strip of an em
+    // or more that no run crosses, runs on both sides of it in three lines
+    // or more, and on each side a column of running text (three lines or
+    // more, ten ems wide or more, three in five of its lines filling three
+    // fifths of its width). A grid's short cells make no such columns and
+    // stay rows.
+    void splitColumnsDrawnAcross();
     // The blank height to keep below the last line.
     float bottomNeedSpace();
 

@@ -206,6 +206,7 @@ WzArray* WzDocxRunTextColum::MergeBandArray(WzArray* bands) {
         band->optimizeColumnSpaces();
         band->createColumGroup();
         band->optimizeColumnGroups();
+        band->splitColumnsDrawnAcross();
     }
     return gathered;
 }

@@ -153,6 +153,38 @@ TEST_F(WzDocxTextFlowTest, TwoColumnsDrawnOneAfterTheOtherMakeOneTwoColumnSectio
     EXPECT_GE(countOf(xml, "w:type=\"column\""), 1) << xml;
 }
 
+// Two columns of running text drawn line by line across the page (a data
+// sheet's way): each column is read whole, the left one first. Short rows
+// drawn the same way (a list of contents, names and values) stay rows.
+TEST_F(WzDocxTextFlowTest, ColumnsDrawnLineByLineAcrossAreReadColumnByColumn) {
+    const char* line = "the device gives a low noise output over the range";  // about 240 points at 10
+    std::vector<std::string> left, right;
+    std::string content;
+    for (int i = 0; i < 8; ++i) {
+        const std::string y = std::to_string(700 - 12 * i);
+        const std::string l = "L" + std::to_string(i) + " " + line, r = "R" + std::to_string(i) + " " + line;
+        content += "BT /F1 10 Tf 50 " + y + " Td (" + l + ") Tj ET\n";
+        content += "BT /F1 10 Tf 320 " + y + " Td (" + r + ") Tj ET\n";
+        for (const std::string& w : wordsOf(l)) left.push_back(w);
+        for (const std::string& w : wordsOf(r)) right.push_back(w);
+    }
+    std::vector<std::string> words = left;
+    words.insert(words.end(), right.begin(), right.end());
+    const std::string xml = convertBoth({content}, words);
+    EXPECT_EQ(countOf(xml, "w:num=\"2\""), 1) << xml;
+
+    convertBoth({"BT /F1 10 Tf 72 700 Td (1.1) Tj 40 0 Td (Introduction to the device) Tj ET\n"
+                 "BT /F1 10 Tf 72 686 Td (1.2) Tj 40 0 Td (Electrical characteristics) Tj ET\n"
+                 "BT /F1 10 Tf 72 672 Td (1.3) Tj 40 0 Td (Typical performance curves) Tj ET\n"
+                 "BT /F1 10 Tf 72 600 Td (Supply voltage) Tj 150 0 Td (from 2.7 to 5.5 volts) Tj ET\n"
+                 "BT /F1 10 Tf 72 586 Td (Quiescent current) Tj 150 0 Td (below one microampere) Tj ET\n"
+                 "BT /F1 10 Tf 72 572 Td (Output noise) Tj 150 0 Td (four microvolts typical) Tj ET\n"},
+                {"1.1", "Introduction", "to", "the", "device", "1.2", "Electrical", "characteristics", "1.3",
+                 "Typical", "performance", "curves", "Supply", "voltage", "from", "2.7", "to", "5.5", "volts",
+                 "Quiescent", "current", "below", "one", "microampere", "Output", "noise", "four", "microvolts",
+                 "typical"});
+}
+
 TEST_F(WzDocxTextFlowTest, ACentredTitleAndARightAlignedDate) {
     // Helvetica 11: "Annual Report" is about 70 points wide, "1 May 2024" 53.
     std::vector<Text> texts = {
