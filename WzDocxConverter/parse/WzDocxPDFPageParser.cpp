@@ -27,6 +27,20 @@ WzTransform TextLineTransform(GfxState *gs)
     return WzTransformConcat(line, WzTransformFromCTM(gs->getTextMat()));
 }
 
+// A Type 3 font whose matrix turns its glyph space upside down (as dvips
+// writes bitmap fonts, with a text matrix that turns them back) has its
+// glyphs standing on text space's -y: the glyph box must be measured that
+// way, or it hangs below the base line and the text reads as slanted.
+WzTransform GlyphUprightTransform(GfxState *gs, WzTransform lm)
+{
+    const GfxFont *font = gs->getFont().get();
+    if (font == nullptr || font->getType() != fontType3) {
+        return lm;
+    }
+    const double *m = font->getFontMatrix();
+    return m[3] < 0 ? WzTransformScale(lm, 1, -1) : lm;
+}
+
 }  // namespace
 
 WzDocxPDFPageParser::WzDocxPDFPageParser(WzDocxDocument *documentA)
@@ -178,7 +192,7 @@ WzTransform WzDocxPDFPageParser::currentDisplayTextTransform()
         return currentPageTransform;
     }
     GfxState *gs = state->state();
-    const WzTransform lm = TextLineTransform(gs);
+    const WzTransform lm = GlyphUprightTransform(gs, TextLineTransform(gs));
     return WzTransformConcat(WzTransformConcat(lm, WzTransformFromCTM(gs->getCTM())), currentPageTransform);
 }
 
@@ -188,7 +202,8 @@ WzTransform WzDocxPDFPageParser::nextDisplayTextTransform(WzSize offset)
         return WzTransformTranslate(currentPageTransform, offset.width, offset.height);
     }
     GfxState *gs = state->state();
-    const WzTransform lm = WzTransformTranslate(TextLineTransform(gs), offset.width, offset.height);
+    const WzTransform lm =
+        GlyphUprightTransform(gs, WzTransformTranslate(TextLineTransform(gs), offset.width, offset.height));
     return WzTransformConcat(WzTransformConcat(lm, WzTransformFromCTM(gs->getCTM())), currentPageTransform);
 }
 
@@ -199,7 +214,7 @@ WzSize WzDocxPDFPageParser::convertToDisplaySpaceWidth(float width)
     }
     GfxState *gs = state->state();
     const WzTransform ctm = WzTransformFromCTM(gs->getCTM());
-    const WzTransform lm = TextLineTransform(gs);
+    const WzTransform lm = GlyphUprightTransform(gs, TextLineTransform(gs));
     const WzTransform before = WzTransformConcat(WzTransformConcat(lm, ctm), currentPageTransform);
     const WzTransform after =
         WzTransformConcat(WzTransformConcat(WzTransformTranslate(lm, width, 0), ctm), currentPageTransform);

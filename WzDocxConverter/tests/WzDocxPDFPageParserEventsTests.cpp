@@ -59,8 +59,20 @@ protected:
         const int tiling = pdf.addStream(
             "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 /Resources << >>",
             "0 0 5 5 re f");
+        // Type 3 fonts of one glyph "a": /T3 in the usual orientation, /T3F
+        // with a matrix that turns glyph space upside down (as dvips writes
+        // bitmap fonts; the page's text matrix turns it back).
+        const auto type3 = [&pdf](const char* matrix, const char* procedure) {
+            const int glyph = pdf.addStream("", procedure);
+            return pdf.addObject(std::string("<< /Type /Font /Subtype /Type3 /FontBBox [0 -200 1000 800] /FontMatrix ") +
+                                 matrix + " /CharProcs << /a " + PDFTestWriter::ref(glyph) +
+                                 " >> /Encoding << /Type /Encoding /Differences [97 /a] >> /FirstChar 97 "
+                                 "/LastChar 97 /Widths [1000] >>");
+        };
+        const int t3 = type3("[0.001 0 0 0.001 0 0]", "1000 0 0 0 600 700 d1 0 0 600 700 re f");
+        const int t3f = type3("[0.001 0 0 -0.001 0 0]", "1000 0 0 -700 600 0 d1 0 -700 600 700 re f");
         return "<< /Font << /F1 " + PDFTestWriter::ref(f1) + " /F2 " + PDFTestWriter::ref(f2) +
-               " >> /ExtGState << /Ca005 << /ca 0.005 >> /Ca01 << /ca 0.01 >> /Ca05 << /ca 0.5 >> >>"
+               " /T3 " + PDFTestWriter::ref(t3) + " /T3F " + PDFTestWriter::ref(t3f) + " >> /ExtGState << /Ca005 << /ca 0.005 >> /Ca01 << /ca 0.01 >> /Ca05 << /ca 0.5 >> >>"
                " /XObject << /Im1 " + PDFTestWriter::ref(image) + " >> /Shading << /Sh1 " +
                PDFTestWriter::ref(shading) + " >> /Pattern << /P1 " + PDFTestWriter::ref(tiling) + " >> >>";
     }
@@ -307,6 +319,32 @@ TEST_F(WzDocxPDFPageParserEventsTest, RunPropertiesFromTheFontAndState) {
         auto parser = scan(c.page);
         ASSERT_EQ(parser->currentPage->runTextArray->count, 1) << c.page;
         EXPECT_EQ(textRun(parser.get(), 0)->rProperty.italic, c.italic) << c.page;
+    }
+}
+
+// A Type 3 font whose matrix turns glyph space upside down, shown through a
+// text matrix that turns it back, draws upright glyphs standing on their
+// base line: the run's box lies above the base line and the glyph is not
+// slanted, as for the same glyph in the usual orientation. The box used to
+// hang below the base line and the text was written italic.
+TEST_F(WzDocxPDFPageParserEventsTest, Type3GlyphsStandOnTheirBaseLineWhicheverWayTheFontTurns) {
+    open({{"BT /T3 12 Tf 72 720 Td (aa) Tj ET"}, {"BT /T3F 12 Tf 1 0 0 -1 72 720 Tm (aa) Tj ET"}});
+    auto upright = scan(1);
+    auto turned = scan(2);
+    ASSERT_EQ(upright->currentPage->runTextArray->count, 2);
+    ASSERT_EQ(turned->currentPage->runTextArray->count, 2);
+    for (int i = 0; i < 2; ++i) {
+        const WzDocxRunText* a = textRun(upright.get(), i);
+        const WzDocxRunText* b = textRun(turned.get(), i);
+        EXPECT_STREQ(b->text->UTF8String(), "a");
+        EXPECT_NEAR(b->yBase(), 792 - 720, 1e-3) << i;
+        EXPECT_NEAR(b->ctmInfo.frame.origin.y, a->ctmInfo.frame.origin.y, 1e-3) << i;
+        EXPECT_NEAR(b->ctmInfo.frame.size.height, a->ctmInfo.frame.size.height, 1e-3) << i;
+        EXPECT_NEAR(b->ctmInfo.frame.origin.x, a->ctmInfo.frame.origin.x, 1e-3) << i;
+        EXPECT_LT(b->ctmInfo.frame.origin.y, b->yBase()) << i;
+        EXPECT_GT(b->ctmInfo.frame.size.height, 0) << i;
+        EXPECT_FALSE(b->rProperty.italic) << i;
+        EXPECT_EQ(b->ctmInfo.rotation, 0) << i;
     }
 }
 
