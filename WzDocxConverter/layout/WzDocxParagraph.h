@@ -122,6 +122,14 @@ public:
     // written as few runs.  At most `kMostRunsMerged` runs become one.
     static void MergeRunsDifferingInSpacing(WzArray* group, float tolerance);
     static constexpr int64_t kMostRunsMerged = 64;
+    // The character spacing of the text runs of one line of `group`, in the
+    // whole twips a document holds: each run's spacing per character is
+    // rounded down from what it needs plus what the runs before it gave up,
+    // so no edge of the line lies right of where the page has it and none
+    // more than one run's characters in twips left of it.  Rounding each run
+    // alone (half up) could widen a justified line by a point or more and
+    // push its last word onto a line of its own.
+    static void SnapSpacingToTwips(WzArray* group);
     // True when `text` holds a row of at least four of one leader character
     // (dots, middle dots, ellipses, underscores, hyphens) with gaps between
     // them: blanks, tabs or the " | " between runs of a line's text.

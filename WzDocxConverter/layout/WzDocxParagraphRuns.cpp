@@ -245,6 +245,22 @@ void WzDocxParagraph::MergeRunsDifferingInSpacing(WzArray* group, float toleranc
     merged->release();
 }
 
+void WzDocxParagraph::SnapSpacingToTwips(WzArray* group) {
+    if (group == nullptr) return;
+    double owed = 0;  // twips of spacing not yet written, at least 0
+    for (int64_t i = 0; i < group->count; ++i) {
+        WzDocxRunText* run = mergeableRun(group->objectAtIndex(static_cast<int>(i)));
+        if (run == nullptr) continue;
+        const double characters = static_cast<double>(run->text->length());
+        const double wanted = static_cast<double>(run->textSpacing) * 20 + owed;
+        // A thousandth of a twip absorbs the single precision the spacing
+        // is kept in, so a spacing already whole stays as it is.
+        const double each = std::floor(wanted / characters + 1e-3);
+        owed = std::max(0.0, wanted - each * characters);
+        run->textSpacing = static_cast<float>(each * characters / 20);
+    }
+}
+
 void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
     writeRunArray->removeAllObjects();
     resetRunTextTextSpacing();

@@ -238,7 +238,10 @@ void WzDocxParagraph::writeWithXMLWriter(WzXMLFileWriter* writer) {
     // A reader lays out every run on its own; a line written one word (or
     // one letter) per run is slow to open and no better to edit.
     const float drift = std::max(kLeastMergeDrift, kMergeDriftPerPoint * rProperty.sz);
-    for (int64_t i = 0; i < writeRunArray->count; ++i) MergeRunsDifferingInSpacing(groupAt(writeRunArray, i), drift);
+    for (int64_t i = 0; i < writeRunArray->count; ++i) {
+        MergeRunsDifferingInSpacing(groupAt(writeRunArray, i), drift);
+        SnapSpacingToTwips(groupAt(writeRunArray, i));
+    }
     // Hidden text takes no room: a paragraph of hidden text only breaks its
     // lines where the page does and ends with a shown blank, so it keeps its
     // height (a word processor may drop a paragraph whose text is all

@@ -171,9 +171,11 @@ void WzDocxUtilities::WriteRProperty(const WzDocx_RPr& rPr, WzXMLFileWriter* wri
     valueElement(writer, "color", _ColorText(rPr.color, color));
 
     if (rPr.spacing != 0) {
-        // Expansion rounds half away from zero, condensing rounds down.
+        // Expansion rounds half away from zero, condensing rounds down; a
+        // spacing within a thousandth of a twip of a whole one is that one
+        // (single precision does not hold every twentieth of a point).
         float product = rPr.spacing * 20;
-        float whole = product >= 0 ? std::round(product) : std::floor(product);
+        float whole = product >= 0 ? std::round(product) : std::floor(product + 1e-3f);
         valueElement(writer, "spacing", _WholeText(whole, true, number));
     }
     if (rPr.scale != 100 && std::isfinite(rPr.scale)) {

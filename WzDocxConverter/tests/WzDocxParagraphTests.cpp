@@ -601,6 +601,52 @@ TEST_F(ParagraphTest, RunsDifferingOnlyInSpacingAreWrittenAsOne) {
     paragraph->release();
 }
 
+// A document holds character spacing in whole twips. A line of runs that
+// cannot be merged (bold beside plain), each needing 2.6 twips a character,
+// was written at 3 twips each: ten runs of ten characters made the line 40
+// twips (2 points) wider than the page's, and a justified line that wide
+// wraps its last word. Written, no edge of the line may lie right of its
+// place and none more than one run's characters in twips left of it.
+TEST_F(ParagraphTest, CharacterSpacingIsWrittenInWholeTwipsWithoutWideningTheLine) {
+    const struct {
+        const char* name;
+        float twipsPerCharacter;
+    } cases[] = {{"2.6 twips", 2.6f}, {"0.45 twips", 0.45f}, {"-1.3 twips", -1.3f}, {"whole 3 twips", 3.0f},
+                 {"-2 twips", -2.0f}};
+    for (const auto& c : cases) {
+        WzDocxParagraph* paragraph = new WzDocxParagraph();
+        WzArray* group = new WzArray();
+        for (int i = 0; i < 10; ++i) {
+            WzDocxRunText* run = newRun({"abcdefghij", 10.0f * i, 10.0f * i + 9, 100, i, i, 10, 10});
+            run->rProperty.bold = i % 2 == 1;
+            run->textSpacing = c.twipsPerCharacter * 10 / 20;
+            group->addObject(run);
+            run->release();
+        }
+        paragraph->writeRunArray->addObject(group);
+        group->release();
+        const std::string xml = xmlOf(paragraph);
+        double exact = 0, written = 0;
+        size_t at = xml.find("</w:pPr>");
+        int runs = 0;
+        while ((at = xml.find("<w:r>", at)) != std::string::npos) {
+            const size_t end = xml.find("</w:r>", at);
+            const std::string run = xml.substr(at, end - at);
+            const size_t spacing = run.find("<w:spacing w:val=\"");
+            const int each = spacing == std::string::npos ? 0 : std::stoi(run.substr(spacing + 18));
+            exact += 10 * c.twipsPerCharacter;
+            written += 10 * each;
+            EXPECT_LE(written, exact + 1e-3) << c.name << " run " << runs;
+            EXPECT_GT(written, exact - 10) << c.name << " run " << runs;
+            ++runs;
+            at = end;
+        }
+        EXPECT_EQ(runs, 10) << c.name << xml;
+        expectValid(xml);
+        paragraph->release();
+    }
+}
+
 // An index or contents line: the entry, a row of leader characters set
 // one by one with gaps, the page number.  The row becomes one tab whose
 // right-aligned stop, with the row's leader, sits where the number ends.
