@@ -158,12 +158,17 @@ void WzDocxRunTextBox::writeWithXMLWriter(WzXMLFileWriter* writer)
         }
     }
 
+    // An upright box keeps the size of its lines and does not grow to fit
+    // its text: LibreOffice lays out boxes that grow, anchored among
+    // paragraphs, again and again, and a two-column paper with 80 small
+    // labels in its figures did not finish rendering in 5 minutes (50 s
+    // without).
     const char* flow = r == 90    ? "layout-flow:vertical;mso-layout-flow-alt:right-to-left"
                        : r == 180 ? "layout-flow:horizontal;mso-layout-flow-alt:left-to-right"
                        : r == 270 ? "layout-flow:vertical;mso-layout-flow-alt:bottom-to-top"
-                                  : "mso-fit-shape-to-text:t";
+                                  : nullptr;
     writer->writeStartElementWithNamespace(v, "textbox");
-    writer->writeAttribute("style", flow);
+    if (flow != nullptr) writer->writeAttribute("style", flow);
     writer->writeAttribute("inset", "0pt,0pt,0pt,0pt");
     writer->writeStartElementWithNamespace(w, "txbxContent");
     writeContent(writer);

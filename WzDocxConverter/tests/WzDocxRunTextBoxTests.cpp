@@ -91,7 +91,7 @@ TEST(WzDocxRunTextBox, StyleAndFlowByRotation)
          "layout-flow:horizontal;mso-layout-flow-alt:left-to-right"},
         {90.5f,
          "margin-left:300pt;width:20pt;height:200pt;margin-top:100.00pt;mso-position-vertical-relative:page;z-index:3;",
-         "mso-fit-shape-to-text:t"},
+         "<none>"},  // no growing to fit: LibreOffice lays such boxes out without end
     };
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.rotation);
