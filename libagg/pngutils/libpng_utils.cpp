@@ -31,7 +31,7 @@ struct PngWriteJob {
 };
 
 int WriteRows(PngWriteJob& job, FILE* file, const unsigned char* rows, unsigned width,
-              unsigned height, int colorType, size_t rowBytes, bool smooth)
+              unsigned height, int colorType, ptrdiff_t rowStride, bool smooth)
 {
     if (setjmp(png_jmpbuf(job.png)) != 0) {
         return 0;
@@ -49,10 +49,27 @@ int WriteRows(PngWriteJob& job, FILE* file, const unsigned char* rows, unsigned 
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(job.png, job.info);
     for (unsigned i = 0; i < height; ++i) {
-        png_write_row(job.png, rows + i * rowBytes);
+        png_write_row(job.png, rows + static_cast<ptrdiff_t>(i) * rowStride);
     }
     png_write_end(job.png, nullptr);
     return 1;
+}
+
+// The rows through a write structure of their own.
+int WriteFile(FILE* file, const unsigned char* rows, unsigned width, unsigned height,
+              int colorType, ptrdiff_t rowStride, bool smooth)
+{
+    PngWriteJob job;
+    job.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (job.png != nullptr) {
+        job.info = png_create_info_struct(job.png);
+    }
+    int result = 0;
+    if (job.info != nullptr) {
+        result = WriteRows(job, file, rows, width, height, colorType, rowStride, smooth);
+    }
+    png_destroy_write_struct(&job.png, &job.info);
+    return result;
 }
 
 int SaveBuffer(const char* path, unsigned char* data, int width, int height, int code, bool smooth)
@@ -93,17 +110,11 @@ int SaveBuffer(const char* path, unsigned char* data, int width, int height, int
             }
             rows = converted;
         }
-        PngWriteJob job;
-        job.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        if (job.png != nullptr) {
-            job.info = png_create_info_struct(job.png);
-        }
-        if (rows != nullptr && job.info != nullptr) {
+        if (rows != nullptr) {
             const size_t bpp = code == BMPColorSpaceRGBA ? 4 : (code == BMPColorSpaceGray ? 1 : 3);
-            result = WriteRows(job, file, rows, static_cast<unsigned>(w),
-                               static_cast<unsigned>(h), colorType, w * bpp, smooth);
+            result = WriteFile(file, rows, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                               colorType, static_cast<ptrdiff_t>(w * bpp), smooth);
         }
-        png_destroy_write_struct(&job.png, &job.info);
         free(converted);
     }
     if (fclose(file) != 0) {
@@ -124,6 +135,25 @@ int png_utils_save_smooth_buffer_to_png(const char* path, unsigned char* data, i
                                         int height, int code)
 {
     return SaveBuffer(path, data, width, height, code, true);
+}
+
+int png_utils_save_rgba_rows_to_png(const char* path, const unsigned char* first,
+                                     ptrdiff_t stride, int width, int height, bool smooth)
+{
+    if (path == nullptr || first == nullptr || width <= 0 || height <= 0 ||
+        BMPBufferBytes(static_cast<size_t>(width), static_cast<size_t>(height), 4) == 0) {
+        return 0;
+    }
+    FILE* file = fopen(path, "wb");
+    if (file == nullptr) {
+        return 0;
+    }
+    int result = WriteFile(file, first, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                           PNG_COLOR_TYPE_RGB_ALPHA, stride, smooth);
+    if (fclose(file) != 0) {
+        result = 0;
+    }
+    return result;
 }
 
 int png_utils_save_buffer_gray_to_png(const char* path, unsigned char* data, int width,

@@ -1,6 +1,8 @@
 #ifndef WZ_PNGUTILS_LIBPNG_UTILS_H
 #define WZ_PNGUTILS_LIBPNG_UTILS_H
 
+#include <cstddef>
+
 // CMYK pixel to RGB for CMYK stored as ink amounts (0 = no ink):
 // channel = trunc(((1 - c / 255) x 255) x (1 - k / 255)).
 void _png_utils_cmyk_to_rgb(unsigned char c, unsigned char m, unsigned char y,
@@ -20,6 +22,11 @@ int png_utils_save_buffer_to_png(const char* path, unsigned char* data, int widt
 // file is about as small, on a photograph much larger.
 int png_utils_save_smooth_buffer_to_png(const char* path, unsigned char* data, int width,
                                         int height, int code);
+// Writes RGBA rows that lie apart in memory (row i at first + i x stride,
+// stride negative for rows that run upwards), packed as the two savers
+// above pack them; the same file they give for the same rows packed.
+int png_utils_save_rgba_rows_to_png(const char* path, const unsigned char* first,
+                                     ptrdiff_t stride, int width, int height, bool smooth);
 int png_utils_save_buffer_gray_to_png(const char* path, unsigned char* data, int width,
                                       int height);
 int png_utils_save_buffer_rgb_to_png(const char* path, unsigned char* data, int width,

@@ -1,5 +1,6 @@
 #include "XPDFImageKitCanvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -168,14 +169,27 @@ WzString *XPDFImageKitCanvas::writePNG(WzRect pixels, bool flipRows, WzString *p
         agg::rendering_buffer whole(pixels_.get(), static_cast<unsigned>(width_), static_cast<unsigned>(height_), width_ * static_cast<int>(kBytesPerPixel));
         return save(whole, path, smooth);
     }
+    // The rectangle's rows are written where they lie, made plain in place
+    // (the canvas is not drawn on after): a copy of them first cost as much
+    // again as a page-sized picture's pixels.
     agg::rendering_buffer source(pixels_.get(), static_cast<unsigned>(width_), static_cast<unsigned>(height_), stride_);
-    const int rect[4] = {pixelEdge(pixels.origin.x, width_), pixelEdge(pixels.origin.y, height_), pixelEdge(static_cast<double>(pixels.origin.x) + pixels.size.width, width_),
-                         pixelEdge(static_cast<double>(pixels.origin.y) + pixels.size.height, height_)};
-    agg::rendering_buffer copy;
-    if (agg_copy_rendering_buffer_rect(&copy, &source, rect, flipRows ? 1 : 0) != 1) {
+    const int x1 = pixelEdge(pixels.origin.x, width_), y1 = pixelEdge(pixels.origin.y, height_);
+    const int x2 = pixelEdge(static_cast<double>(pixels.origin.x) + pixels.size.width, width_);
+    const int y2 = pixelEdge(static_cast<double>(pixels.origin.y) + pixels.size.height, height_);
+    const int x0 = std::max(std::min(x1, x2), 0), y0 = std::max(std::min(y1, y2), 0);
+    const int w = std::min(std::max(x1, x2), width_) - x0, h = std::min(std::max(y1, y2), height_) - y0;
+    if (w <= 0 || h <= 0) {
         return nullptr;
     }
-    WzString *result = save(copy, path, smooth);
-    free(copy.buf());
-    return result;
+    for (int y = y0; y < y0 + h; ++y) {
+        Agg2D::Image row(source.row_ptr(y) + kBytesPerPixel * static_cast<size_t>(x0), static_cast<unsigned>(w), 1, w * static_cast<int>(kBytesPerPixel));
+        row.demultiply();
+    }
+    const unsigned char *top = source.row_ptr(flipRows ? y0 + h - 1 : y0) + kBytesPerPixel * static_cast<size_t>(x0);
+    const ptrdiff_t down = flipRows ? -static_cast<ptrdiff_t>(source.stride()) : static_cast<ptrdiff_t>(source.stride());
+    if (png_utils_save_rgba_rows_to_png(path->UTF8String(), top, down, w, h, smooth) != 1) {
+        std::remove(path->UTF8String());
+        return nullptr;
+    }
+    return path;
 }
