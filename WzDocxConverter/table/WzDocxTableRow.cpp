@@ -143,12 +143,7 @@ void WzDocxTableRow::writeWithXMLWriter(WzXMLFileWriter* writer) {
     if (writer == nullptr)
         return;
     writer->writeStartElementWithNamespace(gl_namespace_xmlns_w, "tr");
-    WzDocx_TrPr written = trProperty;
-    if (written.hRule == WzDocx_Height_AtLeast) {
-        float t = DisplayBoarderSize(rowBorders.top);
-        written.height = written.height - 5 > t ? written.height - t : 5;
-    }
-    WzDocxUtilities::WriteTrProperty(written, writer);
+    WzDocxUtilities::WriteTrProperty(trProperty, writer);
     for (int64_t i = 0; i < tableCellArray->count; ++i)
         cellAt(tableCellArray, i)->writeWithXMLWriter(writer);
     writer->writeEndElement();

@@ -269,8 +269,11 @@ TEST(WzDocxTable, RowHeightsAsWritten) {
         WzDocx_Height_Type rule;
         const char* expected;
     } cases[] = {
-        {20, WzDocx_Height_AtLeast, "<w:trHeight w:val=\"380\" w:hRule=\"atLeast\"/>"},
-        {5.5f, WzDocx_Height_AtLeast, "<w:trHeight w:val=\"100\" w:hRule=\"atLeast\"/>"},
+        // The row's full height, rules included, as a word processor lays
+        // it out (LibreOffice draws a row exactly that high): rows written a
+        // top rule's width shorter drifted up by a point a row.
+        {20, WzDocx_Height_AtLeast, "<w:trHeight w:val=\"400\" w:hRule=\"atLeast\"/>"},
+        {5.5f, WzDocx_Height_AtLeast, "<w:trHeight w:val=\"110\" w:hRule=\"atLeast\"/>"},
         {20, WzDocx_Height_Exact, "<w:trHeight w:val=\"400\" w:hRule=\"exact\"/>"},
     };
     for (const Case& c : cases) {

@@ -260,9 +260,7 @@ TEST_F(WzRenderedPagesTest, EachDrawnObjectsInkLiesWhereThePDFsDoes)
         // LibreOffice starts the lines of a box turned a quarter turn some
         // 4 points into the box.
         {"rotated two-line text box", 4, {176, 390, 236, 550}, 0.6},
-        // Rows are written a top rule's width shorter than on the page (the
-        // row height leaves it out), which LibreOffice takes literally.
-        {"ruled table", 5, {66, 604, 378, 706}, 0.75},
+        {"ruled table", 5, {66, 604, 378, 706}, 0.9},
     };
     for (const DrawnObject &object : objects) {
         const size_t i = size_t(object.page - 1);
