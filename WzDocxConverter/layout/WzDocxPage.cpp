@@ -402,17 +402,28 @@ void WzDocxPage::writePageWithXMLWriter(WzXMLFileWriter* writer)
         return;
     }
     writePDFPageBookmark(writer);
-    // Whichever text path is written first defines their shape type.
+    // Whichever text path is written first defines their shape type, and
+    // whichever text box is written first theirs.
     bool pageShapeTypeWritten = false;
+    bool pageBoxShapeTypeWritten = false;
     bool* shapeTypeWritten = document ? &document->textPathShapeTypeWritten : &pageShapeTypeWritten;
-    for (int i = 0; i < textPathArray->count; ++i) {
-        static_cast<WzDocxRunTextPath*>(textPathArray->objectAtIndex(i))->shapeTypeWritten = shapeTypeWritten;
-    }
+    bool* boxShapeTypeWritten = document ? &document->textBoxShapeTypeWritten : &pageBoxShapeTypeWritten;
+    handShapeTypeFlags(shapeTypeWritten, boxShapeTypeWritten);
     for (int i = 0; i < pageSectionArray->count; ++i) {
         static_cast<WzDocxObject*>(pageSectionArray->objectAtIndex(i))->writeWithXMLWriter(writer);
     }
+    handShapeTypeFlags(nullptr, nullptr);
+}
+
+void WzDocxPage::handShapeTypeFlags(bool* textPathType, bool* textBoxType)
+{
     for (int i = 0; i < textPathArray->count; ++i) {
-        static_cast<WzDocxRunTextPath*>(textPathArray->objectAtIndex(i))->shapeTypeWritten = nullptr;
+        static_cast<WzDocxRunTextPath*>(textPathArray->objectAtIndex(i))->shapeTypeWritten = textPathType;
+    }
+    for (int i = 0; i < textBoxArray->count; ++i) {
+        if (auto* box = dynamic_cast<WzDocxRunTextBox*>(textBoxArray->objectAtIndex(i))) {
+            box->shapeTypeWritten = textBoxType;
+        }
     }
 }
 

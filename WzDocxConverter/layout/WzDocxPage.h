@@ -282,6 +282,9 @@ public:
     void createPageWithColumn();
 
 private:
+    // Hands the text paths the flag for their shape type, and the text
+    // boxes the flag for theirs (nulls take them back).
+    void handShapeTypeFlags(bool* textPathType, bool* textBoxType);
     // Releases the collected text box and text path.
     void _releaseTextBoxCache();
 

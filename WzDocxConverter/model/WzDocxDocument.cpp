@@ -113,6 +113,7 @@ WzDocxDocument::WzDocxDocument(WzString* outputPath, int pageCount, WzString* re
       imageFileCache(new XPDFImageFileCache()),
       fontCache(new XPDFFontCache()),
       textPathShapeTypeWritten(false),
+      textBoxShapeTypeWritten(false),
       _templateFolder(nullptr),
       _cleanupSlot(-1),
       _mediaNames(nullptr),
@@ -355,13 +356,17 @@ bool WzDocxDocument::writeDocumentPageTemp(WzDocxWritablePage* page) {
         _bindDocumentPrefixes(writer);
         writer->pushNamespaceStack();
         const bool shapeTypeWritten = textPathShapeTypeWritten;
+        const bool boxShapeTypeWritten = textBoxShapeTypeWritten;
         page->writePageBegin();
         page->writePageWithXMLWriter(writer);
         page->writePageEnd();
         written = writer->closeFile();
         writer->release();
         // A page that is not joined defines nothing for the pages after it.
-        if (!written) textPathShapeTypeWritten = shapeTypeWritten;
+        if (!written) {
+            textPathShapeTypeWritten = shapeTypeWritten;
+            textBoxShapeTypeWritten = boxShapeTypeWritten;
+        }
     }
     if (written) {
         pageFiles[number] = path->UTF8String();

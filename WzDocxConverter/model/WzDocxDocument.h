@@ -151,6 +151,8 @@ public:
     // Whether a page written so far defines the shape type of text paths:
     // the document defines it once, before its first text path.
     bool textPathShapeTypeWritten;
+    // The same for the shape type of text boxes.
+    bool textBoxShapeTypeWritten;
 
 private:
     // Package parts, each written into the work folder; false when the part

@@ -15,8 +15,45 @@
 using WzDocxVMLText::append;
 using WzDocxVMLText::number;
 
+namespace {
+
+// Defines the text-box shape type "_x0000_t202" (the rectangle word
+// processors write for text boxes) unless `written` says it is; sets it.
+// The definition is a run of its own: LibreOffice takes no notice of one
+// written in the picture of a box that is not the document's first.
+void writeShapeTypeIfNeeded(WzXMLFileWriter* writer, bool* written)
+{
+    if (written && *written)
+        return;
+    const char* w = gl_namespace_xmlns_w;
+    const char* v = gl_namespace_xmlns_v;
+    const char* o = gl_namespace_xmlns_o;
+    writer->writeStartElementWithNamespace(w, "r");
+    writer->writeStartElementWithNamespace(w, "pict");
+    writer->writeStartElementWithNamespace(v, "shapetype");
+    writer->writeAttribute("id", "_x0000_t202");
+    writer->writeAttribute("coordsize", "21600,21600");
+    writer->writeAttributeWithNamespace(o, "spt", "202");
+    writer->writeAttribute("path", "m,l,21600r21600,l21600,xe");
+    writer->writeStartElementWithNamespace(v, "stroke");
+    writer->writeAttribute("joinstyle", "miter");
+    writer->writeEndElement();
+    writer->writeStartElementWithNamespace(v, "path");
+    writer->writeAttribute("gradientshapeok", "t");
+    writer->writeAttributeWithNamespace(o, "connecttype", "rect");
+    writer->writeEndElement();
+    writer->writeEndElement();  // shapetype
+    writer->writeEndElement();  // pict
+    writer->writeEndElement();  // r
+    if (written)
+        *written = true;
+}
+
+}  // namespace
+
 WzDocxRunTextBox::WzDocxRunTextBox()
-    : pictInfo(new WzDocxTextBoxInfo()), paragraphs(new WzArray()), pageSections(new WzArray())
+    : pictInfo(new WzDocxTextBoxInfo()), paragraphs(new WzArray()), pageSections(new WzArray()),
+      shapeTypeWritten(nullptr)
 {
 }
 
@@ -98,6 +135,7 @@ void WzDocxRunTextBox::writeWithXMLWriter(WzXMLFileWriter* writer)
         return;
     const char* w = gl_namespace_xmlns_w;
     const char* v = gl_namespace_xmlns_v;
+    writeShapeTypeIfNeeded(writer, shapeTypeWritten);
     writeStartRunPict(writer);
     writer->writeStartElementWithNamespace(v, "shape");
     writer->writeAttribute("id", "TextBox 1");

@@ -48,6 +48,15 @@ public:
     // WzDocxTextBoxContent.  Sections, when there are any, take precedence.
     WzArray* paragraphs;    // owned
     WzArray* pageSections;  // owned
+    // The shape of a text box refers to the shape type "_x0000_t202", which
+    // a document defines once, before its first use, as for text paths:
+    // without the definition LibreOffice ignores the box's inset and sets
+    // its content some 4 points in from the box's edges. (A floating table's
+    // box refers to the same type without it: with it, LibreOffice drops the
+    // left indent of the paragraph that anchors a box holding a table.) A box
+    // writes the definition in front of its shape when the flag is false (and
+    // sets it), and always when it has none.
+    bool* shapeTypeWritten;  // not owned; set only while its page is written
 
 private:
     // Hands each content object to `write` (a paragraph prepared first);

@@ -59,6 +59,9 @@ WzDocxRunTextBox* newBox(float rotation, WzRect frame)
     box->pictInfo->displayWidth = frame.size.width;
     box->pictInfo->displayHeight = frame.size.height;
     box->pictZIndex = 3;
+    // The document has defined the shape type already: the box's own XML.
+    static bool defined = true;
+    box->shapeTypeWritten = &defined;
     return box;
 }
 
@@ -98,11 +101,11 @@ TEST(WzDocxRunTextBox, StyleAndFlowByRotation)
         WzDocxRunTextBox* box = newBox(c.rotation, {{300, 100}, {20, 200}});
         std::string xml = write(box);
         expectValidRunFragment(xml);
-        EXPECT_EQ(vmlAttribute(xml, "v:shape", "style"),
+        EXPECT_EQ(vmlAttribute(xml, "v:shape ", "style"),
                   std::string("position:absolute;left:0;text-align:left;") + c.style + tail);
         EXPECT_EQ(vmlAttribute(xml, "v:textbox", "style"), c.flow);
         EXPECT_EQ(vmlAttribute(xml, "v:textbox", "inset"), "0pt,0pt,0pt,0pt");
-        EXPECT_EQ(vmlAttribute(xml, "v:shape", "type"), "#_x0000_t202");
+        EXPECT_EQ(vmlAttribute(xml, "v:shape ", "type"), "#_x0000_t202");
         // No content: one empty paragraph with a 6-point mark.
         EXPECT_NE(xml.find("<w:txbxContent><w:p><w:pPr><w:rPr><w:sz w:val=\"12\"/><w:szCs w:val=\"12\"/>"),
                   std::string::npos);
@@ -140,9 +143,9 @@ TEST(WzDocxRunTextBox, OutlineContentAndText)
     box->pageSections->addObject(section);
     std::string xml = write(box);
     expectValidRunFragment(xml);
-    EXPECT_EQ(vmlAttribute(xml, "v:shape", "strokeweight"), "0.40pt");
-    EXPECT_EQ(vmlAttribute(xml, "v:shape", "strokecolor"), "#FF0000");
-    EXPECT_EQ(vmlAttribute(xml, "v:shape", "fillcolor"), "#0000FF");
+    EXPECT_EQ(vmlAttribute(xml, "v:shape ", "strokeweight"), "0.40pt");
+    EXPECT_EQ(vmlAttribute(xml, "v:shape ", "strokecolor"), "#FF0000");
+    EXPECT_EQ(vmlAttribute(xml, "v:shape ", "fillcolor"), "#0000FF");
     EXPECT_NE(vmlAttribute(xml, "v:stroke", "dashstyle"), "<none>");
     EXPECT_EQ(xml.find("dashPhase"), std::string::npos);
     EXPECT_NE(xml.find("<w:t>section</w:t>"), std::string::npos);  // sections take precedence
@@ -286,6 +289,37 @@ TEST(WzDocxRunTextPath, MissingFontIsReplacedByItsInstalledMatch)
 }
 
 
+// Writes `first` and `second`, both handed one document flag for their
+// shape type: the first defines the type `id` (`spt`, `path`) ahead of its
+// shape, which refers to it, and sets the flag; the second does not define
+// it again; written without a flag, it defines the type itself. Answers the
+// first run's XML.
+template <typename Run>
+std::string expectShapeTypeDefinedOnce(Run* first, Run* second, const std::string& id, const char* spt,
+                                       const char* path)
+{
+    bool written = false;
+    first->shapeTypeWritten = &written;
+    second->shapeTypeWritten = &written;
+    std::string xml = write(first);
+    expectValidRunFragment(xml);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(vmlAttribute(xml, "v:shapetype", "id"), id);
+    EXPECT_EQ(vmlAttribute(xml, "v:shapetype", "o:spt"), spt);
+    EXPECT_EQ(vmlAttribute(xml, "v:shapetype", "path"), path);
+    EXPECT_LT(xml.find("<v:shapetype"), xml.find("<v:shape "));
+    EXPECT_EQ(vmlAttribute(shapeOf(xml), "v:shape ", "type"), "#" + id);
+
+    std::string again = write(second);
+    expectValidRunFragment(again);
+    EXPECT_EQ(again.find("<v:shapetype"), std::string::npos);
+    EXPECT_EQ(vmlAttribute(shapeOf(again), "v:shape ", "type"), "#" + id);
+
+    second->shapeTypeWritten = nullptr;
+    EXPECT_NE(write(second).find("<v:shapetype"), std::string::npos);
+    return xml;
+}
+
 // The shape refers to the shape type "_x0000_t136": defined in front of the
 // first text path of a document and never again (a word processor draws
 // nothing for a shape whose type is not defined before it).
@@ -294,28 +328,27 @@ TEST(WzDocxRunTextPath, ShapeTypeIsDefinedOnceBeforeTheFirstTextPath)
     std::string font = installedFont();
     WzDocxRunTextPath* first = newTextPath("One", font.c_str(), "Wz No Such Font");
     WzDocxRunTextPath* second = newTextPath("Two", font.c_str(), "Wz No Such Font");
-    bool written = false;
-    first->shapeTypeWritten = &written;
-    second->shapeTypeWritten = &written;
-    std::string xml = write(first);
-    expectValidRunFragment(xml);
-    EXPECT_TRUE(written);
-    EXPECT_EQ(vmlAttribute(xml, "v:shapetype", "id"), "_x0000_t136");
-    EXPECT_EQ(vmlAttribute(xml, "v:shapetype", "o:spt"), "136");
-    EXPECT_EQ(vmlAttribute(xml, "v:shapetype", "path"), "m@7,l@8,m@5,21600l@6,21600e");
+    std::string xml = expectShapeTypeDefinedOnce(first, second, "_x0000_t136", "136", "m@7,l@8,m@5,21600l@6,21600e");
     EXPECT_EQ(vmlAttribute(xml, "v:path", "textpathok"), "t");
     EXPECT_EQ(vmlAttribute(xml, "v:textpath", "fitshape"), "t");
-    EXPECT_LT(xml.find("<v:shapetype"), xml.find("<v:shape "));
-    EXPECT_EQ(vmlAttribute(shapeOf(xml), "v:shape ", "type"), "#_x0000_t136");
+    EXPECT_EQ(vmlAttribute(shapeOf(write(second)), "v:textpath", "string"), "Two");
+    first->release();
+    second->release();
+}
 
-    xml = write(second);
-    expectValidRunFragment(xml);
-    EXPECT_EQ(xml.find("<v:shapetype"), std::string::npos);
-    EXPECT_EQ(vmlAttribute(xml, "v:textpath", "string"), "Two");
-
-    // A run written on its own defines the type itself.
-    second->shapeTypeWritten = nullptr;
-    EXPECT_NE(write(second).find("<v:shapetype"), std::string::npos);
+// The shape refers to the shape type "_x0000_t202", defined in front of the
+// first text box of a document and never again. Without the definition
+// LibreOffice ignores the box's zero inset and sets its lines some 4 points
+// in from the box's edges.
+TEST(WzDocxRunTextBox, ShapeTypeIsDefinedOnceBeforeTheFirstTextBox)
+{
+    WzDocxRunTextBox* first = newBox(0, {{100, 100}, {80, 20}});
+    WzDocxRunTextBox* second = newBox(90, {{100, 300}, {20, 80}});
+    std::string xml = expectShapeTypeDefinedOnce(first, second, "_x0000_t202", "202", "m,l,21600r21600,l21600,xe");
+    // In a run of its own, ahead of the box's (LibreOffice takes no notice
+    // of the definition in the picture of a later box).
+    EXPECT_LT(xml.find("<v:shapetype"), xml.find("</w:r>"));
+    EXPECT_LT(xml.find("</w:r>"), xml.find("<v:shape "));
     first->release();
     second->release();
 }

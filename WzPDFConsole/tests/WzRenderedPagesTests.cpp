@@ -257,9 +257,7 @@ TEST_F(WzRenderedPagesTest, EachDrawnObjectsInkLiesWhereThePDFsDoes)
         {"blue rule", 1, {66, 532, 526, 548}, 0.9},
         {"text path at 30 degrees", 2, {100, 470, 360, 650}, 0.8},
         {"picture without a frame", 3, {190, 490, 410, 630}, 0.9},
-        // LibreOffice starts the lines of a box turned a quarter turn some
-        // 4 points into the box.
-        {"rotated two-line text box", 4, {176, 390, 236, 550}, 0.6},
+        {"rotated two-line text box", 4, {176, 390, 236, 550}, 0.9},
         {"ruled table", 5, {66, 604, 378, 706}, 0.9},
     };
     for (const DrawnObject &object : objects) {
