@@ -684,6 +684,10 @@ void WzAppMainCLI::WzPDF2AllConverterDelegate_didEndPageIndex(WzPDF2AllConverter
         fprintf(stderr, "Warning, page %d was not converted: %s.\n", index,
                 message && message[0] ? message : "the page could not be converted");
         fflush(stderr);
+    } else if (message && message[0]) {
+        fflush(stdout);
+        fprintf(stderr, "Warning, page %d: %s.\n", index, message);
+        fflush(stderr);
     }
     const float percent = count > 0 ? static_cast<float>(static_cast<double>(index) / count * 100.0) : 0.0f;
     printf("The conversion progress:  %0.0f%%\n", percent);

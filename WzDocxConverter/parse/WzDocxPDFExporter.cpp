@@ -1,6 +1,7 @@
 #include "WzDocxPDFExporter.h"
 
 #include <algorithm>
+#include <string>
 
 #include "Page.h"
 
@@ -10,7 +11,8 @@
 #include "WzString.h"
 
 WzDocxPDFExporter::WzDocxPDFExporter(int textOutput)
-    : currentPageParser_(nullptr), document_(nullptr), textOutput_(textOutput), begun_(false)
+    : maxPathsPerPage(WzDocxPDFPageParser::kMaxPathsPerPage), currentPageParser_(nullptr), document_(nullptr),
+      textOutput_(textOutput), begun_(false)
 {
 }
 
@@ -37,6 +39,7 @@ void WzDocxPDFExporter::convertPDFBegin(WzString *path)
 
 bool WzDocxPDFExporter::convertPDFPage(Page *page, int index, int count, bool)
 {
+    pageWarning_.clear();
     if (!page || !page->isOk()) {
         return false;
     }
@@ -47,6 +50,7 @@ bool WzDocxPDFExporter::convertPDFPage(Page *page, int index, int count, bool)
         return false;
     }
     WzDocxPDFPageParser *parser = new WzDocxPDFPageParser(document_);
+    parser->maxPathsPerPage = maxPathsPerPage;
     {
         std::lock_guard<std::mutex> lock(parserMutex_);
         currentPageParser_ = parser;
@@ -54,6 +58,10 @@ bool WzDocxPDFExporter::convertPDFPage(Page *page, int index, int count, bool)
     const bool parsed =
         parser->convertPDFPage(page, index, index <= 1, index >= count, document_->isOutputFormat_TXT());
     const bool written = parsed && document_->writeDocumentPageTemp(parser->currentPage);
+    if (parser->pathsLeftOut() > 0) {
+        pageWarning_ = std::to_string(parser->pathsLeftOut()) + " drawn paths past the first " +
+                       std::to_string(parser->maxPathsPerPage) + " were left out";
+    }
     {
         std::lock_guard<std::mutex> lock(parserMutex_);
         currentPageParser_ = nullptr;

@@ -51,6 +51,10 @@ public:
     // Lets the package writer go without completing the output.
     void discardOutput() override;
     std::string outputFailure() const override;
+    // The drawn paths the page left out past the parser's bound.
+    std::string pageWarning() const override { return pageWarning_; }
+    // The paths a page takes (the page parser's bound).
+    long maxPathsPerPage;
     // Stops the page in hand (its parser and scanner) and sets `cancelled`.
     void cancelConvertPDF() override;
 
@@ -71,6 +75,7 @@ private:
     int textOutput_;
     bool begun_;
     std::string failure_; // kept from the package writer, which goes at the end
+    std::string pageWarning_; // of the page last converted
 };
 
 #endif

@@ -145,6 +145,8 @@ void WzDocxPDFPageParser::reDoContentPDFParser(Page *pageA, int index, bool isFi
     isBeforeFirstGlyph = true;
     cancelled = false;
     fontRecords_.clear();
+    pathsTaken_ = 0;
+    pathsLeftOut_ = 0;
     if (currentPage) {
         currentPage->release();
         currentPage = nullptr;
@@ -170,6 +172,7 @@ void WzDocxPDFPageParser::reDoContentPDFParser(Page *pageA, int index, bool isFi
         if (!cancelled) {
             scanner->scanPageAtIndex(page, index, isTXTA);
         }
+        pathsLeftOut_ += scanner->pathsDeclined;
         state = nullptr;  // valid only during a callback
         {
             std::lock_guard<std::mutex> lock(scannerMutex_);

@@ -149,6 +149,14 @@ public:
                            int alignment, bool stroked, bool filled);
 
     // ----- Paths (WzDocxPDFPageParser_Path.cpp) -----------------------------
+    // A scan takes at most this many paths (as path runs or as white covers
+    // that hide what lies under them); the paths drawn after them are left
+    // out unread, so that a page of millions of paths keeps its text and
+    // images within bounded memory and time.
+    static constexpr long kMaxPathsPerPage = 100000;
+    long maxPathsPerPage = kMaxPathsPerPage;
+    // The paths of the last scan left out by that bound.
+    long pathsLeftOut() const { return pathsLeftOut_; }
     // Remove the run texts (path runs) whose frame lies inside `rect`.
     void removeTextHidenBehindInRect(WzRect rect);
     void removePathHidenBehindInRect(WzRect rect);
@@ -240,6 +248,8 @@ private:
 
     std::mutex scannerMutex_;
     XPDFScanner *scanner_;            // the scan in hand, else null
+    long pathsTaken_ = 0;             // paths the scan in hand took
+    long pathsLeftOut_ = 0;           // and those it left out
 };
 
 #endif

@@ -91,6 +91,14 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanPath(XPDFScanner *scanner, 
     if (!s || !currentPage || !path || path->count == 0) {
         return;
     }
+    if (pathsTaken_ >= maxPathsPerPage) {
+        // The scanner counts the rest without building them.
+        ++pathsLeftOut_;
+        if (scanner) {
+            scanner->declinesPaths = true;
+        }
+        return;
+    }
     GfxState *gs = s->state();
     const XPDFStateExtension &extension = s->extension();
 
@@ -153,9 +161,11 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanPath(XPDFScanner *scanner, 
                               fillColor ? fillColor->blue : 0};
     if (WzDocxPageEvents::IsWhiteCover(!isContentCurrentEmpty(), fill, stroke, fillRGB,
                                        (float)gs->getFillOpacity())) {
+        ++pathsTaken_;
         removeObjectsHidenBehindInRect(frame);
         return;
     }
+    ++pathsTaken_;
 
     // A thin filled bar is a line of its thickness in the fill colour.
     const bool classified = currentPage->pathArray->count <= kMaxClassifiedPathRuns;

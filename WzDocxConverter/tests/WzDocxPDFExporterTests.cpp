@@ -14,6 +14,7 @@
 #include "PDFTestWriter.h"
 #include "WzDocxManager.h"
 #include "WzDocxPDFExporter.h"
+#include "WzDocxPDFPageParser.h"
 #include "XPDFDocument.h"
 
 using namespace docxtest;
@@ -157,6 +158,37 @@ TEST_F(WzDocxPDFExporterTest, AnOutputThatIsAFolderFailsTheConversionWithTheReas
     EXPECT_EQ(exporter.outputFailure(), path("three.docx") + ": Is a directory");
     EXPECT_FALSE(exporter.convertPDFEnd(nullptr));
     EXPECT_EQ(exporter.outputFailure(), path("three.docx") + ": Is a directory");
+}
+
+// A page drawing more paths than a page takes is converted with its text and
+// says how many paths it left out; the next page says nothing.
+TEST_F(WzDocxPDFExporterTest, APageOfTooManyPathsKeepsItsTextAndSaysWhatItLeftOut) {
+    PDFTestWriter pdf;
+    const int font = pdf.addObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    std::vector<PDFTestWriter::Page> pages(2);
+    pages[0].content = "10 10 5 5 re f 30 10 5 5 re f 50 10 5 5 re f 70 10 5 5 re f 90 10 5 5 re f "
+                       "BT /F1 12 Tf 72 720 Td (Drawn after the paths) Tj ET";
+    pages[1].content = "10 10 5 5 re f BT /F1 12 Tf 72 720 Td (Second) Tj ET";
+    for (PDFTestWriter::Page& page : pages) page.resources = "<< /Font << /F1 " + PDFTestWriter::ref(font) + " >> >>";
+    ASSERT_TRUE(pdf.writeFile(path("paths.pdf"), pdf.addPages(pages)));
+    XPDFDocument* paths = open(path("paths.pdf"));
+    ASSERT_TRUE(paths->isOpenSuccess());
+    WzDocxPDFExporter exporter(1);
+    EXPECT_EQ(exporter.maxPathsPerPage, WzDocxPDFPageParser::kMaxPathsPerPage);
+    exporter.maxPathsPerPage = 3;
+    exporter.pageCount = 2;
+    exporter.convertPDFBegin(autoreleasedPath(path("paths.txt")));
+    EXPECT_TRUE(exporter.convertPDFPage(paths->getPage(1), 1, 2, false));
+    EXPECT_EQ(exporter.pageWarning(), "2 drawn paths past the first 3 were left out");
+    exporter.writePagesInOrderIfReadyTemp();
+    EXPECT_TRUE(exporter.convertPDFPage(paths->getPage(2), 2, 2, false));
+    EXPECT_EQ(exporter.pageWarning(), "");
+    exporter.writePagesInOrderIfReadyTemp();
+    EXPECT_TRUE(exporter.convertPDFEnd(nullptr));
+    const std::string text = readFile(path("paths.txt"));
+    EXPECT_NE(text.find("Drawn after the paths"), std::string::npos) << text;
+    EXPECT_NE(text.find("Second"), std::string::npos) << text;
+    delete paths;
 }
 
 // The format given to the exporter decides, whatever the extension.

@@ -99,8 +99,10 @@ protected:
     }
 
     // Scans page `number` into a new parser (no pipeline).
-    std::unique_ptr<RecordingParser> scan(int number, bool isTXT = false) {
+    std::unique_ptr<RecordingParser> scan(int number, bool isTXT = false,
+                                          long maxPaths = WzDocxPDFPageParser::kMaxPathsPerPage) {
         auto parser = std::make_unique<RecordingParser>(package.get());
+        parser->maxPathsPerPage = maxPaths;
         options.dpi = dpi;
         parser->options = &options;
         Page* page = pdfDocument->getPage(number);
@@ -420,6 +422,44 @@ TEST_F(WzDocxPDFPageParserEventsTest, PathRecordsLinesAndDashes) {
     ASSERT_EQ(crowded->currentPage->pathArray->count, 2001);
     EXPECT_NE(pathRun(crowded.get(), 1999)->runLinePointArray, nullptr);
     EXPECT_EQ(pathRun(crowded.get(), 2000)->runLinePointArray, nullptr);
+}
+
+// A page takes its first paths up to the bound (as runs or as white covers);
+// the paths drawn after them are left out and counted, the text and
+// pictures drawn after them are kept.
+TEST_F(WzDocxPDFPageParserEventsTest, PathsPastTheBoundAreLeftOutAndCounted) {
+    const std::string rects = "10 10 5 5 re f 30 10 5 5 re f 50 10 5 5 re f 70 10 5 5 re f 90 10 5 5 re f ";
+    const std::string text = "BT /F1 12 Tf 100 400 Td (After) Tj ET ";
+    struct Case {
+        const char* what;
+        std::string content;
+        long bound;
+        int paths;
+        int texts;
+        int images;
+        long leftOut;
+    };
+    const std::vector<Case> cases = {
+        {"five paths, bound three", rects + text + "q 20 0 0 20 300 300 cm /Im1 Do Q", 3, 3, 5, 1, 2},
+        {"as many paths as the bound", "10 10 5 5 re f 30 10 5 5 re f 50 10 5 5 re f " + text, 3, 3, 5, 0, 0},
+        {"paths that are not taken do not count",
+         "700 10 50 50 re f 10 10 100 0.0009 re f 10 10 5 5 re f 30 10 5 5 re f 50 10 5 5 re f", 3, 3, 0, 0, 0},
+        {"a white cover is taken",
+         "BT /F1 12 Tf 100 100 Td (A) Tj ET 0.99 g 0 0 612 792 re f 0 g 10 10 5 5 re f 30 10 5 5 re f " + text, 2, 1, 5,
+         0, 1},
+        {"the default bound", rects + text, WzDocxPDFPageParser::kMaxPathsPerPage, 5, 5, 0, 0},
+    };
+    std::vector<PageSpec> pages;
+    for (const Case& c : cases) pages.push_back({c.content});
+    open(pages);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        auto parser = scan((int)i + 1, false, c.bound);
+        EXPECT_EQ(parser->currentPage->pathArray->count, c.paths) << c.what;
+        EXPECT_EQ(parser->currentPage->runTextArray->count, c.texts) << c.what;
+        EXPECT_EQ(parser->currentPage->imageArray->count, c.images) << c.what;
+        EXPECT_EQ(parser->pathsLeftOut(), c.leftOut) << c.what;
+    }
 }
 
 TEST_F(WzDocxPDFPageParserEventsTest, ImageRuns) {

@@ -342,6 +342,14 @@ TEST_F(WzAppMainCLITest, PagesThatAreLostAreNamedAndARunWithoutPagesFails)
         pdf.writeFile(folder_ + "/annotations.pdf", pdf.addPages({crowded, crowded}));
     }
     writeTextPDF(folder_ + "/text.pdf", 2);
+    {
+        PDFTestWriter pdf;
+        PDFTestWriter::Page drawn = page;
+        drawn.content.clear();
+        for (int i = 0; i < 100002; ++i) drawn.content += "0 0 1 1 re f\n";
+        drawn.content += page.content;
+        pdf.writeFile(folder_ + "/paths.pdf", pdf.addPages({drawn, page}));
+    }
 
     const struct {
         const char *name;
@@ -369,6 +377,8 @@ TEST_F(WzAppMainCLITest, PagesThatAreLostAreNamedAndARunWithoutPagesFails)
          1,
          {"Warning, page 1 was not converted: the page could not be converted or written.\n",
           "Error info: Can't write the output file: out.docx: page 1 could not be written.\n"}},
+        {"a page of more paths than a page takes", [] {}, "paths.pdf", nullptr, 0,
+         {"Warning, page 1: 2 drawn paths past the first 100000 were left out.\n"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -253,7 +253,8 @@ bool WzPDFConverter::_startConvertPDFQueue(WzPDFExporter *exporter, XPDFDocument
                 ++converted;
                 exporter->writePagesInOrderIfReadyTemp();
                 if (delegate) {
-                    delegate->WzPDFConverterDelegate_didEndPageIndex(this, position, count, true, "");
+                    const std::string lost = exporter->pageWarning();
+                    delegate->WzPDFConverterDelegate_didEndPageIndex(this, position, count, true, lost.c_str());
                 }
             } else {
                 failure = kPageNotConverted;

@@ -89,7 +89,9 @@ protected:
     // The page loop; false (with the end message set) when the exporter's
     // output could not be begun or completed, or when no page of a non-empty
     // page list was converted. A page that fails is reported through
-    // didEndPageIndex(false) with the reason as its message.
+    // didEndPageIndex(false) with the reason as its message; a converted
+    // page that lost part of its content through didEndPageIndex(true) with
+    // what it lost as its message (empty when nothing was lost).
     bool _startConvertPDFQueue(WzPDFExporter *exporter, XPDFDocument *document, WzArray *pages);
     static void *_RunThreadFun_convertPDFAtPath(void *arguments);
 

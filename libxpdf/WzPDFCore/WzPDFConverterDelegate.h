@@ -9,8 +9,10 @@
 // that gets no exporter raises nothing. Every event is raised on the thread
 // that runs the conversion.
 //
-// Messages belong to the engine and are valid only during the call. Every
-// default does nothing.
+// didEndPageIndex's message: for a page that failed, why; for a converted
+// page, what it lost of its content (empty when nothing).  Messages belong
+// to the engine and are valid only during the call. Every default does
+// nothing.
 
 class WzPDFConverter;
 

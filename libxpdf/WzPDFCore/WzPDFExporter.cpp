@@ -65,6 +65,11 @@ std::string WzPDFExporter::outputFailure() const
     return std::string();
 }
 
+std::string WzPDFExporter::pageWarning() const
+{
+    return std::string();
+}
+
 void WzPDFExporter::discardOutput()
 {
 }

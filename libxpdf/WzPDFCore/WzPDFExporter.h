@@ -53,6 +53,9 @@ public:
     // Why the output could not be opened or completed, naming the file and
     // the system's reason; empty while nothing failed (the base's answer).
     virtual std::string outputFailure() const;
+    // What the page last converted lost of its content (the engine names it
+    // in the page's event); empty when nothing was lost (the base's answer).
+    virtual std::string pageWarning() const;
     // Drops the output instead of completing it: nothing is written at the
     // output path (the engine's end for a conversion in which no page
     // could be converted). The base has no output.

@@ -73,16 +73,18 @@ bool clipLeavesArea(GfxState *state)
     return xMin < xMax && yMin < yMax;
 }
 
-// The painted path without its single-point subpaths, autoreleased; null
-// when nothing is left of it (a lone "m h" draws nothing to report).
+// The painted path without its single-point subpaths, owned by the caller;
+// null when nothing is left of it (a lone "m h" draws nothing to report).
+// Not autoreleased: the pool is drained only after the page, and a page of
+// millions of paths would hold every one of them until then.
 WzPath *reportablePath(GfxState *state)
 {
     WzPath *path = WzPathFromGfxPath(state->getPath(), 1);
-    if (!path) {
+    if (path && path->count == 0) {
+        path->release();
         return nullptr;
     }
-    path->autorelease();
-    return path->count > 0 ? path : nullptr;
+    return path;
 }
 
 // The image cache key of an image XObject: its object reference, so that
@@ -145,6 +147,8 @@ int XPDFScanner::scanPageAtIndex(Page *page, int pageIndexA, bool skipGraphicsA)
         return -1;
     }
     skipGraphics = skipGraphicsA;
+    declinesPaths = false;
+    pathsDeclined = 0;
     cancelled = false;
     pageIndex = pageIndexA;
     try {
@@ -179,6 +183,10 @@ void XPDFScanner::xpdf_callBack_didScanPath(XPDFGfxState *state, bool stroke, bo
     if (leavesNoMark(s, stroke, fill) || tooTransparent(s, stroke, fill) || !hasSubpath(s)) {
         return;
     }
+    if (declinesPaths) {
+        ++pathsDeclined;
+        return;
+    }
     WzPath *path = reportablePath(s);
     if (!path) {
         return;
@@ -186,6 +194,7 @@ void XPDFScanner::xpdf_callBack_didScanPath(XPDFGfxState *state, bool stroke, bo
     if (delegate) {
         delegate->XPDFScannerDelegate_didScanPath(this, state, path, stroke, fill, eoFill);
     }
+    path->release();
 }
 
 void XPDFScanner::xpdf_callBack_didScanPathPattern(XPDFGfxState *state, bool stroke, bool fill, bool eoFill, const char * /*key*/)
@@ -201,6 +210,7 @@ void XPDFScanner::xpdf_callBack_didScanPathPattern(XPDFGfxState *state, bool str
     if (delegate) {
         delegate->XPDFScannerDelegate_didScanPathPattern(this, state, path, stroke, fill, eoFill);
     }
+    path->release();
 }
 
 void XPDFScanner::xpdf_callBack_didScanShadingFill(XPDFGfxState *state, GfxShading *shading, const char *key)

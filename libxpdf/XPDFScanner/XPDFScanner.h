@@ -83,6 +83,12 @@ public:
     // Set for plain-text output: images, pattern paths and shading fills
     // are not reported.
     bool skipGraphics;
+    // Set by a delegate that takes no more paths in this scan: the plain
+    // paths that would be reported after it are counted in
+    // `pathsDeclined` instead, without being built.  Both are cleared when
+    // a scan starts.
+    bool declinesPaths = false;
+    long pathsDeclined = 0;
     // XPDFXObjectImage records of the current page by image reference.
     WzDictionary *imageCache;
     // Files exported for earlier pages of the same document by image

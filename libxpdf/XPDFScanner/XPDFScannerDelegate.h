@@ -53,7 +53,8 @@ public:
     // 4: never raised.
     virtual void XPDFScannerDelegate_didScanPaintShading(XPDFScanner *, void *) { }
     // 5: once per painted path that passes the scanner's filters; the flags
-    // are the painting operator's stroke, fill and even-odd rule.
+    // are the painting operator's stroke, fill and even-odd rule.  The path
+    // lives for the call: a delegate that keeps it retains or copies it.
     virtual void XPDFScannerDelegate_didScanPath(XPDFScanner *, XPDFGfxState *, WzPath *, bool, bool, bool) { }
     // 6: once per path painted with a pattern colour space; as slot 5.
     virtual void XPDFScannerDelegate_didScanPathPattern(XPDFScanner *, XPDFGfxState *, WzPath *, bool, bool, bool) { }

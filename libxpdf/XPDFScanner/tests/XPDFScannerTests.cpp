@@ -308,6 +308,26 @@ TEST_F(ScannerTest, CancelStopsTheScanAndIsClearedByTheNext)
     EXPECT_TRUE(scanner().abortCheckCbk());
 }
 
+// A delegate that takes no more paths has the rest counted, not reported;
+// text drawn after them still is, and the next scan reports paths again.
+TEST_F(ScannerTest, DeclinedPathsAreCountedAndTheTextAfterThemKept)
+{
+    const std::string content = "0 0 m 10 10 l S 0 0 m 20 20 l S 0 0 m 30 30 l S 0 0 5 5 re f BT /F1 10 Tf (A) Tj ET";
+    const std::string resources = "<< /Font << /F1 1 0 R >> >>";
+    const std::vector<std::string> objects = {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    delegate_.onEvent = [](XPDFScanner *s) { s->declinesPaths = true; };
+    EXPECT_EQ(scan(content, resources, objects), -3);
+    EXPECT_EQ(delegate_.count("path"), 1u);
+    EXPECT_EQ(delegate_.count("text"), 1u);
+    EXPECT_EQ(scanner().pathsDeclined, 3);
+
+    delegate_.events.clear();
+    delegate_.onEvent = nullptr;
+    EXPECT_EQ(scan(content, resources, objects), -3);
+    EXPECT_EQ(delegate_.count("path"), 4u);
+    EXPECT_EQ(scanner().pathsDeclined, 0);
+}
+
 TEST_F(ScannerTest, FontsAndGlyphsReachTheDelegate)
 {
     scan("BT /F1 10 Tf (AB) Tj ET", "<< /Font << /F1 1 0 R >> >>", {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 65 /LastChar 66 /Widths [500 600] >>"});
