@@ -130,7 +130,8 @@ public:
     static WzDocx_PgMar PageMarginsForContent(const std::vector<WzRect>& bandFrames, float textBottom,
                                               const std::vector<WzRect>& tableBounds, WzSize pageSize);
     // Overprinted runs: for every run, the later runs that duplicate it make
-    // a group whose last run stays (bold when the group has several); a new
+    // a group whose last run stays (bold when the group stands for several
+    // copies, counting those folded into its runs: copiesDrawn); a new
     // array (owned by the caller) of the others, to be removed.
     static WzArray* FindDuplicateRunTextsToRemove(WzArray* runs, bool boldSurvivor = true);
     // New array (owned by the caller) of unprocessed lines of the runs that

@@ -155,7 +155,11 @@ WzArray* WzDocxPage::FindDuplicateRunTextsToRemove(WzArray* runs, bool boldSurvi
             std::sort(group.begin() + 1, group.end());
         }
         for (size_t k = 1; k < group.size(); ++k) taken[static_cast<size_t>(group[k])] = true;
-        if (group.size() < 2) continue;
+        // Copies folded while the page was read count as the runs they
+        // stand for.
+        int64_t copies = 0;
+        for (int64_t k : group) copies += runAt(runs, k)->copiesDrawn;
+        if (copies < 2) continue;
         // Overprinted text is drawn bold; the last copy stays.
         if (boldSurvivor) runAt(runs, group.back())->rProperty.bold = true;
         for (size_t k = 0; k + 1 < group.size(); ++k) removed->addObject(runAt(runs, group[k]));

@@ -58,6 +58,7 @@ WzDocxRunText* WzDocxRunText::copy() {
     run->ShowTextIndex = ShowTextIndex;
     run->textScanIndex = textScanIndex;
     run->textScanIndexCount = textScanIndexCount;
+    run->copiesDrawn = copiesDrawn;
     return run;
 }
 

@@ -58,6 +58,10 @@ public:
     bool blankBehind = false;
     int textScanIndex;         // position among the page's text runs
     int textScanIndexCount;    // text-run positions it stands for
+    // The same glyph drawn this many times exactly here, folded into this
+    // run while the page was read (WzDocxOverprintCopies); the run stands
+    // for the last of them.
+    int copiesDrawn = 1;
 
     // ----- Page layout (defined in layout/WzDocxRunTextLayout.cpp) ----------
     // The base line's y: the glyph box's side at the origin.

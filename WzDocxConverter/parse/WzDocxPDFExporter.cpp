@@ -51,6 +51,7 @@ bool WzDocxPDFExporter::convertPDFPage(Page *page, int index, int count, bool)
     }
     WzDocxPDFPageParser *parser = new WzDocxPDFPageParser(document_);
     parser->maxPathsPerPage = maxPathsPerPage;
+    parser->foldsOverprintCopies = foldsOverprintCopies;
     {
         std::lock_guard<std::mutex> lock(parserMutex_);
         currentPageParser_ = parser;

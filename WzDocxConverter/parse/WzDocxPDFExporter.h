@@ -55,6 +55,8 @@ public:
     std::string pageWarning() const override { return pageWarning_; }
     // The paths a page takes (the page parser's bound).
     long maxPathsPerPage;
+    // Whether the page parser folds glyphs drawn again over themselves.
+    bool foldsOverprintCopies = true;
     // Stops the page in hand (its parser and scanner) and sets `cancelled`.
     void cancelConvertPDF() override;
 

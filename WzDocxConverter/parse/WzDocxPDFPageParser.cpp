@@ -147,6 +147,10 @@ void WzDocxPDFPageParser::reDoContentPDFParser(Page *pageA, int index, bool isFi
     fontRecords_.clear();
     pathsTaken_ = 0;
     pathsLeftOut_ = 0;
+    overprints_.reset();
+    if (!foldsOverprintCopies) {
+        overprints_.stop();
+    }
     if (currentPage) {
         currentPage->release();
         currentPage = nullptr;
@@ -181,6 +185,10 @@ void WzDocxPDFPageParser::reDoContentPDFParser(Page *pageA, int index, bool isFi
         delete scanner;
     }
     _endOpenTextObjects();
+    // Copies stay folded only on a page of main text alone.
+    if (!isContentCurrentEmpty()) {
+        overprints_.putBack(currentPage->runTextArray);
+    }
 }
 
 void WzDocxPDFPageParser::_endOpenTextObjects()

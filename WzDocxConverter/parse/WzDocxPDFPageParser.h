@@ -26,6 +26,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "WzDocxOverprintCopies.h"
 #include "WzDocxPropertyRecords.h"
 #include "WzPDFCTMInfo.h"
 #include "WzPDFExporter.h"
@@ -157,6 +158,10 @@ public:
     long maxPathsPerPage = kMaxPathsPerPage;
     // The paths of the last scan left out by that bound.
     long pathsLeftOut() const { return pathsLeftOut_; }
+    // Glyphs drawn again exactly over themselves are folded into one run
+    // while a page of main text alone is read (WzDocxOverprintCopies); off,
+    // every copy is a run of its own from the start.
+    bool foldsOverprintCopies = true;
     // Remove the run texts (path runs) whose frame lies inside `rect`.
     void removeTextHidenBehindInRect(WzRect rect);
     void removePathHidenBehindInRect(WzRect rect);
@@ -248,6 +253,7 @@ private:
 
     std::mutex scannerMutex_;
     XPDFScanner *scanner_;            // the scan in hand, else null
+    WzDocxOverprintCopies overprints_; // of the scan in hand
     long pathsTaken_ = 0;             // paths the scan in hand took
     long pathsLeftOut_ = 0;           // and those it left out
 };

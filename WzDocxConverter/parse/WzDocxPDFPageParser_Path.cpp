@@ -238,9 +238,20 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanPath(XPDFScanner *scanner, 
 
 void WzDocxPDFPageParser::removeTextHidenBehindInRect(WzRect rect)
 {
-    if (currentPage) {
-        removeRunsInside(currentPage->runTextArray, rect, [](WzDocxRun *run) { return run->ctmInfo.frame; });
+    if (!currentPage) {
+        return;
     }
+    WzArray *runs = currentPage->runTextArray;
+    if (overprints_.folding()) {
+        // Folded copies go back before any run leaves the page.
+        for (int i = 0; i < runs->count; ++i) {
+            if (WzRectContainsRect(rect, static_cast<WzDocxRun *>(runs->objectAtIndex(i))->ctmInfo.frame)) {
+                overprints_.putBack(runs);
+                break;
+            }
+        }
+    }
+    removeRunsInside(runs, rect, [](WzDocxRun *run) { return run->ctmInfo.frame; });
 }
 
 void WzDocxPDFPageParser::removePathHidenBehindInRect(WzRect rect)

@@ -149,18 +149,31 @@ void WzDocxPDFPageParser::usingDocxMainText(WzString *glyph, WzSize offset)
     info.frame.size.width = info.xRight - info.xLeft;
 
     const XPDFStateExtension &extension = state->extension();
-    WzDocxRunText *run = new WzDocxRunText(_currentRPropertyRecord(0), glyph, currentPage->language);
-    run->isDiscarded = extension.discardFlag != 0;
-    run->isAnnotation = extension.inAnnotation != 0;
-    run->pdfAnnotionIndex = extension.annotationIndex;
     const int index = currentPage->nextPDFScanIndex++;
-    run->setPdfScanIndex(index);
-    run->textScanIndex = index;
-    run->textObjectIndex = extension.textObjectCount;
-    run->ShowTextIndex = extension.textShowCount;
-    run->ctmInfo = info;
-    run->textWidth = info.xRight - info.xLeft;
-    run->spaceWidth = spaceWidth;
+    auto setUp = [&](WzDocxRunText *run) {
+        run->isDiscarded = extension.discardFlag != 0;
+        run->isAnnotation = extension.inAnnotation != 0;
+        run->pdfAnnotionIndex = extension.annotationIndex;
+        run->setPdfScanIndex(index);
+        run->textScanIndex = index;
+        run->textObjectIndex = extension.textObjectCount;
+        run->ShowTextIndex = extension.textShowCount;
+        run->ctmInfo = info;
+        run->textWidth = info.xRight - info.xLeft;
+        run->spaceWidth = spaceWidth;
+    };
+    // A copy of a run drawn here before is tried on the stack: the page
+    // keeps no run of its own for it.
+    if (overprints_.mayFold(glyph, info)) {
+        WzDocxRunText copy(_currentRPropertyRecord(0), glyph, currentPage->language);
+        setUp(&copy);
+        if (overprints_.fold(&copy)) {
+            return;
+        }
+    }
+    WzDocxRunText *run = new WzDocxRunText(_currentRPropertyRecord(0), glyph, currentPage->language);
+    setUp(run);
+    overprints_.added(run, currentPage->runTextArray);
     currentPage->runTextArray->addObject(run);
     run->release();
 }

@@ -191,6 +191,84 @@ TEST_F(WzDocxPDFExporterTest, APageOfTooManyPathsKeepsItsTextAndSaysWhatItLeftOu
     delete paths;
 }
 
+// Glyphs drawn again over themselves are folded while a page is read; the
+// pages come out as they do when every copy is a run of its own (the plain
+// procedure, kept as the reference): random pages of words drawn several
+// times, exactly over themselves, shifted a little (fake bold) or further,
+// in another colour or size, with white covers, paths and pictures drawn
+// between the copies.
+TEST_F(WzDocxPDFExporterTest, FoldedCopiesGiveThePagesOfEveryCopyAsARun) {
+    std::mt19937 random(46);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const char* words[] = {"Hello", "ll", "a", "ab ba", "word", " "};
+    const char* shifts[] = {"0", "0", "0", "0", "0.3", "1.4", "1.6", "2.5", "4.1", "-1.2"};
+    const char* lifts[] = {"0", "0", "0", "0.5", "-0.9", "1.5"};
+    const char* colours[] = {"0 g", "0 g", "0 g", "1 0 0 rg"};
+    const char* sizes[] = {"10", "10", "10", "6"};
+    PDFTestWriter pdf;
+    const int font = pdf.addObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    const int image = pdf.addStream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
+                                    "/BitsPerComponent 8",
+                                    std::string(1, '\x80'));
+    std::vector<PDFTestWriter::Page> pages(40);
+    for (size_t p = 0; p < pages.size(); ++p) {
+        std::vector<std::string> draws;
+        const int placed = 1 + pick(5);
+        for (int w = 0; w < placed; ++w) {
+            const int x = 72 + 20 * pick(8), y = 700 - 12 * pick(6);
+            const char* word = words[pick(6)];
+            const int copies = 1 + pick(5);
+            for (int c = 0; c < copies; ++c) {
+                draws.push_back(std::string(colours[pick(4)]) + " BT /F1 " + sizes[pick(4)] + " Tf 1 0 0 1 " +
+                                std::to_string(x) + " " + std::to_string(y) + " Tm " + shifts[pick(10)] + " " +
+                                lifts[pick(6)] + " Td (" + word + ") Tj ET");
+            }
+        }
+        // Some pages get a white cover, a path or a picture among the copies.
+        const int extra = pick(6);
+        if (extra == 0) draws.push_back("1 g " + std::to_string(60 + 20 * pick(8)) + " 620 60 90 re f");
+        if (extra == 1) draws.push_back("0 G 1 w 50 50 m 300 50 l S");
+        if (extra == 2) draws.push_back("q 20 0 0 20 400 100 cm /Im1 Do Q");
+        std::shuffle(draws.begin(), draws.end(), random);
+        // Most pages draw the same again over themselves once more.
+        if (pick(3) > 0) {
+            const std::vector<std::string> again = draws;
+            draws.insert(draws.end(), again.begin(), again.end());
+        }
+        for (const std::string& d : draws) pages[p].content += d + "\n";
+        pages[p].resources = "<< /Font << /F1 " + PDFTestWriter::ref(font) + " >> /XObject << /Im1 " +
+                             PDFTestWriter::ref(image) + " >> >>";
+    }
+    ASSERT_TRUE(pdf.writeFile(path("copies.pdf"), pdf.addPages(pages)));
+    XPDFDocument* copies = open(path("copies.pdf"));
+    ASSERT_TRUE(copies->isOpenSuccess());
+    for (const char* extension : {".docx", ".txt"}) {
+        std::string outputs[2];
+        for (int folds = 0; folds < 2; ++folds) {
+            const std::string name = std::string("copies") + (folds ? "-folded" : "-plain") + extension;
+            const std::string output = path(name);
+            WzDocxPDFExporter exporter;
+            exporter.foldsOverprintCopies = folds == 1;
+            const int count = static_cast<int>(pages.size());
+            exporter.pageCount = count;
+            exporter.convertPDFBegin(autoreleasedPath(output));
+            for (int index = 1; index <= count; ++index) {
+                ASSERT_TRUE(exporter.convertPDFPage(copies->getPage(index), index, count, false));
+                exporter.writePagesInOrderIfReadyTemp();
+            }
+            ASSERT_TRUE(exporter.convertPDFEnd(nullptr));
+            // Relationship and shape ids are drawn afresh by every conversion.
+            outputs[folds] = std::string(extension) == ".txt"
+                                 ? readFile(output)
+                                 : std::regex_replace(std::regex_replace(documentPart(name), std::regex("r:id=\"rId_[^\"]*\""), "r:id"),
+                                                      std::regex("id=\"WS_Shape [^\"]*\""), "id");
+        }
+        EXPECT_FALSE(outputs[0].empty());
+        EXPECT_EQ(outputs[0], outputs[1]) << extension;
+    }
+    delete copies;
+}
+
 // The format given to the exporter decides, whatever the extension.
 TEST_F(WzDocxPDFExporterTest, TheFormatGivenDecidesOverTheExtension) {
     for (int text : {0, 1}) {

@@ -424,6 +424,60 @@ TEST_F(WzDocxPDFPageParserEventsTest, PathRecordsLinesAndDashes) {
     EXPECT_EQ(pathRun(crowded.get(), 2000)->runLinePointArray, nullptr);
 }
 
+// A glyph drawn again exactly over itself is folded into the run of the copy
+// before while the page holds main text alone: the run stands for the last
+// copy and counts the copies.  Anything else on the page puts every copy
+// back as a run of its own, in drawing order.
+TEST_F(WzDocxPDFPageParserEventsTest, CopiesOverThemselvesAreFoldedOnPagesOfTextAlone) {
+    const std::string abc = "BT /F1 12 Tf 100 400 Td (ABC) Tj ET ";
+    const std::string thrice = abc + abc + abc;
+    struct Case {
+        const char* what;
+        std::string content;
+        bool folds;
+        int runs;
+        int copies;  // of each run
+    };
+    const std::vector<Case> cases = {
+        {"three copies", thrice, true, 3, 3},
+        {"not folding", thrice, false, 9, 1},
+        {"a path after them", thrice + "10 10 m 20 20 l S", true, 9, 1},
+        {"a picture between them", abc + "q 20 0 0 20 300 300 cm /Im1 Do Q " + abc + abc, true, 9, 1},
+        {"a white cover over nothing", abc + "0.99 g 300 100 20 20 re f 0 g " + abc, true, 3, 2},
+        {"a white cover over other text", abc + "BT /F1 12 Tf 100 600 Td (X) Tj ET 0.99 g 90 590 20 20 re f 0 g " + abc, true,
+         6, 1},
+        {"a white cover over them", abc + abc + "BT /F1 12 Tf 100 600 Td (X) Tj ET 1 g 90 390 60 30 re f 0 g " + abc, true,
+         4, 1},
+        {"shifted a little", abc + "BT /F1 12 Tf 100.3 400 Td (ABC) Tj ET " + abc, true, 9, 1},
+        {"another colour", abc + "1 0 0 rg " + abc + "0 g " + abc, true, 9, 1},
+    };
+    std::vector<PageSpec> pages;
+    for (const Case& c : cases) pages.push_back({c.content});
+    open(pages);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        auto parser = std::make_unique<RecordingParser>(package.get());
+        parser->foldsOverprintCopies = c.folds;
+        parser->options = &options;
+        Page* page = pdfDocument->getPage((int)i + 1);
+        parser->setUpCurrentPageInfo(page, 0);
+        parser->reDoContentPDFParser(page, (int)i + 1, true, true, false);
+        WzArray* runs = parser->currentPage->runTextArray;
+        ASSERT_EQ(runs->count, c.runs) << c.what;
+        for (int r = 0; r < runs->count; ++r) {
+            EXPECT_EQ(textRun(parser.get(), r)->copiesDrawn, c.copies) << c.what << " run " << r;
+            if (r > 0) EXPECT_LT(textRun(parser.get(), r - 1)->pdfScanIndex, textRun(parser.get(), r)->pdfScanIndex) << c.what;
+        }
+    }
+    // Folded, each run stands for its last copy: the last three drawing
+    // positions of the page.
+    auto folded = scan(1);
+    ASSERT_EQ(folded->currentPage->runTextArray->count, 3);
+    EXPECT_EQ(textRun(folded.get(), 0)->pdfScanIndex, 6);
+    EXPECT_EQ(textRun(folded.get(), 2)->pdfScanIndex, 8);
+    EXPECT_EQ(textOfRuns(folded.get()), "ABC");
+}
+
 // A page takes its first paths up to the bound (as runs or as white covers);
 // the paths drawn after them are left out and counted, the text and
 // pictures drawn after them are kept.

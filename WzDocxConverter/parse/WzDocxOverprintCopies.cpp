@@ -1,0 +1,189 @@
+#include "WzDocxOverprintCopies.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+
+#include "WzArray.h"
+#include "WzDocxRunText.h"
+#include "WzString.h"
+
+namespace {
+
+// The 2-point cell of a coordinate, as the duplicate removal cuts the page;
+// values too large for the index share the outermost cell.
+int64_t cellIndex(float value) {
+    const double cell = std::floor(static_cast<double>(value) / 2);
+    const double limit = 4.0e18;
+    return static_cast<int64_t>(std::max(-limit, std::min(limit, cell)));
+}
+
+// Bit for bit: a folded copy must be the run it would have made.
+template <typename T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+bool sameText(WzString* a, WzString* b) {
+    if (a == b) return true;
+    if (!a || !b || a->byteLength() != b->byteLength()) return false;
+    return std::memcmp(a->UTF8String(), b->UTF8String(), static_cast<size_t>(a->byteLength())) == 0;
+}
+
+// Equal in every field but the drawing indexes (and the copies counted).
+bool isExactCopy(WzDocxRunText* run, WzDocxRunText* glyph) {
+    return sameBits(run->rProperty, glyph->rProperty) && sameBits(run->ctmInfo, glyph->ctmInfo) &&
+           sameText(run->text, glyph->text) && sameText(run->language, glyph->language) &&
+           sameBits(run->spaceWidth, glyph->spaceWidth) && sameBits(run->standardSpaceWidth, glyph->standardSpaceWidth) &&
+           sameBits(run->textWidth, glyph->textWidth) && sameBits(run->insideSpacing, glyph->insideSpacing) &&
+           sameBits(run->textSpacing, glyph->textSpacing) && run->secondScanIndex == glyph->secondScanIndex &&
+           run->pdfScanIndexCount == glyph->pdfScanIndexCount && run->textScanIndexCount == glyph->textScanIndexCount &&
+           run->isDiscarded == glyph->isDiscarded && run->isAnnotation == glyph->isAnnotation &&
+           run->pdfAnnotionIndex == glyph->pdfAnnotionIndex && run->isShading == glyph->isShading &&
+           run->startsWithBlank == glyph->startsWithBlank && run->endsWithBlank == glyph->endsWithBlank &&
+           run->blankBehind == glyph->blankBehind;
+}
+
+bool isOrdinary(WzDocxRunText* run) { return !run->isAnnotation && !run->isDiscarded; }
+
+WzDocxOverprintCopies::Indexes indexesOf(WzDocxRunText* run) {
+    return {run->pdfScanIndex, run->textScanIndex, run->textObjectIndex, run->ShowTextIndex};
+}
+
+void setIndexes(WzDocxRunText* run, const WzDocxOverprintCopies::Indexes& indexes) {
+    run->pdfScanIndex = indexes.pdfScanIndex;
+    run->textScanIndex = indexes.textScanIndex;
+    run->textObjectIndex = indexes.textObjectIndex;
+    run->ShowTextIndex = indexes.showTextIndex;
+}
+
+}  // namespace
+
+size_t WzDocxOverprintCopies::CellHash::operator()(const Cell& cell) const {
+    size_t h = std::hash<std::string>()(cell.text);
+    h ^= std::hash<int64_t>()(cell.column) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    h ^= std::hash<int64_t>()(cell.row) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
+WzDocxOverprintCopies::Cell WzDocxOverprintCopies::cellOf(WzString* text, float x, float yBase) {
+    return {text ? std::string(text->UTF8String(), static_cast<size_t>(text->byteLength())) : std::string(),
+            cellIndex(x), cellIndex(yBase)};
+}
+
+WzDocxOverprintCopies::Cell WzDocxOverprintCopies::cellOf(WzDocxRunText* run) {
+    return cellOf(run->text, run->ctmInfo.xLeft, run->yBase());
+}
+
+bool WzDocxOverprintCopies::mayFold(WzString* text, const WzPDFCTMInfo& info) const {
+    // The glyph box's side at the origin, as WzDocxRunText::yBase reads it.
+    const float yBase = info.outlineY[2];
+    return folding_ && !last_.empty() && std::isfinite(info.xLeft) && std::isfinite(yBase) &&
+           last_.count(cellOf(text, info.xLeft, yBase)) > 0;
+}
+
+void WzDocxOverprintCopies::reset() {
+    folding_ = true;
+    appended_ = 0;
+    folded_ = 0;
+    last_.clear();
+    foldOf_.clear();
+    folds_.clear();
+}
+
+void WzDocxOverprintCopies::stop() {
+    folding_ = false;
+    last_.clear();
+    foldOf_.clear();
+    folds_.clear();
+}
+
+bool WzDocxOverprintCopies::neighbourhoodQuiet(WzDocxRunText* run, int64_t sequence) const {
+    Cell around = cellOf(run);
+    const int64_t column = around.column, row = around.row;
+    for (int64_t dy = -2; dy <= 2; ++dy) {
+        for (int64_t dx = -2; dx <= 2; ++dx) {
+            around.column = column + dx;
+            around.row = row + dy;
+            const auto found = last_.find(around);
+            if (found != last_.end() && found->second.sequence > sequence) return false;
+        }
+    }
+    return true;
+}
+
+WzDocxRunText* WzDocxOverprintCopies::fold(WzDocxRunText* glyph) {
+    if (!folding_ || !glyph || !isOrdinary(glyph) || !std::isfinite(glyph->ctmInfo.xLeft) ||
+        !std::isfinite(glyph->yBase())) {
+        return nullptr;
+    }
+    const auto found = last_.find(cellOf(glyph));
+    if (found == last_.end()) return nullptr;
+    WzDocxRunText* run = found->second.run;
+    if (!isExactCopy(run, glyph)) return nullptr;
+    auto known = foldOf_.find(run);
+    Fold* fold = known == foldOf_.end() ? nullptr : &folds_[known->second];
+    if (!fold || fold->cleanAsOf != appended_) {
+        if (!neighbourhoodQuiet(run, found->second.sequence)) return nullptr;
+        if (!fold) {
+            foldOf_[run] = folds_.size();
+            folds_.push_back({run, {}, 0});
+            fold = &folds_.back();
+        }
+        fold->cleanAsOf = appended_;
+    }
+    fold->copies.push_back(indexesOf(run));
+    setIndexes(run, indexesOf(glyph));
+    ++run->copiesDrawn;
+    ++folded_;
+    return run;
+}
+
+void WzDocxOverprintCopies::added(WzDocxRunText* run, WzArray* runs) {
+    if (!folding_ || !run) return;
+    if (!isOrdinary(run) || !std::isfinite(run->ctmInfo.xLeft) || !std::isfinite(run->yBase())) {
+        // The run is not on the page yet: the copies go back before it.
+        putBack(runs);
+        return;
+    }
+    last_[cellOf(run)] = {run, ++appended_};
+}
+
+void WzDocxOverprintCopies::putBack(WzArray* runs) {
+    const bool anyFolded = !folds_.empty();
+    if (anyFolded && runs) {
+        // While folding, runs were appended in drawing order, each with an
+        // index of its own: the order of the indexes is the order they
+        // would have been appended in.
+        std::vector<WzDocxRunText*> all;
+        all.reserve(static_cast<size_t>(runs->count + folded_));
+        for (int64_t i = 0; i < runs->count; ++i) all.push_back(static_cast<WzDocxRunText*>(runs->objects[i]));
+        std::vector<WzDocxRunText*> made;
+        for (Fold& fold : folds_) {
+            WzDocxRunText* run = fold.run;
+            fold.copies.push_back(indexesOf(run));
+            run->copiesDrawn = 1;
+            for (size_t c = 1; c < fold.copies.size(); ++c) {
+                WzDocxRunText* copy = run->copy();
+                copy->copiesDrawn = 1;
+                setIndexes(copy, fold.copies[c]);
+                made.push_back(copy);
+            }
+            setIndexes(run, fold.copies[0]);
+        }
+        all.insert(all.end(), made.begin(), made.end());
+        std::stable_sort(all.begin(), all.end(),
+                         [](WzDocxRunText* a, WzDocxRunText* b) { return a->pdfScanIndex < b->pdfScanIndex; });
+        for (WzDocxRunText* run : all) run->retain();
+        runs->removeAllObjects();
+        for (WzDocxRunText* run : all) {
+            runs->addObject(run);
+            run->release();
+        }
+        for (WzDocxRunText* copy : made) copy->release();
+    }
+    folded_ = 0;
+    stop();
+}

@@ -1,0 +1,115 @@
+// Glyphs drawn again exactly over themselves, folded while a page is read.
+//
+// Text drawn many times at one place (a producer's fake bold, or a page
+// whose text is drawn hundreds of times over itself) makes one text run per
+// glyph and copy, and page layout removes all copies but the last only after
+// every step before it has seen them all.  While a scan appends nothing but
+// ordinary glyph runs to the page, a glyph that equals, field for field but
+// for its drawing indexes, the run of the last glyph of its text drawn in
+// its neighbourhood (2 cells of 2 points each way: every run that could
+// decide, in the duplicate removal, which copies are grouped with it) is
+// folded into that run: the run takes the glyph's indexes, as the last copy
+// would be the one kept, and counts the copies it stands for (the duplicate
+// removal makes it bold as it would the last of several).
+//
+// The copies are put back, each a run of its own with its own indexes at its
+// place in drawing order, as soon as anything else could tell them apart:
+// before a run that is not an ordinary glyph run (drawn by an annotation, or
+// discarded) is appended or a run is taken off the page, and at the end of a
+// scan whose page holds anything but main text (paths, pictures, text boxes
+// or paths).  So a page keeps its copies folded only when, from the scan to
+// the duplicate removal, nothing but the copies' count and places could
+// differ, and those the folded run carries.
+#ifndef WZ_DOCX_OVERPRINT_COPIES_H
+#define WZ_DOCX_OVERPRINT_COPIES_H
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class WzArray;
+class WzDocxRunText;
+class WzString;
+struct WzPDFCTMInfo;
+
+class WzDocxOverprintCopies {
+public:
+    // The drawing indexes that tell copies of one glyph apart.
+    struct Indexes {
+        int pdfScanIndex;
+        int textScanIndex;
+        int textObjectIndex;
+        int showTextIndex;
+    };
+
+    // Folding on, nothing seen.
+    WzDocxOverprintCopies() = default;
+    WzDocxOverprintCopies(const WzDocxOverprintCopies&) = delete;
+    WzDocxOverprintCopies& operator=(const WzDocxOverprintCopies&) = delete;
+
+    // Whether glyphs are folded now (off after a putBack until reset).
+    bool folding() const { return folding_; }
+    // Forgets everything and folds again (a new scan of a new page).
+    void reset();
+    // Stops folding for good in this scan (nothing was folded yet, or it was
+    // put back).
+    void stop();
+
+    // Whether a glyph of `text` placed by `info` may be a copy to fold:
+    // folding is on and a run of that text was appended in its cell.
+    bool mayFold(WzString* text, const WzPDFCTMInfo& info) const;
+    // The run of the page that `glyph` (a new run, not yet on the page, its
+    // indexes set; not kept) copies exactly, after it took the glyph's
+    // indexes and counted it; null when the glyph must go on the page as a run of its
+    // own, which the caller then reports with added().
+    WzDocxRunText* fold(WzDocxRunText* glyph);
+    // A run appended to the page; an annotation's or a discarded run first
+    // has every copy put back into `runs` and ends the folding.
+    void added(WzDocxRunText* run, WzArray* runs);
+    // Puts every folded copy back into `runs` (the page's text runs, in the
+    // order they were appended) as a run of its own at its place in drawing
+    // order, the folded runs taking back their first indexes, and stops
+    // folding.
+    void putBack(WzArray* runs);
+    // Copies folded so far (and not put back).
+    int64_t foldedCount() const { return folded_; }
+
+private:
+    struct Cell {
+        std::string text;
+        int64_t column;
+        int64_t row;
+        bool operator==(const Cell& other) const {
+            return column == other.column && row == other.row && text == other.text;
+        }
+    };
+    struct CellHash {
+        size_t operator()(const Cell& cell) const;
+    };
+    // The last run of a text appended in a cell and when it was appended.
+    struct Last {
+        WzDocxRunText* run;  // not retained: only compared, or looked up in `folds_`
+        int64_t sequence;
+    };
+    // A folded run's first indexes and those of each copy folded into it.
+    struct Fold {
+        WzDocxRunText* run;
+        std::vector<Indexes> copies;  // the first, then one per folded copy but the last
+        int64_t cleanAsOf;            // `appended_` when its neighbourhood was last found clean
+    };
+
+    static Cell cellOf(WzString* text, float x, float yBase);
+    static Cell cellOf(WzDocxRunText* run);
+    // No run of `run`'s text appended after it within two cells each way.
+    bool neighbourhoodQuiet(WzDocxRunText* run, int64_t sequence) const;
+
+    bool folding_ = true;
+    int64_t appended_ = 0;  // runs appended so far
+    int64_t folded_ = 0;
+    std::unordered_map<Cell, Last, CellHash> last_;
+    std::unordered_map<WzDocxRunText*, size_t> foldOf_;  // index into folds_
+    std::vector<Fold> folds_;
+};
+
+#endif
