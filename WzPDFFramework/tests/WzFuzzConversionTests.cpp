@@ -276,15 +276,16 @@ TEST(WzFuzzConversionTest, TheFindingsAreKept)
 }
 
 // Findings whose conversion is still beyond the replay's bounds under the
-// sanitizers: a layout cost that grows with the square of the lines, texts
-// or images drawn over each other, and millions of paths. Until their
-// conversion is made near-linear the replay stops them at the bound (with
-// no sanitizer report up to there and nothing of the conversion left
-// behind); every other finding must end within the bounds.
+// sanitizers: a page of millions of paths, which a page takes only up to its
+// bound but whose content stream still has to be read to its end for the
+// text after them (about 25 s each way under the sanitizers, 5 s in a
+// release build), and text drawn 100 times over itself (375,000 glyphs each
+// way: 15 s alone under the sanitizers, beyond 25 s while the whole suite
+// runs on a busy machine; 0.8 s in a release build). The replay stops them
+// at the bound (with no sanitizer report up to there and nothing of the
+// conversion left behind); every other finding must end within the bounds.
 const char *const kBeyondTheBoundsForNow[] = {
-    "layout-one-column-1800-lines.pdf",
     "layout-text-drawn-100-times-over-itself.pdf",
-    "layout-page-image-drawn-200-times.pdf",
     "scanner-5-million-tiny-rectangles.pdf",
 };
 
