@@ -1,5 +1,6 @@
 // JPEG loaders and the JPEG file helpers.
 
+#include "libagg_write_failures.h"
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -181,6 +182,7 @@ int write_JPEG_file(const char* path, unsigned width, unsigned height, unsigned 
     }
     FILE* file = fopen(path, "wb");
     if (file == nullptr) {
+        agg_count_file_write_failure();
         return 0;
     }
     int result = jpeg_utils_write_rows(file, rgb, width, height, 3, 60, true);
@@ -188,6 +190,7 @@ int write_JPEG_file(const char* path, unsigned width, unsigned height, unsigned 
         result = 0;
     }
     if (result == 0) {
+        agg_count_file_write_failure();
         remove(path);
     }
     return result;

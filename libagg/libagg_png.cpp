@@ -1,5 +1,6 @@
 // PNG loaders and the PNG file helpers.
 
+#include "libagg_write_failures.h"
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -282,6 +283,7 @@ int write_png_file(const char* path, unsigned char** rows, png_structp png, png_
     }
     FILE* file = fopen(path, "wb");
     if (file == nullptr) {
+        agg_count_file_write_failure();
         return 0;
     }
     // Our recovery point replaces the caller's for the duration of the write.
@@ -291,6 +293,9 @@ int write_png_file(const char* path, unsigned char** rows, png_structp png, png_
     memcpy(png_jmpbuf(png), callers, sizeof(jmp_buf));
     if (fclose(file) != 0) {
         result = 0;
+    }
+    if (result == 0) {
+        agg_count_file_write_failure();
     }
     return result;
 }

@@ -139,6 +139,13 @@ void WzDocxDocument::_fail(const char* reason) {
     if (_failure.empty()) _failure = std::string(savedFilePath->UTF8String()) + ": " + reason;
 }
 
+void WzDocxDocument::pictureFilesLost(int number, long count) {
+    if (count <= 0) return;
+    _fail((std::to_string(count) + (count == 1 ? " picture file of page " : " picture files of page ") +
+           std::to_string(number) + " could not be written")
+              .c_str());
+}
+
 void WzDocxDocument::_failWithErrno() { _fail(strerror(errno != 0 ? errno : EIO)); }
 
 void WzDocxDocument::_makeRunFolder(Output output) {

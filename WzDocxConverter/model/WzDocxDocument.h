@@ -99,6 +99,10 @@ public:
     // The first failure in words, the output path and the system's reason
     // ("/d/out.docx: Permission denied"); empty while nothing failed.
     const std::string& failureReason() const { return _failure; }
+    // Page `number` lost `count` picture files that could not be written:
+    // the output is incomplete, and fails as a page that could not be
+    // written does.
+    void pictureFilesLost(int number, long count);
 
     // Registers an image file for "word/media" and answers its relationship
     // id (owned by the document, valid while it exists).  The media name is

@@ -9,6 +9,7 @@
 #include "WzDocxPDFPageParser.h"
 #include "WzDocxPage.h"
 #include "WzString.h"
+#include "libagg_write_failures.h"
 
 WzDocxPDFExporter::WzDocxPDFExporter(int textOutput)
     : maxPathsPerPage(WzDocxPDFPageParser::kMaxPathsPerPage), currentPageParser_(nullptr), document_(nullptr),
@@ -56,12 +57,20 @@ bool WzDocxPDFExporter::convertPDFPage(Page *page, int index, int count, bool)
         std::lock_guard<std::mutex> lock(parserMutex_);
         currentPageParser_ = parser;
     }
+    // Pictures are written while the page is read and laid out.
+    const long unwrittenBefore = agg_file_write_failures();
     const bool parsed =
         parser->convertPDFPage(page, index, index <= 1, index >= count, document_->isOutputFormat_TXT());
     const bool written = parsed && document_->writeDocumentPageTemp(parser->currentPage);
+    const long unwritten = agg_file_write_failures() - unwrittenBefore;
     if (parser->pathsLeftOut() > 0) {
         pageWarning_ = std::to_string(parser->pathsLeftOut()) + " drawn paths past the first " +
                        std::to_string(parser->maxPathsPerPage) + " were left out";
+    }
+    if (unwritten > 0) {
+        pageWarning_ += (pageWarning_.empty() ? "" : "; ") + std::to_string(unwritten) +
+                        (unwritten == 1 ? " picture file could not be written" : " picture files could not be written");
+        document_->pictureFilesLost(index, unwritten);
     }
     {
         std::lock_guard<std::mutex> lock(parserMutex_);

@@ -51,7 +51,9 @@ public:
     // Lets the package writer go without completing the output.
     void discardOutput() override;
     std::string outputFailure() const override;
-    // The drawn paths the page left out past the parser's bound.
+    // What the page lost: the drawn paths left out past the parser's bound,
+    // the picture files that could not be written (which also fail the
+    // output).
     std::string pageWarning() const override { return pageWarning_; }
     // The paths a page takes (the page parser's bound).
     long maxPathsPerPage;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -317,6 +318,16 @@ std::vector<std::string> hiddenEntries(const std::string &folder)
     return names;
 }
 
+// In a started program: files grow no larger than `bytes`, and a write
+// beyond fails instead of ending the process.
+template <rlim_t bytes>
+void underFileSizeLimit()
+{
+    signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit = {bytes, bytes};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
 // No page is lost without a word: each page that is not converted is named
 // on standard error; a run that converts none of the document's pages, or
 // whose output could not be written, fails and leaves no output.
@@ -350,6 +361,21 @@ TEST_F(WzAppMainCLITest, PagesThatAreLostAreNamedAndARunWithoutPagesFails)
         drawn.content += page.content;
         pdf.writeFile(folder_ + "/paths.pdf", pdf.addPages({drawn, page}));
     }
+    {
+        // A picture of noise: its file is larger than the page's.
+        PDFTestWriter pdf;
+        std::string noise(300 * 300 * 3, '\0');
+        uint32_t state = 46;
+        for (char &c : noise) c = static_cast<char>((state = state * 1664525u + 1013904223u) >> 24);
+        const int image = pdf.addStream("/Type /XObject /Subtype /Image /Width 300 /Height 300 /ColorSpace /DeviceRGB "
+                                        "/BitsPerComponent 8",
+                                        noise);
+        PDFTestWriter::Page pictured = page;
+        pictured.content = "q 300 0 0 300 100 300 cm /Im1 Do Q " + page.content;
+        pictured.resources = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> /XObject << /Im1 " +
+                             PDFTestWriter::ref(image) + " >> >>";
+        pdf.writeFile(folder_ + "/picture.pdf", pdf.addPages({pictured, page}));
+    }
 
     const struct {
         const char *name;
@@ -368,17 +394,14 @@ TEST_F(WzAppMainCLITest, PagesThatAreLostAreNamedAndARunWithoutPagesFails)
          {"Warning, page 1 was not converted: the PDF core could not read the page.\n",
           "Warning, page 2 was not converted: the PDF core could not read the page.\n",
           "Error info: No page could be converted.\n"}},
-        {"page files beyond the file-size limit", [] {}, "text.pdf",
-         [] {
-             signal(SIGXFSZ, SIG_IGN);
-             const struct rlimit limit = {4096, 4096};
-             setrlimit(RLIMIT_FSIZE, &limit);
-         },
-         1,
+        {"page files beyond the file-size limit", [] {}, "text.pdf", underFileSizeLimit<4096>, 1,
          {"Warning, page 1 was not converted: the page could not be converted or written.\n",
           "Error info: Can't write the output file: out.docx: page 1 could not be written.\n"}},
         {"a page of more paths than a page takes", [] {}, "paths.pdf", nullptr, 0,
          {"Warning, page 1: 2 drawn paths past the first 100000 were left out.\n"}},
+        {"a picture beyond the file-size limit", [] {}, "picture.pdf", underFileSizeLimit<65536>, 1,
+         {"Warning, page 1: 1 picture file could not be written.\n",
+          "Error info: Can't write the output file: out.docx: 1 picture file of page 1 could not be written.\n"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,3 +1,4 @@
+#include "../libagg_write_failures.h"
 #include "pngutils/libpng_utils.h"
 
 #include <csetjmp>
@@ -79,6 +80,7 @@ int SaveBuffer(const char* path, unsigned char* data, int width, int height, int
     }
     FILE* file = fopen(path, "wb");
     if (file == nullptr) {
+        agg_count_file_write_failure();
         return 0;
     }
     const size_t w = width > 0 ? static_cast<size_t>(width) : 0;
@@ -116,8 +118,14 @@ int SaveBuffer(const char* path, unsigned char* data, int width, int height, int
                                colorType, static_cast<ptrdiff_t>(w * bpp), smooth);
         }
         free(converted);
+        if (result == 0) {
+            agg_count_file_write_failure();
+        }
     }
     if (fclose(file) != 0) {
+        if (result != 0) {
+            agg_count_file_write_failure();
+        }
         result = 0;
     }
     return result;

@@ -2,11 +2,14 @@
 
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <random>
+#include <thread>
 
 #include <png.h>
 
 #include "bmp/Bmp.h"
+#include "libagg_write_failures.h"
 
 namespace {
 
@@ -392,4 +395,37 @@ TEST(ImagePixelTest, SinglePixelConverters)
     }
     EXPECT_EQ(agg_rgbToGray(255, 255, 255), 255);
     EXPECT_EQ(agg_rgbToGray(100, 150, 200), 140);
+}
+
+// Every picture file a writer began and could not complete is counted on
+// its thread; a writer refused for its input (no path) writes no file and
+// counts nothing, and a file written counts nothing.
+TEST_F(ImageFileTest, PictureFilesThatCannotBeWrittenAreCounted)
+{
+    Gradient image(4, 3);
+    const std::string missing = Path("no such folder/picture");
+    unsigned char* pixels = image.pixels.data();
+    struct Case {
+        const char* what;
+        std::function<int()> write;
+        int result;
+        long counted;
+    } cases[] = {
+        {"PNG into a missing folder",
+         [&] { return png_utils_save_buffer_to_png((missing + ".png").c_str(), pixels, 4, 3, BMPColorSpaceRGBA); }, 0, 1},
+        {"JPEG into a missing folder", [&] { return write_JPEG_file((missing + ".jpg").c_str(), 4, 3, pixels); }, 0, 1},
+        {"a rendering buffer into a missing folder", [&] { return agg_save_png((missing + "-b.png").c_str(), &image.rb); }, 0, 1},
+        {"PNG without a path", [&] { return png_utils_save_buffer_to_png(nullptr, pixels, 4, 3, BMPColorSpaceRGBA); }, 0, 0},
+        {"PNG written", [&] { return png_utils_save_buffer_to_png(Path("ok.png").c_str(), pixels, 4, 3, BMPColorSpaceRGBA); }, 1, 0},
+        {"JPEG written", [&] { return write_JPEG_file(Path("ok.jpg").c_str(), 4, 3, pixels); }, 1, 0},
+    };
+    for (const Case& c : cases) {
+        const long before = agg_file_write_failures();
+        EXPECT_EQ(c.write(), c.result) << c.what;
+        EXPECT_EQ(agg_file_write_failures() - before, c.counted) << c.what;
+    }
+    // Another thread keeps a count of its own.
+    long elsewhere = -1;
+    std::thread([&] { elsewhere = agg_file_write_failures(); }).join();
+    EXPECT_EQ(elsewhere, 0);
 }

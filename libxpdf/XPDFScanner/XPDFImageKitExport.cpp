@@ -1,5 +1,7 @@
 #include "XPDFImageKitExport.h"
 
+#include "libagg_write_failures.h"
+
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -308,6 +310,7 @@ JPEGCopy copyJPEGData(Stream *str, WzString *path)
     }
     FILE *file = std::fopen(path->UTF8String(), "wb");
     if (!file) {
+        agg_count_file_write_failure();
         encoded->close();
         return JPEGCopy::Failed;
     }
@@ -318,6 +321,7 @@ JPEGCopy copyJPEGData(Stream *str, WzString *path)
     encoded->close();
     written = std::fclose(file) == 0 && written;
     if (!written) {
+        agg_count_file_write_failure();
         std::remove(path->UTF8String());
         return JPEGCopy::Failed;
     }

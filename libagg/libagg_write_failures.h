@@ -1,0 +1,15 @@
+// Picture files that could not be written.
+//
+// The image writers (PNG, JPEG) count every file they began and could not
+// complete (it could not be created, filled or closed: a full disk, a
+// file-size limit, a folder that went away), per thread, so that the page
+// whose pictures were lost can be named.  The count only grows.
+#ifndef WZ_LIBAGG_WRITE_FAILURES_H
+#define WZ_LIBAGG_WRITE_FAILURES_H
+
+// Picture files this thread could not write since it started.
+long agg_file_write_failures();
+// Counts one more on this thread.
+void agg_count_file_write_failure();
+
+#endif
