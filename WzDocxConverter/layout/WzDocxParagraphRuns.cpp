@@ -111,6 +111,15 @@ bool readLeaderText(const WzString* text, LeaderText* out) {
     return true;
 }
 
+// The widest gap between two runs of one leader, in blanks of the run
+// before it (a dot leader's dots are about an em apart).
+constexpr float kMostLeaderGapBlanks = 6;
+
+// A run's blank: its font's, or a third of its height where the font has none.
+float blankOf(const WzDocxRunText* run) {
+    return run->standardSpaceWidth > 0 ? run->standardSpaceWidth : run->ctmInfo.frame.size.height / 3;
+}
+
 // The end of the leader that starts at run `start` of a line: the run after
 // its last leader character, or `start` when no leader starts there.  Runs
 // of blanks may lie inside it.
@@ -118,6 +127,7 @@ int64_t leaderEnd(WzArray* runs, int64_t start, int* kindOut) {
     int kind = -1, count = 0;
     bool gapped = false;
     int64_t end = start;
+    const WzDocxRunText* last = nullptr;  // the last run holding leader characters
     for (int64_t k = start; k < runs->count; ++k) {
         WzDocxRunText* run = textRunAt(runs, k);
         LeaderText read;
@@ -128,6 +138,10 @@ int64_t leaderEnd(WzArray* runs, int64_t start, int* kindOut) {
             continue;
         }
         if (kind >= 0 && read.kind != kind) break;
+        // A leader's characters follow each other closely; one character per
+        // cell of a table column ("-" for no value) lies a column apart.
+        if (last != nullptr && run->ctmInfo.xLeft - last->ctmInfo.xRight > kMostLeaderGapBlanks * blankOf(last)) break;
+        last = run;
         gapped = gapped || read.gapped || k > start;
         kind = read.kind;
         count += read.count;

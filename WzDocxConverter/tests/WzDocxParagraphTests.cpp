@@ -653,9 +653,10 @@ TEST_F(ParagraphTest, CharacterSpacingIsWrittenInWholeTwipsWithoutWideningTheLin
 TEST_F(ParagraphTest, SpacedLeadersBecomeOneRightAlignedLeaderTab) {
     const struct {
         const char* name;
-        std::vector<const char*> row;  // the row's runs, 5 apart
+        std::vector<const char*> row;  // the row's runs, `gap` apart
         bool number;                   // "71" follows the row
         const char* wantLeader;        // nullptr: no leader tab
+        float gap = 5;
     } cases[] = {
         {"dots one per run", {".", ".", ".", ".", ".", ".", "."}, true, "dot"},
         {"dots spaced in one run", {". . . . . ."}, true, "dot"},
@@ -666,6 +667,8 @@ TEST_F(ParagraphTest, SpacedLeadersBecomeOneRightAlignedLeaderTab) {
         {"three dots are an ellipsis", {".", ".", "."}, true, nullptr},
         {"close dots are not spaced", {"......"}, true, nullptr},
         {"mixed characters", {".", "_", ".", "_"}, true, nullptr},
+        {"dots an em apart", {".", ".", ".", ".", "."}, true, "dot", 12},
+        {"a table row of cells holding '-'", {"-", "-", "-", "-"}, true, nullptr, 40},
     };
     for (const auto& c : cases) {
         std::vector<WzDocxRunText*> runs = {newBlankRun({"CDPATH", 60, 100, 100, 0, 0, 10, 10}, 2.5f)};
@@ -673,7 +676,7 @@ TEST_F(ParagraphTest, SpacedLeadersBecomeOneRightAlignedLeaderTab) {
         for (const char* piece : c.row) {
             const float width = 2.5f * static_cast<float>(std::string(piece).size());
             runs.push_back(newBlankRun({piece, x, x + width, 100, 1, 1, 10, 10}, 2.5f));
-            x += width + 5;
+            x += width + c.gap;
         }
         if (c.number) runs.push_back(newBlankRun({"71", 290, 300, 100, 2, 2, 10, 10}, 2.5f));
         WzDocxParagraph* paragraph = newParagraph({newLine(runs)}, 0, 12, 0, WzDocx_PPr_JC_Left, {{50, 0}, {300, 700}});
@@ -689,7 +692,7 @@ TEST_F(ParagraphTest, SpacedLeadersBecomeOneRightAlignedLeaderTab) {
         ASSERT_NE(tab, nullptr) << c.name;
         ASSERT_EQ(group->count, c.number ? 3 : 2) << c.name;  // entry, tab, number
         EXPECT_STREQ(tab->leader, c.wantLeader) << c.name;
-        EXPECT_FLOAT_EQ(tab->tabPosition, c.number ? 300 : x - 5) << c.name;
+        EXPECT_FLOAT_EQ(tab->tabPosition, c.number ? 300 : x - c.gap) << c.name;
         EXPECT_STREQ(paragraph->paragraphText->UTF8String(), c.number ? "CDPATH\t71" : "CDPATH\t") << c.name;
         const std::string text = CaptureDocxText([&](WzTextFileWriter* w) { paragraph->writeWithTextWriter(w, false); });
         EXPECT_NE(text.find("CDPATH "), std::string::npos) << text;
@@ -698,7 +701,7 @@ TEST_F(ParagraphTest, SpacedLeadersBecomeOneRightAlignedLeaderTab) {
         }
         const std::string xml = xmlOf(paragraph);
         const std::string stop = std::string("<w:tab w:val=\"right\" w:leader=\"") + c.wantLeader + "\" w:pos=\"" +
-                                 (c.number ? "5000" : std::to_string(static_cast<int>((x - 5 - 50) * 20))) + "\"/>";
+                                 (c.number ? "5000" : std::to_string(static_cast<int>((x - c.gap - 50) * 20))) + "\"/>";
         EXPECT_NE(xml.find(stop), std::string::npos) << c.name << "\n" << xml;
         expectValid(xml);
         paragraph->release();
