@@ -9,6 +9,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include "WzConf.h"
+#include "WzFontconfigLoader.h"
 #include "XPDFBoundedCopy.h"
 
 namespace {
@@ -284,7 +285,7 @@ FcConfig* aliasConfig(AliasState& a)
         a.tried = true;
         setenv("FONTCONFIG_FILE", "/etc/fonts/fonts.conf", 1);
         setenv("FONTCONFIG_PATH", "/etc/fonts/fonts.conf", 1);
-        a.config = FcInitLoadConfigAndFonts();
+        a.config = WzFontconfigLoader::load();
         if (a.config != nullptr)
             FcConfigParseAndLoadFromMemory(
                 a.config,
