@@ -12,6 +12,7 @@
 #include <Stream.h>
 #include <XRef.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -24,9 +25,11 @@ const double kUnsetWidth = 1e-5;
 // damage (or a decompression bomb), and its name is not worth the memory.
 const size_t kMaxFontProgram = 64u << 20;
 
-// The decoded data of an embedded font program, none when it is not a
-// stream or is larger than kMaxFontProgram.
-std::optional<std::vector<unsigned char>> readProgram(XRef* xref, Ref ref)
+// The decoded data of an embedded font program, at most its first `wanted`
+// bytes; none when it is not a stream or is larger than kMaxFontProgram.
+// Decoding a whole program only to look at its start (a Type 1 program's
+// name) took as long as the rest of a small page's fonts.
+std::optional<std::vector<unsigned char>> readProgram(XRef* xref, Ref ref, size_t wanted)
 {
     Object object = xref->fetch(ref);
     if (!object.isStream()) return std::nullopt;
@@ -35,8 +38,9 @@ std::optional<std::vector<unsigned char>> readProgram(XRef* xref, Ref ref)
     std::vector<unsigned char> data;
     unsigned char chunk[16384];
     bool tooLarge = false;
-    for (;;) {
-        int n = stream->doGetChars(static_cast<int>(sizeof chunk), chunk);
+    while (data.size() < wanted) {
+        const size_t room = std::min(sizeof chunk, wanted - data.size());
+        int n = stream->doGetChars(static_cast<int>(room), chunk);
         if (n <= 0) break;
         if (data.size() + static_cast<size_t>(n) > kMaxFontProgram) {
             tooLarge = true;
@@ -47,6 +51,30 @@ std::optional<std::vector<unsigned char>> readProgram(XRef* xref, Ref ref)
     stream->close();
     if (tooLarge) return std::nullopt;
     return data;
+}
+
+// A Type 1 program names itself in its first lines.
+const size_t kType1FirstRead = 4096;
+
+// The name the embedded program `ref` gives itself.  A Type 1 program is
+// decoded only as far as its name: its first lines, and further only when
+// they leave the name open.
+std::optional<std::string> readProgramName(XRef* xref, Ref ref, GfxFontType type)
+{
+    std::optional<std::vector<unsigned char>> program;
+    if (type == fontType1) {
+        program = readProgram(xref, ref, kType1FirstRead);
+        bool settled = true;
+        if (program && !program->empty()) {
+            std::optional<std::string> name =
+                XPDFFontProgramName::readType1(program->data(), program->size(), &settled);
+            if (settled || program->size() < kType1FirstRead) return name;
+        }
+        if (!program || program->empty()) return std::nullopt;
+    }
+    program = readProgram(xref, ref, XPDFFontProgramName::bytesRead(type));
+    if (!program || program->empty()) return std::nullopt;
+    return XPDFFontProgramName::read(type, program->data(), program->size());
 }
 
 // Base encodings named by a font's Encoding (or BaseEncoding) entry that
@@ -166,9 +194,7 @@ void XPDFFont::readEmbeddedName(XRef* xref, XPDFFontCache* cache)
     const int type = static_cast<int>(font_->getType());
     std::optional<std::string> name;
     if (!cache || !cache->findProgramName(xref, embedded, type, &name)) {
-        std::optional<std::vector<unsigned char>> program = readProgram(xref, embedded);
-        if (program && !program->empty())
-            name = XPDFFontProgramName::read(font_->getType(), program->data(), program->size());
+        name = readProgramName(xref, embedded, font_->getType());
         if (cache) cache->rememberProgramName(xref, embedded, type, name);
     }
     if (name) embeddedFontName_ = std::move(name);

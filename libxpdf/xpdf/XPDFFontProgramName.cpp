@@ -6,6 +6,7 @@
 #include <fofi/FoFiType1C.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -41,23 +42,40 @@ std::optional<std::string> readCFF(const unsigned char* data, size_t length)
 
 }  // namespace
 
-std::optional<std::string> XPDFFontProgramName::readType1(const unsigned char* data, size_t length)
+std::optional<std::string> XPDFFontProgramName::readType1(const unsigned char* data, size_t length,
+                                                          bool* settled)
 {
+    if (settled) *settled = true;
     if (!data) return std::nullopt;
     size_t end = length < kType1HeaderScan ? length : kType1HeaderScan;
+    // Whether the answer was decided where the data ran out, before the
+    // part read ends: more data could answer otherwise.
+    const bool cut = end < kType1HeaderScan;
     static const char kKey[] = "/FontName";
     const size_t keyLength = sizeof(kKey) - 1;
     for (size_t i = 0; i + keyLength <= end; ++i) {
         if (std::memcmp(data + i, kKey, keyLength) != 0) continue;
         size_t p = i + keyLength;
         while (p < end && data[p] <= ' ') ++p;
-        if (p >= end || data[p] != '/') continue;
+        if (p >= end) {
+            if (settled && cut) *settled = false;
+            continue;
+        }
+        if (data[p] != '/') continue;
         size_t start = ++p;
         while (p < end && !isPostScriptDelimiter(data[p])) ++p;
-        if (p == start || p - start > kMaxType1Name) return std::nullopt;
+        if (p - start > kMaxType1Name) return std::nullopt;
+        if (p == end && settled && cut) *settled = false;
+        if (p == start) return std::nullopt;
         return std::string(reinterpret_cast<const char*>(data + start), p - start);
     }
+    if (settled && cut) *settled = false;
     return std::nullopt;
+}
+
+size_t XPDFFontProgramName::bytesRead(GfxFontType type)
+{
+    return type == fontType1 ? kType1HeaderScan : SIZE_MAX;
 }
 
 std::optional<std::string> XPDFFontProgramName::read(GfxFontType type, const unsigned char* data, size_t length)

@@ -250,6 +250,15 @@ TEST(XPDFFont, EmbeddedProgramNamesItself)
 {
     std::string type1 = "%!PS-AdobeFont-1.0: RealName 001.000\n"
                         "/FontName /RealName def\n/PaintType 0 def\ncurrentfile eexec\n";
+    // Only the start of a Type 1 program is decoded: a name that ends
+    // where that start ends is read, one beyond it is not, and a long
+    // program gives the name of its start.
+    const size_t start = XPDFFontProgramName::bytesRead(fontType1);
+    const std::string edge = "/FontName /Edge ";
+    std::string atEdge = std::string(start - edge.size(), '\n') + edge + "def\n" + std::string(70000, 'x');
+    std::string beyond = std::string(start, '\n') + "/FontName /Late def\n";
+    std::string longProgram = type1 + std::string(300000, 'x');
+    std::string straddling = std::string(4090, '\n') + "/FontName /Straddling def\n" + std::string(9000, 'x');
     struct Case {
         const char* what;
         const char* subtype;
@@ -260,6 +269,10 @@ TEST(XPDFFont, EmbeddedProgramNamesItself)
         {"Type 1 program", "Type1", "FontFile", type1, "RealName"},
         {"TrueType program that cannot be parsed", "TrueType", "FontFile2", std::string(100, 'x'), "ABCDEF+Wrong"},
         {"Type 1 program without FontName", "Type1", "FontFile", "%!PS-AdobeFont-1.0\n", "ABCDEF+Wrong"},
+        {"Type 1 name ending where the decoded start ends", "Type1", "FontFile", atEdge, "Edge"},
+        {"Type 1 name beyond the decoded start", "Type1", "FontFile", beyond, "ABCDEF+Wrong"},
+        {"long Type 1 program", "Type1", "FontFile", longProgram, "RealName"},
+        {"Type 1 name across the first lines' end", "Type1", "FontFile", straddling, "Straddling"},
     };
     for (const Case& c : cases) {
         TestDocument doc(documentWith({std::string("<< /Type /Font /Subtype /") + c.subtype +
@@ -315,6 +328,25 @@ TEST(XPDFFontProgramName, Type1NamesAreReadWithinBounds)
     for (const Case& c : cases) {
         auto data = reinterpret_cast<const unsigned char*>(c.program.data());
         EXPECT_EQ(XPDFFontProgramName::readType1(data, c.program.size()), c.name) << c.program;
+    }
+    // Whether the start of a program already decides the name.
+    struct Start {
+        std::string data;
+        bool settled;
+    } starts[] = {
+        {"/FontName /Abc def", true},
+        {"/FontName /" + std::string(200, 'a'), true},
+        {"/FontName /Ab", false},
+        {"/FontName   ", false},
+        {"/FontName (Abc) def", false},
+        {"/Font", false},
+        {"", false},
+    };
+    for (const Start& c : starts) {
+        bool settled = !c.settled;
+        XPDFFontProgramName::readType1(reinterpret_cast<const unsigned char*>(c.data.data()), c.data.size(),
+                                       &settled);
+        EXPECT_EQ(settled, c.settled) << c.data;
     }
     // The name at the very end of the data is read without running past it.
     std::string atEnd = "/FontName /End";
