@@ -9,6 +9,7 @@
 
 #include "WzConf.h"
 #include "WzFontBook.h"
+#include "WzFontBookNames.h"
 #include "WzSystemFontSearch.h"
 #include "agg2d.h"
 
@@ -87,16 +88,6 @@ bool isLookupName(WzString* name)
         return false;
     static const char* const kNullWords[] = {"null"};
     return !nameHasWord(name, kNullWords);
-}
-
-const std::string& stringValue(const Plist::dictionary_type& dict, const char* key)
-{
-    static const std::string empty;
-    auto it = dict.find(key);
-    if (it == dict.end())
-        return empty;
-    const std::string* value = Plist::obj_cast<std::string>(&it->second);
-    return value ? *value : empty;
 }
 
 // The canvas widths are measured on, with the font last set on it: runs
@@ -554,35 +545,26 @@ bool WzPDFFontUtilities::FontBook_FindFamilyByFontName(WzString* fontName, std::
 {
     if (!isLookupName(fontName))
         return false;
-    const Plist::dictionary_type& book = _GetFontBookPlist();
-    const std::string name(fontName->UTF8String(), static_cast<size_t>(fontName->byteLength()));
-    for (const auto& entry : book) {
-        const auto* faces = Plist::obj_cast<Plist::dictionary_type>(&entry.second);
-        if (faces == nullptr)
-            continue;
-        for (const auto& face : *faces) {
-            const auto* info = Plist::obj_cast<Plist::dictionary_type>(&face.second);
-            if (info == nullptr)
-                continue;
-            if (stringValue(*info, "Full name") != name && stringValue(*info, "Word name") != name &&
-                stringValue(*info, "PostScript name") != name)
-                continue;
-            const std::string style = asciiLowered(stringValue(*info, "face"));
-            if (family)
-                *family = entry.first;
-            if (isBold)
-                *isBold = style.find("bold") != std::string::npos ||
-                          style.find("black") != std::string::npos ||
-                          style.find("heavy") != std::string::npos ||
-                          style.find("demi") != std::string::npos;
-            if (isItalic)
-                *isItalic = style.find("italic") != std::string::npos ||
-                            style.find("oblique") != std::string::npos ||
-                            style.find("slant") != std::string::npos;
-            return true;
-        }
-    }
-    return false;
+    const WzFontBookNames& book = WzFontBookNames::shared();
+    const std::vector<uint32_t>* named = book.facesNamed(
+        std::string(fontName->UTF8String(), static_cast<size_t>(fontName->byteLength())));
+    if (named == nullptr)
+        return false;
+    // The first face of the catalogue of that name.
+    const WzFontBookNames::Face& face = book.faces()[named->front()];
+    const std::string style = asciiLowered(face.face);
+    if (family)
+        *family = face.family;
+    if (isBold)
+        *isBold = style.find("bold") != std::string::npos ||
+                  style.find("black") != std::string::npos ||
+                  style.find("heavy") != std::string::npos ||
+                  style.find("demi") != std::string::npos;
+    if (isItalic)
+        *isItalic = style.find("italic") != std::string::npos ||
+                    style.find("oblique") != std::string::npos ||
+                    style.find("slant") != std::string::npos;
+    return true;
 }
 
 bool WzPDFFontUtilities::FontBookStandard_FindForPDFFontName(WzString* fontName,
@@ -651,24 +633,21 @@ WzString* WzPDFFontUtilities::FontBook_FindStandardNameByFontName(WzString* font
 {
     if (!isLookupName(fontName))
         return nullptr;
-    const Plist::dictionary_type& book = _GetFontBookPlist();
-    const std::string name(fontName->UTF8String(), static_cast<size_t>(fontName->byteLength()));
-    for (const auto& family : book) {
-        const Plist::dictionary_type* faces = Plist::obj_cast<Plist::dictionary_type>(&family.second);
-        if (faces == nullptr)
+    const WzFontBookNames& book = WzFontBookNames::shared();
+    const std::vector<uint32_t>* named = book.facesNamed(
+        std::string(fontName->UTF8String(), static_cast<size_t>(fontName->byteLength())));
+    if (named == nullptr)
+        return nullptr;
+    // The first face of that name in each family decides for the family: its
+    // full name, or when it has none, on with the next family.
+    const std::string* decided = nullptr;
+    for (uint32_t index : *named) {
+        const WzFontBookNames::Face& face = book.faces()[index];
+        if (decided != nullptr && *decided == face.family)
             continue;
-        for (const auto& face : *faces) {
-            const Plist::dictionary_type* info = Plist::obj_cast<Plist::dictionary_type>(&face.second);
-            if (info == nullptr)
-                continue;
-            const std::string& fullName = stringValue(*info, "Full name");
-            if (fullName != name && stringValue(*info, "Word name") != name &&
-                stringValue(*info, "PostScript name") != name)
-                continue;
-            if (fullName.empty())
-                break;  // on with the next family
-            return WzString::InitWithChars(fullName.c_str());
-        }
+        decided = &face.family;
+        if (!face.fullName.empty())
+            return WzString::InitWithChars(face.fullName.c_str());
     }
     return nullptr;
 }
