@@ -53,8 +53,9 @@ std::optional<std::vector<unsigned char>> readProgram(XRef* xref, Ref ref, size_
     return data;
 }
 
-// A Type 1 program names itself in its first lines.
-const size_t kType1FirstRead = 4096;
+// A Type 1 program names itself in its first lines (TeX's fonts some 740
+// bytes in).
+const size_t kType1FirstRead = 1024;
 
 // The name the embedded program `ref` gives itself.  A Type 1 program is
 // decoded only as far as its name: its first lines, and further only when

@@ -258,7 +258,9 @@ TEST(XPDFFont, EmbeddedProgramNamesItself)
     std::string atEdge = std::string(start - edge.size(), '\n') + edge + "def\n" + std::string(70000, 'x');
     std::string beyond = std::string(start, '\n') + "/FontName /Late def\n";
     std::string longProgram = type1 + std::string(300000, 'x');
-    std::string straddling = std::string(4090, '\n') + "/FontName /Straddling def\n" + std::string(9000, 'x');
+    auto straddling = [](size_t at) {
+        return std::string(at, '\n') + "/FontName /Straddling def\n" + std::string(9000, 'x');
+    };
     struct Case {
         const char* what;
         const char* subtype;
@@ -272,7 +274,8 @@ TEST(XPDFFont, EmbeddedProgramNamesItself)
         {"Type 1 name ending where the decoded start ends", "Type1", "FontFile", atEdge, "Edge"},
         {"Type 1 name beyond the decoded start", "Type1", "FontFile", beyond, "ABCDEF+Wrong"},
         {"long Type 1 program", "Type1", "FontFile", longProgram, "RealName"},
-        {"Type 1 name across the first lines' end", "Type1", "FontFile", straddling, "Straddling"},
+        {"Type 1 name across 1 KB", "Type1", "FontFile", straddling(1018), "Straddling"},
+        {"Type 1 name across 4 KB", "Type1", "FontFile", straddling(4090), "Straddling"},
     };
     for (const Case& c : cases) {
         TestDocument doc(documentWith({std::string("<< /Type /Font /Subtype /") + c.subtype +
