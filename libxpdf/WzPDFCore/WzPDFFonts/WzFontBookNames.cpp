@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include "WzFontBook.h"
+#include "WzPlainPlist.h"
 
 namespace {
 
@@ -91,6 +92,11 @@ const WzFontBookNames& WzFontBookNames::shared()
 WzFontBookNames WzFontBookNames::fromText(const char* text, size_t length)
 {
     WzFontBookNames index;
+    WzPlainPlist plain;
+    if (plain.read(text, length)) {
+        index.addFamilies(plain);
+        return index;
+    }
     pugi::xml_document document;
     const bool binary = length >= 8 && std::memcmp(text, "bplist00", 8) == 0;
     pugi::xml_node top;
@@ -152,6 +158,35 @@ WzFontBookNames WzFontBookNames::fromBook(const Plist::dictionary_type& book)
         }
     }
     return index;
+}
+
+void WzFontBookNames::addFamilies(const WzPlainPlist& text)
+{
+    using Node = WzPlainPlist::Node;
+    const Node& top = text.root();
+    if (top.kind != WzPlainPlist::Kind::Dict)
+        return;
+    for (const auto& family : text.entries(top)) {
+        if (family.second->kind != WzPlainPlist::Kind::Dict)
+            continue;
+        for (const auto& face : text.entries(*family.second)) {
+            if (face.second->kind != WzPlainPlist::Kind::Dict)
+                continue;
+            Face names{std::string(family.first), {}, {}, {}, {}};
+            for (uint32_t at = face.second->first; at != WzPlainPlist::kNone; at = text.node(at).next) {
+                const Node& entry = text.node(at);
+                std::string* field = entry.key == "Full name"         ? &names.fullName
+                                     : entry.key == "Word name"       ? &names.wordName
+                                     : entry.key == "PostScript name" ? &names.postScriptName
+                                     : entry.key == "face"            ? &names.face
+                                                                      : nullptr;
+                if (field != nullptr)
+                    *field = entry.kind == WzPlainPlist::Kind::String ? std::string(entry.text)
+                                                                      : std::string();
+            }
+            add(std::move(names));
+        }
+    }
 }
 
 const std::vector<uint32_t>* WzFontBookNames::facesNamed(const std::string& name) const

@@ -13,6 +13,8 @@
 
 #include "PlistReader.h"
 
+class WzPlainPlist;
+
 class WzFontBookNames {
 public:
     // One face of the catalogue: its family (the catalogue's key) and the
@@ -36,8 +38,9 @@ public:
     // its order (families, then faces within a family, by key byte by byte;
     // of keys given twice the later; entries that are not dictionaries left
     // out); a text that reader refuses gives none.  A text made only of
-    // dictionaries, arrays, strings, numbers and booleans is read directly,
-    // any other through the property-list reader.
+    // dictionaries, arrays, strings, numbers and booleans is read directly
+    // (straight from the text when it is of the plainest kind), any other
+    // through the property-list reader.
     static WzFontBookNames fromText(const char* text, size_t length);
     // The index of a catalogue map.
     static WzFontBookNames fromBook(const Plist::dictionary_type& book);
@@ -49,6 +52,7 @@ public:
     const std::vector<uint32_t>* facesNamed(const std::string& name) const;
 
 private:
+    void addFamilies(const WzPlainPlist& text);
     void add(Face face);
 
     std::vector<Face> faces_;

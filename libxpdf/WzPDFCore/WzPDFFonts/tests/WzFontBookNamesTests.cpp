@@ -8,6 +8,7 @@
 #include "WzFontBookNames.h"
 #include "WzGarbager.h"
 #include "WzPDFFontUtilities.h"
+#include "WzPlainPlist.h"
 
 namespace {
 
@@ -80,6 +81,9 @@ protected:
 
 TEST_F(FontBookNamesTest, BuiltInCatalogueReadsAsThePropertyListReaderReadsIt)
 {
+    // Straight from its text.
+    WzPlainPlist plain;
+    EXPECT_TRUE(plain.read(WzResourceFontBookPlist, WzResourceFontBookPlistLength));
     const std::vector<WzFontBookNames::Face>& faces = WzFontBookNames::shared().faces();
     ASSERT_GT(faces.size(), 300u);
     EXPECT_EQ(faces, WzFontBookNames::fromBook(_GetFontBookPlist()).faces());
@@ -115,6 +119,9 @@ TEST_F(FontBookNamesTest, LookUpsFindWhatTheScansOfTheMapFound)
 TEST_F(FontBookNamesTest, TextsGiveTheFacesOfThePropertyListReader)
 {
     const std::string a = faceDict(kNamesOfA);
+    std::string deep;
+    for (int i = 0; i < 100; ++i)
+        deep = "<array>" + deep + "</array>";
     const struct {
         const char* what;
         std::string text;
@@ -153,6 +160,31 @@ TEST_F(FontBookNamesTest, TextsGiveTheFacesOfThePropertyListReader)
         {"an array at the top", plist("<array>" + a + "</array>"), 0},
         {"no plist element", "<dict><key>F</key><dict><key>One</key>" + a + "</dict></dict>", 0},
         {"broken XML", plist("<dict><key>F</key><dict>"), 0},
+        {"blank and empty texts",
+         plist("<dict><key>F</key><dict><key>One</key><dict><key>Full name</key><string>  \n</string>"
+               "<key>Word name</key><string/><key>PostScript name</key><string> P S </string></dict>"
+               "<key/><dict><key>face</key><string>x</string></dict></dict></dict>"),
+         2},
+        {"an entity", plist("<dict><key>F&#65;</key><dict><key>One</key>" + a + "</dict></dict>"), 1},
+        {"a carriage return", plist("<dict><key>F</key><dict><key>One</key>" +
+                                    faceDict("<key>Full name</key><string>a\r\nb</string>") +
+                                    "</dict></dict>"),
+         1},
+        {"a zero byte in a text", plist("<dict><key>F</key><dict><key>One</key>" +
+                                        faceDict(std::string("<key>Full name</key><string>a\0b</string>", 40)) +
+                                        "</dict></dict>"),
+         0},  // the XML reader takes the zero for the end of the text
+        {"a Latin-1 text", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><dict><key>F\xe9</key><dict>"
+                           "<key>One</key>" + a + "</dict></dict></plist>",
+         1},
+        {"a comment", plist("<dict><!-- c --><key>F</key><dict><key>One</key>" + a + "</dict></dict>"), 1},
+        {"an attribute", plist("<dict><key>F</key><dict id=\"1\"><key>One</key>" + a + "</dict></dict>"), 1},
+        {"text between entries", plist("<dict><key>F</key>x<dict><key>One</key>" + a + "</dict></dict>"), 0},
+        {"a boolean with content", plist("<dict><key>F</key><dict><key>One</key><true></true></dict></dict>"), 0},
+        {"deep nesting", plist("<dict><key>F</key><dict><key>One</key>" + a + "</dict><key>G</key>" + deep +
+                               "</dict>"),
+         1},
+        {"something after the plist", plist("<dict/>") + "<x/>", 0},
         {"nothing", "", 0},
     };
     for (const auto& c : cases) {
