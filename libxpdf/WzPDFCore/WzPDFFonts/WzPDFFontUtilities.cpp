@@ -10,6 +10,7 @@
 #include "WzConf.h"
 #include "WzFontBook.h"
 #include "WzFontBookNames.h"
+#include "WzStandardFontTable.h"
 #include "WzSystemFontSearch.h"
 #include "agg2d.h"
 
@@ -256,39 +257,20 @@ CleanedName cleanFontName(const std::string& raw)
 
 // ----- The standard table ---------------------------------------------------
 
-const std::string* arrayString(const Plist::array_type& array, size_t index)
-{
-    return index < array.size() ? Plist::obj_cast<std::string>(&array[index]) : nullptr;
-}
-
 bool standardRow(const std::string& squashed, WzPDFFontUtilities::StandardFont* out)
 {
     if (squashed.empty())
         return false;
-    const Plist::dictionary_type& table = _GetFontBookPlist_Standard();
-    auto aliases = table.find("Aliases");
-    if (aliases == table.end())
+    const WzStandardFontTable::Row* row = WzStandardFontTable::shared().row(squashed);
+    if (row == nullptr)
         return false;
-    const auto* dict = Plist::obj_cast<Plist::dictionary_type>(&aliases->second);
-    if (dict == nullptr)
-        return false;
-    auto row = dict->find(squashed);
-    if (row == dict->end())
-        return false;
-    const auto* values = Plist::obj_cast<Plist::array_type>(&row->second);
-    const std::string* family = values ? arrayString(*values, 0) : nullptr;
-    if (family == nullptr || family->empty())
-        return false;
-    const std::string* face = arrayString(*values, 1);
-    const std::string* fontClass = arrayString(*values, 2);
-    const std::string* fit = arrayString(*values, 3);
     if (out) {
-        out->metric = fit != nullptr && *fit == "metric";
-        out->family = *family;
-        const std::string lowerFace = face ? asciiLowered(*face) : std::string();
+        out->metric = row->fit == "metric";
+        out->family = row->family;
+        const std::string lowerFace = asciiLowered(row->face);
         out->bold = lowerFace.find("bold") != std::string::npos;
         out->italic = lowerFace.find("italic") != std::string::npos;
-        out->fontClass = fontClass ? *fontClass : std::string();
+        out->fontClass = row->fontClass;
     }
     return true;
 }
@@ -312,14 +294,8 @@ const std::unordered_map<std::string, std::string>& wordFonts()
     static std::unordered_map<std::string, std::string>* fonts = nullptr;
     std::call_once(once, [] {
         fonts = new std::unordered_map<std::string, std::string>();  // for the process
-        const Plist::dictionary_type& table = _GetFontBookPlist_Standard();
-        auto found = table.find("Word fonts");
-        const auto* dict = found == table.end()
-                               ? nullptr
-                               : Plist::obj_cast<Plist::dictionary_type>(&found->second);
-        if (dict != nullptr)
-            for (const auto& entry : *dict)
-                (*fonts)[WzSquashedFontName(entry.first.c_str())] = entry.first;
+        for (const std::string& family : WzStandardFontTable::shared().wordFonts())
+            (*fonts)[WzSquashedFontName(family.c_str())] = family;
     });
     return *fonts;
 }
