@@ -8,6 +8,7 @@
 #include "WzDocxManager.h"
 #include "WzDocxPageSection.h"
 #include "WzDocxRunImage.h"
+#include "WzDocxRunPathGroup.h"
 #include "WzDocxRunPict.h"
 #include "WzDocxRunPictInfo.h"
 #include "WzDocxRunText.h"
@@ -374,8 +375,16 @@ void WzDocxPage::_insertFloatRunPicts()
     for (WzArray* runs : {imageArray, pathArray, textBoxArray, textPathArray}) {
         picts->addObjectsFromArray(runs);
     }
-    insertRunPictArray(picts);
+    // A figure's shapes go into the text as a few groups: a word processor
+    // lays out every drawing anchored in the text on its own.
+    std::vector<WzDocxFloatingBox> textLayer = _textBoxes(false);
+    const std::vector<WzDocxFloatingBox> tables = _BoxesOf(tableArray);
+    textLayer.insert(textLayer.end(), tables.begin(), tables.end());
+    WzDocxFloatingIndex text(textLayer);
+    WzArray* grouped = WzDocxRunPathGroup::GroupPaths(picts, [&](WzRect ink) { return text.hasBoxMeeting(ink); });
     picts->release();
+    insertRunPictArray(grouped);
+    grouped->release();
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #ifndef WZ_DOCX_RUN_PATH_H
 #define WZ_DOCX_RUN_PATH_H
 
+#include <string>
 #include <vector>
 
 #include "WzDocxPathInfo.h"
@@ -46,6 +47,15 @@ public:
     // The run as a w:r holding a VML shape type and shape (thin filled shapes
     // as stroked lines).  Writing may change the record.
     void writeWithXMLWriter(WzXMLFileWriter* writer) override;
+    // The VML shape alone (v:shape with its fill and stroke, left open for
+    // the caller to close): placed on the page or its anchor paragraph, or,
+    // with `placeInGroup`, by that style in the coordinates of its group.
+    // Writing may change the record.
+    void writeShape(WzXMLFileWriter* writer, const std::string* placeInGroup);
+    // The box, in page points, that writing gives the shape: the record's
+    // display rectangle widened to the stroke and by a point on every side;
+    // WzRectZero without a record.
+    WzRect vmlBox();
     // The record's display rectangle; WzRectZero without a record.
     WzRect displayRect() override;
     WzDocxPathInfo* getPictInfo() override;

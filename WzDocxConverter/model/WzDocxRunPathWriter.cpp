@@ -61,20 +61,44 @@ WzPath* lineOfThinFilledShape(WzDocxPathInfo* info)
 
 }  // namespace
 
+WzRect WzDocxRunPath::vmlBox()
+{
+    WzDocxPathInfo* info = pictInfo;
+    if (!info)
+        return WzRectZero;
+    // The box writing gives the shape: widened to the stroke's weight, a
+    // thin filled shape being stroked as thick as it is (see
+    // lineOfThinFilledShape), and a point more on every side.
+    float weight = 0;
+    if (info->stroked)
+        weight = info->strokeweight;
+    else if (info->filled && info->displayWidth < 1.0f)
+        weight = info->displayWidth;
+    else if (info->filled && info->displayHeight < 1.0f)
+        weight = info->displayHeight;
+    double width = number(std::max(info->displayWidth, weight));
+    double height = number(std::max(info->displayHeight, weight));
+    return {{float(number(info->displayX) - 1), float(number(info->displayY) - 1)},
+            {float(width + 2), float(height + 2)}};
+}
+
 void WzDocxRunPath::writeWithXMLWriter(WzXMLFileWriter* writer)
 {
     WzDocxPathInfo* info = pictInfo;
     if (!writer || !info)
         return;
-    const char* w = gl_namespace_xmlns_w;
+    writeStartRunPict(writer);
+    writeShape(writer, nullptr);
+    // Word's wrapping element belongs to the shape (w:pict takes VML and
+    // Office elements only).
+    WzDocxUtilities::WriteWrapNoneAndCloseDrawing(writer);
+}
+
+void WzDocxRunPath::writeShape(WzXMLFileWriter* writer, const std::string* placeInGroup)
+{
+    WzDocxPathInfo* info = pictInfo;
     const char* v = gl_namespace_xmlns_v;
     const int n = pdfScanIndex + 1;
-
-    writer->writeStartElementWithNamespace(w, "r");
-    // A drawing is shown even where it takes the style of hidden text.
-    WzDocx_RPr shown = rProperty;
-    shown.vanish = false;
-    WzDocxUtilities::WriteRProperty(shown, writer);
 
     WzPath* path = lineOfThinFilledShape(info);
     if (!path)
@@ -82,7 +106,6 @@ void WzDocxRunPath::writeWithXMLWriter(WzXMLFileWriter* writer)
     double x = number(info->displayX), y = number(info->displayY);
     double width = number(info->displayWidth), height = number(info->displayHeight);
 
-    writer->writeStartElementWithNamespace(w, "pict");
     // The path goes on the shape itself, the form of a free-form drawing: a
     // shape type with o:spt 12 names the preset star, which word processors
     // draw in place of the path. The serial keeps the ids unique in the
@@ -105,22 +128,27 @@ void WzDocxRunPath::writeWithXMLWriter(WzXMLFileWriter* writer)
         height = number(info->displayHeight);
     }
 
-    std::string style = "position:absolute;left:0;text-align:left;margin-left:";
-    WzDecimal::append(style, x - 1, 2);
-    style += "pt;width:";
-    WzDecimal::append(style, width + 2, 2);
-    style += "pt;height:";
-    WzDecimal::append(style, height + 2, 2);
-    style += "pt;mso-position-horizontal-relative:page;margin-top:";
-    double top;
-    if (anchorTop(&top)) {
-        WzDecimal::append(style, number(y - top - 1), 0);
-        style += "pt;mso-position-vertical-relative:paragraph;";
+    std::string style;
+    if (placeInGroup) {
+        style = *placeInGroup;
     } else {
-        WzDecimal::append(style, y - 1, 2);
-        style += "pt;mso-position-vertical-relative:page;";
+        style = "position:absolute;left:0;text-align:left;margin-left:";
+        WzDecimal::append(style, x - 1, 2);
+        style += "pt;width:";
+        WzDecimal::append(style, width + 2, 2);
+        style += "pt;height:";
+        WzDecimal::append(style, height + 2, 2);
+        style += "pt;mso-position-horizontal-relative:page;margin-top:";
+        double top;
+        if (anchorTop(&top)) {
+            WzDecimal::append(style, number(y - top - 1), 0);
+            style += "pt;mso-position-vertical-relative:paragraph;";
+        } else {
+            WzDecimal::append(style, y - 1, 2);
+            style += "pt;mso-position-vertical-relative:page;";
+        }
+        style += "z-index:" + std::to_string(pictZIndex);
     }
-    style += "z-index:" + std::to_string(pictZIndex);
 
     writer->writeStartElementWithNamespace(v, "shape");
     writer->writeAttribute("id", shapeId.c_str());
@@ -165,7 +193,5 @@ void WzDocxRunPath::writeWithXMLWriter(WzXMLFileWriter* writer)
             writer->writeAttribute("dashstyle", dashStyle);
     }
     writer->writeEndElement();
-    // Word's wrapping element belongs to the shape (w:pict takes VML and
-    // Office elements only).
-    WzDocxUtilities::WriteWrapNoneAndCloseDrawing(writer);
+    // The caller closes the shape (after the wrapping of a shape of its own).
 }

@@ -1,0 +1,274 @@
+#include "WzDocxRunPathGroup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "WzArray.h"
+#include "WzDecimal.h"
+#include "WzDocxRunPath.h"
+#include "WzDocxRunPictInfo.h"
+#include "WzDocxUtilities.h"
+#include "WzDocxVMLText.h"
+#include "WzPDFOpenXMLNameSpace.h"
+#include "WzXMLFileWriter.h"
+
+using WzDocxVMLText::number;
+
+namespace {
+
+// Group coordinates are twentieths of a point of the page: a member keeps
+// its place to a twentieth of a point.
+constexpr double kUnitsPerPoint = 20.0;
+
+// A length in group units, kept well inside the int range.
+long units(double points)
+{
+    return std::lround(std::clamp(number(points) * kUnitsPerPoint, -1.0e8, 1.0e8));
+}
+
+bool meet(WzRect a, WzRect b)
+{
+    return WzRectIntersectsRect(a, b) || WzRectContainsRect(a, b) || WzRectContainsRect(b, a);
+}
+
+// Where a drawing may leave ink, for the stacking test: a path's written box
+// grown by twice its stroke weight (joins and caps reach past the box); any
+// other drawing's box turned about its centre in any way (a text box or
+// picture may be rotated), a point more on every side.
+WzRect inkReach(WzDocxRunPict* pict)
+{
+    if (auto* path = dynamic_cast<WzDocxRunPath*>(pict)) {
+        WzDocxPathInfo* info = path->getPictInfo();
+        float grow = info && info->stroked ? 2 * std::max(0.0f, float(number(info->strokeweight))) : 0;
+        return WzRectInset(path->vmlBox(), -grow, -grow);
+    }
+    WzRect box = pict->displayRect();
+    float w = float(number(box.size.width)), h = float(number(box.size.height));
+    float half = 0.5f * std::sqrt(w * w + h * h) + 1;
+    float cx = float(number(box.origin.x)) + w / 2, cy = float(number(box.origin.y)) + h / 2;
+    return {{cx - half, cy - half}, {2 * half, 2 * half}};
+}
+
+// Behind the text (negative z-index) or in front of it.
+bool behindText(WzDocxRunPict* pict) { return pict->pictZIndex < 0; }
+
+WzDocxRunPath* groupablePath(WzDocxRunPict* pict)
+{
+    auto* path = dynamic_cast<WzDocxRunPath*>(pict);
+    return path && path->getPictInfo() ? path : nullptr;
+}
+
+}  // namespace
+
+WzDocxRunPathGroup::WzDocxRunPathGroup() : _members(new WzArray()), _frame(new WzDocxRunPictInfo()) {}
+
+WzDocxRunPathGroup::~WzDocxRunPathGroup()
+{
+    _members->release();
+    _frame->release();
+}
+
+WzDocxRunPathGroup* WzDocxRunPathGroup::copy()
+{
+    WzDocxRunPathGroup* group = new WzDocxRunPathGroup();
+    group->rProperty = rProperty;
+    group->anchorParagraph = anchorParagraph;
+    group->anchorOffset = anchorOffset;
+    group->pictZIndex = pictZIndex;
+    group->_members->addObjectsFromArray(_members);
+    _frame->copyFrameTo(group->_frame);
+    return group;
+}
+
+WzDocxRunPathGroup* WzDocxRunPathGroup::retain()
+{
+    WzObject::retain();
+    return this;
+}
+
+const char* WzDocxRunPathGroup::idClassName() { return typeid(WzDocxRunPathGroup*).name(); }
+
+const char* WzDocxRunPathGroup::className() { return "WzDocxRunPathGroup"; }
+
+void WzDocxRunPathGroup::addMember(WzDocxRunPath* path)
+{
+    if (!path)
+        return;
+    WzRect box = path->vmlBox();
+    WzRect frame = _members->count == 0 ? box : WzRectUnion(_frame->displayRectangle(), box);
+    _members->addObject(path);
+    _frame->displayX = frame.origin.x;
+    _frame->displayY = frame.origin.y;
+    _frame->displayWidth = frame.size.width;
+    _frame->displayHeight = frame.size.height;
+}
+
+WzRect WzDocxRunPathGroup::displayRect() { return _frame->displayRectangle(); }
+
+WzDocxRunPictInfo* WzDocxRunPathGroup::getPictInfo() { return _frame; }
+
+void WzDocxRunPathGroup::writeWithXMLWriter(WzXMLFileWriter* writer)
+{
+    if (!writer || _members->count == 0)
+        return;
+    // The group's box in whole units, so that its members' places, also in
+    // whole units, fall inside it.
+    const long left = units(_frame->displayX), top = units(_frame->displayY);
+    const long right = std::max(left + 1, units(double(_frame->displayX) + _frame->displayWidth));
+    const long bottom = std::max(top + 1, units(double(_frame->displayY) + _frame->displayHeight));
+    const double x = left / kUnitsPerPoint, y = top / kUnitsPerPoint;
+
+    std::string style = "position:absolute;left:0;text-align:left;margin-left:";
+    WzDecimal::append(style, x, 2);
+    style += "pt;width:";
+    WzDecimal::append(style, (right - left) / kUnitsPerPoint, 2);
+    style += "pt;height:";
+    WzDecimal::append(style, (bottom - top) / kUnitsPerPoint, 2);
+    style += "pt;mso-position-horizontal-relative:page;margin-top:";
+    double anchor;
+    if (anchorTop(&anchor)) {
+        WzDecimal::append(style, number(y - anchor), 2);
+        style += "pt;mso-position-vertical-relative:paragraph;";
+    } else {
+        WzDecimal::append(style, y, 2);
+        style += "pt;mso-position-vertical-relative:page;";
+    }
+    style += "z-index:" + std::to_string(pictZIndex);
+
+    std::string id;
+    WzDocxVMLText::append(id, "WS_Group %d_%u", pdfScanIndex + 1, WzDocxVMLText::nextShapeSerial());
+    std::string origin, size;
+    WzDocxVMLText::append(origin, "%ld,%ld", left, top);
+    WzDocxVMLText::append(size, "%ld,%ld", right - left, bottom - top);
+
+    writeStartRunPict(writer);
+    writer->writeStartElementWithNamespace(gl_namespace_xmlns_v, "group");
+    writer->writeAttribute("id", id.c_str());
+    writer->writeAttribute("style", style.c_str());
+    writer->writeAttribute("coordorigin", origin.c_str());
+    writer->writeAttribute("coordsize", size.c_str());
+    for (int i = 0; i < _members->count; ++i) {
+        auto* path = static_cast<WzDocxRunPath*>(_members->objectAtIndex(i));
+        const WzRect box = path->vmlBox();
+        const long memberLeft = units(box.origin.x), memberTop = units(box.origin.y);
+        std::string place;
+        WzDocxVMLText::append(place, "position:absolute;left:%ld;top:%ld;width:%ld;height:%ld", memberLeft, memberTop,
+                              std::max(1L, units(double(box.origin.x) + box.size.width) - memberLeft),
+                              std::max(1L, units(double(box.origin.y) + box.size.height) - memberTop));
+        path->writeShape(writer, &place);
+        writer->writeEndElement();  // shape
+    }
+    // The group takes the wrapping its members would each have had.
+    WzDocxUtilities::WriteWrapNoneAndCloseDrawing(writer);
+}
+
+WzArray* WzDocxRunPathGroup::GroupPaths(WzArray* picts, const std::function<bool(WzRect)>& meetsText)
+{
+    WzArray* result = new WzArray();
+    if (!picts)
+        return result;
+    const size_t count = size_t(picts->count);
+    std::vector<WzDocxRunPict*> all(count, nullptr);
+    size_t paths = 0;
+    for (size_t i = 0; i < count; ++i) {
+        all[i] = dynamic_cast<WzDocxRunPict*>(picts->objectAtIndex(int(i)));
+        if (all[i] && groupablePath(all[i]))
+            ++paths;
+    }
+    if (paths < kFewestPaths) {
+        result->addObjectsFromArray(picts);
+        return result;
+    }
+
+    // Stacking order: z-index, then place (a stable sort keeps equal ones
+    // in the order they are written).
+    std::vector<size_t> order;
+    order.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        if (all[i])
+            order.push_back(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return all[a]->pictZIndex < all[b]->pictZIndex; });
+
+    // A word processor may put a group behind the text whatever its
+    // z-index: a path in front of the text joins a group only when that
+    // cannot show, that is when it meets no text or table and nothing that
+    // stays in front and is stacked below it (a text box, a picture, a path
+    // that does not join).
+    std::vector<WzRect> staysInFront;
+    const auto mayLeaveTheFront = [&](WzRect ink) {
+        return staysInFront.size() < kMostSkipped * 8 && !(meetsText && meetsText(ink)) &&
+               std::none_of(staysInFront.begin(), staysInFront.end(), [&](WzRect r) { return meet(r, ink); });
+    };
+
+    // groupOf[i]: the group (index into `groups`) path i joined; the group
+    // stands at the place of its first member.
+    std::vector<std::vector<size_t>> groups;
+    std::vector<long> groupOf(count, -1);
+    std::vector<WzRect> skipped;
+    WzRect reach = WzRectZero;
+    bool open = false;
+    for (size_t i : order) {
+        WzDocxRunPict* pict = all[i];
+        const WzRect ink = inkReach(pict);
+        bool joins = groupablePath(pict) != nullptr;
+        if (joins && !behindText(pict))
+            joins = mayLeaveTheFront(ink);
+        if (!joins) {
+            if (!behindText(pict))
+                staysInFront.push_back(ink);
+            if (open && skipped.size() < kMostSkipped)
+                skipped.push_back(ink);
+            else
+                open = false;
+            continue;
+        }
+        if (open) {
+            const std::vector<size_t>& group = groups.back();
+            const bool sameSide = behindText(all[group.front()]) == behindText(pict);
+            const bool near = meet(WzRectInset(reach, -kReach, -kReach), ink);
+            const bool clear = std::none_of(skipped.begin(), skipped.end(), [&](WzRect r) { return meet(r, ink); });
+            open = sameSide && near && clear && group.size() < kMostMembers;
+        }
+        if (open) {
+            groups.back().push_back(i);
+            reach = WzRectUnion(reach, ink);
+        } else {
+            groups.push_back({i});
+            skipped.clear();
+            reach = ink;
+            open = true;
+        }
+        groupOf[i] = long(groups.size() - 1);
+    }
+
+    for (size_t i = 0; i < count; ++i) {
+        const long g = groupOf[i];
+        // A path behind the text alone stays a shape; one in front of it
+        // goes behind with the groups (see above), so it is a group too.
+        const bool alone = g >= 0 && groups[size_t(g)].size() < 2 && behindText(all[i]);
+        if (g < 0 || alone) {
+            result->addObject(picts->objectAtIndex(int(i)));
+            continue;
+        }
+        // The group is written at its first member's place, the others
+        // inside it.
+        const std::vector<size_t>& members = groups[size_t(g)];
+        if (i != members.front())
+            continue;
+        WzDocxRunPathGroup* group = new WzDocxRunPathGroup();
+        WzDocxRunPath* first = static_cast<WzDocxRunPath*>(all[members.front()]);
+        group->rProperty = first->rProperty;
+        group->pictZIndex = first->pictZIndex;
+        group->setPdfScanIndex(first->pdfScanIndex);
+        for (size_t m : members)
+            group->addMember(static_cast<WzDocxRunPath*>(all[m]));
+        result->addObject(group);
+        group->release();
+    }
+    return result;
+}

@@ -1,0 +1,198 @@
+// Path runs drawn together as VML groups: which paths of a page join a
+// group (stacking order, the side of the text, what lies between them), and
+// what a group writes.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "DocxXMLCapture.h"
+#include "PathRunTestSupport.h"
+#include "WzDocxImageInfo.h"
+#include "WzDocxRunImage.h"
+#include "WzDocxRunPathGroup.h"
+
+using namespace pathtest;
+
+namespace {
+
+constexpr int kBehind = -251657498;  // the first z-index of a drawing behind the text
+constexpr int kFront = 3814;         // the same drawing brought in front of it
+
+// A page's drawings as the grouping sees them: path runs (a short rule each,
+// laid left to right 10 points apart unless placed) and pictures, each with
+// its z-index.
+struct Drawings {
+    WzArray* picts = new WzArray();
+    ~Drawings() { picts->release(); }
+
+    WzDocxRunPath* rule(int z, float x, float y)
+    {
+        WzDocxRunPath* run = newRun({{x, y}, {x + 8, y}}, stroke(1), z);
+        run->pictZIndex = z;
+        picts->addObject(run);
+        run->release();
+        return run;
+    }
+    void rules(int count, int z, float x = 100, float y = 100, float step = 10)
+    {
+        for (int i = 0; i < count; ++i)
+            rule(z + i, x + step * i, y);
+    }
+    WzDocxRunImage* picture(int z, WzRect rect)
+    {
+        WzDocxRunImage* image = new WzDocxRunImage();
+        auto* info = new WzDocxImageInfo();
+        info->displayX = rect.origin.x;
+        info->displayY = rect.origin.y;
+        info->displayWidth = rect.size.width;
+        info->displayHeight = rect.size.height;
+        image->pictInfo = info;
+        image->pictZIndex = z;
+        picts->addObject(image);
+        image->release();
+        return image;
+    }
+};
+
+// The result as text: "P" for a path left alone, "I" for a picture, "G<n>"
+// for a group of n members; each group's members must be in stacking order.
+std::string shape(WzArray* result)
+{
+    std::string text;
+    for (int i = 0; i < result->count; ++i) {
+        WzObject* object = result->objectAtIndex(i);
+        if (!text.empty())
+            text += " ";
+        if (auto* group = dynamic_cast<WzDocxRunPathGroup*>(object)) {
+            text += "G" + std::to_string(group->members()->count);
+            int last = INT_MIN;
+            for (int m = 0; m < group->members()->count; ++m) {
+                auto* path = static_cast<WzDocxRunPath*>(group->members()->objectAtIndex(m));
+                EXPECT_GT(path->pictZIndex, last) << "members in stacking order";
+                last = path->pictZIndex;
+            }
+            EXPECT_EQ(group->pictZIndex,
+                      static_cast<WzDocxRunPath*>(group->members()->objectAtIndex(0))->pictZIndex);
+        } else if (dynamic_cast<WzDocxRunImage*>(object)) {
+            text += "I";
+        } else {
+            text += "P";
+        }
+    }
+    return text;
+}
+
+std::string repeat(const std::string& item, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += (i ? " " : "") + item;
+    return text;
+}
+
+struct GroupCase {
+    const char* name;
+    void (*make)(Drawings&);
+    bool textEverywhere;  // every path meets text
+    std::string expected;
+};
+
+TEST(WzDocxRunPathGroup, WhichPathsAreDrawnTogether)
+{
+    const GroupCase cases[] = {
+        {"a page of few paths stays as it is", [](Drawings& d) { d.rules(15, kBehind); }, false, repeat("P", 15)},
+        {"paths in a row behind the text", [](Drawings& d) { d.rules(20, kBehind); }, false, "G20"},
+        {"a picture stacked between them, over a later path, parts them",
+         [](Drawings& d) {
+             d.rules(10, kBehind);
+             d.picture(kBehind + 10, {{195, 95}, {20, 10}});  // over the 11th rule (x 200)
+             d.rules(10, kBehind + 11, 200);
+         },
+         false, "G10 I G10"},
+        {"a picture stacked between them that meets none of them does not",
+         [](Drawings& d) {
+             d.rules(10, kBehind);
+             d.picture(kBehind + 10, {{100, 300}, {50, 50}});
+             d.rules(10, kBehind + 11, 200);
+         },
+         false, "G20 I"},
+        {"paths far apart are two figures",
+         [](Drawings& d) {
+             d.rules(10, kBehind);
+             d.rules(10, kBehind + 10, 100, 400);
+         },
+         false, "G10 G10"},
+        {"the side of the text parts them",
+         [](Drawings& d) {
+             d.rules(10, kBehind);
+             d.rules(10, kFront, 200);
+         },
+         false, "G10 G10"},
+        {"paths in front of text stay in front of it", [](Drawings& d) { d.rules(20, kFront); }, true,
+         repeat("P", 20)},
+        {"paths in front away from text are grouped", [](Drawings& d) { d.rules(20, kFront); }, false, "G20"},
+        {"a picture in front, stacked below a path it meets, keeps that path in front",
+         [](Drawings& d) {
+             d.picture(kFront - 1, {{122, 99}, {2, 2}});  // meets the 2nd rule only
+             d.rules(20, kFront, 100, 100, 20);
+         },
+         false, "I G19 P"},
+        {"a lone path in front goes behind as a group of one",
+         [](Drawings& d) {
+             d.rules(16, kBehind);
+             d.rule(kFront, 100, 500);
+         },
+         false, "G16 G1"},
+    };
+    for (const GroupCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drawings drawings;
+        c.make(drawings);
+        const bool text = c.textEverywhere;
+        WzArray* result = WzDocxRunPathGroup::GroupPaths(drawings.picts, [text](WzRect) { return text; });
+        EXPECT_EQ(shape(result), c.expected);
+        result->release();
+    }
+}
+
+// The group writes each member's shape as the member alone would, placed in
+// the group's coordinates (twentieths of a point of the page), in order.
+TEST(WzDocxRunPathGroup, WritesTheMembersShapesInOrder)
+{
+    Drawings drawings;
+    drawings.rules(20, kBehind);
+    std::vector<std::string> alone;
+    const std::regex pathAttribute(" path=\"([^\"]*)\"");
+    for (int i = 0; i < drawings.picts->count; ++i) {
+        auto* path = static_cast<WzDocxRunPath*>(drawings.picts->objectAtIndex(i));
+        const std::string xml = CaptureDocxXML([&](WzXMLFileWriter* writer) { path->writeWithXMLWriter(writer); });
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(xml, match, pathAttribute)) << xml;
+        alone.push_back(match[1]);
+    }
+    WzArray* result = WzDocxRunPathGroup::GroupPaths(drawings.picts, nullptr);
+    ASSERT_EQ(result->count, 1);
+    auto* group = dynamic_cast<WzDocxRunPathGroup*>(result->objectAtIndex(0));
+    ASSERT_NE(group, nullptr);
+    const std::string xml = CaptureDocxXML([&](WzXMLFileWriter* writer) { group->writeWithXMLWriter(writer); });
+    result->release();
+
+    std::vector<std::string> grouped;
+    for (std::sregex_iterator it(xml.begin(), xml.end(), pathAttribute), end; it != end; ++it)
+        grouped.push_back((*it)[1]);
+    EXPECT_EQ(grouped, alone);
+    // One group in one run, wrapped once; the box of the rules (x 100 to
+    // 298, y 100, a point more on each side, the stroke 1 high).
+    EXPECT_NE(xml.find("<v:group id=\"WS_Group "), std::string::npos) << xml;
+    EXPECT_NE(xml.find("coordorigin=\"1980,1980\" coordsize=\"4000,60\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("style=\"position:absolute;left:1980;top:1980;width:200;height:60\""), std::string::npos)
+        << xml;
+    EXPECT_EQ(std::regex_search(xml, std::regex("<w10:wrap [^>]*/>\\s*</v:shape>")), false) << xml;
+    EXPECT_NE(xml.find("<w10:wrap type=\"none\"/></v:group></w:pict></w:r>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("z-index:" + std::to_string(kBehind)), std::string::npos) << xml;
+}
+
+}  // namespace
