@@ -1,11 +1,14 @@
 #include "WzDocxTable.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <typeinfo>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "WzArray.h"
@@ -18,11 +21,13 @@
 #include "WzDocxTableBorder.h"
 #include "WzDocxTableCell.h"
 #include "WzDocxTableCellGroup.h"
+#include "WzDocxTableLine.h"
 #include "WzDocxTablePoint.h"
 #include "WzDocxTableRow.h"
 #include "WzDocxTextBoxInfo.h"
 #include "WzDocxUtilities.h"
 #include "WzDocxVMLText.h"
+#include "WzString.h"
 #include "WzPDFOpenXMLNameSpace.h"
 #include "WzTextFileWriter.h"
 #include "WzXMLFileWriter.h"
@@ -143,6 +148,159 @@ const char kFrameLine[] =
     "\u2014\u2014\u2014\u2014\u2014\u2014\u2014\u2014\u2014\u2014\u2014\u2014"
     "\u2014\u2014\u2014\u2014\u2014\u2014\u2014\u2014\u2014\u2014\u2014\u2014";
 
+
+// A text line of a band between two rules of a table: the extent of its
+// texts across the page's height and, per grid column, the texts it holds.
+struct BandLine {
+    float top, bottom, centre;
+    std::vector<std::vector<std::pair<WzRect, WzDocxRunText*>>> held;  // per grid column
+};
+
+// Running text: four words or more (texts further apart than a fifth of
+// their height), more letters than digits, across three fifths of the
+// column or more.
+bool isProse(std::vector<std::pair<WzRect, WzDocxRunText*>> texts, float columnWidth) {
+    std::stable_sort(texts.begin(), texts.end(),
+                     [](const auto& a, const auto& b) { return WzRectGetMinX(a.first) < WzRectGetMinX(b.first); });
+    int words = 1, letters = 0, digits = 0;
+    float left = std::numeric_limits<float>::max(), right = std::numeric_limits<float>::lowest();
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const WzRect r = texts[i].first;
+        if (i > 0 && WzRectGetMinX(r) - WzRectGetMaxX(texts[i - 1].first) > 0.2f * r.size.height) ++words;
+        left = std::min(left, WzRectGetMinX(r));
+        right = std::max(right, WzRectGetMaxX(r));
+        bool blank = false;
+        for (const char* c = texts[i].second->text->UTF8String(); c && *c; ++c) {
+            const unsigned char u = static_cast<unsigned char>(*c);
+            if (u == ' ') blank = true;
+            if (std::isdigit(u)) ++digits;
+            else if (std::isalpha(u) || u >= 0x80) ++letters;
+        }
+        if (blank) ++words;
+    }
+    return words >= 4 && letters > digits && right - left >= 0.6f * columnWidth;
+}
+
+// A figure: digits with the signs, separators and currency marks of
+// amounts, and nothing else but blanks.
+bool isFigure(const std::vector<std::pair<WzRect, WzDocxRunText*>>& texts) {
+    bool digit = false;
+    for (const auto& held : texts) {
+        for (const char* c = held.second->text->UTF8String(); c && *c; ++c) {
+            const unsigned char u = static_cast<unsigned char>(*c);
+            if (std::isdigit(u)) digit = true;
+            else if (u >= 0x80 || !std::strchr(" ,.+-%()$*/'", u)) return false;
+        }
+    }
+    return digit;
+}
+
+// Where a band between two point rows of a ruled grid is to be cut into rows
+// of its own: a spreadsheet ruled only around its blocks holds a column of
+// row labels beside columns of figures in one coarse row, whose cells read
+// one after the other give every label before every figure. The band is cut
+// between its text lines when it holds two lines or more, every line has
+// text in two grid columns or more (so the columns line up line by line),
+// a column holds figures on two lines or more and on every line but its
+// first (a heading wrapped over lines in several columns stays one row),
+// and no column holds two lines of running text (cells of wrapped prose
+// side by side are read cell by cell). The cuts lie halfway between the
+// centres of neighbouring lines; none when the lines overlap.
+std::vector<float> textRowCuts(WzArray* upper, WzArray* lower, WzArray* texts, WzArray* childAreas) {
+    std::vector<float> cuts;
+    const int64_t points = upper->count;
+    const float top = pointAt(upper, 0)->point.y, bottom = pointAt(lower, 0)->point.y;
+    if (!(bottom > top) || texts == nullptr) return cuts;
+    for (int64_t c = 0; childAreas && c < childAreas->count; ++c) {
+        const WzRect child = static_cast<WzDocxTableArea*>(childAreas->objects[c])->bounds;
+        if (WzRectGetMaxY(child) > top && WzRectGetMinY(child) < bottom) return cuts;
+    }
+    struct Placed {
+        WzRect rect;
+        int64_t column;
+        WzDocxRunText* text;
+    };
+    std::vector<Placed> placed;
+    for (int64_t t = 0; t < texts->count; ++t) {
+        auto* text = static_cast<WzDocxRunText*>(texts->objects[t]);
+        const WzRect r = text->displayRect();
+        const float cx = WzRectGetMidX(r), cy = WzRectGetMidY(r);
+        if (!(cy > top && cy < bottom)) continue;
+        int64_t column = -1;
+        for (int64_t j = 0; j + 1 < points; ++j)
+            if (cx >= pointAt(upper, j)->point.x && cx < pointAt(upper, j + 1)->point.x) column = j;
+        if (column < 0) continue;
+        placed.push_back({r, column, text});
+    }
+    if (placed.size() < 4) return cuts;
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed& a, const Placed& b) { return WzRectGetMidY(a.rect) < WzRectGetMidY(b.rect); });
+    const size_t columns = size_t(points - 1);
+    std::vector<BandLine> lines;
+    for (const Placed& p : placed) {
+        const float cy = WzRectGetMidY(p.rect);
+        if (lines.empty() || cy > lines.back().bottom) {
+            BandLine line{WzRectGetMinY(p.rect), WzRectGetMaxY(p.rect), 0, {}};
+            line.held.resize(columns);
+            lines.push_back(std::move(line));
+        }
+        BandLine& line = lines.back();
+        line.top = std::min(line.top, WzRectGetMinY(p.rect));
+        line.bottom = std::max(line.bottom, WzRectGetMaxY(p.rect));
+        line.held[size_t(p.column)].push_back({p.rect, p.text});
+    }
+    if (lines.size() < 2) return cuts;
+    std::vector<int> proseLines(columns, 0);
+    for (BandLine& line : lines) {
+        int filled = 0;
+        for (size_t j = 0; j < columns; ++j) {
+            if (line.held[j].empty()) continue;
+            ++filled;
+            const float columnWidth = pointAt(upper, int64_t(j) + 1)->point.x - pointAt(upper, int64_t(j))->point.x;
+            if (isProse(line.held[j], columnWidth) && ++proseLines[j] >= 2) return cuts;
+        }
+            if (filled < 2) return cuts;
+        line.centre = (line.top + line.bottom) / 2;
+    }
+    bool figures = false;
+    for (size_t j = 0; j < columns && !figures; ++j) {
+        int figure = 0;
+        bool first = true, other = false;
+        for (const BandLine& line : lines) {
+            if (line.held[j].empty()) continue;
+            if (isFigure(line.held[j])) ++figure;
+            else if (!first) other = true;
+            first = false;
+        }
+        figures = figure >= 2 && !other;
+    }
+    if (!figures) return cuts;
+    for (size_t k = 0; k + 1 < lines.size(); ++k) {
+        if (lines[k].bottom > lines[k + 1].top + 0.25f * (lines[k].bottom - lines[k].top)) return {};
+        cuts.push_back((lines[k].centre + lines[k + 1].centre) / 2);
+    }
+    return cuts;
+}
+
+// A point on a cut through a band: the rules through both points of its
+// grid column that run across the band (so the column's sides stay ruled)
+// and none along the cut.
+WzDocxTablePoint* cutPoint(WzDocxTablePoint* above, WzDocxTablePoint* below, float y) {
+    auto* point = new WzDocxTablePoint(0, WzPoint{above->point.x, y});
+    WzArray* through = new WzArray();
+    if (above->interTableLines && below->interTableLines) {
+        std::unordered_set<WzObject*> inBelow(below->interTableLines->objects,
+                                              below->interTableLines->objects + below->interTableLines->count);
+        for (int64_t i = 0; i < above->interTableLines->count; ++i) {
+            auto* line = static_cast<WzDocxTableLine*>(above->interTableLines->objects[i]);
+            if (!line->isHorizontalLine && inBelow.count(line)) through->addObject(line);
+        }
+    }
+    point->setInterTableLines(through);
+    through->release();
+    return point;
+}
+
 }  // namespace
 
 WzDocxTable::WzDocxTable() : WzDocxTable(WzRectZero) {}
@@ -257,6 +415,29 @@ WzDocxTable* WzDocxTable::CreateTableWithTableArea(WzDocxTableArea* area, WzDocx
     table->runTextArray = shared(area->runTextArray);
     table->runImageArray = shared(area->runImageArray);
 
+    // Point rows, with the cuts between the text rows of coarse rows.
+    WzArray* gridRows = new WzArray();
+    std::vector<bool> cutAbove;
+    for (int64_t i = 0; i < pointRows->count; ++i) {
+        WzArray* upper = static_cast<WzArray*>(pointRows->objects[i]);
+        gridRows->addObject(upper);
+        cutAbove.push_back(false);
+        if (i + 1 == pointRows->count) break;
+        WzArray* lower = static_cast<WzArray*>(pointRows->objects[i + 1]);
+        for (float y : textRowCuts(upper, lower, area->runTextArray, area->childAreaArray)) {
+            WzArray* cut = new WzArray();
+            for (int64_t j = 0; j < points; ++j) {
+                WzDocxTablePoint* point = cutPoint(pointAt(upper, j), pointAt(lower, j), y);
+                cut->addObject(point);
+                point->release();
+            }
+            gridRows->addObject(cut);
+            cut->release();
+            cutAbove.push_back(true);
+        }
+    }
+    pointRows = gridRows;
+
     // Rows and cells between neighbouring point rows.
     for (int64_t i = 0; i + 1 < pointRows->count; ++i) {
         WzArray* upper = static_cast<WzArray*>(pointRows->objects[i]);
@@ -271,12 +452,14 @@ WzDocxTable* WzDocxTable::CreateTableWithTableArea(WzDocxTableArea* area, WzDocx
             cell->superRow = row;
             cell->columnIndex = {row->tableCellArray->count, 1};
             cell->rowIndex = {row->rowIndex, 1};
+            cell->isTextRowCut = cutAbove[size_t(i)];
             row->tableCellArray->addObject(cell);
             cell->release();
         }
         table->tableRowArray->addObject(row);
         row->release();
     }
+    gridRows->release();
 
     // A rule found on two parallel edges stays on the later one (further
     // right, further down).

@@ -153,6 +153,7 @@ WzDocxTableCell* WzDocxTableCell::copy() {
     cell->rightBorder = copyEdge(rightBorder);
     cell->columnIndex = columnIndex;
     cell->rowIndex = rowIndex;
+    cell->isTextRowCut = isTextRowCut;
     return cell;
 }
 

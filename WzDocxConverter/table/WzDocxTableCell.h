@@ -95,6 +95,9 @@ public:
     WzDocxTableBorder* rightBorder;     // owned
     _WzRange columnIndex;  // first grid column and the number spanned
     _WzRange rowIndex;     // first grid row and the number spanned
+    // The top is a cut between text rows of a coarse row, not a rule: the
+    // cells above and below stay rows of their own.
+    bool isTextRowCut = false;
 };
 
 #endif

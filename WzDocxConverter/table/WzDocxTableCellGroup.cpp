@@ -55,7 +55,7 @@ bool continuesGroup(const std::vector<const Run*>& group, const Run& next) {
             return false;
     }
     for (WzDocxTableCell* cell : next) {
-        if (isVisible(cell->tcProperty.tcBorders.top))
+        if (isVisible(cell->tcProperty.tcBorders.top) || cell->isTextRowCut)
             return false;
     }
     return IsEqualShading(group.front()->front()->tcProperty.shd, next.back()->tcProperty.shd);

@@ -112,7 +112,12 @@ protected:
         EXPECT_TRUE(convert(contents, "out.txt", mediaBox, baseFont));
         std::string text = readFile(path("out.txt"));
         if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text = text.substr(3);
-        EXPECT_EQ(wordsOf(text), words) << text;
+        // The lines of em dashes that frame a table are the text output's
+        // own marks, not words of the page.
+        std::vector<std::string> textWords;
+        for (const std::string& w : wordsOf(text))
+            if (w.find_first_not_of("\xE2\x80\x94") != std::string::npos) textWords.push_back(w);
+        EXPECT_EQ(textWords, words) << text;
         return xml;
     }
 };
@@ -183,6 +188,71 @@ TEST_F(WzDocxTextFlowTest, ColumnsDrawnLineByLineAcrossAreReadColumnByColumn) {
                  "Typical", "performance", "curves", "Supply", "voltage", "from", "2.7", "to", "5.5", "volts",
                  "Quiescent", "current", "below", "one", "microampere", "Output", "noise", "four", "microvolts",
                  "typical"});
+}
+
+// A spreadsheet ruled only around its blocks (a frame, a rule under the
+// heading and one after the row labels): the labels and the figures stand
+// in one coarse row each, and are read row by row, drawn row by row or
+// column by column. Two cells of running text side by side in one ruled
+// row stay whole, each read on its own, and so do headings wrapped over
+// two lines.
+TEST_F(WzDocxTextFlowTest, ACoarselyRuledGridIsReadRowByRow) {
+    const char* labels[] = {"Revenue", "Cost of sales", "Gross margin", "Staff costs", "Rent and rates", "Interest"};
+    const int rows = 6, x0 = 72, labelWidth = 130, columnWidth = 70, y0 = 700, rowHeight = 16;
+    for (bool byColumn : {false, true}) {
+        std::vector<std::string> words = {"Item", "Q1", "Q2", "Q3", "Q4"};
+        std::string content = "BT /F1 9 Tf 75 700 Td (Item) Tj ET\n";
+        for (int c = 0; c < 4; ++c)
+            content += "BT /F1 9 Tf " + std::to_string(x0 + labelWidth + c * columnWidth + 40) +
+                       " 700 Td (Q" + std::to_string(c + 1) + ") Tj ET\n";
+        std::vector<std::string> cells(size_t(rows * 5));
+        for (int r = 0; r < rows; ++r) {
+            const std::string y = std::to_string(y0 - (r + 1) * rowHeight);
+            cells[size_t(r * 5)] = "BT /F1 9 Tf 75 " + y + " Td (" + labels[r] + ") Tj ET\n";
+            for (const std::string& w : wordsOf(labels[r])) words.push_back(w);
+            for (int c = 0; c < 4; ++c) {
+                const std::string figure = std::to_string(10 + 3 * r + c) + "," + std::to_string(100 + 137 * r + 59 * c);
+                cells[size_t(r * 5 + c + 1)] = "BT /F1 9 Tf " + std::to_string(x0 + labelWidth + c * columnWidth + 30) +
+                                               " " + y + " Td (" + figure + ") Tj ET\n";
+                words.push_back(figure);
+            }
+        }
+        for (int i = 0; i < rows * 5; ++i)
+            content += cells[size_t(byColumn ? (i % rows) * 5 + i / rows : i)];
+        const int top = y0 + rowHeight - 4, bottom = y0 - rows * rowHeight - 4, right = x0 + labelWidth + 4 * columnWidth;
+        content += "0.5 w " + std::to_string(x0) + " " + std::to_string(bottom) + " " + std::to_string(right - x0) +
+                   " " + std::to_string(top - bottom) + " re S\n";
+        content += "0.5 w " + std::to_string(x0) + " " + std::to_string(top - rowHeight) + " m " +
+                   std::to_string(right) + " " + std::to_string(top - rowHeight) + " l S\n";
+        content += "0.5 w " + std::to_string(x0 + labelWidth) + " " + std::to_string(top) + " m " +
+                   std::to_string(x0 + labelWidth) + " " + std::to_string(bottom) + " l S\n";
+        SCOPED_TRACE(byColumn ? "drawn column by column" : "drawn row by row");
+        const std::string xml = convertBoth({content}, words);
+        EXPECT_EQ(countOf(xml, "<w:tr>") + countOf(xml, "<w:tr "), rows + 1) << xml;
+    }
+
+    const char* left[] = {"the first cell holds a long", "description set over three", "lines of running text"};
+    const char* right[] = {"and the second cell beside", "it holds another one of", "the same length and lines"};
+    std::string content;
+    std::vector<std::string> words;
+    for (int i = 0; i < 3; ++i)
+        content += "BT /F1 10 Tf 76 " + std::to_string(700 - 12 * i) + " Td (" + left[i] + ") Tj ET\n" +
+                   "BT /F1 10 Tf 256 " + std::to_string(700 - 12 * i) + " Td (" + right[i] + ") Tj ET\n";
+    for (const char* const* cell : {left, right})
+        for (int i = 0; i < 3; ++i)
+            for (const std::string& w : wordsOf(cell[i])) words.push_back(w);
+    content += "0.5 w 72 670 360 44 re S\n0.5 w 252 714 m 252 670 l S\n";
+    convertBoth({content}, words);
+
+    // Headings wrapped over two lines in each column stay one row.
+    convertBoth({"BT /F1 10 Tf 76 700 Td (Notice) Tj ET\nBT /F1 10 Tf 76 688 Td (Date) Tj ET\n"
+                 "BT /F1 10 Tf 176 700 Td (Effective) Tj ET\nBT /F1 10 Tf 176 688 Td (Date) Tj ET\n"
+                 "BT /F1 10 Tf 276 700 Td (Amount) Tj ET\nBT /F1 10 Tf 276 688 Td (2015) Tj ET\n"
+                 "BT /F1 10 Tf 76 668 Td (First) Tj ET\nBT /F1 10 Tf 176 668 Td (Second) Tj ET\n"
+                 "BT /F1 10 Tf 276 668 Td (12) Tj ET\n"
+                 "0.5 w 72 660 300 54 re S\n0.5 w 72 680 m 372 680 l S\n"
+                 "0.5 w 172 714 m 172 660 l S\n0.5 w 272 714 m 272 660 l S\n"},
+                {"Notice", "Date", "Effective", "Date", "Amount", "2015", "First", "Second", "12"});
 }
 
 TEST_F(WzDocxTextFlowTest, ACentredTitleAndARightAlignedDate) {
