@@ -646,7 +646,7 @@ WzDocxParagraph* WzDocxPageSection::mergeParagraphs(WzArray* paragraphs, WzDocx_
         Line* a = static_cast<Line*>(lines->objectAtIndex(static_cast<int>(i)));
         Line* b = static_cast<Line*>(lines->objectAtIndex(static_cast<int>(i + 1)));
         if (IsLineEndHyphenDropped(a->lineText, b->lineText)) {
-            a->removeLastCharacter();
+            a->removeLineEndHyphen();
         } else if (IsBlankNeededBetweenLines(a->lineText, b->lineText)) {
             a->addBlankSpaceTextBehind();
         }

@@ -241,6 +241,7 @@ void WzDocxParagraph::MergeRunsDifferingInSpacing(WzArray* group, float toleranc
             for (int64_t k = i + 1; k < end; ++k) {
                 auto* next = static_cast<WzDocxRunText*>(group->objectAtIndex(static_cast<int>(k)));
                 text->appendString(next->text);
+                run->softHyphenBehind = next->softHyphenBehind;
                 width += next->textWidth;
                 frame = WzRectUnion(frame, next->ctmInfo.frame);
             }

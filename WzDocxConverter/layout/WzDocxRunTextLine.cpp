@@ -299,6 +299,15 @@ void WzDocxRunTextLine::removeLastCharacter() {
     updateLineInfo(runTextArray);
 }
 
+void WzDocxRunTextLine::removeLineEndHyphen() {
+    if (isEmpty(runTextArray)) return;
+    const int64_t count = runTextArray->count;
+    WzDocxRunText* last = runAt(runTextArray, count - 1);
+    if (last->text->length() < 2 && count < 2) return;
+    removeLastCharacter();
+    runAt(runTextArray, runTextArray->count - 1)->softHyphenBehind = true;
+}
+
 float WzDocxRunTextLine::behindTextSpaceWidth() {
     if (isEmpty(runTextArray)) return 0;
     return runAt(runTextArray, runTextArray->count - 1)->spaceWidth;

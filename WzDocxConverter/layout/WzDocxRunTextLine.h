@@ -58,6 +58,9 @@ public:
     // it held, and measures the line again.  Nothing for a line without runs
     // or with a single one-character run.
     void removeLastCharacter();
+    // The same for the hyphen of a word broken at the line end, and the
+    // run that then ends the line marks the break (softHyphenBehind).
+    void removeLineEndHyphen();
     // The blank width of the last run; 0 for a line without runs.
     float behindTextSpaceWidth();
     // Every run back to normal text: no script, the size from its glyph

@@ -54,6 +54,7 @@ WzDocxRunText* WzDocxRunText::copy() {
     run->startsWithBlank = startsWithBlank;
     run->endsWithBlank = endsWithBlank;
     run->blankBehind = blankBehind;
+    run->softHyphenBehind = softHyphenBehind;
     run->textObjectIndex = textObjectIndex;
     run->ShowTextIndex = ShowTextIndex;
     run->textScanIndex = textScanIndex;
@@ -107,6 +108,7 @@ void WzDocxRunText::writeWithXMLWriter(WzXMLFileWriter* writer) {
         writer->writeAttributeWithNamespace(gl_namespace_xml, "space", "preserve");
     writer->writeCharacters(bytes);
     writer->writeEndElement();
+    if (softHyphenBehind) writer->writeEmptyElementWithNamespace(gl_namespace_xmlns_w, "softHyphen");
     writer->writeEndElement();
 }
 

@@ -29,7 +29,8 @@ public:
     const char* descriptionN(int level) override;
 
     // w:r with the run properties (the run's textSpacing spread over its
-    // characters as character spacing) and w:t with the text.
+    // characters as character spacing) and w:t with the text, then
+    // w:softHyphen when softHyphenBehind is set.
     void writeWithXMLWriter(WzXMLFileWriter* writer) override;
     // The text unchanged; nothing for an empty run.
     void writeWithTextWriter(WzTextFileWriter* writer, bool flag) override;
@@ -56,6 +57,12 @@ public:
     // The page drew a blank glyph right after this run's last glyph, and
     // the blank was taken out of the line: the gap behind is a word space.
     bool blankBehind = false;
+    // The page broke a word here at its line end with a hyphen, and the
+    // hyphen was taken out when the lines became one paragraph: written as
+    // an optional hyphen after the text, so a word processor may break the
+    // word where the page did (its own wrap of the paragraph otherwise
+    // moves the whole word to the next line and the paragraph grows).
+    bool softHyphenBehind = false;
     int textScanIndex;         // position among the page's text runs
     int textScanIndexCount;    // text-run positions it stands for
     // The same glyph drawn this many times exactly here, folded into this

@@ -62,6 +62,20 @@ protected:
         return p;
     }
 
+    // A new paragraph (owned by the caller) of the one line `line` (taken
+    // over), 14 points high.
+    WzDocxParagraph* paragraphOfLine(WzDocxRunTextLine* line, WzDocx_PPr_JC jc = WzDocx_PPr_JC_Left)
+    {
+        WzArray* lines = new WzArray();
+        lines->addObject(line);
+        line->release();
+        WzDocxParagraph* p = new WzDocxParagraph(lines, 0, 14, 0, {{0, 0}, {500, 700}}, jc,
+                                                 WzDocxUtilities::defaultSectPropertyHiden());
+        lines->release();
+        p->firstWordWidth = 20;
+        return p;
+    }
+
     // A column (new array owned by the caller) of one-line paragraphs, 14
     // points apart from `top`.
     WzArray* column(const std::vector<LineSpec>& specs, float top = 100)
@@ -259,15 +273,8 @@ TEST_F(SectionMergeTest, WordsBrokenAtTheLineEndAreJoinedWithoutTheirHyphen)
         col->release();
     }
     // A hyphen in a run of its own after a word.
-    WzArray* lines = new WzArray();
-    WzDocxRunTextLine* first = newLine({newRun({"the com", 50, 420, 100, 0, 0, 12, 12}),
-                                        newRun({"-", 420, 450, 100, 1, 1, 12, 12})});
-    lines->addObject(first);
-    first->release();
-    WzDocxParagraph* a = new WzDocxParagraph(lines, 0, 14, 0, {{0, 0}, {500, 700}}, WzDocx_PPr_JC_Left,
-                                             WzDocxUtilities::defaultSectPropertyHiden());
-    lines->release();
-    a->firstWordWidth = 20;
+    WzDocxParagraph* a = paragraphOfLine(newLine(
+        {newRun({"the com", 50, 420, 100, 0, 0, 12, 12}), newRun({"-", 420, 450, 100, 1, 1, 12, 12})}));
     WzDocxParagraph* b = paragraph({{"mand line", 50, 300, 114}});
     WzArray* col = new WzArray();
     col->addObject(a);
@@ -276,6 +283,56 @@ TEST_F(SectionMergeTest, WordsBrokenAtTheLineEndAreJoinedWithoutTheirHyphen)
     col->release();
     a->release();
     b->release();
+}
+
+// The page's break of a hyphenated word is kept as an optional hyphen: a
+// word processor wrapping the paragraph anew may break the word there
+// again, as the page did, instead of moving it whole to the next line (a
+// justified column of a paper grew by a line for each such word).  A
+// hyphen that stays in the text marks no break.
+TEST_F(SectionMergeTest, AWordBrokenAtTheLineEndMayBreakThereAgain)
+{
+    const struct {
+        std::vector<const char*> above;  // the runs of the first line
+        const char* below;
+        bool optional;
+    } cases[] = {
+        {{"the com-"}, "mand line", true},
+        {{"the com", "-"}, "mand line", true},
+        {{"the ", "com-"}, "mand line", true},
+        {{"the Anglo-"}, "Saxon word", false},
+        {{"the end"}, "and more", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.above[0]);
+        std::vector<WzDocxRunText*> runs;
+        float x = 50;
+        for (const char* text : c.above) {
+            const float right = x + 10 * static_cast<float>(std::string(text).size());
+            runs.push_back(newRun({text, x, right, 100, scan, scan, 12, 12}));
+            ++scan;
+            x = right;
+        }
+        WzDocxParagraph* a = paragraphOfLine(newLine(runs), WzDocx_PPr_JC_Both);
+        WzDocxParagraph* b = paragraph({{c.below, 50, 300, 114}});
+        WzArray* group = new WzArray();
+        group->addObject(a);
+        group->addObject(b);
+        WzDocxParagraph* out = section->mergeParagraphs(group, WzDocx_PPr_JC_Both);
+        const std::string xml = CaptureDocxXML([&](WzXMLFileWriter* w) { out->writeWithXMLWriter(w); });
+        const size_t at = xml.find("<w:softHyphen/>");
+        if (c.optional) {
+            ASSERT_NE(at, std::string::npos) << xml;
+            EXPECT_EQ(xml.rfind("com</w:t>", at), at - 9) << xml;  // right behind the broken word's start
+            EXPECT_EQ(xml.find("<w:softHyphen/>", at + 1), std::string::npos) << xml;
+        } else {
+            EXPECT_EQ(at, std::string::npos) << xml;
+        }
+        out->release();
+        group->release();
+        a->release();
+        b->release();
+    }
 }
 
 TEST_F(SectionMergeTest, OneParagraphGroupComesBackUnchanged)
