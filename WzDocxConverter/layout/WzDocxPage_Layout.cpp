@@ -334,6 +334,9 @@ void WzDocxPage::createPageWithColumn() {
         if (auto* table = dynamic_cast<WzDocxTable*>(tableArray->objects[i])) tableBounds.push_back(table->bounds);
     WzDocx_PgMar mar = PageMarginsForContent(bandFrames, textBottom, tableBounds, {width, height});
     sectProperty.pgMar = mar;
+    // The margins frame the layout; the page is written so that its text may
+    // run on below them rather than spill onto a page of its own.
+    sectProperty.flowFillsBottom = true;
     // The border's spaces are measured from the page edge (written so), so
     // the margins do not move it.
     if (pageBordersKind > 0) {

@@ -320,7 +320,13 @@ struct WzDocx_SectPr {
     WzDocx_Borders pgBorders;
     // Vertical alignment of the section's content (0 top, 1 centre,
     // 2 bottom); not written, read by the section layout.
-    int32_t vAlign = 0;
+    int32_t vAlign = 0;    // The text may flow down to the page's bottom edge: the bottom margin
+    // is written as 0 (a negative one as it is) and the footer distance as
+    // 0, while the section layout keeps pgMar.bottom.  A page's content is
+    // laid from the top; a word processor that wraps or spaces it a little
+    // longer than the PDF did would otherwise break the page before its
+    // last lines and carry them to a page of their own.
+    bool flowFillsBottom = false;
 };
 
 struct WzDocx_Shading {

@@ -1,5 +1,6 @@
 // The section property writer, the border element writer and the number
 // forms that every property writer uses.
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -87,10 +88,11 @@ void WzDocxUtilities::WriteSectProperty(WzDocx_SectPr sectPr, WzXMLFileWriter* w
     writer->writeStartElementWithNamespace(w, "pgMar");
     attribute(writer, "top", twips(margin.top, true, number));
     attribute(writer, "right", twips(margin.right, false, number));
-    attribute(writer, "bottom", twips(margin.bottom, true, number));
+    attribute(writer, "bottom",
+              twips(sectPr.flowFillsBottom ? std::min(margin.bottom, 0.0f) : margin.bottom, true, number));
     attribute(writer, "left", twips(margin.left, false, number));
     attribute(writer, "header", twips(margin.header, false, number));
-    attribute(writer, "footer", twips(margin.footer, false, number));
+    attribute(writer, "footer", twips(sectPr.flowFillsBottom ? 0 : margin.footer, false, number));
     attribute(writer, "gutter", "0");
     writer->writeEndElement();
 

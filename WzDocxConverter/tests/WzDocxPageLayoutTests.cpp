@@ -347,6 +347,10 @@ TEST_F(PageLayoutDriverTest, TablesBoundThePageMargins) {
         }
         page->createPageWithColumn();
         expectMargins(page->sectProperty.pgMar, c.expected, c.what);
+        // The margins frame the layout; the text may run on below them.
+        EXPECT_TRUE(page->sectProperty.flowFillsBottom) << c.what;
+        for (int64_t s = 0; s < page->pageSectionArray->count; ++s)
+            EXPECT_TRUE(sectionAt(static_cast<int>(s))->sectProperty.flowFillsBottom) << c.what;
     }
 }
 

@@ -76,6 +76,26 @@ TEST_F(WzDocxSectionWriter, PageSizeOrientationTypeAndMargins) {
         << xml;
 }
 
+// A page's text may run on to the bottom edge: the bottom margin and the
+// footer distance are written as 0 (a negative margin as it is), the other
+// margins as they are.
+TEST_F(WzDocxSectionWriter, TextMayFlowToTheBottomEdge) {
+    const struct {
+        float bottom;
+        const char* written;
+    } cases[] = {{18, "w:bottom=\"0\""}, {144, "w:bottom=\"0\""}, {0, "w:bottom=\"0\""}, {-5, "w:bottom=\"-100\""}};
+    for (const auto& c : cases) {
+        WzDocx_SectPr sectPr = WzDocxUtilities::defaultSectPropertyHiden();
+        sectPr.pgMar = {36, 72.5f, c.bottom, 54, 10, 12, 30};
+        sectPr.flowFillsBottom = true;
+        const std::string xml = written(sectPr);
+        EXPECT_NE(xml.find(std::string("<w:pgMar w:top=\"720\" w:right=\"1450\" ") + c.written +
+                           " w:left=\"1080\" w:header=\"200\" w:footer=\"0\" w:gutter=\"0\"/>"),
+                  std::string::npos)
+            << xml;
+    }
+}
+
 TEST_F(WzDocxSectionWriter, PageBordersOnlyWithAKind) {
     WzDocx_SectPr sectPr = WzDocxUtilities::defaultSectPropertyHiden();
     sectPr.pgBorders = WzDocxUtilities::defaultTableBorders();
