@@ -334,15 +334,17 @@ void WzDocxPage::createPageWithColumn() {
         if (auto* table = dynamic_cast<WzDocxTable*>(tableArray->objects[i])) tableBounds.push_back(table->bounds);
     WzDocx_PgMar mar = PageMarginsForContent(bandFrames, textBottom, tableBounds, {width, height});
     sectProperty.pgMar = mar;
-    // The margins frame the layout; the page is written so that its text may
-    // run on below them rather than spill onto a page of its own.
-    sectProperty.flowFillsBottom = true;
     // The border's spaces are measured from the page edge (written so), so
     // the margins do not move it.
     if (pageBordersKind > 0) {
         sectProperty.pgBordersKind = pageBordersKind;
         sectProperty.pgBorders = pageBorders;
     }
+    // The margins frame the layout; the page is written so that its text may
+    // run on below them rather than spill onto a page of its own.  Not on a
+    // page with a border: LibreOffice draws the border inside the margins
+    // whatever its offset, and the bottom rule would drop to the page edge.
+    sectProperty.flowFillsBottom = pageBordersKind <= 0;
 
     // One section per band.
     pageSectionArray->release();

@@ -366,6 +366,9 @@ TEST_F(PageLayoutDriverTest, PageWithoutTextKeepsWideMarginsAndGetsTheBlankSecti
     EXPECT_EQ(blank->firstTextParagraph(false), nullptr);
     EXPECT_FLOAT_EQ(blank->sectionFrame.origin.y, 72);
     expectMargins(page->sectProperty.pgMar, {72, 72, 72, 72, 72, 72}, "no text");
+    // A word processor draws the border inside the margins: the bottom
+    // margin is written as it is.
+    EXPECT_FALSE(page->sectProperty.flowFillsBottom);
     // The border keeps its distance from the page edge whatever the margins.
     EXPECT_EQ(page->sectProperty.pgBordersKind, 2);
     EXPECT_FLOAT_EQ(page->sectProperty.pgBorders.top.space, 4);
