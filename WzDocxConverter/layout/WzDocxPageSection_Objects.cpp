@@ -369,16 +369,25 @@ void WzDocxPageSection::writeContentWithTableArray(WzArray* tables) {
         tables->removeObjectsInArray(placed);
         placed->release();
     }
+    // The space before the first column's first paragraph moves every
+    // column of the section down in a word processor (the columns after a
+    // break begin level with that paragraph), so a later column's first
+    // paragraph keeps only what it lies lower than that.
+    float lead = 0;
     for (int64_t c = 0; c < columnCount; ++c) {
         WzArray* column = arrayAt(columParagraphArray, c);
         for (int64_t i = 0; i < column->count; ++i) {
             WzDocxParagraph* paragraph = paragraphAt(column, i);
+            if (paragraph != nullptr && i == 0 && c > 0 && paragraph->isColumnBreakBefore && lead > 0)
+                paragraph->setSpaceLineBefore(std::max(0.0f, paragraph->pProperty.spacing.before - lead));
             if (paragraph != nullptr && i == 0 && columnCount > 1 &&
                 paragraph->pProperty.spacing.before > paragraph->rProperty.sz) {
                 writeBeforeBlankParagraphs(paragraph);
                 paragraph->isColumnBreakBefore = false;
                 paragraph->setSpaceLineBefore(0);
             }
+            if (paragraph != nullptr && i == 0 && c == 0 && std::isfinite(paragraph->pProperty.spacing.before))
+                lead = paragraph->pProperty.spacing.before;
             xmlObjectArray->addObject(column->objects[i]);
         }
     }

@@ -572,6 +572,42 @@ TEST_F(PageSectionLayoutTest, TheLeastSpaceAfterOfTheColumnsGoesToTheFoot) {
     }
 }
 
+// A word processor begins the columns after a column break level with the
+// first column's first paragraph, below the space before it: a later
+// column's first paragraph keeps only the space it lies lower than that (a
+// three-column author block had its second and third names a line low).
+TEST_F(PageSectionLayoutTest, ALaterColumnKeepsOnlyTheSpaceBelowTheFirstColumnsStart) {
+    const struct {
+        const char* name;
+        float befores[3];
+        float expected[3];
+    } cases[] = {
+        {"level columns", {8, 8, 7.5f}, {8, 0, 0}},
+        {"a column lower than the first", {8, 8, 14}, {8, 0, 6}},
+        {"no space before the first", {0, 6, 3}, {0, 6, 3}},
+    };
+    for (const auto& c : cases) {
+        WzDocxPageSection* section = new WzDocxPageSection(letterPage());
+        section->sectionFrame = rect(72, 72, 468, 648);
+        std::vector<WzDocxParagraph*> firsts;
+        for (int k = 0; k < 3; ++k) {
+            WzDocxParagraph* p = newSpacedParagraph(c.befores[k], 12, 0, 10, true);
+            p->isColumnBreakBefore = k > 0;
+            WzArray* column = WzArray::NewArrayWithObjects(p);
+            section->columParagraphArray->addObject(column);
+            column->release();
+            firsts.push_back(p);
+            p->release();
+        }
+        section->createXMLObjects();
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_FLOAT_EQ(firsts[static_cast<size_t>(k)]->pProperty.spacing.before, c.expected[k]) << c.name << k;
+            EXPECT_EQ(firsts[static_cast<size_t>(k)]->isColumnBreakBefore, k > 0) << c.name << k;
+        }
+        section->release();
+    }
+}
+
 TEST_F(PageSectionLayoutTest, SectionEndsOnceAPageWithAtMostOneNewPageBreak) {
     WzDocxPageSection* middle = newLaidOutSection({72, 90}, false, false, false);
     middle->footBlankHeight = 0;
