@@ -1,5 +1,6 @@
 #include "WzDocxFontMeasure.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -9,6 +10,7 @@
 #include "WzPDFFontUtilities.h"
 #include "WzString.h"
 #include "WzSystemFontSearch.h"
+#include "WzUTF8.h"
 
 namespace {
 
@@ -75,6 +77,64 @@ Answer remembered(std::unordered_map<std::string, Answer> Memory::*table, const 
     return answer;
 }
 
+// Characters a word processor sets in a run's East Asian font: the CJK
+// scripts, their symbols and punctuation, and the half- and fullwidth forms.
+bool isEastAsianCharacter(uint32_t c) {
+    return (c >= 0x1100 && c <= 0x11FF)        // Hangul jamo
+           || (c >= 0x2E80 && c <= 0x2FDF)     // CJK and Kangxi radicals
+           || (c >= 0x2FF0 && c <= 0x303F)     // description characters, CJK symbols and punctuation
+           || (c >= 0x3040 && c <= 0x31FF)     // kana, bopomofo, Hangul compatibility jamo
+           || (c >= 0x3200 && c <= 0x4DBF)     // enclosed CJK, compatibility, Han extension A
+           || (c >= 0x4E00 && c <= 0x9FFF)     // Han
+           || (c >= 0xA000 && c <= 0xA4CF)     // Yi
+           || (c >= 0xAC00 && c <= 0xD7AF)     // Hangul syllables
+           || (c >= 0xF900 && c <= 0xFAFF)     // Han compatibility
+           || (c >= 0xFE30 && c <= 0xFE4F)     // CJK compatibility forms
+           || (c >= 0xFF00 && c <= 0xFFEF)     // half- and fullwidth forms
+           || (c >= 0x20000 && c <= 0x3FFFF);  // Han extensions B and later
+}
+
+// The width of `text` in the font a reader sets it in under the name
+// `fontName`: a Word East Asian font sets its East Asian characters and
+// the Latin font of its class the others (the run is written so); each
+// stretch is measured in its own font.  0 where a stretch cannot be
+// measured.
+float readerWidth(WzString* fontName, float fontSize, bool isBold, WzString* text) {
+    const char* latin = fontName ? WzSystemFontSearch::CJKFontLatinCompanion(fontName->UTF8String()) : nullptr;
+    if (latin == nullptr || text == nullptr)
+        return WzPDFFontUtilities::SystemFont_GetFontWidthForString(fontName, fontSize, isBold, text);
+    WzString* latinName = WzString::InitWithChars(latin);
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text->UTF8String());
+    const size_t size = static_cast<size_t>(text->byteLength());
+    float width = 0;
+    bool measured = true;
+    for (size_t start = 0; start < size && measured;) {
+        // A stretch of characters of one kind; an ill-formed byte is Latin.
+        bool eastAsian = false;
+        size_t end = start;
+        for (bool first = true; end < size; first = false) {
+            uint32_t c = 0;
+            const int length = WzUTF8::decode(bytes + end, size - end, &c);
+            const bool kind = length > 0 && isEastAsianCharacter(c);
+            if (first)
+                eastAsian = kind;
+            else if (kind != eastAsian)
+                break;
+            end += static_cast<size_t>(length > 0 ? length : (length < 0 ? -length : 1));
+        }
+        WzString* stretch = new WzString(static_cast<int64_t>(end - start),
+                                         reinterpret_cast<const char*>(bytes + start));
+        const float part = WzPDFFontUtilities::SystemFont_GetFontWidthForString(
+            eastAsian ? fontName : latinName, fontSize, isBold, stretch);
+        stretch->release();
+        measured = std::isfinite(part) && part > 0;
+        width += part;
+        start = end;
+    }
+    latinName->release();
+    return measured ? width : 0;
+}
+
 }  // namespace
 
 bool WzDocxFontMeasure::isFontNameExist(WzString* fontName, bool isFullMatch) {
@@ -103,9 +163,7 @@ float WzDocxFontMeasure::widthForString(WzString* fontName, float fontSize, bool
     key.append(size, sizeof size);
     appendBytes(key, fontName);
     appendBytes(key, text);
-    return remembered(&Memory::widths, key, [&] {
-        return WzPDFFontUtilities::SystemFont_GetFontWidthForString(fontName, fontSize, isBold, text);
-    });
+    return remembered(&Memory::widths, key, [&] { return readerWidth(fontName, fontSize, isBold, text); });
 }
 
 void WzDocxFontMeasure::forget() {

@@ -11,6 +11,7 @@
 #include "WzConf.h"
 #include "WzDocxUtilities.h"
 #include "WzPDFOpenXMLNameSpace.h"
+#include "WzSystemFontSearch.h"
 #include "WzXMLFileWriter.h"
 
 namespace {
@@ -150,10 +151,15 @@ void WzDocxUtilities::WriteRProperty(const WzDocx_RPr& rPr, WzXMLFileWriter* wri
 
     char font[WzDocx_FontNameSize];
     fontNameForRun(rPr, font);
+    // A Word East Asian font sets the run's East Asian text; its Latin text
+    // takes the Word font of its class, in which layout measured it.
+    const char* latin = WzSystemFontSearch::CJKFontLatinCompanion(font);
+    if (latin == nullptr)
+        latin = font;
     writer->writeStartElementWithNamespace(w, "rFonts");
-    attribute(writer, "ascii", font);
-    attribute(writer, "hAnsi", font);
-    attribute(writer, "cs", font);
+    attribute(writer, "ascii", latin);
+    attribute(writer, "hAnsi", latin);
+    attribute(writer, "cs", latin);
     attribute(writer, "eastAsia", font);
     writer->writeEndElement();
 

@@ -80,12 +80,21 @@ protected:
 
     // One page, one line of text in each font, top to bottom.
     std::string convert(const std::vector<std::pair<std::string, std::string>>& fontsAndTexts) {
+        std::vector<std::pair<std::string, std::string>> dictionaries;
+        for (const auto& fontAndText : fontsAndTexts)
+            dictionaries.emplace_back("<< /Type /Font /Subtype /Type1 /BaseFont /" + fontAndText.first +
+                                          " /Encoding /WinAnsiEncoding >>",
+                                      fontAndText.second);
+        return convertFontDictionaries(dictionaries);
+    }
+
+    // The same with each line's font dictionary as given.
+    std::string convertFontDictionaries(const std::vector<std::pair<std::string, std::string>>& fontsAndTexts) {
         PDFTestWriter pdf;
         std::string resources = "<< /Font << ";
         std::string content;
         for (size_t i = 0; i < fontsAndTexts.size(); ++i) {
-            const int font = pdf.addObject("<< /Type /Font /Subtype /Type1 /BaseFont /" + fontsAndTexts[i].first +
-                                           " /Encoding /WinAnsiEncoding >>");
+            const int font = pdf.addObject(fontsAndTexts[i].first);
             const std::string name = "/F" + std::to_string(i + 1);
             resources += name + " " + PDFTestWriter::ref(font) + " ";
             content += "BT " + name + " 12 Tf 72 " + std::to_string(700 - 40 * static_cast<int>(i)) + " Td (" +
@@ -163,6 +172,45 @@ TEST_F(WzDocxFontNamesConversionTest, EveryRunNamesAFontThisMachineOrWordKnows) 
             EXPECT_EQ(run.font, "Times New Roman") << run.text;
         }
     }
+}
+
+// A Chinese page's Latin text in SimSun (not embedded, narrower than any
+// installed face): the run keeps SimSun for its East Asian text, names the
+// Latin font of its class for the rest, and is spaced so that the reader
+// sets it as wide as the page has it.  LibreOffice drew such digits in its
+// Latin fallback, a third wider, and a table's numbers wrapped in their
+// cells.
+TEST_F(WzDocxFontNamesConversionTest, LatinTextOfAChineseFontIsSetInItsLatinFontAsWideAsThePage) {
+    std::string widths;
+    for (int code = 32; code <= 57; ++code)
+        widths += code == 32 ? "500 " : (code == 46 ? "240 " : (code >= 48 ? "462 " : "500 "));
+    const std::string xml = convertFontDictionaries(
+        {{"<< /Type /Font /Subtype /Type1 /BaseFont /SimSun /FirstChar 32 /LastChar 57 /Widths [" + widths +
+              "] /Encoding /WinAnsiEncoding >>",
+          "218.00"}});
+    const std::regex run("<w:r>([\\s\\S]*?)</w:r>");
+    const std::regex spacing("<w:spacing w:val=\"(-?[0-9]+)\"/>");
+    int found = 0;
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), run); it != std::sregex_iterator(); ++it) {
+        const std::string body = (*it)[1].str();
+        if (body.find(">218.00<") == std::string::npos) continue;
+        ++found;
+        EXPECT_NE(body.find("<w:rFonts w:ascii=\"Times New Roman\" w:hAnsi=\"Times New Roman\" "
+                            "w:cs=\"Times New Roman\" w:eastAsia=\"SimSun\"/>"),
+                  std::string::npos)
+            << body;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(body, m, spacing)) << body;
+        // The page's width of the text against the Latin font's, spread over
+        // its six characters (whole twips, rounded down).
+        const double page = 12 * (5 * 0.462 + 0.24);
+        const double latin = WzPDFFontUtilities::SystemFont_GetFontWidthForString(
+            WzString::withChars("Times New Roman"), 12, false, WzString::withChars("218.00"));
+        const double written = latin + 6 * std::stod(m[1].str()) / 20;
+        EXPECT_LE(written, page + 0.01) << body;
+        EXPECT_GT(written, page - 6 * 0.05 - 0.01) << body;
+    }
+    EXPECT_EQ(found, 1) << xml;
 }
 
 }  // namespace

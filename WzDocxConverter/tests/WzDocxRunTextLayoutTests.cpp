@@ -578,3 +578,54 @@ TEST_F(RunTextLayoutTest, TextBoxCollectionBridgesGapsAndStops) {
 }
 
 }  // namespace
+
+// ----- Word's East Asian fonts on this machine ---------------------------------
+
+// The reader has no rule for SimSun and the like: their East Asian text
+// comes out in an installed CJK family, their Latin text in the Latin font
+// the run is written with.  The widths layout reads are those.
+class EastAsianFontTest : public RunTextLayoutTest {
+protected:
+    void SetUp() override {
+        WzSystemFontSearch::resetInstalledFonts();
+        WzDocxFontMeasure::forget();
+    }
+    static float widthIn(const char* font, const char* text) {
+        return WzPDFFontUtilities::SystemFont_GetFontWidthForString(WzString::withChars(font), 9, false,
+                                                                   WzString::withChars(text));
+    }
+    static float measured(const char* font, const char* text) {
+        return WzDocxFontMeasure::widthForString(WzString::withChars(font), 9, false, WzString::withChars(text));
+    }
+};
+
+TEST_F(EastAsianFontTest, LatinTextIsMeasuredInTheLatinFontOfTheFontsClass) {
+    const char* const hai = "\xE4\xB8\x8A\xE6\xB5\xB7";  // two ideographs
+    const char* const hao = "\xE5\x8F\xB7";               // one
+    const char* const comma = "\xEF\xBC\x8C";             // a fullwidth comma
+    const struct {
+        const char *font, *latin;
+    } cases[] = {{"SimSun", "Times New Roman"}, {"NSimSun", "Courier New"}, {"KaiTi", "Times New Roman"},
+                 {"SimHei", "Arial"},           {"Microsoft YaHei", "Arial"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.font);
+        EXPECT_STREQ(WzSystemFontSearch::CJKFontLatinCompanion(c.font), c.latin);
+        const float latin = widthIn(c.latin, "218.00 abc");
+        ASSERT_GT(latin, 0);
+        // The CJK family's own Latin glyphs are wider than the page's and
+        // are not what the reader draws.
+        EXPECT_FLOAT_EQ(measured(c.font, "218.00 abc"), latin);
+        const float ideographs = widthIn(c.font, hai);
+        ASSERT_GT(ideographs, 0);
+        EXPECT_FLOAT_EQ(measured(c.font, hai), ideographs);
+        // Mixed text: each stretch in its own font.
+        std::string mixed = std::string(hai) + "200" + hao + comma + "1.4";
+        const float expected = ideographs + widthIn(c.latin, "200") +
+                               widthIn(c.font, (std::string(hao) + comma).c_str()) + widthIn(c.latin, "1.4");
+        EXPECT_FLOAT_EQ(measured(c.font, mixed.c_str()), expected);
+    }
+    // Any other font is measured as it is.
+    EXPECT_EQ(WzSystemFontSearch::CJKFontLatinCompanion("Times New Roman"), nullptr);
+    EXPECT_EQ(WzSystemFontSearch::CJKFontLatinCompanion("Liberation Serif"), nullptr);
+    EXPECT_FLOAT_EQ(measured("Liberation Serif", "218.00"), widthIn("Liberation Serif", "218.00"));
+}

@@ -125,6 +125,35 @@ TEST_F(WzDocxRunWriters, FontNamesLoseTheStyleWordsTheFlagsSay) {
     }
 }
 
+TEST_F(WzDocxRunWriters, EastAsianFontsSetTheirLatinTextInTheLatinFontOfTheirClass) {
+    // A reader without Word's East Asian fonts drew their Latin text in its
+    // Latin fallback, a fifth or more wider than the page.
+    struct Case {
+        const char* ascii;
+        bool bold;
+        const char *latin, *eastAsia;
+    } cases[] = {
+        {"SimSun", false, "Times New Roman", "SimSun"},
+        {"SimSun Bold", true, "Times New Roman", "SimSun"},
+        {"NSimSun", false, "Courier New", "NSimSun"},
+        {"KaiTi", false, "Times New Roman", "KaiTi"},
+        {"SimHei", false, "Arial", "SimHei"},
+        {"Microsoft YaHei", false, "Arial", "Microsoft YaHei"},
+        {"MS Mincho", false, "Times New Roman", "MS Mincho"},
+        {"Arial", false, "Arial", "Arial"},
+    };
+    for (const Case& c : cases) {
+        WzDocx_RPr rPr = defaultRun;
+        WzDocxCopyText(rPr.ascii, c.ascii);
+        rPr.bold = c.bold;
+        const std::string latin = c.latin;
+        const std::string expected = "<w:rPr><w:rFonts w:ascii=\"" + latin + "\" w:hAnsi=\"" + latin + "\" w:cs=\"" +
+                                     latin + "\" w:eastAsia=\"" + c.eastAsia + "\"/>";
+        std::string xml = run(rPr);
+        EXPECT_EQ(xml.find(expected), 0u) << c.ascii << ": " << xml;
+    }
+}
+
 TEST_F(WzDocxRunWriters, SizesSpacingAndScale) {
     struct Case {
         float sz;

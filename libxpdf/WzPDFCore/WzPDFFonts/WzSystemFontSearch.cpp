@@ -469,22 +469,30 @@ const char* const kKaiClones[] = {"AR PL UKai CN", "AR PL KaitiM GB", "Noto Seri
                                   "AR PL UMing CN", "Noto Sans CJK SC", "WenQuanYi Zen Hei",
                                   "WenQuanYi Micro Hei", "Droid Sans Fallback"};
 
+// Word's East Asian fonts by the clones that stand in for them and the
+// Word font of their class that sets their Latin text.
+struct CJKFontGroup {
+    std::initializer_list<const char*> names;
+    const char* const* clones;
+    size_t cloneCount;
+    const char* latin;
+};
+
 template <size_t N>
-void appendAliases(std::string& rules, std::initializer_list<const char*> names,
-                   const char* const (&clones)[N])
+constexpr size_t countOf(const char* const (&)[N])
 {
-    for (const char* name : names) {
-        rules += "<alias binding=\"same\"><family>";
-        rules += name;
-        rules += "</family><accept>";
-        for (const char* clone : clones) {
-            rules += "<family>";
-            rules += clone;
-            rules += "</family>";
-        }
-        rules += "</accept></alias>\n";
-    }
+    return N;
 }
+
+const CJKFontGroup kCJKFontGroups[] = {
+    {{"SimSun", "STSong", "FangSong", "STFangsong", "MingLiU", "PMingLiU", "MS Mincho"}, kSongClones,
+     countOf(kSongClones), "Times New Roman"},
+    // NSimSun sets its Latin text at a fixed half em.
+    {{"NSimSun"}, kSongClones, countOf(kSongClones), "Courier New"},
+    {{"SimHei", "Microsoft YaHei", "DengXian", "STHeiti", "Microsoft JhengHei", "MS Gothic"},
+     kHeiClones, countOf(kHeiClones), "Arial"},
+    {{"KaiTi", "STKaiti"}, kKaiClones, countOf(kKaiClones), "Times New Roman"},
+};
 
 }  // namespace
 
@@ -494,17 +502,35 @@ const std::string& WzSystemFontSearch::CJKAliasRules()
         std::string text =
             "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
             "<fontconfig>\n";
-        appendAliases(text, {"SimSun", "NSimSun", "STSong", "FangSong", "STFangsong", "MingLiU",
-                             "PMingLiU", "MS Mincho"},
-                      kSongClones);
-        appendAliases(text, {"SimHei", "Microsoft YaHei", "DengXian", "STHeiti",
-                             "Microsoft JhengHei", "MS Gothic"},
-                      kHeiClones);
-        appendAliases(text, {"KaiTi", "STKaiti"}, kKaiClones);
+        for (const CJKFontGroup& group : kCJKFontGroups) {
+            for (const char* name : group.names) {
+                text += "<alias binding=\"same\"><family>";
+                text += name;
+                text += "</family><accept>";
+                for (size_t i = 0; i < group.cloneCount; ++i) {
+                    text += "<family>";
+                    text += group.clones[i];
+                    text += "</family>";
+                }
+                text += "</accept></alias>\n";
+            }
+        }
         text += "</fontconfig>\n";
         return text;
     }();
     return rules;
+}
+
+const char* WzSystemFontSearch::CJKFontLatinCompanion(const char* name)
+{
+    if (name == nullptr || name[0] == 0)
+        return nullptr;
+    const std::string squashed = WzSquashedFontName(name);
+    for (const CJKFontGroup& group : kCJKFontGroups)
+        for (const char* known : group.names)
+            if (squashed == WzSquashedFontName(known))
+                return group.latin;
+    return nullptr;
 }
 
 std::string WzSquashedFontName(const char* name)

@@ -72,6 +72,14 @@ public:
     // The fontconfig rules the program adds: Word's Chinese fonts and the
     // CJK families that stand in for them.
     static const std::string& CJKAliasRules();
+    // The Word font that sets the Latin text of a run in a Word East Asian
+    // font of CJKAliasRules ("Times New Roman" for the Song, Ming, Mincho
+    // and Kai designs, "Arial" for the Hei and Gothic ones), as Word's own
+    // East Asian documents pair them; null for any other name (compared
+    // squashed).  A reader's fontconfig has no rule for the East Asian name
+    // and draws its Latin text in its Latin fallback (DejaVu), a fifth or
+    // more wider than the page.
+    static const char* CJKFontLatinCompanion(const char* name);
 };
 
 // A name squashed for comparison: ASCII letters lower-cased, ASCII
