@@ -126,6 +126,9 @@ void WzDocxPage::optimizeAllRunTextPropertyIfNeed(bool replaceLocalizedFontNames
     }
     const bool hasLanguage = language != nullptr && language->byteLength() > 0;
     WzDocxRunText::InstalledFontMemo installed;
+    if (replaceLocalizedFontNames) {
+        WzDocxRunText::NoteWiderReplacements(runTextArray, installed);
+    }
     for (int i = 0; i < runTextArray->count; ++i) {
         WzDocxRunText* run = TextAt(runTextArray, i);
         if (run == nullptr) {

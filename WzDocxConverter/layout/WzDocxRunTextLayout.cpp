@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <string>
+#include <utility>
 
 #include "WzArray.h"
 #include "WzDocxFontMeasure.h"
@@ -202,6 +205,67 @@ float WzDocxRunText::doubleBottomLine() {
     return ctmInfo.frame.origin.y + 2 * ctmInfo.frame.size.height + 1;
 }
 
+namespace {
+
+// The size a run is measured at: its size to the nearest half point, halves
+// away from zero; false (and the size as it is) for a size that is not a
+// positive finite number or would round to nothing.
+bool standardSizeOf(float size, float* standard) {
+    *standard = size;
+    if (!(std::isfinite(size) && size > 0)) return false;
+    float rounded = 0.5f * std::round(2.0f * size);
+    if (!(rounded > 0 && std::isfinite(rounded))) return false;
+    *standard = rounded;
+    return true;
+}
+
+// The key of a font and its replacement in InstalledFontMemo::widerReplacements.
+std::string replacementKey(const WzDocx_RPr& rPr) {
+    std::string key(rPr.ascii.c_str());
+    key += '\x1f';
+    key += rPr.replaceFonts[0].c_str();
+    return key;
+}
+
+// The width of `text` in the font `name` at `size`, bold when asked and
+// the face has a bold; 0 when it cannot be measured.
+float replacementWidth(WzString* name, float size, bool bold, WzString* text) {
+    float width = WzDocxFontMeasure::widthForString(name, size, bold, text);
+    if (!(width >= 0.1f)) width = WzDocxFontMeasure::widthForString(name, size, false, text);
+    return width;
+}
+
+}  // namespace
+
+void WzDocxRunText::NoteWiderReplacements(WzArray* runs, InstalledFontMemo& memo) {
+    if (runs == nullptr) return;
+    // Per pair: the page's width and the replacement's, in points.
+    std::map<std::string, std::pair<double, double>> widths;
+    for (int64_t i = 0; i < runs->count; ++i) {
+        WzDocxRunText* run = runAt(runs, i);
+        if (run == nullptr || run->text == nullptr || run->text->byteLength() == 0) continue;
+        const WzDocx_RPr& rPr = run->rProperty;
+        float size = 0;
+        if (!standardSizeOf(rPr.sz, &size)) continue;
+        if (isInstalled(memo.name, rPr.ascii) || !isInstalled(memo.replacement, rPr.replaceFonts[0])) continue;
+        WzString* pdfName = newFontName(rPr.ascii);
+        WzString* replacement = newFontName(rPr.replaceFonts[0]);
+        if (!WzDocxFontMeasure::isMetricReplacement(pdfName, replacement)) {
+            const float width = replacementWidth(replacement, size, rPr.bold, run->text);
+            const float page = run->textWidth * (size / rPr.sz);
+            if (usableWidth(width) && usableWidth(page)) {
+                std::pair<double, double>& sum = widths[replacementKey(rPr)];
+                sum.first += page;
+                sum.second += width;
+            }
+        }
+        pdfName->release();
+        replacement->release();
+    }
+    for (const auto& entry : widths)
+        if (entry.second.second > 1.01 * entry.second.first) memo.widerReplacements.insert(entry.first);
+}
+
 void WzDocxRunText::optimizePropertyAtStart(bool replaceFont) {
     InstalledFontMemo memo;
     optimizePropertyAtStart(replaceFont, memo);
@@ -213,18 +277,9 @@ void WzDocxRunText::optimizePropertyAtStart(bool replaceFont, InstalledFontMemo&
     // To the nearest half point, halves away from zero.  A size that is not
     // a positive finite number, or that would round to nothing, is kept
     // with the widths: scaling by it would wipe them out or poison them.
-    float size = rProperty.sz;
-    float standardSize = size;
-    float factor = 1;
-    bool scaled = false;
-    if (std::isfinite(size) && size > 0) {
-        float rounded = 0.5f * std::round(2.0f * size);
-        if (rounded > 0 && std::isfinite(rounded)) {
-            standardSize = rounded;
-            factor = standardSize / size;
-            scaled = true;
-        }
-    }
+    float standardSize = rProperty.sz;
+    const bool scaled = standardSizeOf(rProperty.sz, &standardSize);
+    const float factor = scaled ? standardSize / rProperty.sz : 1;
 
     float measuredWidth = textWidth;
     float spacing = (measuredWidth - factor * measuredWidth) + insideSpacing;
@@ -254,20 +309,20 @@ void WzDocxRunText::optimizePropertyAtStart(bool replaceFont, InstalledFontMemo&
         } else if (isInstalled(memo.replacement, rProperty.replaceFonts[0])) {
             if (rProperty.allCaps) setRunText(text->uppercaseString());
             // Widths come from the replacement only when it sets the text as
-            // wide as the PDF's font (a metric-compatible clone): one that
-            // only shares the class (Times New Roman for Computer Modern)
-            // keeps the page's widths, which line and word analysis read.
+            // wide as the PDF's font (a metric-compatible clone) or sets the
+            // page's text of that font wider: one that only shares the class
+            // (Times New Roman for Computer Modern) and is no wider keeps the
+            // page's widths, which line and word analysis read.
             WzString* pdfName = newFontName(rProperty.ascii);
             WzString* replacementName = newFontName(rProperty.replaceFonts[0]);
-            const bool metric = WzDocxFontMeasure::isMetricReplacement(pdfName, replacementName);
+            const bool metric = WzDocxFontMeasure::isMetricReplacement(pdfName, replacementName) ||
+                                memo.widerReplacements.count(replacementKey(rProperty)) > 0;
             pdfName->release();
             replacementName->release();
             if (measurable && metric) {
                 WzString* replacement = newFontName(rProperty.replaceFonts[0]);
                 double limit = static_cast<double>(text->length()) * standardSize * 2;
-                float width = WzDocxFontMeasure::widthForString(replacement, standardSize, bold, text);
-                if (!(width >= 0.1f))
-                    width = WzDocxFontMeasure::widthForString(replacement, standardSize, false, text);
+                float width = replacementWidth(replacement, standardSize, bold, text);
                 if (usableWidth(width) && width >= 0.1f && width <= limit) {
                     textWidth = width;
                     spacing = measuredWidth - width + insideSpacing;

@@ -5,6 +5,9 @@
 #ifndef WZ_DOCX_RUN_TEXT_H
 #define WZ_DOCX_RUN_TEXT_H
 
+#include <set>
+#include <string>
+
 #include "WzDocxRun.h"
 
 class WzString;
@@ -114,9 +117,25 @@ public:
         };
         Slot name;
         Slot replacement;
+        // Pairs of a font that is not installed and its installed
+        // replacement (no metric-compatible clone) in which the page's
+        // text of that font comes out wider than on the page, each as the
+        // font name, a 0x1F byte and the replacement name.
+        std::set<std::string> widerReplacements;
     };
-    // The same, with the answers kept in `memo`.
+    // The same, with the answers kept in `memo`.  A run in a replacement
+    // listed in the memo's widerReplacements takes its widths from the
+    // replacement, as from a metric-compatible clone: the difference goes
+    // to its character spacing, so the reader sets it as wide as the page.
     void optimizePropertyAtStart(bool replaceFont, InstalledFontMemo& memo);
+    // Fills the memo's widerReplacements from the runs of a page (before
+    // their properties are settled): the replacements that set the text of
+    // the runs naming a font, all together, more than a hundredth wider than
+    // the page's widths of that text.  A replacement of another design only
+    // keeps the page's widths, which line and word analysis read, where it
+    // sets the text no wider; a wider one would overflow the lines and cells
+    // measured from the page.
+    static void NoteWiderReplacements(WzArray* runs, InstalledFontMemo& memo);
 
     // The widest gap (points) that still glues `next` to `previous`: a
     // point; for a string shown by an operator of its own (placed anew, as a

@@ -629,3 +629,46 @@ TEST_F(EastAsianFontTest, LatinTextIsMeasuredInTheLatinFontOfTheFontsClass) {
     EXPECT_EQ(WzSystemFontSearch::CJKFontLatinCompanion("Liberation Serif"), nullptr);
     EXPECT_FLOAT_EQ(measured("Liberation Serif", "218.00"), widthIn("Liberation Serif", "218.00"));
 }
+
+// A font that is not installed, replaced by one of another design: a
+// replacement that sets the page's text of that font wider takes the
+// widths (the difference goes to the spacing, so the text is written as
+// wide as the page has it); one that sets it no wider keeps the page's.
+TEST_F(EastAsianFontTest, WiderReplacementIsFittedToThePagesWidths) {
+    const struct {
+        float perCharacter;  // the page's advance of a character, at 9 points
+        bool fitted;
+    } cases[] = {{3.8f, true}, {3.0f, true}, {4.5f, false}, {6.0f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.perCharacter);
+        std::vector<WzDocxRunText*> runs;
+        for (const char* text : {"218.00", "-43.40", "1"}) {
+            const float width = c.perCharacter * static_cast<float>(std::strlen(text));
+            WzDocxRunText* run = newRun({text, 100, 100 + width, 100, 0, 0, 9, 9});
+            run->insideSpacing = 0.25f;
+            for (auto field : {&WzDocx_RPr::ascii, &WzDocx_RPr::hAnsi, &WzDocx_RPr::cs, &WzDocx_RPr::eastAsia})
+                WzDocxCopyText(run->rProperty.*field, "NoSuchFontAnywhere");
+            for (auto& slot : run->rProperty.replaceFonts) WzDocxCopyText(slot, "SimSun");
+            runs.push_back(run);
+        }
+        WzArray* page = newArrayTaking(runs);
+        WzDocxRunText::InstalledFontMemo memo;
+        WzDocxRunText::NoteWiderReplacements(page, memo);
+        EXPECT_EQ(memo.widerReplacements.size(), c.fitted ? 1u : 0u);
+        for (int i = 0; i < page->count; ++i) {
+            WzDocxRunText* run = runIn(page, i);
+            const float pageWidth = run->textWidth;
+            run->optimizePropertyAtStart(true, memo);
+            EXPECT_STREQ(run->rProperty.ascii, "SimSun");
+            const float replacement = widthIn("Times New Roman", textOf(run));
+            if (c.fitted) {
+                EXPECT_FLOAT_EQ(run->textWidth, replacement) << textOf(run);
+                EXPECT_FLOAT_EQ(run->insideSpacing, pageWidth - replacement + 0.25f) << textOf(run);
+            } else {
+                EXPECT_FLOAT_EQ(run->textWidth, pageWidth) << textOf(run);
+                EXPECT_FLOAT_EQ(run->insideSpacing, 0.25f) << textOf(run);
+            }
+        }
+        page->release();
+    }
+}
