@@ -168,6 +168,13 @@ public:
 private:
     // The line fitting of paragraphs of several lines (both writers).
     void _fitLines();
+    // A one-line paragraph set left with `ind` (points) whose text passes
+    // its column's right edge less the right indent (a PDF may draw a line
+    // a point past its page's edge): the text after the line's last tab
+    // (all of it without a tab) is set tighter by what it passes, where that
+    // is at most a tenth of the text's size a character; a reader wraps such
+    // a line and pushes what follows down by a line.
+    void _fitOneLineInColumn(const WzDocx_PPr_Ind& ind);
     // The tab stop decision of a one-group paragraph; true when it holds a tab.
     bool _groupHasTab(WzArray* group);
 };

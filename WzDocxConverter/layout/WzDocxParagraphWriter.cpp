@@ -165,6 +165,33 @@ void WzDocxParagraph::_fitLines() {
     }
 }
 
+void WzDocxParagraph::_fitOneLineInColumn(const WzDocx_PPr_Ind& ind) {
+    if (writeRunArray->count != 1) return;
+    WzArray* group = groupAt(writeRunArray, 0);
+    if (group == nullptr || !(columnFrame.size.width > 0) || !(contentFrame.size.width > 0)) return;
+    // A quarter point more absorbs the rounding of the written measures.
+    const double limit = static_cast<double>(columnFrame.origin.x) + columnFrame.size.width - ind.right;
+    const double past = static_cast<double>(contentFrame.origin.x) + contentFrame.size.width + 0.25 - limit;
+    if (!(past > 0)) return;
+    int64_t first = 0;
+    for (int64_t j = 0; j < group->count; ++j)
+        if (dynamic_cast<WzDocxRunTab*>(group->objectAtIndex(static_cast<int>(j)))) first = j + 1;
+    double characters = 0;
+    float size = 0;
+    for (int64_t j = first; j < group->count; ++j) {
+        if (auto* run = dynamic_cast<WzDocxRunText*>(group->objectAtIndex(static_cast<int>(j)))) {
+            characters += static_cast<double>(run->text->length());
+            size = std::max(size, run->rProperty.sz);
+        }
+    }
+    if (!(characters > 0) || past / characters > 0.1 * size) return;
+    for (int64_t j = first; j < group->count; ++j) {
+        if (auto* run = dynamic_cast<WzDocxRunText*>(group->objectAtIndex(static_cast<int>(j))))
+            run->textSpacing =
+                static_cast<float>(run->textSpacing - past * static_cast<double>(run->text->length()) / characters);
+    }
+}
+
 void WzDocxParagraph::writeWithXMLWriter(WzXMLFileWriter* writer) {
     if (writer == nullptr) return;
     fixOutsideSpacingError();
@@ -221,6 +248,8 @@ void WzDocxParagraph::writeWithXMLWriter(WzXMLFileWriter* writer) {
     } else if (P.spacing.line < 5) {
         P.spacing.line = 5;
     }
+
+    if (n == 1 && P.jc == WzDocx_PPr_JC_Left) _fitOneLineInColumn(P.ind);
 
     WzDocx_Tabs tabs = createTabsPropertyInParagraph();
     R.sz = sz;

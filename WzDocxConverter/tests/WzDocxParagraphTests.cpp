@@ -475,6 +475,45 @@ TEST_F(ParagraphTest, GoldenParagraphWithATabStopAndAColumnBreak) {
     paragraph->release();
 }
 
+// A line of the page a point past its column's edge (a PDF's last number
+// drawn past the page's edge): written as it is, a reader wraps its last
+// word onto a line of its own and pushes what follows down.  The text after
+// its last tab is set that much tighter; a line far past the edge is left.
+TEST_F(ParagraphTest, AOneLineParagraphPastItsColumnsEdgeIsSetTighterAfterItsLastTab) {
+    struct Case {
+        const char* name;
+        float valueRight;  // where "43807" ends; the column ends at 350
+        bool fitted;
+    } cases[] = {{"within", 349, false}, {"a point past", 351, true}, {"far past", 380, false}};
+    for (const Case& c : cases) {
+        WzDocxRunText* name = newBlankRun({"Code", 60, 90, 100, 0, 0, 10, 10}, 2.5f);
+        WzDocxRunText* value = newBlankRun({"43807", c.valueRight - 25, c.valueRight, 100, 5, 5, 10, 10}, 2.5f);
+        WzDocxParagraph* paragraph = newParagraph({newLine({name, value})}, 0, 12, 0, WzDocx_PPr_JC_Left,
+                                                  {{50, 0}, {300, 700}});
+        ASSERT_TRUE(paragraph->haveRunTab()) << c.name;
+        WzArray* group = groupOf(paragraph, 0);
+        auto* written = dynamic_cast<WzDocxRunText*>(group->objectAtIndex(static_cast<int>(group->count - 1)));
+        ASSERT_NE(written, nullptr);
+        ASSERT_STREQ(textOf(written), "43807");
+        const float before = written->textSpacing;
+        const float nameBefore = name->textSpacing;
+        std::string xml = xmlOf(paragraph);
+        expectValid(xml);
+        if (c.fitted) {
+            // Past by a point and a quarter, over five characters: -5 twips each.
+            EXPECT_NEAR(written->textSpacing - before, -1.25f, 0.06f) << c.name;
+            EXPECT_NE(xml.find("<w:spacing w:val=\"-5\"/><w:sz w:val=\"20\"/><w:szCs w:val=\"20\"/></w:rPr>"
+                               "<w:t>43807</w:t>"),
+                      std::string::npos)
+                << c.name << ": " << xml;
+        } else {
+            EXPECT_EQ(written->textSpacing, before) << c.name;
+        }
+        EXPECT_EQ(name->textSpacing, nameBefore) << c.name;
+        paragraph->release();
+    }
+}
+
 TEST_F(ParagraphTest, RightAlignedTabStopsAreRightStops) {
     WzDocxParagraph* paragraph = newNameValueParagraph(WzDocx_PPr_JC_Right);
     WzDocx_Tabs tabs = paragraph->createTabsPropertyInParagraph();
