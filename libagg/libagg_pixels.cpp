@@ -6,15 +6,17 @@
 #include "bmp/Bmp.h"
 #include "libagg.h"
 
-unsigned char* agg_new_white_pixels(size_t width, size_t height, size_t bytesPerPixel)
+unsigned char* agg_new_pixels(size_t width, size_t height, size_t bytesPerPixel)
 {
     const size_t bytes = BMPBufferBytes(width, height, bytesPerPixel);
-    if (bytes == 0) {
-        return nullptr;
-    }
-    unsigned char* pixels = static_cast<unsigned char*>(malloc(bytes));
+    return bytes == 0 ? nullptr : static_cast<unsigned char*>(malloc(bytes));
+}
+
+unsigned char* agg_new_white_pixels(size_t width, size_t height, size_t bytesPerPixel)
+{
+    unsigned char* pixels = agg_new_pixels(width, height, bytesPerPixel);
     if (pixels != nullptr) {
-        memset(pixels, 255, bytes);
+        memset(pixels, 255, BMPBufferBytes(width, height, bytesPerPixel));
     }
     return pixels;
 }
@@ -57,17 +59,26 @@ bool agg_convert_into_new_buffer(const unsigned char* source, size_t width, size
                                  agg_sample_layout layout, int flipY, size_t bytesPerPixel,
                                  agg::rendering_buffer* out)
 {
-    unsigned char* pixels = agg_new_white_pixels(width, height, bytesPerPixel);
+    // Every byte of a converted pixel is written (an alpha the samples do
+    // not give is opaque), so only unconverted pixels need the white fill:
+    // filling a large image first cost as much as converting it.
+    const bool converted = layout != agg_sample_layout::none;
+    unsigned char* pixels = converted ? agg_new_pixels(width, height, bytesPerPixel)
+                                      : agg_new_white_pixels(width, height, bytesPerPixel);
     if (pixels == nullptr || out == nullptr) {
         free(pixels);
         return false;
     }
+    const bool opaqueAlpha = bytesPerPixel >= 4 && layout != agg_sample_layout::rgba;
     const size_t rowBytes = width * bytesPerPixel;
-    for (size_t i = 0; layout != agg_sample_layout::none && i < height; ++i) {
+    for (size_t i = 0; converted && i < height; ++i) {
         const unsigned char* s = source + i * sourceRowBytes;
         unsigned char* d = pixels + (flipY ? height - 1 - i : i) * rowBytes;
         for (size_t x = 0; x < width; ++x, s += sourceStep, d += bytesPerPixel) {
             ConvertPixel(s, layout, bytesPerPixel, d);
+            if (opaqueAlpha) {
+                d[3] = 255;
+            }
         }
     }
     out->attach(pixels, static_cast<unsigned>(width), static_cast<unsigned>(height),

@@ -22,6 +22,8 @@ enum class agg_sample_layout {
 // New C-heap pixels of width x height x bytesPerPixel bytes, all 255; null
 // when the size is empty, reaches 2^31 bytes or cannot be allocated.
 unsigned char* agg_new_white_pixels(size_t width, size_t height, size_t bytesPerPixel);
+// The same block left as it comes, for a caller that writes every byte.
+unsigned char* agg_new_pixels(size_t width, size_t height, size_t bytesPerPixel);
 
 // Converts decoded rows (source row i at source + i x sourceRowBytes,
 // sourceStep bytes per pixel) into a new white buffer of bytesPerPixel (3 or

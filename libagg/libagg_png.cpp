@@ -156,20 +156,21 @@ int ReadImage(PngReadJob& job)
     return 1;
 }
 
-// Decodes the whole image into one block of height x row bytes, all 255
-// before the decode.
-bool DecodeIntoBlock(PngReadJob& job, const char* path, PngRequest request)
+// Decodes the whole image into one block of height x row bytes, the last
+// row first with `flipY`.  The decoder writes every byte of every row or
+// fails, so the block is not cleared first.
+bool DecodeIntoBlock(PngReadJob& job, const char* path, PngRequest request, int flipY)
 {
     if (!job.Open(path) || ReadHeader(job, request) == 0) {
         return false;
     }
-    job.decoded = agg_new_white_pixels(job.rowBytes, job.height, 1);
+    job.decoded = agg_new_pixels(job.rowBytes, job.height, 1);
     job.rows = static_cast<png_bytep*>(malloc(sizeof(png_bytep) * job.height));
     if (job.decoded == nullptr || job.rows == nullptr) {
         return false;
     }
     for (png_uint_32 i = 0; i < job.height; ++i) {
-        job.rows[i] = job.decoded + i * job.rowBytes;
+        job.rows[i] = job.decoded + (flipY != 0 ? job.height - 1 - i : i) * job.rowBytes;
     }
     return ReadImage(job) != 0;
 }
@@ -196,19 +197,21 @@ int LoadPng(const char* path, agg::rendering_buffer* out, int flipY, size_t byte
     }
     PngReadJob job;
     const PngRequest request = bytesPerPixel == 4 ? PngRequest::asStored : PngRequest::rgb24;
-    if (!DecodeIntoBlock(job, path, request)) {
+    // Rows are put in their final order as they are decoded: a flip costs
+    // no second pass (nor a second copy of a large image).
+    if (!DecodeIntoBlock(job, path, request, flipY)) {
         return 0;
     }
     // The decode memory already has the wanted layout: hand it over.
     const int handOverType = bytesPerPixel == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
-    if (job.colorType == handOverType && flipY == 0) {
+    if (job.colorType == handOverType) {
         out->attach(job.decoded, job.width, job.height, static_cast<int>(job.rowBytes));
         job.decoded = nullptr;
         return 1;
     }
     return agg_convert_into_new_buffer(job.decoded, job.width, job.height, job.rowBytes,
                                        static_cast<size_t>(job.channels),
-                                       LayoutOf(job.colorType), flipY, bytesPerPixel, out)
+                                       LayoutOf(job.colorType), 0, bytesPerPixel, out)
                ? 1
                : 0;
 }

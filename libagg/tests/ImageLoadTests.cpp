@@ -75,6 +75,58 @@ TEST_F(ImageFileTest, PngRoundTripsByLayoutFlipAndPixelSize)
     }
 }
 
+// Rows are decoded straight into their flipped places and the loaded block
+// is not cleared first: every pixel of a larger image, of every stored
+// layout, interlaced or not, still comes out as its samples say, the flipped
+// load holding the same rows in reverse order.
+TEST_F(ImageFileTest, PngLoadsEveryPixelOfEveryLayoutInEitherRowOrder)
+{
+    const unsigned width = 29, height = 17;
+    struct Layout {
+        int colorType;
+        unsigned channels;
+    } layouts[] = {{PNG_COLOR_TYPE_GRAY, 1}, {PNG_COLOR_TYPE_GRAY_ALPHA, 2}, {PNG_COLOR_TYPE_RGB, 3}, {PNG_COLOR_TYPE_RGB_ALPHA, 4}};
+    srand(44);
+    for (const Layout& layout : layouts) {
+        for (bool interlaced : {false, true}) {
+            Bytes rows(width * height * layout.channels);
+            for (unsigned char& b : rows) {
+                b = static_cast<unsigned char>(rand() & 0xFF);
+            }
+            const std::string path = Path("random.png");
+            WritePng(path, width, height, 8, layout.colorType, rows, width * layout.channels, Bytes(), interlaced);
+            // R, G, B, A of the sample at (x, y); grey+alpha shows its grey opaque.
+            auto expected = [&](unsigned x, unsigned y) {
+                const unsigned char* s = rows.data() + (y * width + x) * layout.channels;
+                if (layout.channels <= 2) {
+                    return Bytes{s[0], s[0], s[0], 255};
+                }
+                return Bytes{s[0], s[1], s[2], layout.channels == 4 ? s[3] : static_cast<unsigned char>(255)};
+            };
+            for (unsigned bpp : {4u, 3u}) {
+                if (bpp == 3 && layout.channels != 3) {
+                    continue;  // the three-byte loader composes nothing but plain colour
+                }
+                for (int flip : {0, 1}) {
+                    LoadedImage img;
+                    const int ok = bpp == 4 ? agg_load_png_rgba32(path.c_str(), &img.rb, flip) : agg_load_png_rgb24(path.c_str(), &img.rb, flip);
+                    ASSERT_EQ(ok, 1) << layout.colorType;
+                    ASSERT_EQ(img.rb.width(), width);
+                    ASSERT_EQ(img.rb.height(), height);
+                    int wrong = 0;
+                    for (unsigned y = 0; y < height; ++y) {
+                        for (unsigned x = 0; x < width; ++x) {
+                            const Bytes want = expected(x, flip ? height - 1 - y : y);
+                            wrong += Px(img.Pixel(x, y, bpp), bpp) != Bytes(want.begin(), want.begin() + bpp);
+                        }
+                    }
+                    EXPECT_EQ(wrong, 0) << "type " << layout.colorType << " interlaced " << interlaced << " bpp " << bpp << " flip " << flip;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(ImageFileTest, PngOddLayoutsAreWidenedNotOverrun)
 {
     // 1-bit grey, width 3: one byte holds the row.
