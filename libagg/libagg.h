@@ -145,6 +145,13 @@ int agg_apply_image_mask(const char* sourcePath, const char* maskPath, const cha
 int agg_apply_image_mask_buffer_rgba32(const agg::rendering_buffer* source,
                                        const agg::rendering_buffer* mask,
                                        agg::rendering_buffer* output);
+// The same alpha from a grey mask (one byte per pixel, rows of maskWidth
+// bytes), whose luminance is that of the grey taken as R = G = B, written
+// into the fourth byte of each pixel of `pixels` (four-byte pixels, rows of
+// 4 x width bytes): a masked image made in memory has the pixels of one made
+// through an image file and a grey mask file.
+void agg_apply_gray_mask_rgba32(unsigned char* pixels, size_t width, size_t height,
+                                const unsigned char* mask, size_t maskWidth, size_t maskHeight);
 // A new four-byte buffer (stride 4 x width) holding the rectangle of the
 // source, normalised and clipped to it; flipY 1 reverses the rows.  A
 // rectangle that leaves no pixel gives the empty record (no memory).

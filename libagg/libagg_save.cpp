@@ -35,6 +35,13 @@ bool SavableLayout(const agg::rendering_buffer* buffer, int& code)
     return RowSpan(*buffer) >= static_cast<size_t>(buffer->width()) * (rgba ? 4 : 3);
 }
 
+// A mask pixel's luminance as alpha, truncated.
+unsigned char MaskAlpha(unsigned r, unsigned g, unsigned b)
+{
+    const double luminance = b * 0.114 + (g * 0.587 + r * 0.299);
+    return static_cast<unsigned char>(static_cast<unsigned>(luminance) & 0xFF);
+}
+
 int LoadSource(int type, const char* path, agg::rendering_buffer* out)
 {
     switch (type) {
@@ -140,6 +147,25 @@ int agg_apply_image_mask(const char* sourcePath, const char* maskPath, const cha
     return result;
 }
 
+void agg_apply_gray_mask_rgba32(unsigned char* pixels, size_t width, size_t height,
+                                const unsigned char* mask, size_t maskWidth, size_t maskHeight)
+{
+    if (pixels == nullptr) {
+        return;
+    }
+    unsigned char alphaOfGray[256];
+    for (unsigned v = 0; v < 256; ++v) {
+        alphaOfGray[v] = MaskAlpha(v, v, v);
+    }
+    for (size_t y = 0; y < height; ++y) {
+        unsigned char* d = pixels + y * width * 4;
+        const unsigned char* m = mask != nullptr && y < maskHeight ? mask + y * maskWidth : nullptr;
+        for (size_t x = 0; x < width; ++x, d += 4) {
+            d[3] = m != nullptr && x < maskWidth ? alphaOfGray[m[x]] : 0;
+        }
+    }
+}
+
 int agg_apply_image_mask_buffer_rgba32(const agg::rendering_buffer* source,
                                        const agg::rendering_buffer* mask,
                                        agg::rendering_buffer* output)
@@ -160,8 +186,7 @@ int agg_apply_image_mask_buffer_rgba32(const agg::rendering_buffer* source,
             unsigned char alpha = 0;
             if (haveMask && x < mask->width() && y < mask->height()) {
                 const unsigned char* m = mask->row_ptr(static_cast<int>(y)) + 4 * x;
-                const double luminance = m[2] * 0.114 + (m[1] * 0.587 + m[0] * 0.299);
-                alpha = static_cast<unsigned char>(static_cast<unsigned>(luminance) & 0xFF);
+                alpha = MaskAlpha(m[0], m[1], m[2]);
             }
             if (x < output->width() && y < output->height()) {
                 unsigned char* d = output->row_ptr(static_cast<int>(y)) + 4 * x;

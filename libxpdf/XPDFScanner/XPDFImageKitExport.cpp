@@ -3,6 +3,7 @@
 #include "libagg_write_failures.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
@@ -181,9 +182,10 @@ private:
     std::vector<unsigned char> samples_;
 };
 
-// Decodes an image through its colour map into rows of RGB (3 channels) or
-// grey (1 channel) bytes; missing rows stay black. False when the image
-// cannot be read at all or the buffer cannot be had.
+// Decodes an image through its colour map into rows of RGB (3 channels),
+// RGB and a fourth byte left 0 for an alpha to come (4 channels) or grey
+// (1 channel) bytes; missing rows stay black. False when the image cannot
+// be read at all or the buffer cannot be had.
 bool decodeThroughColorMap(Stream *str, int width, int height, GfxImageColorMap *colorMap, int channels, std::vector<unsigned char> &out)
 {
     if (!sizeAllowed(width, height)) {
@@ -196,10 +198,16 @@ bool decodeThroughColorMap(Stream *str, int width, int height, GfxImageColorMap 
         }
         const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(channels);
         out.assign(rowBytes * static_cast<size_t>(height), 0);
+        std::vector<unsigned char> rgb(channels == 4 ? static_cast<size_t>(width) * 3 : 0);
         for (int y = 0; y < height && rows.next(); ++y) {
             unsigned char *row = out.data() + rowBytes * static_cast<size_t>(y);
             if (channels == 3) {
                 colorMap->getRGBLine(rows.samples(), row, width);
+            } else if (channels == 4) {
+                colorMap->getRGBLine(rows.samples(), rgb.data(), width);
+                for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
+                    std::copy(rgb.data() + 3 * x, rgb.data() + 3 * x + 3, row + 4 * x);
+                }
             } else {
                 colorMap->getGrayLine(rows.samples(), row, width);
             }
@@ -363,26 +371,54 @@ WzString *exportStencilInColour(Stream *str, int width, int height, int invert, 
     }
 }
 
-// The image's file with the mask file's grey values as alpha.
-WzString *applyMask(WzString *imagePath, WzString *maskPath, const char *key, WzString *folder)
+// Four-byte pixels of an image with its alpha to come.
+struct MaskedPixels {
+    std::vector<unsigned char> rgba;
+    int width = 0;
+    int height = 0;
+};
+
+// The image under a mask as four-byte pixels. Where its JPEG data would be
+// copied, the data is copied and read back as the copy would be read (the
+// copy is not kept); other images are decoded through the colour map, the
+// pixels their PNG file would hold.
+bool maskedImagePixels(Stream *str, int width, int height, GfxImageColorMap *colorMap, const char *key, WzString *folder, MaskedPixels &out)
 {
-    if (!fileExists(imagePath) || !fileExists(maskPath)) {
-        return nullptr;
+    if (!jpegCopyShowsImage(str, colorMap, 0)) {
+        out.width = width;
+        out.height = height;
+        return decodeThroughColorMap(str, width, height, colorMap, 4, out.rgba);
     }
-    WzString *result = newFilePath(folder, key, "Masked", "Masked", "PNG");
-    if (!result) {
-        return nullptr;
+    WzString *copy = ExportPDFStreamToImage_Source(str, width, height, colorMap, nullptr, 0, key, folder);
+    if (!fileExists(copy)) {
+        return false;
     }
-    if (agg_apply_image_mask(imagePath->UTF8String(), maskPath->UTF8String(), result->UTF8String(), kMaskQuality) != 1 || !fileExists(result)) {
-        std::remove(result->UTF8String());
-        return nullptr;
+    agg::rendering_buffer loaded;
+    const bool read = agg_load_image_rgba32(copy->UTF8String(), &loaded, 0) == 1;
+    std::remove(copy->UTF8String());
+    if (!read) {
+        return false;
     }
-    return result;
+    std::unique_ptr<unsigned char, decltype(&std::free)> owned(loaded.buf(), &std::free);
+    try {
+        out.width = static_cast<int>(loaded.width());
+        out.height = static_cast<int>(loaded.height());
+        out.rgba.assign(loaded.buf(), loaded.buf() + static_cast<size_t>(loaded.width()) * loaded.height() * 4);
+        return true;
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
 }
 
-std::string derivedKey(const char *key, const char *suffix)
+// The image with a grey mask of the image's size as alpha (the mask's
+// luminance, as a grey mask file would give it), written once as an RGBA
+// PNG. The image and the mask are not written on their own: each was a
+// file written and then decoded again, only to make this one.
+WzString *writeMasked(MaskedPixels &image, const std::vector<unsigned char> &mask, int maskWidth, int maskHeight, const char *key, WzString *folder)
 {
-    return std::string(key ? key : "") + suffix;
+    agg_apply_gray_mask_rgba32(image.rgba.data(), static_cast<size_t>(image.width), static_cast<size_t>(image.height), mask.data(), static_cast<size_t>(maskWidth),
+                               static_cast<size_t>(maskHeight));
+    return writePNG(newFilePath(folder, key, "Masked", "Masked", "PNG"), image.rgba, image.width, image.height, kLayoutRGBA);
 }
 
 // An entry under its full name, else under the abbreviation inline images use.
@@ -503,28 +539,34 @@ WzString *ExportPDFStreamToImage_Mask(Stream *str, int width, int height, int /*
 
 WzString *ExportPDFStreamToImage_AfterMasked(Stream *str, int width, int height, GfxImageColorMap *colorMap, Stream *maskStr, int maskWidth, int maskHeight, int /*maskBits*/, int maskInvert, const char *key, WzString *folder)
 {
-    WzString *imagePath = ExportPDFStreamToImage_Source(str, width, height, colorMap, nullptr, 0, key, folder);
-    if (!fileExists(imagePath)) {
+    if (!str || !colorMap || !folder || !sizeAllowed(width, height)) {
         return nullptr;
     }
-    std::string maskKey = derivedKey(key, "_Mask");
-    WzString *maskPath = exportStencil(maskStr, maskWidth, maskHeight, maskInvert, width, height, maskKey.c_str(), folder);
-    return applyMask(imagePath, maskPath, key, folder);
+    MaskedPixels image;
+    if (!maskedImagePixels(str, width, height, colorMap, key, folder, image)) {
+        return nullptr;
+    }
+    std::vector<unsigned char> mask;
+    if (!maskStr || !decodeStencil(maskStr, maskWidth, maskHeight, maskInvert ? 1 : 0, mask) || !resampleGray(mask, maskWidth, maskHeight, width, height)) {
+        return nullptr;
+    }
+    return writeMasked(image, mask, width, height, key, folder);
 }
 
 WzString *ExportPDFStreamToImage_AfterMaskedSoft(Stream *str, int width, int height, GfxImageColorMap *colorMap, Stream *smaskStr, int smaskWidth, int smaskHeight, GfxImageColorMap *smaskColorMap, const char *key, WzString *folder)
 {
-    WzString *imagePath = ExportPDFStreamToImage_Source(str, width, height, colorMap, nullptr, 0, key, folder);
-    if (!fileExists(imagePath) || !smaskStr || !smaskColorMap) {
+    if (!str || !colorMap || !folder || !sizeAllowed(width, height) || !smaskStr || !smaskColorMap) {
+        return nullptr;
+    }
+    MaskedPixels image;
+    if (!maskedImagePixels(str, width, height, colorMap, key, folder, image)) {
         return nullptr;
     }
     std::vector<unsigned char> alpha;
     if (!decodeThroughColorMap(smaskStr, smaskWidth, smaskHeight, smaskColorMap, 1, alpha) || !resampleGray(alpha, smaskWidth, smaskHeight, width, height)) {
         return nullptr;
     }
-    std::string smaskKey = derivedKey(key, "_SMask");
-    WzString *smaskPath = writePNG(newFilePath(folder, smaskKey.c_str(), "Image", "", "PNG"), alpha, width, height, kLayoutGray);
-    return applyMask(imagePath, smaskPath, key, folder);
+    return writeMasked(image, alpha, width, height, key, folder);
 }
 
 bool IsStencilMaskImage(Stream *str)

@@ -21,9 +21,10 @@
 // an image XObject (not inline) in DeviceGray, DeviceRGB or a one- or
 // three-component ICC space, with the default Decode.
 //
-// An image with a stencil mask or a soft mask leaves the image's file, the
-// mask's file (resampled to the image's size) and the result; only the
-// result's path is returned.
+// An image with a stencil mask or a soft mask is put together in memory
+// with its mask (resampled to the image's size) and written once, as the
+// result; neither the image nor the mask is left as a file of its own (its
+// JPEG data, copied to be read as such, is removed after).
 //
 // Every result is an autoreleased path, or null when the image cannot be
 // exported; the callers still test that the file exists. Images of more than

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "WzGarbager.h"
 #include "WzString.h"
 #include "XPDFImageKitExport.h"
+#include "libagg.h"
 
 using scannertest::Picture;
 
@@ -285,10 +287,80 @@ TEST_F(ImageExport, SoftMaskIsResampledToTheImage)
         EXPECT_EQ(p.at(3, y)[3], 0);
         EXPECT_EQ(p.at(0, y)[0], 128);
     }
-    // Image, soft mask and result.
-    std::vector<std::string> files = scannertest::filesIn(folder_.path());
-    ASSERT_EQ(files.size(), 3u);
-    EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string &f) { return f.rfind("IMG_Im1_SMask_", 0) == 0; }), 1);
+    // The result only: image and soft mask are put together in memory.
+    EXPECT_EQ(scannertest::filesIn(folder_.path()).size(), 1u);
+}
+
+// A masked image is put together in memory. Its pixels are those of the
+// earlier procedure, kept here as the reference: the image exported alone
+// (a PNG, or its JPEG data copied), the mask written as a grey file (the
+// painting samples of a stencil white) and the mask file applied to the
+// image file. Grey, RGB and JPEG images under random soft and stencil masks;
+// only the result is left in the folder.
+TEST_F(ImageExport, MaskedImageMadeInMemoryHasThePixelsOfTheFileProcedure)
+{
+    const int width = 13, height = 7;
+    srand(41);
+    auto randomBytes = [](size_t n) {
+        std::string bytes(n, '\0');
+        for (char &b : bytes) {
+            b = static_cast<char>(rand() & 0xFF);
+        }
+        return bytes;
+    };
+    const std::string size = "/Width " + std::to_string(width) + " /Height " + std::to_string(height);
+    struct Image {
+        const char *name;
+        std::string dict;
+        std::string data;
+    } images[] = {
+        {"grey", "/ColorSpace /DeviceGray /BitsPerComponent 8", randomBytes(width * height)},
+        {"rgb", "/ColorSpace /DeviceRGB /BitsPerComponent 8", randomBytes(width * height * 3)},
+        {"jpeg", "/ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode", scannertest::makeJPEG(width, height, {200, 120, 40})},
+    };
+    for (const Image &image : images) {
+        for (bool stencil : {false, true}) {
+            SCOPED_TRACE(std::string(image.name) + (stencil ? " stencil" : " soft mask"));
+            // The mask, and the grey file the earlier procedure wrote of it.
+            const std::string rowBits = randomBytes(((width + 7) / 8) * height);
+            const std::string soft = randomBytes(width * height);
+            std::vector<unsigned char> grey(width * height);
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    const unsigned char bit = (static_cast<unsigned char>(rowBits[y * ((width + 7) / 8) + x / 8]) >> (7 - x % 8)) & 1;
+                    grey[y * width + x] = stencil ? (bit == 0 ? 255 : 0) : static_cast<unsigned char>(soft[y * width + x]);
+                }
+            }
+            TestTempDir reference("wz-imagekit-reference");
+            const std::string maskFile = reference.file("mask.png");
+            ASSERT_EQ(png_utils_save_buffer_to_png(maskFile.c_str(), grey.data(), width, height, 0), 1);
+            std::string imageFile;
+            {
+                PDFTestWriter alone;
+                ImageDocument document(alone, alone.addStream("/Subtype /Image " + size + " " + image.dict, image.data));
+                WzString *path = ExportPDFStreamToImageXObject(document.image(), 0, "Im1", WzString::withChars(reference.path().c_str()));
+                ASSERT_NE(path, nullptr);
+                imageFile = path->UTF8String();
+            }
+            const std::string expectedFile = reference.file("expected.png");
+            ASSERT_EQ(agg_apply_image_mask(imageFile.c_str(), maskFile.c_str(), expectedFile.c_str(), 92), 1);
+
+            PDFTestWriter pdf;
+            const int mask = stencil ? pdf.addStream("/Subtype /Image " + size + " /ImageMask true", rowBits)
+                                     : pdf.addStream("/Subtype /Image " + size + " /ColorSpace /DeviceGray /BitsPerComponent 8", soft);
+            const int object = pdf.addStream("/Subtype /Image " + size + " " + image.dict + (stencil ? " /Mask " : " /SMask ") + PDFTestWriter::ref(mask), image.data);
+            const std::string path = exportFrom(pdf, object);
+            ASSERT_FALSE(path.empty());
+            EXPECT_NE(path.find("IMG_Im1_Masked_"), std::string::npos);
+            EXPECT_EQ(scannertest::pngColorType(path), 6);
+            const Picture made = load(path), expected = load(expectedFile);
+            ASSERT_EQ(made.width, expected.width);
+            ASSERT_EQ(made.height, expected.height);
+            EXPECT_TRUE(made.rgba == expected.rgba);
+            EXPECT_EQ(scannertest::filesIn(folder_.path()), std::vector<std::string>{path.substr(path.rfind('/') + 1)});
+            std::remove(path.c_str());
+        }
+    }
 }
 
 TEST_F(ImageExport, MaskStreamsAndColourKeys)
@@ -302,7 +374,7 @@ TEST_F(ImageExport, MaskStreamsAndColourKeys)
     Picture p = load(path);
     EXPECT_EQ(p.at(0, 0)[3], 255);
     EXPECT_EQ(p.at(1, 0)[3], 0);
-    EXPECT_EQ(scannertest::filesIn(folder_.path()).size(), 3u);
+    EXPECT_EQ(scannertest::filesIn(folder_.path()).size(), 1u);
 
     // With both, the soft mask wins (the stencil would mask the pixel out).
     PDFTestWriter both;
