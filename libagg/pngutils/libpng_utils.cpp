@@ -22,7 +22,7 @@ void _png_utils_cmyk_to_rgb(unsigned char c, unsigned char m, unsigned char y,
 
 namespace {
 
-constexpr int kCompressionLevel = 4;
+constexpr int kCompressionLevel = 1;
 
 // Library structures of one write, kept outside the function that sets the
 // recovery point.
@@ -38,13 +38,18 @@ int WriteRows(PngWriteJob& job, FILE* file, const unsigned char* rows, unsigned 
         return 0;
     }
     png_init_io(job.png, file);
-    // Pictures are written once and packed once, never archived: zlib's
-    // level 4 deflates them in a little over half the time of its default
-    // (6) for files about a tenth larger (slide pictures measured).
+    // Pictures are written once and packed once, never archived, and most
+    // are read back only to be cut or merged. libpng's default choice of a
+    // filter per row tries all five on every row; the Paeth filter alone at
+    // zlib's level 1 packs in less than half the time of that choice at
+    // level 4, for files about 7% larger (the pictures of the benchmark
+    // set, a scanned stencil and a photograph measured).
     png_set_compression_level(job.png, kCompressionLevel);
     if (smooth) {
         png_set_filter(job.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
         png_set_compression_strategy(job.png, Z_RLE);
+    } else {
+        png_set_filter(job.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
     }
     png_set_IHDR(job.png, job.info, width, height, 8, colorType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
