@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
+#include <vector>
 
 #include <sys/mman.h>
 
@@ -38,6 +40,7 @@ void demultiply(agg::rendering_buffer &buffer)
 WzString *save(agg::rendering_buffer &buffer, WzString *path, bool smooth)
 {
     demultiply(buffer);
+    XPDFImageKitCanvas::FillTransparent(buffer.buf(), buffer.stride(), static_cast<int>(buffer.width()), static_cast<int>(buffer.height()));
     if ((smooth ? agg_save_smooth_png(path->UTF8String(), &buffer) : agg_save_png(path->UTF8String(), &buffer)) != 1) {
         std::remove(path->UTF8String());
         return nullptr;
@@ -185,6 +188,7 @@ WzString *XPDFImageKitCanvas::writePNG(WzRect pixels, bool flipRows, WzString *p
         Agg2D::Image row(source.row_ptr(y) + kBytesPerPixel * static_cast<size_t>(x0), static_cast<unsigned>(w), 1, w * static_cast<int>(kBytesPerPixel));
         row.demultiply();
     }
+    FillTransparent(source.row_ptr(y0) + kBytesPerPixel * static_cast<size_t>(x0), source.stride(), w, h);
     const unsigned char *top = source.row_ptr(flipRows ? y0 + h - 1 : y0) + kBytesPerPixel * static_cast<size_t>(x0);
     const ptrdiff_t down = flipRows ? -static_cast<ptrdiff_t>(source.stride()) : static_cast<ptrdiff_t>(source.stride());
     if (png_utils_save_rgba_rows_to_png(path->UTF8String(), top, down, w, h, smooth) != 1) {
@@ -192,4 +196,90 @@ WzString *XPDFImageKitCanvas::writePNG(WzRect pixels, bool flipRows, WzString *p
         return nullptr;
     }
     return path;
+}
+
+void XPDFImageKitCanvas::FillTransparent(unsigned char *first, ptrdiff_t stride, int width, int height)
+{
+    if (!first || width <= 0 || height <= 0) {
+        return;
+    }
+    // Chamfer distances to the nearest pixel with alpha, one byte each:
+    // 0 on such a pixel, kUnset while none has been found, else capped.
+    constexpr uint8_t kUnset = 255;
+    constexpr int kCap = 254;
+    constexpr int kStraight = 3;
+    constexpr int kDiagonal = 4;
+    const size_t w = static_cast<size_t>(width);
+    std::vector<uint8_t> distance;
+    try {
+        distance.resize(w * static_cast<size_t>(height));
+    } catch (const std::bad_alloc &) {
+        return;
+    }
+    bool anyTransparent = false;
+    bool anyVisible = false;
+    for (int y = 0; y < height; ++y) {
+        const unsigned char *row = first + stride * y;
+        for (size_t x = 0; x < w; ++x) {
+            const bool visible = row[4 * x + 3] != 0;
+            distance[static_cast<size_t>(y) * w + x] = visible ? 0 : kUnset;
+            anyVisible = anyVisible || visible;
+            anyTransparent = anyTransparent || !visible;
+        }
+    }
+    if (!anyTransparent) {
+        return;
+    }
+    if (!anyVisible) {
+        for (int y = 0; y < height; ++y) {
+            unsigned char *row = first + stride * y;
+            for (size_t x = 0; x < w; ++x) {
+                row[4 * x] = row[4 * x + 1] = row[4 * x + 2] = 255;
+            }
+        }
+        return;
+    }
+    // Takes the colour of the neighbour (dx, dy) when it is nearer by it.
+    auto take = [&](int x, int y, int dx, int dy, int step) {
+        const int nx = x + dx, ny = y + dy;
+        if (nx < 0 || ny < 0 || nx >= width || ny >= height) {
+            return;
+        }
+        const uint8_t d = distance[static_cast<size_t>(ny) * w + static_cast<size_t>(nx)];
+        if (d == kUnset) {
+            return;
+        }
+        uint8_t &own = distance[static_cast<size_t>(y) * w + static_cast<size_t>(x)];
+        const int through = d + step < kCap ? d + step : kCap;
+        if (own == kUnset || through < own) {
+            own = static_cast<uint8_t>(through);
+            const unsigned char *from = first + stride * ny + 4 * static_cast<ptrdiff_t>(nx);
+            unsigned char *to = first + stride * y + 4 * static_cast<ptrdiff_t>(x);
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+        }
+    };
+    // One pass down and one up carry each nearest colour across the
+    // transparent area.
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (distance[static_cast<size_t>(y) * w + static_cast<size_t>(x)] != 0) {
+                take(x, y, -1, 0, kStraight);
+                take(x, y, -1, -1, kDiagonal);
+                take(x, y, 0, -1, kStraight);
+                take(x, y, 1, -1, kDiagonal);
+            }
+        }
+    }
+    for (int y = height - 1; y >= 0; --y) {
+        for (int x = width - 1; x >= 0; --x) {
+            if (distance[static_cast<size_t>(y) * w + static_cast<size_t>(x)] != 0) {
+                take(x, y, 1, 0, kStraight);
+                take(x, y, 1, 1, kDiagonal);
+                take(x, y, 0, 1, kStraight);
+                take(x, y, -1, 1, kDiagonal);
+            }
+        }
+    }
 }

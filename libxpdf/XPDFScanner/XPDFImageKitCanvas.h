@@ -14,6 +14,7 @@
 // stopping the conversion.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "agg2d.h"
@@ -69,7 +70,20 @@ public:
     // `flipRows`) as an RGBA PNG to `path`, colours no longer premultiplied.
     // `path` on success, null otherwise (no file left behind).  `smooth`
     // packs the same pixels for a gradient (agg_save_smooth_png).
+    // Fully transparent pixels are written in the colour of their nearest
+    // pixel that is not (see FillTransparent).
     WzString *writePNG(WzRect pixels, bool flipRows, WzString *path, bool smooth = false);
+
+    // Gives every fully transparent pixel of the `width` × `height` plain
+    // (not premultiplied) RGBA pixels from `first` (rows `stride` bytes
+    // apart) the colour of its nearest pixel with some alpha, by a 3-4
+    // chamfer distance (within 6% of the straight one; past about 80 pixels
+    // the colour of one nearby); alpha and every other pixel stay as they
+    // are, and with no such pixel at all they become white. A word
+    // processor that scales a picture mixes the colours of neighbouring
+    // pixels before it applies their alpha, so transparent black edges came
+    // out as a dark fringe around a cut or merged picture.
+    static void FillTransparent(unsigned char *first, ptrdiff_t stride, int width, int height);
 
 private:
     // A large canvas is mapped from the system (`mapped` bytes) rather than

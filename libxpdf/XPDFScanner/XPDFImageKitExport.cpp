@@ -347,7 +347,8 @@ WzString *exportStencil(Stream *str, int width, int height, int invert, int targ
 }
 
 // A stencil mask as what it paints: the painting samples in `rgb`, opaque,
-// the others transparent, as an RGBA PNG.
+// the others transparent in the same colour (not black, which a word
+// processor scaling the picture mixes into its edges), as an RGBA PNG.
 WzString *exportStencilInColour(Stream *str, int width, int height, int invert, const unsigned char rgb[3], const char *key, WzString *folder)
 {
     std::vector<unsigned char> mask;
@@ -357,13 +358,11 @@ WzString *exportStencilInColour(Stream *str, int width, int height, int invert, 
     try {
         std::vector<unsigned char> pixels(mask.size() * 4);
         for (size_t i = 0; i < mask.size(); ++i) {
-            if (mask[i] == 0) { // a painting sample
-                unsigned char *pixel = pixels.data() + 4 * i;
-                pixel[0] = rgb[0];
-                pixel[1] = rgb[1];
-                pixel[2] = rgb[2];
-                pixel[3] = 255;
-            }
+            unsigned char *pixel = pixels.data() + 4 * i;
+            pixel[0] = rgb[0];
+            pixel[1] = rgb[1];
+            pixel[2] = rgb[2];
+            pixel[3] = mask[i] == 0 ? 255 : 0; // a painting sample is opaque
         }
         return writePNG(newFilePath(folder, key, "Mask", "Stencil", "PNG"), pixels, width, height, kLayoutRGBA);
     } catch (const std::bad_alloc &) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -43,7 +45,8 @@ void paint(Agg2D &canvas, const std::vector<Box> &boxes)
 
 // A rectangle of the canvas written as PNG gives the file the literal
 // procedure gives (the rectangle copied out, clipped to the canvas and its
-// rows reversed when asked, made plain, then saved), on random canvases,
+// rows reversed when asked, made plain, its transparent pixels coloured,
+// then saved), on random canvases,
 // rows running either way, and rectangles reaching past the canvas.
 TEST_F(PictureTest, CanvasRectangleEqualsItsCopySaved)
 {
@@ -81,6 +84,10 @@ TEST_F(PictureTest, CanvasRectangleEqualsItsCopySaved)
         if (any) {
             Agg2D::Image plain(copy.buf(), copy.width(), copy.height(), copy.stride());
             plain.demultiply();
+            // Coloured in the canvas's row order, as the canvas does.
+            const int last = static_cast<int>(copy.height()) - 1;
+            XPDFImageKitCanvas::FillTransparent(copy.row_ptr(flipRows ? last : 0), flipRows ? -copy.stride() : copy.stride(), static_cast<int>(copy.width()),
+                                                static_cast<int>(copy.height()));
             ASSERT_EQ(smooth ? agg_save_smooth_png(expected.c_str(), &copy) : agg_save_png(expected.c_str(), &copy), 1);
             free(copy.buf());
         }
@@ -90,5 +97,64 @@ TEST_F(PictureTest, CanvasRectangleEqualsItsCopySaved)
         if (any) {
             EXPECT_EQ(fileBytes(path->UTF8String()), fileBytes(expected));
         }
+    }
+}
+
+// Every fully transparent pixel takes the colour of a pixel with alpha at
+// (nearly) the least straight-line distance, found here by trying them all;
+// alpha and the pixels with alpha are untouched. Random sparse pictures of
+// distinct colours, rows running either way; a picture without any pixel
+// with alpha turns white.
+TEST_F(PictureTest, TransparentPixelsTakeTheColourOfTheNearestVisibleOne)
+{
+    std::srand(41);
+    for (int round = 0; round < 40; ++round) {
+        const int width = 1 + std::rand() % 40, height = 1 + std::rand() % 30;
+        const int visibleOneIn = 1 + std::rand() % 60;
+        const bool bottomUp = round % 2 == 1;
+        std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4, 0);
+        for (unsigned char &b : pixels) {
+            b = static_cast<unsigned char>(std::rand() & 0xFF);
+        }
+        for (size_t i = 0; i < pixels.size(); i += 4) {
+            pixels[i + 3] = std::rand() % visibleOneIn == 0 ? static_cast<unsigned char>(1 + std::rand() % 255) : 0;
+        }
+        const std::vector<unsigned char> before = pixels;
+        agg::rendering_buffer rows(pixels.data(), width, height, (bottomUp ? -1 : 1) * width * 4);
+        XPDFImageKitCanvas::FillTransparent(rows.row_ptr(0), rows.stride(), width, height);
+        SCOPED_TRACE(round);
+        bool anyVisible = false;
+        for (size_t i = 0; i < before.size(); i += 4) {
+            anyVisible = anyVisible || before[i + 3] != 0;
+        }
+        int wrong = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const size_t i = (static_cast<size_t>(y) * width + x) * 4;
+                if (before[i + 3] != 0 || !anyVisible) {
+                    const bool same = std::equal(before.begin() + i, before.begin() + i + 4, pixels.begin() + i);
+                    const bool white = pixels[i] == 255 && pixels[i + 1] == 255 && pixels[i + 2] == 255 && pixels[i + 3] == 0;
+                    wrong += anyVisible ? !same : !white;
+                    continue;
+                }
+                // The least distance, and whether a pixel that near (within
+                // what the chamfer's over- and underestimates of 6% allow)
+                // has the colour given.
+                double least = 1e9;
+                for (size_t j = 0; j < before.size(); j += 4) {
+                    if (before[j + 3] != 0) {
+                        const int vx = static_cast<int>(j / 4) % width, vy = static_cast<int>(j / 4) / width;
+                        least = std::min(least, std::hypot(vx - x, vy - y));
+                    }
+                }
+                bool found = false;
+                for (size_t j = 0; j < before.size() && !found; j += 4) {
+                    const int vx = static_cast<int>(j / 4) % width, vy = static_cast<int>(j / 4) / width;
+                    found = before[j + 3] != 0 && std::hypot(vx - x, vy - y) <= least * 1.13 + 1e-9 && std::equal(before.begin() + j, before.begin() + j + 3, pixels.begin() + i);
+                }
+                wrong += !found || pixels[i + 3] != 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << width << "x" << height;
     }
 }

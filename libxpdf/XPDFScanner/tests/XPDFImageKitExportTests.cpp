@@ -256,6 +256,7 @@ TEST_F(ImageExport, StencilMaskInTheColourItPaints)
         }
         for (int x : {4, 7}) {
             EXPECT_EQ(p.at(x, 0)[3], 0) << x;
+            expectRGB(p, x, 0, 64, 224, 208); // transparent, not transparent black
         }
     }
     // An image that is no stencil mask ignores the colour.

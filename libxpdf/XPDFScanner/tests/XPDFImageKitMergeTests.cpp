@@ -77,7 +77,7 @@ TEST_F(MergePictures, DisjointItemsLeaveATransparentGap)
     ASSERT_EQ(p.width, 60);
     ASSERT_EQ(p.height, 20);
     EXPECT_EQ(pixel(p, 10, 10), kRed);
-    EXPECT_EQ(pixel(p, 30, 10), kClear);
+    EXPECT_EQ(pixel(p, 30, 10)[3], 0);  // transparent (in the colour of the nearest picture)
     EXPECT_EQ(pixel(p, 50, 10), kBlue);
 }
 
@@ -97,7 +97,7 @@ TEST_F(MergePictures, LaterItemsArePaintedOnTopAndOpaque)
         EXPECT_EQ(pixel(p, 30, 30), redFirst ? kBlue : kRed);
         EXPECT_EQ(pixel(p, 10, 10), kRed);
         EXPECT_EQ(pixel(p, 50, 50), kBlue);
-        EXPECT_EQ(pixel(p, 50, 10), kClear);
+        EXPECT_EQ(pixel(p, 50, 10)[3], 0);  // transparent (in the colour of the nearest picture)
     }
 }
 
@@ -112,7 +112,7 @@ TEST_F(MergePictures, FrameIsCutAtThePageAndScaled)
     ASSERT_EQ(p.width, 60);
     ASSERT_EQ(p.height, 60);
     EXPECT_EQ(pixel(p, 20, 20), kRed);
-    EXPECT_EQ(pixel(p, 50, 50), kClear);
+    EXPECT_EQ(pixel(p, 50, 50)[3], 0);  // transparent (in the colour of the nearest picture)
 }
 
 // A rotated item is drawn through its transform into the unit square, and

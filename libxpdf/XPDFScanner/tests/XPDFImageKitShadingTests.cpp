@@ -222,6 +222,8 @@ TEST_F(ShadingTest, RadialShadingsArePaintedAsRings)
                 EXPECT_EQ(seen[3], 255) << at;
                 EXPECT_GT(seen[0], 40) << at;
                 EXPECT_GT(seen[2], 40) << at;
+            } else if (probe.colour == kClear) {
+                EXPECT_EQ(seen[3], 0) << at;  // transparent, in the colour of the nearest ring
             } else {
                 EXPECT_TRUE(near(seen, probe.colour, 16)) << at;  // half a pixel from an end
             }
