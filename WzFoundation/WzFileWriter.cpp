@@ -5,10 +5,6 @@
 
 #include <cstring>
 
-namespace {
-const size_t kBufferSize = 65536;
-}
-
 WzFileWriter::WzFileWriter()
     : _filePath(nullptr), _level(0), _indentation("\t"), _linebreak("\n"), _handle(nullptr),
       _error(false), _buffered(0) {}
@@ -68,7 +64,11 @@ void WzFileWriter::_writeBytes(const char* bytes, size_t count) {
     _buffered += count;
 }
 
-void WzFileWriter::_writeByte(char byte) { _writeBytes(&byte, 1); }
+char* WzFileWriter::_reserve(size_t count) {
+    if (!_handle || count > kBufferSize) return nullptr;
+    if (count > kBufferSize - _buffered) _flushBuffer();
+    return _buffer.get() + _buffered;
+}
 
 bool WzFileWriter::_seekToEnd() {
     if (!_handle) return false;

@@ -63,7 +63,18 @@ protected:
     void _copyInto(WzFileWriter* copy) const;
 
     void _writeBytes(const char* bytes, size_t count);
-    void _writeByte(char byte);
+    void _writeByte(char byte) {
+        if (_handle && _buffered < kBufferSize)
+            _buffer[_buffered++] = byte;
+        else
+            _writeBytes(&byte, 1);
+    }
+    // Room for `count` bytes at the end of the gathered output (handed to
+    // the stream first when short of room), filled by the caller and then
+    // kept by _commit(count): a tag of several pieces reaches the buffer in
+    // one step.  Null when there is no file or `count` is beyond the buffer.
+    char* _reserve(size_t count);
+    void _commit(size_t count) { _buffered += count; }
     // Moves to the end of the file; false when there is no file or it cannot
     // be sought.
     bool _seekToEnd();
@@ -81,6 +92,7 @@ protected:
     const char* _linebreak;
 
 private:
+    static constexpr size_t kBufferSize = 65536;
     // Hands the gathered bytes to the stream.
     void _flushBuffer();
 

@@ -28,13 +28,34 @@ const char kReplacementCharacter[] = "\xEF\xBF\xBD";  // U+FFFD
 // bytes in one piece.  Escapes the four markup characters when asked; always
 // replaces invalid UTF-8 with U+FFFD and drops what XML 1.0 does not allow in
 // a document.
+// The bytes written as they are, with and without escaping markup: ASCII
+// from the blank on, tab, line feed and carriage return (less the four markup
+// characters when escaping).
+struct PlainBytes {
+    bool plain[2][256];
+    constexpr PlainBytes() : plain() {
+        for (int escape = 0; escape < 2; ++escape) {
+            for (int byte = 0; byte < 256; ++byte) {
+                bool kept = (byte >= 0x20 && byte < 0x80) || byte == '\t' || byte == '\n' || byte == '\r';
+                if (escape && (byte == '"' || byte == '&' || byte == '<' || byte == '>')) kept = false;
+                plain[escape][byte] = kept;
+            }
+        }
+    }
+};
+constexpr PlainBytes kPlainBytes;
+
 template <typename Sink>
 void cleanText(const char* text, size_t count, bool escapeMarkup, Sink&& sink) {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+    const bool* plain = kPlainBytes.plain[escapeMarkup ? 1 : 0];
     size_t runStart = 0;
     size_t i = 0;
     unsigned char joined[5];
     while (i < count) {
+        // Most text is plain ASCII: pass over it a byte at a time.
+        while (i < count && plain[bytes[i]]) ++i;
+        if (i == count) break;
         unsigned char byte = bytes[i];
         const char* substitute = nullptr;
         size_t skip = 1;
@@ -110,6 +131,7 @@ void WzXMLFileWriter::_releaseState() {
     _elementNamespaceStack.clear();
     _elementURIs.clear();
     _namespaceStack.clear();
+    _forgetPrefixes();
     _namespaceURIList = _namespaceDeclaredList = nullptr;
     _prefixForURI = _uriForPrefix = nullptr;
 }
@@ -154,6 +176,7 @@ WzObject* WzXMLFileWriter::copy() {
     other->_namespaceDeclaredList = new WzArray(_namespaceDeclaredList);
     other->_prefixForURI = new WzDictionary(_prefixForURI);
     other->_uriForPrefix = new WzDictionary(_uriForPrefix);
+    other->_forgetPrefixes();
     return other;
 }
 
@@ -211,6 +234,7 @@ bool WzXMLFileWriter::writeEndDocument() {
 void WzXMLFileWriter::_bind(const char* prefix, const char* uri) {
     if (!uri) return;
     if (!prefix) prefix = "";
+    _forgetPrefixes();
     WzString* uriText = WzString::InitWithChars(uri);
     WzString* prefixText = WzString::InitWithChars(prefix);
     _namespaceURIList->addObject(uriText);
@@ -243,9 +267,24 @@ WzString* WzXMLFileWriter::getNamespaceURI(const char* prefix) {
 
 const char* WzXMLFileWriter::_prefixFor(const char* uri) {
     if (!uri || !*uri) return nullptr;
-    WzString* prefix = getPrefix(uri);
-    if (!prefix || prefix->byteLength() == 0) return nullptr;
-    return prefix->UTF8String();
+    // The same URI given again (by the same pointer, with the same text)
+    // has the prefix it had while no binding changed.
+    for (const PrefixMemo& memo : _prefixMemo) {
+        if (memo.uri == uri && strcmp(memo.uriText.c_str(), uri) == 0) return memo.prefix;
+    }
+    WzString* bound = getPrefix(uri);
+    const char* prefix = bound && bound->byteLength() > 0 ? bound->UTF8String() : nullptr;
+    PrefixMemo& memo = _prefixMemo[_prefixMemoNext];
+    _prefixMemoNext = (_prefixMemoNext + 1) % (sizeof _prefixMemo / sizeof _prefixMemo[0]);
+    memo.uri = uri;
+    memo.uriText = uri;
+    memo.prefix = prefix;
+    return prefix;
+}
+
+void WzXMLFileWriter::_forgetPrefixes() {
+    for (PrefixMemo& memo : _prefixMemo) memo = PrefixMemo();
+    _prefixMemoNext = 0;
 }
 
 int WzXMLFileWriter::_topScope() {
@@ -262,6 +301,7 @@ void WzXMLFileWriter::popNamespaceStack() {
     int top = _topScope();
     int below = _namespaceStack[scopes - 2];
     int bindings = static_cast<int>(_namespaceURIList->count);
+    if ((top < bindings ? top : bindings) - 1 >= below) _forgetPrefixes();
     for (int i = (top < bindings ? top : bindings) - 1; i >= below; --i) {
         WzString* uri = static_cast<WzString*>(_namespaceURIList->objectAtIndex(i));
         WzString* prefix = static_cast<WzString*>(_prefixForURI->objectForKey(uri));
@@ -336,11 +376,50 @@ void WzXMLFileWriter::_writeName(const char* uri, const char* name) {
 
 // Closes an open start tag, then begins a tag on a new line at the current
 // depth: "<", the prefix bound to `uri` and ":", the name.
+void WzXMLFileWriter::_writeTagText(bool newLine, int depth, const char* open, const char* uri,
+                                    const char* name, const char* close) {
+    const char* prefix = _prefixFor(uri);
+    const size_t breakLength = newLine && _linebreak ? strlen(_linebreak) : 0;
+    const size_t unitLength = newLine && _indentation ? strlen(_indentation) : 0;
+    const size_t indents = newLine && depth > 0 ? static_cast<size_t>(depth) : 0;
+    const size_t openLength = strlen(open);
+    const size_t prefixLength = prefix ? strlen(prefix) : 0;
+    const size_t nameLength = strlen(name);
+    const size_t closeLength = strlen(close);
+    const size_t total = breakLength + indents * unitLength + openLength + (prefix ? prefixLength + 1 : 0) +
+                         nameLength + closeLength;
+    char* out = _reserve(total);
+    if (!out) {
+        if (newLine) _newLine(depth);
+        write(open);
+        _writeName(uri, name);
+        write(close);
+        return;
+    }
+    char* at = out;
+    const auto put = [&at](const char* bytes, size_t length) {
+        for (size_t i = 0; i < length; ++i) *at++ = bytes[i];
+    };
+    if (breakLength > 0) put(_linebreak, breakLength);
+    if (unitLength == 1) {
+        memset(at, _indentation[0], indents);
+        at += indents;
+    } else {
+        for (size_t i = 0; unitLength > 0 && i < indents; ++i) put(_indentation, unitLength);
+    }
+    put(open, openLength);
+    if (prefix) {
+        put(prefix, prefixLength);
+        *at++ = ':';
+    }
+    put(name, nameLength);
+    put(close, closeLength);
+    _commit(total);
+}
+
 void WzXMLFileWriter::_beginTag(const char* uri, const char* name) {
     _closeStartTag();
-    _newLine(_level);
-    _writeByte('<');
-    _writeName(uri, name);
+    _writeTagText(true, _level, "<", uri, name, "");
 }
 
 void WzXMLFileWriter::writeStartElement(const char* name) {
@@ -364,8 +443,8 @@ void WzXMLFileWriter::writeEmptyElement(const char* name) {
 
 void WzXMLFileWriter::writeEmptyElementWithNamespace(const char* uri, const char* name) {
     if (!name) return;
-    _beginTag(uri, name);
-    write("/>");
+    _closeStartTag();
+    _writeTagText(true, _level, "<", uri, name, "/>");
     _tagWrittenLast = true;
 }
 
@@ -390,14 +469,13 @@ void WzXMLFileWriter::writeEndElement() {
 void WzXMLFileWriter::writeEndElementWithNamespace(const char* uri, const char* name) {
     if (_level <= 0 || !name) return;
     --_level;
+    bool newLine = false;
     if (_startTagOpen) {
         _closeStartTag();
     } else if (_tagWrittenLast) {
-        _newLine(_level);
+        newLine = true;
     }
-    write("</");
-    _writeName(uri, name);
-    _writeByte('>');
+    _writeTagText(newLine, _level, "</", uri, name, ">");
     popNamespaceStack();
     popElementStack();
     _tagWrittenLast = true;
@@ -436,9 +514,7 @@ void WzXMLFileWriter::popElementStack() {
 void WzXMLFileWriter::_writeAttributeValue(const char* uri, const char* name, const char* value,
                                            size_t length) {
     if (!_startTagOpen || !name) return;
-    _writeByte(' ');
-    _writeName(uri, name);
-    write("=\"");
+    _writeTagText(false, 0, " ", uri, name, "=\"");
     if (value) _writeClean(value, length, true);
     _writeByte('"');
 }

@@ -157,6 +157,11 @@ private:
     void _closeStartTag();
     void _newLine(int depth);
     void _writeName(const char* uri, const char* name);
+    // Writes, when `newLine` is set, a line break and `depth` indentations;
+    // then `open`, the name with the prefix bound to `uri` and `close`: in
+    // one step when it fits the output buffer.
+    void _writeTagText(bool newLine, int depth, const char* open, const char* uri, const char* name,
+                       const char* close);
     void _beginTag(const char* uri, const char* name);
     void _writeAttributeFormat(const char* uri, const char* name, const char* format, ...)
         __attribute__((format(printf, 4, 5)));
@@ -164,6 +169,8 @@ private:
     void _endElement(WzString* uri, WzString* name, bool mayBeEmpty);
     void _bind(const char* prefix, const char* uri);
     const char* _prefixFor(const char* uri);
+    // Forgets the remembered prefixes: called whenever a binding changes.
+    void _forgetPrefixes();
     int _topScope();
     void _writeClean(const char* text, size_t count, bool escapeMarkup);
 
@@ -182,6 +189,16 @@ private:
     WzDictionary* _prefixForURI;
     WzDictionary* _uriForPrefix;
     bool _autoEmptyElements;
+    // The prefixes of the last namespaces named (a document names a few
+    // namespaces millions of times): the URI as given and as text, and the
+    // prefix (null for none), valid until a binding changes.
+    struct PrefixMemo {
+        const char* uri = nullptr;
+        std::string uriText;
+        const char* prefix = nullptr;
+    };
+    PrefixMemo _prefixMemo[4];
+    size_t _prefixMemoNext = 0;
 };
 
 #endif

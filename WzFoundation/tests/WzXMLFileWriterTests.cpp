@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -263,6 +264,40 @@ TEST_F(XMLFileWriter, APrefixBoundTwiceIsDeclaredOnceWithTheBindingInForce) {
     writer->writeEndElement();
     EXPECT_EQ(finish(writer), "\n<a:e xmlns:a=\"urn:two\"/>");
     EXPECT_TRUE(wellFormed());
+}
+
+// The writer remembers the prefixes of the namespaces it names; a binding
+// that ends, a binding made later and a URI buffer given new text must each
+// change the prefix written.
+TEST_F(XMLFileWriter, NamesFollowEveryChangeOfTheirNamespaceBinding) {
+    char uri[16] = "urn:one";
+    WzXMLFileWriter* writer = open(false, "scope.xml");
+    writer->writeStartElement("root");
+    writer->writeNamespace("a", uri);
+    writer->writeStartElementWithNamespace(uri, "x");
+    writer->writeEndElement();
+    writer->writeEndElement();
+    writer->writeStartElementWithNamespace(uri, "y");
+    writer->writeEndElement();
+    writer->setPrefix("c", uri);
+    writer->writeStartElementWithNamespace(uri, "z");
+    writer->writeEndElement();
+    EXPECT_EQ(finish(writer), "\n<root>\n\t<a:x xmlns:a=\"urn:one\"/>\n</root>\n<y/>\n<c:z xmlns:c=\"urn:one\"/>");
+
+    writer = open(false, "buffer.xml");
+    writer->setPrefix("a", "urn:one");
+    writer->setPrefix("b", "urn:two");
+    writer->writeStartElement("root");
+    strcpy(uri, "urn:one");
+    writer->writeStartElementWithNamespace(uri, "x");
+    writer->writeEndElement();
+    strcpy(uri, "urn:two");
+    writer->writeStartElementWithNamespace(uri, "y");
+    writer->writeAttributeWithNamespace(uri, "v", "1");
+    writer->writeEndElement();
+    writer->writeEndElement();
+    EXPECT_EQ(finish(writer),
+              "\n<root xmlns:a=\"urn:one\" xmlns:b=\"urn:two\">\n\t<a:x/>\n\t<b:y b:v=\"1\"/>\n</root>");
 }
 
 TEST_F(XMLFileWriter, EndDocumentEndsEveryOpenElementAndCloses) {
