@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "WzDecimal.h"
 #include "WzDocxUtilities.h"
 #include "WzPDFOpenXMLNameSpace.h"
 #include "WzXMLFileWriter.h"
@@ -24,9 +26,16 @@ const char* twips(double points, bool mayBeNegative, char (&buffer)[32]) {
 }  // namespace
 
 const char* WzDocxUtilities::_ColorText(WzDocx_Color color, char (&buffer)[8]) {
+    // "%02X%02X%02X" of the clamped components, spelt out: every run writes
+    // its colour.
+    static const char kHex[] = "0123456789ABCDEF";
     auto byte = [](int32_t value) { return value < 0 ? 0 : value > 255 ? 255 : value; };
-    snprintf(buffer, sizeof buffer, "%02X%02X%02X", static_cast<unsigned>(byte(color.red)),
-             static_cast<unsigned>(byte(color.green)), static_cast<unsigned>(byte(color.blue)));
+    const int32_t parts[3] = {byte(color.red), byte(color.green), byte(color.blue)};
+    for (int i = 0; i < 3; ++i) {
+        buffer[2 * i] = kHex[parts[i] >> 4];
+        buffer[2 * i + 1] = kHex[parts[i] & 15];
+    }
+    buffer[6] = '\0';
     return buffer;
 }
 
@@ -38,7 +47,12 @@ const char* WzDocxUtilities::_WholeText(double value, bool mayBeNegative, char (
         value = limit;
     if (value < -limit)
         value = -limit;
-    snprintf(buffer, sizeof buffer, "%0.0f", value);
+    // "%0.0f", by the decimal writer that gives printf's digits faster.
+    std::string text;
+    WzDecimal::append(text, value, 0);
+    const size_t length = text.size() < sizeof buffer ? text.size() : sizeof buffer - 1;
+    memcpy(buffer, text.data(), length);
+    buffer[length] = '\0';
     if (strcmp(buffer, "-0") == 0)
         strcpy(buffer, "0");
     return buffer;

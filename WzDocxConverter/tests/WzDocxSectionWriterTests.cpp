@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -193,3 +196,34 @@ TEST(WzDocxBorderWriter, WidthInEighthsOfAQuarterPointAndCappedSpace) {
 }
 
 }  // namespace
+
+// The number forms are spelt out by hand for speed; printf's forms are the
+// reference on random values (halves, negative zero, the limits included).
+TEST(WzDocxNumberForms, AgreeWithPrintfOnRandomValues) {
+    std::mt19937 random(44);
+    std::uniform_int_distribution<int> component(-40, 300);
+    for (int i = 0; i < 2000; ++i) {
+        WzDocx_Color color{component(random), component(random), component(random), 255};
+        auto byte = [](int32_t v) { return static_cast<unsigned>(v < 0 ? 0 : v > 255 ? 255 : v); };
+        char expected[8];
+        std::snprintf(expected, sizeof expected, "%02X%02X%02X", byte(color.red), byte(color.green), byte(color.blue));
+        char buffer[8];
+        EXPECT_STREQ(WzDocxUtilities::_ColorText(color, buffer), expected);
+    }
+    std::uniform_real_distribution<double> magnitude(-6, 16);
+    std::vector<double> values = {0.5, 1.5, 2.5, -0.5, -0.0, 0.0, 1e15, -1e15, 2e15, 4503599627370496.5, 0.49999999999999994};
+    for (int i = 0; i < 20000; ++i) {
+        double value = std::pow(10.0, magnitude(random)) * (i % 2 ? -1 : 1);
+        values.push_back(i % 3 ? value : std::round(value * 2) / 2);
+    }
+    for (double value : values) {
+        for (bool mayBeNegative : {false, true}) {
+            double kept = (value < 0 && !mayBeNegative) ? 0 : std::max(-1e15, std::min(1e15, value));
+            char expected[32];
+            std::snprintf(expected, sizeof expected, "%0.0f", kept);
+            if (std::string(expected) == "-0") std::snprintf(expected, sizeof expected, "0");
+            char buffer[32];
+            EXPECT_STREQ(WzDocxUtilities::_WholeText(value, mayBeNegative, buffer), expected) << value;
+        }
+    }
+}
