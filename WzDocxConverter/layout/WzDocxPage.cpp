@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "WzArray.h"
+#include "WzCast.h"
 #include "WzDocxImageInfo.h"
 #include "WzDocxDocument.h"
 #include "WzDocxManager.h"
@@ -134,7 +135,7 @@ WzArray* WzDocxPage::allRunTextArrayInTextBoxes()
 {
     WzArray* texts = new WzArray();
     for (int i = 0; i < textBoxArray->count; ++i) {
-        WzDocxRunTextBox* box = dynamic_cast<WzDocxRunTextBox*>(textBoxArray->objectAtIndex(i));
+        WzDocxRunTextBox* box = WzCast<WzDocxRunTextBox>(textBoxArray->objectAtIndex(i));
         if (box) {
             WzArray* runs = box->allRunTextArray();
             texts->addObjectsFromArray(runs);
@@ -225,16 +226,16 @@ void WzDocxPage::createXMLObjects()
     // section; then the sections build their objects in order, the first
     // break that may begin a new page taking it.
     WzDocxPageSection* first = pageSectionArray->count > 0
-                                   ? dynamic_cast<WzDocxPageSection*>(pageSectionArray->objectAtIndex(0))
+                                   ? WzCast<WzDocxPageSection>(pageSectionArray->objectAtIndex(0))
                                    : nullptr;
     for (int t = 0; t < tableArray->count; ++t) {
-        WzDocxTable* table = dynamic_cast<WzDocxTable*>(tableArray->objectAtIndex(t));
+        WzDocxTable* table = WzCast<WzDocxTable>(tableArray->objectAtIndex(t));
         if (!table) {
             continue;
         }
         WzDocxPageSection* home = nullptr;
         for (int i = 0; i < pageSectionArray->count && !home; ++i) {
-            WzDocxPageSection* section = dynamic_cast<WzDocxPageSection*>(pageSectionArray->objectAtIndex(i));
+            WzDocxPageSection* section = WzCast<WzDocxPageSection>(pageSectionArray->objectAtIndex(i));
             if (section && (WzRectContainsRect(section->sectionFrame, table->bounds) ||
                             WzRectContainsRect(table->bounds, section->sectionFrame) ||
                             WzRectIntersectsRect(section->sectionFrame, table->bounds))) {
@@ -250,7 +251,7 @@ void WzDocxPage::createXMLObjects()
     }
     isPageBreakWritten = false;
     for (int i = 0; i < pageSectionArray->count; ++i) {
-        WzDocxPageSection* section = dynamic_cast<WzDocxPageSection*>(pageSectionArray->objectAtIndex(i));
+        WzDocxPageSection* section = WzCast<WzDocxPageSection>(pageSectionArray->objectAtIndex(i));
         if (section) {
             section->createXMLObjects();
         }
@@ -259,7 +260,7 @@ void WzDocxPage::createXMLObjects()
         return;
     }
     for (int i = 0; i < imageArray->count; ++i) {
-        WzDocxRunImage* image = dynamic_cast<WzDocxRunImage*>(imageArray->objectAtIndex(i));
+        WzDocxRunImage* image = WzCast<WzDocxRunImage>(imageArray->objectAtIndex(i));
         if (!image || !image->imagePath || image->imagePath->byteLength() == 0) {
             continue;
         }
@@ -278,7 +279,7 @@ void WzDocxPage::createXMLObjects()
 
 WzRect WzDocxPage::DrawingRect(WzDocxRun* run)
 {
-    WzDocxRunPict* pict = dynamic_cast<WzDocxRunPict*>(run);
+    WzDocxRunPict* pict = WzCast<WzDocxRunPict>(run);
     WzDocxRunPictInfo* info = pict ? pict->getPictInfo() : nullptr;
     return info ? info->displayRectangle() : run->displayRect();
 }
@@ -299,13 +300,13 @@ std::vector<WzDocxFloatingPicture> WzDocxPage::_FloatingPicturesOf(WzArray* runs
     std::vector<WzDocxFloatingPicture> pictures;
     pictures.reserve(runs->count);
     for (int i = 0; i < runs->count; ++i) {
-        WzDocxRunPict* pict = dynamic_cast<WzDocxRunPict*>(RunAt(runs, i));
+        WzDocxRunPict* pict = WzCast<WzDocxRunPict>(RunAt(runs, i));
         if (!pict) {
             continue;
         }
         // A translucent image stays where it is: in front of the text it
         // would veil it.
-        WzDocxImageInfo* image = images ? dynamic_cast<WzDocxImageInfo*>(pict->getPictInfo()) : nullptr;
+        WzDocxImageInfo* image = images ? WzCast<WzDocxImageInfo>(pict->getPictInfo()) : nullptr;
         pictures.push_back({DrawingRect(pict), pict->pdfScanIndex, pict->pictZIndex, image && image->alpha <= 0.6f});
     }
     return pictures;
@@ -315,7 +316,7 @@ void WzDocxPage::_ApplyZIndexes(WzArray* runs, const std::vector<WzDocxFloatingP
 {
     size_t next = 0;
     for (int i = 0; i < runs->count && next < pictures.size(); ++i) {
-        WzDocxRunPict* pict = dynamic_cast<WzDocxRunPict*>(RunAt(runs, i));
+        WzDocxRunPict* pict = WzCast<WzDocxRunPict>(RunAt(runs, i));
         if (pict) {
             pict->pictZIndex = pictures[next++].zIndex;
         }
@@ -430,7 +431,7 @@ void WzDocxPage::handShapeTypeFlags(bool* textPathType, bool* textBoxType)
         static_cast<WzDocxRunTextPath*>(textPathArray->objectAtIndex(i))->shapeTypeWritten = textPathType;
     }
     for (int i = 0; i < textBoxArray->count; ++i) {
-        if (auto* box = dynamic_cast<WzDocxRunTextBox*>(textBoxArray->objectAtIndex(i))) {
+        if (auto* box = WzCast<WzDocxRunTextBox>(textBoxArray->objectAtIndex(i))) {
             box->shapeTypeWritten = textBoxType;
         }
     }

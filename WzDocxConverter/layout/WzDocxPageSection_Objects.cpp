@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "WzArray.h"
+#include "WzCast.h"
 #include "WzDocxPage.h"
 #include "WzDocxPageSection.h"
 #include "WzDocxParagraph.h"
@@ -22,7 +23,7 @@ constexpr int32_t kSectTypeInside = 6;  // the content of a text box or cell
 
 WzArray* arrayAt(WzArray* arrays, int64_t index) { return static_cast<WzArray*>(arrays->objects[index]); }
 WzDocxParagraph* paragraphAt(WzArray* objects, int64_t index) {
-    return dynamic_cast<WzDocxParagraph*>(objects->objects[index]);
+    return WzCast<WzDocxParagraph>(objects->objects[index]);
 }
 WzDocxTable* tableAt(WzArray* tables, int64_t index) { return static_cast<WzDocxTable*>(tables->objects[index]); }
 

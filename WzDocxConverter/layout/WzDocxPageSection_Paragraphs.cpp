@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "WzArray.h"
+#include "WzCast.h"
 #include "WzDocxPageSection.h"
 #include "WzDocxParagraph.h"
 #include "WzDocxRunTextLine.h"
@@ -160,7 +161,7 @@ void WzDocxPageSection::setColumGroupArray(WzArray* columns) {
         // a page: a small one goes into the line, a larger one becomes
         // blank paragraphs.
         WzDocxParagraph* top = headBlankParagraphArray->count > 0
-                                   ? dynamic_cast<WzDocxParagraph*>(headBlankParagraphArray->objects[0])
+                                   ? WzCast<WzDocxParagraph>(headBlankParagraphArray->objects[0])
                                    : firstParagraph(false);
         const float before = top != nullptr ? top->pProperty.spacing.before : 0;
         if (before > 0) {
@@ -303,7 +304,7 @@ float WzDocxPageSection::moveUpParagraphIfNeed(float x) {
         if (r > 0) {
             WzDocxParagraph* last = nullptr;
             for (int64_t i = column->count - 1; i >= 0 && last == nullptr; --i)
-                last = dynamic_cast<WzDocxParagraph*>(column->objects[i]);
+                last = WzCast<WzDocxParagraph>(column->objects[i]);
             const float a = last != nullptr ? last->pProperty.spacing.after : 0;
             if (a > 0) {
                 if (a > r) {

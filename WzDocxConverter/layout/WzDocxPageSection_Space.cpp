@@ -3,6 +3,7 @@
 // a gap is added to a neighbour's spacing (give), a paragraph's space
 // before becomes blank paragraphs, and the area a run of paragraphs covers.
 #include "WzArray.h"
+#include "WzCast.h"
 #include "WzDocxPageSection.h"
 #include "WzDocxParagraph.h"
 #include "WzString.h"
@@ -10,7 +11,7 @@
 namespace {
 
 WzDocxParagraph* paragraphAt(WzArray* objects, int64_t index) {
-    return dynamic_cast<WzDocxParagraph*>(objects->objects[index]);
+    return WzCast<WzDocxParagraph>(objects->objects[index]);
 }
 
 bool isEmptyGroup(WzArray* columns) { return columns == nullptr || columns->count == 0; }

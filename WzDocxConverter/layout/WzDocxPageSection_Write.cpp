@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "WzArray.h"
+#include "WzCast.h"
 #include "WzDocxPageSection.h"
 #include "WzDocxParagraph.h"
 #include "WzDocxRunTextBox.h"
@@ -16,11 +17,11 @@
 namespace {
 
 WzDocxParagraph* paragraphAt(WzArray* objects, int64_t i) {
-    return dynamic_cast<WzDocxParagraph*>(objects->objectAtIndex(static_cast<int>(i)));
+    return WzCast<WzDocxParagraph>(objects->objectAtIndex(static_cast<int>(i)));
 }
 
 WzArray* columnAt(WzArray* columns, int64_t i) {
-    return dynamic_cast<WzArray*>(columns->objectAtIndex(static_cast<int>(i)));
+    return WzCast<WzArray>(columns->objectAtIndex(static_cast<int>(i)));
 }
 
 // A paragraph that carries a section break ends its section; it is never
@@ -38,11 +39,11 @@ constexpr int kMaxBlankTextParagraphs = 2;
 bool anchorsText(WzDocxParagraph* paragraph) {
     WzArray* groups = paragraph->writeRunArray;
     for (int64_t i = 0; groups != nullptr && i < groups->count; ++i) {
-        auto* group = dynamic_cast<WzArray*>(groups->objectAtIndex(static_cast<int>(i)));
+        auto* group = WzCast<WzArray>(groups->objectAtIndex(static_cast<int>(i)));
         for (int64_t j = 0; group != nullptr && j < group->count; ++j) {
             WzObject* run = group->objectAtIndex(static_cast<int>(j));
-            if (dynamic_cast<WzDocxTable*>(run) || dynamic_cast<WzDocxRunTextBox*>(run) ||
-                dynamic_cast<WzDocxRunTextPath*>(run))
+            if (WzCast<WzDocxTable>(run) || WzCast<WzDocxRunTextBox>(run) ||
+                WzCast<WzDocxRunTextPath>(run))
                 return true;
         }
     }
@@ -95,9 +96,9 @@ void WzDocxPageSection::writeWithXMLWriter(WzXMLFileWriter* writer) {
     // Nothing to write until the objects to write are built.
     if (writer == nullptr || xmlObjectArray == nullptr) return;
     for (int64_t i = 0; i < xmlObjectArray->count; ++i) {
-        auto* object = dynamic_cast<WzDocxObject*>(xmlObjectArray->objectAtIndex(static_cast<int>(i)));
+        auto* object = WzCast<WzDocxObject>(xmlObjectArray->objectAtIndex(static_cast<int>(i)));
         if (object == nullptr) continue;
-        auto* paragraph = dynamic_cast<WzDocxParagraph*>(object);
+        auto* paragraph = WzCast<WzDocxParagraph>(object);
         if (paragraph != nullptr && paragraph->isCanIgnore()) continue;
         object->writeWithXMLWriter(writer);
     }
@@ -110,9 +111,9 @@ void WzDocxPageSection::writeWithTextWriter(WzTextFileWriter* writer, bool flag)
     int blanks = 0;
     bool leading = isPageHeadSection;
     for (int64_t i = 0; i < xmlObjectArray->count; ++i) {
-        auto* object = dynamic_cast<WzDocxObject*>(xmlObjectArray->objectAtIndex(static_cast<int>(i)));
+        auto* object = WzCast<WzDocxObject>(xmlObjectArray->objectAtIndex(static_cast<int>(i)));
         if (object == nullptr) continue;
-        auto* paragraph = dynamic_cast<WzDocxParagraph*>(object);
+        auto* paragraph = WzCast<WzDocxParagraph>(object);
         if (paragraph != nullptr) {
             if (paragraph->isCanIgnore()) continue;
             if (paragraph->isParagraphBlankText() && !anchorsText(paragraph)) {
@@ -196,7 +197,7 @@ WzArray* WzDocxPageSection::collectAllRunTextArray() {
     for (int64_t c = 0; c < columGroupArray->count; ++c) {
         WzArray* column = columnAt(columGroupArray, c);
         for (int64_t i = 0; column != nullptr && i < column->count; ++i) {
-            auto* line = dynamic_cast<WzDocxRunTextLine*>(column->objectAtIndex(static_cast<int>(i)));
+            auto* line = WzCast<WzDocxRunTextLine>(column->objectAtIndex(static_cast<int>(i)));
             if (line != nullptr && line->runTextArray != nullptr) runs->addObjectsFromArray(line->runTextArray);
         }
     }

@@ -1,6 +1,7 @@
 // Anchoring floating pictures (images, drawings, text boxes, text paths) to
 // the paragraphs of the page's sections.
 #include "WzArray.h"
+#include "WzCast.h"
 #include "WzDocxPage.h"
 #include "WzDocxPageSection.h"
 #include "WzDocxParagraph.h"
@@ -10,7 +11,7 @@ namespace {
 
 WzDocxPageSection* sectionAt(WzArray* sections, int64_t i)
 {
-    return dynamic_cast<WzDocxPageSection*>(sections->objectAtIndex(static_cast<int>(i)));
+    return WzCast<WzDocxPageSection>(sections->objectAtIndex(static_cast<int>(i)));
 }
 
 }  // namespace
@@ -28,7 +29,7 @@ void WzDocxPage::insertRunPictArray(WzArray* picts)
     }
 
     for (int64_t i = 0; i < picts->count; ++i) {
-        auto* pict = dynamic_cast<WzDocxRunPict*>(picts->objectAtIndex(static_cast<int>(i)));
+        auto* pict = WzCast<WzDocxRunPict>(picts->objectAtIndex(static_cast<int>(i)));
         if (pict == nullptr) continue;
         const WzRect rect = pict->displayRect();
         WzDocxParagraph* target = nullptr;

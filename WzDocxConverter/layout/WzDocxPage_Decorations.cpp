@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "WzArray.h"
+#include "WzCast.h"
 #include "WzDocxImageInfo.h"
 #include "WzDocxManager.h"
 #include "WzDocxPage.h"
@@ -33,12 +34,12 @@ namespace {
 
 WzDocxRunText* TextAt(WzArray* runs, int i)
 {
-    return dynamic_cast<WzDocxRunText*>(runs->objectAtIndex(i));
+    return WzCast<WzDocxRunText>(runs->objectAtIndex(i));
 }
 
 WzDocxRunPath* PathAt(WzArray* runs, int i)
 {
-    return dynamic_cast<WzDocxRunPath*>(runs->objectAtIndex(i));
+    return WzCast<WzDocxRunPath>(runs->objectAtIndex(i));
 }
 
 bool SameColor(const WzDocx_Color& a, const WzDocx_Color& b)
@@ -440,7 +441,7 @@ void WzDocxPage::filterAllRunTextArray()
     std::vector<Cover> covers;
     std::vector<WzRect> coverRects;
     for (int i = 0; i < imageArray->count; ++i) {
-        WzDocxRunImage* image = dynamic_cast<WzDocxRunImage*>(imageArray->objectAtIndex(i));
+        WzDocxRunImage* image = WzCast<WzDocxRunImage>(imageArray->objectAtIndex(i));
         if (!image) {
             continue;
         }

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "WzArray.h"
+#include "WzCast.h"
 #include "WzDictionary.h"
 #include "WzDocxFontMeasure.h"
 #include "WzDocxPage.h"
@@ -64,7 +65,7 @@ WzDictionary* NewLocalizedFontNameTable()
 
 WzDocxRunText* TextAt(WzArray* runs, int i)
 {
-    return dynamic_cast<WzDocxRunText*>(runs->objectAtIndex(i));
+    return WzCast<WzDocxRunText>(runs->objectAtIndex(i));
 }
 
 bool HasText(WzDocxRunText* run)
@@ -148,7 +149,7 @@ void WzDocxPage::optimizeAllRunTextPropertyIfNeed(bool replaceLocalizedFontNames
     // when they were drawn): the names only.
     for (WzArray* drawings : {textBoxArray, imageArray, pathArray}) {
         for (int i = 0; i < drawings->count; ++i) {
-            if (auto* drawing = dynamic_cast<WzDocxRun*>(drawings->objectAtIndex(i))) {
+            if (auto* drawing = WzCast<WzDocxRun>(drawings->objectAtIndex(i))) {
                 SettleFontNames(drawing->rProperty);
             }
         }
@@ -163,7 +164,7 @@ void WzDocxPage::optimizeAllRunTextPropertyIfNeed(bool replaceLocalizedFontNames
     for (int i = 0; i < textPathArray->count; ++i) {
         // As the text path's writer would, so that its
         // run properties name the same font as its shape.
-        auto* path = dynamic_cast<WzDocxRunTextPath*>(textPathArray->objectAtIndex(i));
+        auto* path = WzCast<WzDocxRunTextPath>(textPathArray->objectAtIndex(i));
         if (path == nullptr || FieldExists(path->rProperty.ascii) ||
             !FieldExists(path->rProperty.replaceFonts[0])) {
             continue;
@@ -238,7 +239,7 @@ void WzDocxPage::_doLocalizedFontNameReplace(WzDictionary* table)
         if (std::strncmp(rpr.ascii, rpr.replaceFonts[0], WzDocx_FontNameSize) == 0) {
             continue;  // the font was not replaced
         }
-        WzString* value = dynamic_cast<WzString*>(table->objectForKey(rpr.replaceFonts[0].c_str()));
+        WzString* value = WzCast<WzString>(table->objectForKey(rpr.replaceFonts[0].c_str()));
         if (!value || value->byteLength() == 0) {
             continue;
         }

@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "WzArray.h"
+#include "WzCast.h"
 #include "WzDocxRunPict.h"
 #include "WzDocxRunText.h"
 #include "WzDocxRunTextLine.h"
@@ -32,7 +33,7 @@ void forEachLineRun(WzArray* lines, Visit visit) {
         WzDocxRunTextLine* line = lineAt(lines, i);
         if (line == nullptr || line->runTextArray == nullptr) continue;
         for (int64_t j = 0; j < line->runTextArray->count; ++j) {
-            if (auto* run = dynamic_cast<WzDocxRunText*>(line->runTextArray->objectAtIndex(static_cast<int>(j))))
+            if (auto* run = WzCast<WzDocxRunText>(line->runTextArray->objectAtIndex(static_cast<int>(j))))
                 visit(run);
         }
     }
@@ -42,7 +43,7 @@ float textWidthOfLine(WzDocxRunTextLine* line) {
     float width = 0;
     if (line == nullptr || line->runTextArray == nullptr) return 0;
     for (int64_t j = 0; j < line->runTextArray->count; ++j) {
-        if (auto* run = dynamic_cast<WzDocxRunText*>(line->runTextArray->objectAtIndex(static_cast<int>(j))))
+        if (auto* run = WzCast<WzDocxRunText>(line->runTextArray->objectAtIndex(static_cast<int>(j))))
             width += run->textWidth;
     }
     return width;
@@ -195,7 +196,7 @@ WzArray* WzDocxParagraph::BlankParagraphs(float height, float lineHeight, float 
 WzDocxParagraph* WzDocxParagraph::FirstParagraph(WzArray* objects) {
     if (objects == nullptr) return nullptr;
     for (int64_t i = 0; i < objects->count; ++i) {
-        if (auto* paragraph = dynamic_cast<WzDocxParagraph*>(objects->objectAtIndex(static_cast<int>(i))))
+        if (auto* paragraph = WzCast<WzDocxParagraph>(objects->objectAtIndex(static_cast<int>(i))))
             return paragraph;
     }
     return nullptr;
@@ -225,10 +226,10 @@ bool WzDocxParagraph::isCanIgnore() {
         if (line != nullptr && line->runTextArray != nullptr && line->runTextArray->count > 0) return false;
     }
     for (int64_t i = 0; i < writeRunArray->count; ++i) {
-        auto* group = dynamic_cast<WzArray*>(writeRunArray->objectAtIndex(static_cast<int>(i)));
+        auto* group = WzCast<WzArray>(writeRunArray->objectAtIndex(static_cast<int>(i)));
         if (group == nullptr) continue;
         for (int64_t j = 0; j < group->count; ++j) {
-            if (dynamic_cast<WzDocxRunPict*>(group->objectAtIndex(static_cast<int>(j)))) return false;
+            if (WzCast<WzDocxRunPict>(group->objectAtIndex(static_cast<int>(j)))) return false;
         }
     }
     return true;
@@ -280,10 +281,10 @@ float WzDocxParagraph::allTextWidthAtLine(int i) {
 }
 
 WzDocxRunText* WzDocxParagraph::lastRunText() {
-    auto* group = dynamic_cast<WzArray*>(writeRunArray->firstObject());
+    auto* group = WzCast<WzArray>(writeRunArray->firstObject());
     if (group == nullptr) return nullptr;
     for (int64_t j = 0; j < group->count; ++j) {
-        if (auto* run = dynamic_cast<WzDocxRunText*>(group->objectAtIndex(static_cast<int>(j)))) return run;
+        if (auto* run = WzCast<WzDocxRunText>(group->objectAtIndex(static_cast<int>(j)))) return run;
     }
     return nullptr;
 }
@@ -363,7 +364,7 @@ void WzDocxParagraph::updateContentFrame() {
     WzString* word = line->lineText != nullptr ? line->lineText->getFirstWord() : nullptr;
     if (word == nullptr || word->byteLength() == 0) return;
     firstWord = word->retain();
-    auto* firstRun = line->runTextArray != nullptr ? dynamic_cast<WzDocxRunText*>(line->runTextArray->firstObject())
+    auto* firstRun = line->runTextArray != nullptr ? WzCast<WzDocxRunText>(line->runTextArray->firstObject())
                                                    : nullptr;
     double perCharacter = 0;
     if (firstRun != nullptr)
@@ -401,7 +402,7 @@ void WzDocxParagraph::resolvePProperty() {
         pProperty.spacing.line = f;
         pProperty.spacing.after = yAfter;
     } else {
-        auto* group = dynamic_cast<WzArray*>(writeRunArray->objectAtIndex(0));
+        auto* group = WzCast<WzArray>(writeRunArray->objectAtIndex(0));
         if (group == nullptr || group->count == 0) return;
         if (first != nullptr) pProperty.ind.left = first->lineFrame.origin.x - columnFrame.origin.x;
         if (b < 1) {
@@ -420,10 +421,10 @@ void WzDocxParagraph::resolvePProperty() {
     }
     std::snprintf(pProperty.spacing.lineRule, sizeof pProperty.spacing.lineRule, "%s", "exact");
 
-    auto* group = dynamic_cast<WzArray*>(writeRunArray->firstObject());
+    auto* group = WzCast<WzArray>(writeRunArray->firstObject());
     if (group == nullptr) return;
     for (int64_t j = group->count - 1; j >= 0; --j) {
-        if (auto* run = dynamic_cast<WzDocxRunText*>(group->objectAtIndex(static_cast<int>(j)))) {
+        if (auto* run = WzCast<WzDocxRunText>(group->objectAtIndex(static_cast<int>(j)))) {
             rProperty = run->rProperty;
             return;
         }

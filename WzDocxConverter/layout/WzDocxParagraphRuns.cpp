@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "WzArray.h"
+#include "WzCast.h"
 #include "WzDocxParagraph.h"
 #include "WzDocxRunPict.h"
 #include "WzDocxRunPictInfo.h"
@@ -25,7 +26,7 @@
 namespace {
 
 WzDocxRunText* textRunAt(WzArray* runs, int64_t i) {
-    return dynamic_cast<WzDocxRunText*>(runs->objectAtIndex(static_cast<int>(i)));
+    return WzCast<WzDocxRunText>(runs->objectAtIndex(static_cast<int>(i)));
 }
 
 void addSpacing(WzDocxRunText* run, double amount) {
@@ -165,7 +166,7 @@ bool looksAlike(const WzDocx_RPr& a, const WzDocx_RPr& b) {
 
 // A text run with characters whose spacing is a number.
 WzDocxRunText* mergeableRun(WzObject* object) {
-    auto* run = dynamic_cast<WzDocxRunText*>(object);
+    auto* run = WzCast<WzDocxRunText>(object);
     return run != nullptr && run->text->length() > 0 && std::isfinite(run->textSpacing) ? run : nullptr;
 }
 
@@ -283,7 +284,7 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
     bool multi = lines != nullptr && lines->count > 1;
 
     for (int64_t k = 0; lines != nullptr && k < lines->count; ++k) {
-        auto* line = dynamic_cast<WzDocxRunTextLine*>(lines->objectAtIndex(static_cast<int>(k)));
+        auto* line = WzCast<WzDocxRunTextLine>(lines->objectAtIndex(static_cast<int>(k)));
         if (line == nullptr || line->runTextArray == nullptr || line->runTextArray->count == 0) continue;
         WzArray* runs = line->runTextArray;
         WzDocxRunText* left = textRunAt(runs, 0);
@@ -427,7 +428,7 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
 void WzDocxParagraph::convertToWriteRunArrayFloatRunPict() {
     WzArray* group = new WzArray();
     for (int64_t k = 0; k < lineArray->count; ++k) {
-        auto* line = dynamic_cast<WzDocxRunTextLine*>(lineArray->objectAtIndex(static_cast<int>(k)));
+        auto* line = WzCast<WzDocxRunTextLine>(lineArray->objectAtIndex(static_cast<int>(k)));
         if (line != nullptr && line->runTextArray != nullptr) group->addObjectsFromArray(line->runTextArray);
     }
     writeRunArray->removeAllObjects();
@@ -437,7 +438,7 @@ void WzDocxParagraph::convertToWriteRunArrayFloatRunPict() {
 
 void WzDocxParagraph::insertRunPict(WzDocxRunPict* pict) {
     if (pict == nullptr) return;
-    auto* group = dynamic_cast<WzArray*>(writeRunArray->lastObject());
+    auto* group = WzCast<WzArray>(writeRunArray->lastObject());
     if (group == nullptr) {
         group = new WzArray();
         writeRunArray->addObject(group);

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "WzArray.h"
+#include "WzCast.h"
 #include "WzDocxParagraph.h"
 #include "WzDocxRunPict.h"
 #include "WzDocxRunTab.h"
@@ -22,7 +23,7 @@
 namespace {
 
 WzArray* groupAt(WzArray* groups, int64_t i) {
-    return dynamic_cast<WzArray*>(groups->objectAtIndex(static_cast<int>(i)));
+    return WzCast<WzArray>(groups->objectAtIndex(static_cast<int>(i)));
 }
 
 // Calls `visit` with every run of every group, in order.
@@ -32,7 +33,7 @@ void forEachWriteRun(WzArray* groups, Visit visit) {
         WzArray* group = groupAt(groups, i);
         if (group == nullptr) continue;
         for (int64_t j = 0; j < group->count; ++j) {
-            if (auto* run = dynamic_cast<WzDocxObject*>(group->objectAtIndex(static_cast<int>(j)))) visit(run);
+            if (auto* run = WzCast<WzDocxObject>(group->objectAtIndex(static_cast<int>(j)))) visit(run);
         }
     }
 }
@@ -43,7 +44,7 @@ constexpr float kLeastMergeDrift = 0.5f;
 constexpr float kMergeDriftPerPoint = 0.1f;
 
 // Floating tables write their text ahead of the paragraph's other runs.
-bool isTableRun(WzDocxObject* run) { return dynamic_cast<WzDocxTable*>(run) != nullptr; }
+bool isTableRun(WzDocxObject* run) { return WzCast<WzDocxTable>(run) != nullptr; }
 
 // A row of dots, underscores or equals signs: only those and blanks, with at
 // least one pair of them.  Text that merely holds "..." ("wait... then") is
@@ -70,7 +71,7 @@ WzDocx_RPr_UnderlineStyle leaderUnderline(const WzString* text) {
 bool WzDocxParagraph::_groupHasTab(WzArray* group) {
     if (group == nullptr) return false;
     for (int64_t j = 0; j < group->count; ++j) {
-        if (dynamic_cast<WzDocxRunTab*>(group->objectAtIndex(static_cast<int>(j)))) return true;
+        if (WzCast<WzDocxRunTab>(group->objectAtIndex(static_cast<int>(j)))) return true;
     }
     return false;
 }
@@ -85,7 +86,7 @@ bool WzDocxParagraph::haveRunTab() {
 WzDocx_Tabs WzDocxParagraph::createTabsPropertyInParagraph() {
     WzDocx_Tabs tabs = WzDocxUtilities::defaultTabsProperty();
     forEachWriteRun(writeRunArray, [&](WzDocxObject* object) {
-        auto* tab = dynamic_cast<WzDocxRunTab*>(object);
+        auto* tab = WzCast<WzDocxRunTab>(object);
         if (tab == nullptr) return;
         WzDocx_Tab item{};
         const bool right = pProperty.jc == WzDocx_PPr_JC_Right || tab->isLeaderTab();
@@ -102,7 +103,7 @@ void WzDocxParagraph::fixOutsideSpacingError() {
     WzArray* candidates = new WzArray();
     WzDocx_RPr_UnderlineStyle underline = WzDocx_Underline_None;
     forEachWriteRun(writeRunArray, [&](WzDocxObject* object) {
-        auto* run = dynamic_cast<WzDocxRunText*>(object);
+        auto* run = WzCast<WzDocxRunText>(object);
         if (run == nullptr) return;
         if (isLeaderText(run->text)) {
             leaders->addObject(run);
@@ -139,7 +140,7 @@ void WzDocxParagraph::_fitLines() {
         if (group == nullptr) continue;
         for (int64_t j = group->count - 1; j >= 0; --j) {
             // A leader stays: it stands for the dots the line shows.
-            auto* tab = dynamic_cast<WzDocxRunTab*>(group->objectAtIndex(static_cast<int>(j)));
+            auto* tab = WzCast<WzDocxRunTab>(group->objectAtIndex(static_cast<int>(j)));
             if (tab != nullptr && !tab->isLeaderTab()) group->removeObjectAtIndex(static_cast<long>(j));
         }
     }
@@ -148,7 +149,7 @@ void WzDocxParagraph::_fitLines() {
     if (pProperty.jc == WzDocx_PPr_JC_Right) return;
     float contentRight = contentFrame.origin.x + contentFrame.size.width;
     for (int64_t k = 0; k < lineArray->count && k < writeRunArray->count; ++k) {
-        auto* line = dynamic_cast<WzDocxRunTextLine*>(lineArray->objectAtIndex(static_cast<int>(k)));
+        auto* line = WzCast<WzDocxRunTextLine>(lineArray->objectAtIndex(static_cast<int>(k)));
         WzArray* group = groupAt(writeRunArray, k);
         if (line == nullptr || group == nullptr) continue;
         double off = pProperty.jc == WzDocx_PPr_JC_Center
@@ -159,7 +160,7 @@ void WzDocxParagraph::_fitLines() {
         a /= std::max<double>(5, static_cast<double>(group->count));
         if (a == 0) continue;
         for (int64_t j = 0; j < group->count; ++j) {
-            if (auto* run = dynamic_cast<WzDocxRunText*>(group->objectAtIndex(static_cast<int>(j))))
+            if (auto* run = WzCast<WzDocxRunText>(group->objectAtIndex(static_cast<int>(j))))
                 run->textSpacing = static_cast<float>(run->textSpacing + a);
         }
     }
@@ -277,7 +278,7 @@ void WzDocxParagraph::writeWithXMLWriter(WzXMLFileWriter* writer) {
     // hidden) and what follows stays in place.
     bool hiddenText = false, shownText = false;
     forEachWriteRun(writeRunArray, [&](WzDocxObject* run) {
-        if (auto* text = dynamic_cast<WzDocxRunText*>(run)) (text->rProperty.vanish ? hiddenText : shownText) = true;
+        if (auto* text = WzCast<WzDocxRunText>(run)) (text->rProperty.vanish ? hiddenText : shownText) = true;
     });
     const bool hiddenOnly = hiddenText && !shownText;
     R.vanish = false;
@@ -296,7 +297,7 @@ void WzDocxParagraph::writeWithXMLWriter(WzXMLFileWriter* writer) {
         WzArray* group = groupAt(writeRunArray, i);
         if (group == nullptr) continue;
         for (int64_t j = 0; j < group->count; ++j)
-            if (auto* run = dynamic_cast<WzDocxObject*>(group->objectAtIndex(static_cast<int>(j))))
+            if (auto* run = WzCast<WzDocxObject>(group->objectAtIndex(static_cast<int>(j))))
                 run->writeWithXMLWriter(writer);
         if (hiddenOnly && i + 1 < writeRunArray->count) shownRun("br");
     }
@@ -344,7 +345,7 @@ void WzDocxParagraph::writeWithTextWriter(WzTextFileWriter* writer, bool inTable
     // below it (no paragraph stands above) comes first.
     const float middle = contentFrame.origin.y + contentFrame.size.height / 2;
     auto tableBelow = [middle](WzDocxObject* run) {
-        auto* table = dynamic_cast<WzDocxTable*>(run);
+        auto* table = WzCast<WzDocxTable>(run);
         return table != nullptr && table->bounds.origin.y > middle;
     };
     forEachWriteRun(writeRunArray, [&](WzDocxObject* run) {
