@@ -1,6 +1,7 @@
 #include "WzDocxRectGrid.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -60,7 +61,7 @@ WzDocxRectGrid::WzDocxRectGrid(const std::vector<WzRect>& rects)
             _rows = std::min<int64_t>(int64_t((bottom - top) / cell) + 1, kMaxCellsPerSide + 1);
         }
     }
-    _cells.resize(size_t(_columns * _rows));
+    _heads.assign(size_t(_columns * _rows), -1);
 }
 
 bool WzDocxRectGrid::cellRange(WzRect rect, float margin, int64_t& x0, int64_t& y0, int64_t& x1,
@@ -87,13 +88,19 @@ void WzDocxRectGrid::insert(int id, WzRect rect)
     if (size_t(id) >= _seen.size())
         _seen.resize(size_t(id) + 1, 0);
     int64_t x0, y0, x1, y1;
-    if (!cellRange(rect, 0, x0, y0, x1, y1) || (x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCellsPerEntry) {
+    // An entry the chains cannot number any more is found everywhere too.
+    if (!cellRange(rect, 0, x0, y0, x1, y1) || (x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCellsPerEntry ||
+        _links.size() + size_t((x1 - x0 + 1) * (y1 - y0 + 1)) > size_t(INT32_MAX)) {
         _everywhere.push_back(id);
         return;
     }
-    for (int64_t y = y0; y <= y1; y++)
-        for (int64_t x = x0; x <= x1; x++)
-            _cells[size_t(y * _columns + x)].push_back(id);
+    for (int64_t y = y0; y <= y1; y++) {
+        for (int64_t x = x0; x <= x1; x++) {
+            int32_t& head = _heads[size_t(y * _columns + x)];
+            _links.push_back({id, head});
+            head = int32_t(_links.size() - 1);
+        }
+    }
 }
 
 void WzDocxRectGrid::query(WzRect rect, float margin, std::vector<int>& ids)
@@ -114,14 +121,13 @@ void WzDocxRectGrid::query(WzRect rect, float margin, std::vector<int>& ids)
     int64_t x0, y0, x1, y1;
     if (!cellRange(rect, margin, x0, y0, x1, y1)) {
         // A query rectangle that is not finite may meet anything.
-        for (const std::vector<int>& cell : _cells)
-            for (int id : cell)
-                take(id);
+        for (const Link& link : _links)
+            take(link.id);
     } else {
         for (int64_t y = y0; y <= y1; y++)
             for (int64_t x = x0; x <= x1; x++)
-                for (int id : _cells[size_t(y * _columns + x)])
-                    take(id);
+                for (int32_t at = _heads[size_t(y * _columns + x)]; at >= 0; at = _links[size_t(at)].next)
+                    take(_links[size_t(at)].id);
     }
     std::sort(ids.begin(), ids.end());
 }

@@ -36,7 +36,15 @@ private:
 
     float _originX, _originY, _cell;
     int64_t _columns, _rows;
-    std::vector<std::vector<int>> _cells;
+    // Each cell's entries as a chain through _links, newest first (the
+    // query sorts): one array for the whole grid instead of a growing array
+    // per cell, which cost an allocation every few entries.
+    struct Link {
+        int id;
+        int32_t next;  // the link below in the same cell, -1 at the end
+    };
+    std::vector<int32_t> _heads;  // per cell: its newest link, -1 when empty
+    std::vector<Link> _links;
     std::vector<int> _everywhere;
     std::vector<uint32_t> _seen;  // per id: the query serial that last returned it
     uint32_t _serial = 0;
