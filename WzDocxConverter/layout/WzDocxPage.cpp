@@ -178,7 +178,7 @@ void WzDocxPage::processPDFPage(bool isTXT)
     createPageWithColumn();
     _addBlankSectionIfNeed();
     createXMLObjects();
-    _insertFloatRunPicts();
+    _insertFloatRunPicts(!isTXT);
 }
 
 void WzDocxPage::_removeHiddenDrawings()
@@ -362,10 +362,12 @@ bool WzDocxPage::haveTableUpperInRect(WzRect rect, int index)
     return WzDocxFloatingIndex(_BoxesOf(tableArray)).hasBoxMeeting(rect, index);
 }
 
-void WzDocxPage::_insertFloatRunPicts()
+void WzDocxPage::_insertFloatRunPicts(bool stack)
 {
-    std::vector<WzDocxFloatingPicture> images = _FloatingPicturesOf(imageArray, true);
-    std::vector<WzDocxFloatingPicture> paths = _FloatingPicturesOf(pathArray, false);
+    std::vector<WzDocxFloatingPicture> images = stack ? _FloatingPicturesOf(imageArray, true)
+                                                      : std::vector<WzDocxFloatingPicture>();
+    std::vector<WzDocxFloatingPicture> paths = stack ? _FloatingPicturesOf(pathArray, false)
+                                                     : std::vector<WzDocxFloatingPicture>();
     if (!images.empty() || !paths.empty()) {
         WzDocxFloatingPictures::BringToFront(images, paths, _textBoxes(true), _BoxesOf(textBoxArray),
                                              _BoxesOf(tableArray));

@@ -77,7 +77,10 @@ public:
     // package writer.
     void createXMLObjects();
     // Decides which drawings stand in front of the text and anchors them.
-    void _insertFloatRunPicts();
+    // With `stack` (the default) pictures that nothing covers are also
+    // brought in front of the text; plain text has no stacking order, so it
+    // skips that.
+    void _insertFloatRunPicts(bool stack = true);
     // Anchors drawings to the paragraphs of the page's sections.
     void insertRunPictArray(WzArray* picts);
 
