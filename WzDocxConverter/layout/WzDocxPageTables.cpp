@@ -354,9 +354,10 @@ WzDocxRun* remainderWithout(WzDocxRunPath* path, const std::unordered_set<int>& 
 {
     WzPath* rest = new WzPath();
     bool any = false;
-    for (int64_t k = 0; k < path->subCGPaths->count; ++k) {
+    WzArray* subPaths = path->subCGPaths();
+    for (int64_t k = 0; k < subPaths->count; ++k) {
         if (ruled.count(int(k))) continue;
-        if (WzPath* sub = dynamic_cast<WzPath*>(path->subCGPaths->objects[k])) {
+        if (WzPath* sub = dynamic_cast<WzPath*>(subPaths->objects[k])) {
             rest->append(sub);
             any = true;
         }
@@ -378,7 +379,7 @@ WzDocxRun* remainderWithout(WzDocxRunPath* path, const std::unordered_set<int>& 
 
 bool hasSubPaths(WzDocxRunPath* path)
 {
-    return path && path->runWzPath && path->subCGPaths && path->subCGPaths->count > 0;
+    return path && path->runWzPath && path->subCGPaths() && path->subCGPaths()->count > 0;
 }
 
 }  // namespace

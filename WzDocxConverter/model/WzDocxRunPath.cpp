@@ -10,7 +10,7 @@
 
 WzDocxRunPath::WzDocxRunPath()
     : pictInfo(nullptr), runWzPath(new WzPath()), runLinePointArray(nullptr), boundingBox(WzRectZero),
-      runLineType(WzDocxRunLine_Other), subCGPaths(nullptr), isTableLine(false), borderStyle(0), isHaveCurve(false),
+      runLineType(WzDocxRunLine_Other), isTableLine(false), borderStyle(0), isHaveCurve(false),
       pathPointCount(0)
 {
 }
@@ -23,8 +23,8 @@ WzDocxRunPath::~WzDocxRunPath()
         runWzPath->release();
     if (runLinePointArray)
         runLinePointArray->release();
-    if (subCGPaths)
-        subCGPaths->release();
+    if (_subCGPaths)
+        _subCGPaths->release();
 }
 
 WzDocxRunPath* WzDocxRunPath::copy()
@@ -74,16 +74,24 @@ void WzDocxRunPath::setRunWzPath(WzPath* path)
     updateBoundingBox();
     isHaveCurve = false;
     pathPointCount = 0;
-    if (subCGPaths)
-        subCGPaths->release();
-    subCGPaths = runWzPath->getSubCGPaths();
+    if (_subCGPaths)
+        _subCGPaths->release();
+    _subCGPaths = nullptr;
     _subPathBoundsKnown = false;
     _subPathBounds.clear();
+}
+
+WzArray* WzDocxRunPath::subCGPaths()
+{
+    if (!_subCGPaths && runWzPath)
+        _subCGPaths = runWzPath->getSubCGPaths();
+    return _subCGPaths;
 }
 
 const std::vector<WzDocxRunPath::SubPathBounds>& WzDocxRunPath::subPathBounds()
 {
     if (!_subPathBoundsKnown) {
+        WzArray* subCGPaths = this->subCGPaths();
         _subPathBounds.clear();
         for (int64_t i = 0; subCGPaths && i < subCGPaths->count; i++) {
             WzPath* sub = dynamic_cast<WzPath*>(subCGPaths->objects[i]);
@@ -150,6 +158,7 @@ float WzDocxRunPath::areaIntersectionRect(WzRect rect)
         WzRect i = WzRectIntersection(rect, box);
         return i.size.width > 1.0f && i.size.height > 1.0f ? i.size.width * i.size.height : 0.0f;
     };
+    WzArray* subCGPaths = this->subCGPaths();
     if (!subCGPaths || subCGPaths->count == 0)
         return overlapArea(runWzPath->boundingBox());
     float area = 0.0f;

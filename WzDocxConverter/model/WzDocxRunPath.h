@@ -158,19 +158,22 @@ public:
         WzRect rect;
     };
     const std::vector<SubPathBounds>& subPathBounds();
+    // The path split at each move, made when first asked for: most runs of
+    // a page never need it.
+    WzArray* subCGPaths();
 
     WzDocxPathInfo* pictInfo;     // one reference held; none until setPictInfo
     WzPath* runWzPath;            // owned; page display space, y downwards
     WzArray* runLinePointArray;   // owned WzPointClass points; none until set
     WzRect boundingBox;           // the run's frame
     int runLineType;              // WzDocxRunLineType
-    WzArray* subCGPaths;          // owned: the path split at each move
     bool isTableLine;             // accepted as a table-line candidate
     int borderStyle;              // WzDocx_Border_Style last computed
     bool isHaveCurve;             // never computed: false
     int pathPointCount;           // never computed: 0
 
 private:
+    WzArray* _subCGPaths = nullptr;  // owned; null until asked for
     std::vector<SubPathBounds> _subPathBounds;
     bool _subPathBoundsKnown = false;
 };

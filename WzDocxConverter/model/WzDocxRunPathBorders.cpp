@@ -79,7 +79,7 @@ int WzDocxRunPath::RunPath(WzDocxRunPath* run, WzPoint p1, WzPoint p2, WzDocx_Co
     if (!run)
         return WzDocx_Border_Nil;
     int style = WzDocxPathInfo::BorderStyleForPathInfo(run->pictInfo, background);
-    if (style < WzDocx_Border_Single && run->subCGPaths && run->subCGPaths->count >= 2) {
+    if (style < WzDocx_Border_Single && run->subCGPaths() && run->subCGPaths()->count >= 2) {
         const bool stroked = run->pictInfo && run->pictInfo->stroked;
         const float half = weightOf(run) * 0.5f;
         for (const WzDocxRunPath::SubPathBounds& bounds : run->subPathBounds()) {

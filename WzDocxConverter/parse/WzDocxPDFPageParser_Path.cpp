@@ -54,14 +54,17 @@ struct Owned {
     T *get() const { return object; }
 };
 
-WzColor *colorOf(GfxColorSpace *space, const GfxColor *color)
+// The colour of `color` in `space`, kept in `storage`; null when there is
+// none.
+WzColor *colorOf(GfxColorSpace *space, const GfxColor *color, WzColor *storage)
 {
     if (!space || !color) {
         return nullptr;
     }
     GfxRGB rgb;
     space->getRGB(color, &rgb);
-    return WzColorFromGfxRGB(&rgb);
+    *storage = WzColorValueFromGfxRGB(rgb);
+    return storage;
 }
 
 // Takes out of `runs` every run whose frame lies inside `rect`.
@@ -102,8 +105,10 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanPath(XPDFScanner *scanner, 
     GfxState *gs = s->state();
     const XPDFStateExtension &extension = s->extension();
 
-    WzColor *strokeColor = colorOf(gs->getStrokeColorSpace(), gs->getStrokeColor());
-    WzColor *fillColor = colorOf(gs->getFillColorSpace(), gs->getFillColor());
+    WzColor strokeStorage;
+    WzColor fillStorage;
+    WzColor *strokeColor = colorOf(gs->getStrokeColorSpace(), gs->getStrokeColor(), &strokeStorage);
+    WzColor *fillColor = colorOf(gs->getFillColorSpace(), gs->getFillColor(), &fillStorage);
 
     const WzTransform c = WzTransformFromCTM(gs->getCTM());
     const WzTransform p = currentPageTransform;
@@ -118,8 +123,8 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanPath(XPDFScanner *scanner, 
     if (!WzDocxPageEvents::IsFinitePath(display.get())) {
         return;
     }
-    Owned<WzArray> points(WzPDFLineUtilities::WzPointArrayFromWzPath(display.get()));
-    if (!points.get() || points.get()->count <= 1) {
+    // The points themselves are made only for a run that keeps them.
+    if (WzPDFLineUtilities::PointCountOfPath(display.get()) <= 1) {
         return;
     }
 
@@ -131,14 +136,13 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanPath(XPDFScanner *scanner, 
                                    nullptr, "ID", scanner ? scanner->mediaFolder : nullptr)) {
             return;
         }
-        if (fill && points.get()->count <= 6) {
+        if (fill && WzPDFLineUtilities::PointCountOfPath(display.get()) <= 6) {
             WzRect cut;
             if (WzDocxPageEvents::CutFilledRectToClip(display.get()->boundingBox(), clip,
                                                       display.get()->isRect(nullptr), &cut)) {
                 WzPath *rect = new WzPath();
                 rect->addRect(cut);
                 display.reset(rect);
-                points.reset(WzPDFLineUtilities::WzPointArrayFromWzPath(rect));
             }
         }
     }
@@ -170,6 +174,7 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanPath(XPDFScanner *scanner, 
     // A thin filled bar is a line of its thickness in the fill colour.
     const bool classified = currentPage->pathArray->count <= kMaxClassifiedPathRuns;
     Owned<WzPath> linePath(nullptr);
+    Owned<WzArray> points(nullptr);
     float lineWidth = width;
     if (classified && fill && !stroke) {
         Owned<WzArray> corners(WzPDFLineUtilities::WzPointArrayFromWzPath_NoCurve(display.get()));
@@ -230,6 +235,9 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanPath(XPDFScanner *scanner, 
     run->rProperty = currentRProperty(0);
     run->setRunWzPath(linePath.get() ? linePath.get() : display.get());
     if (classified) {
+        if (!points.get()) {
+            points.reset(WzPDFLineUtilities::WzPointArrayFromWzPath(display.get()));
+        }
         run->setRunLinePointArray(points.get());
     }
     currentPage->pathArray->addObject(run);

@@ -134,6 +134,18 @@ WzArray* WzPDFLineUtilities::ConvertRectangeToLine(WzArray* points, float* width
     return line;
 }
 
+// The number of points an element of the type carries.
+static int elementPointCount(const WzPathElement& e)
+{
+    if (e.type == kWzPathElementTypeMoveToPoint || e.type == kWzPathElementTypeAddLineToPoint)
+        return 1;
+    if (e.type == kWzPathElementTypeAddQuadCurveToPoint)
+        return 2;
+    if (e.type == kWzPathElementTypeAddCurveToPoint)
+        return 3;
+    return 0;
+}
+
 // The points of all elements of `path`; with `stopAtCurve`, an empty array
 // as soon as a curve is met.
 static WzArray* elementPoints(WzPath* path, bool stopAtCurve)
@@ -141,13 +153,7 @@ static WzArray* elementPoints(WzPath* path, bool stopAtCurve)
     WzArray* points = new WzArray();
     for (int i = 0; path && i < path->count; i++) {
         const WzPathElement& e = path->elements[i];
-        int n = 0;
-        if (e.type == kWzPathElementTypeMoveToPoint || e.type == kWzPathElementTypeAddLineToPoint)
-            n = 1;
-        else if (e.type == kWzPathElementTypeAddQuadCurveToPoint)
-            n = 2;
-        else if (e.type == kWzPathElementTypeAddCurveToPoint)
-            n = 3;
+        const int n = elementPointCount(e);
         if (n > 1 && stopAtCurve) {
             points->removeAllObjects();
             break;
@@ -161,6 +167,14 @@ static WzArray* elementPoints(WzPath* path, bool stopAtCurve)
 WzArray* WzPDFLineUtilities::WzPointArrayFromWzPath(WzPath* path)
 {
     return elementPoints(path, false);
+}
+
+size_t WzPDFLineUtilities::PointCountOfPath(WzPath* path)
+{
+    size_t count = 0;
+    for (int i = 0; path && i < path->count; i++)
+        count += static_cast<size_t>(elementPointCount(path->elements[i]));
+    return count;
 }
 
 WzArray* WzPDFLineUtilities::WzPointArrayFromWzPath_NoCurve(WzPath* path)

@@ -7,6 +7,8 @@
 #ifndef WZ_PDF_LINE_UTILITIES_H
 #define WZ_PDF_LINE_UTILITIES_H
 
+#include <cstddef>
+
 #include "WzGeometry.h"
 #include "WzTransform.h"
 
@@ -38,6 +40,8 @@ public:
     // A new array of the points of all elements (curve control points
     // included; a close adds nothing).
     static WzArray* WzPointArrayFromWzPath(WzPath* path);
+    // The count of WzPointArrayFromWzPath(path), without building it.
+    static size_t PointCountOfPath(WzPath* path);
     // As above for a path of straight elements; an empty array when the path
     // holds a curve.
     static WzArray* WzPointArrayFromWzPath_NoCurve(WzPath* path);

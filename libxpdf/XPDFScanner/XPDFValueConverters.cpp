@@ -24,9 +24,14 @@ WzColor *WzColorFromGfxRGB(const GfxRGB *rgb)
     if (!rgb) {
         return nullptr;
     }
-    WzColor *color = new WzColor(eightBit(rgb->r), eightBit(rgb->g), eightBit(rgb->b), 255);
+    WzColor *color = new WzColor(WzColorValueFromGfxRGB(*rgb));
     color->autorelease();
     return color;
+}
+
+WzColor WzColorValueFromGfxRGB(const GfxRGB &rgb)
+{
+    return WzColor(eightBit(rgb.r), eightBit(rgb.g), eightBit(rgb.b), 255);
 }
 
 WzString *WzStringFromGString(const GooString *string)

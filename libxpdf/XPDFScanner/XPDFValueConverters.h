@@ -12,6 +12,9 @@ class WzString;
 // Each 16.16 component c becomes the 8-bit value (c * 255 + 0x8000) >> 16,
 // clamped to 0..255; alpha is 255. Null for null.
 WzColor *WzColorFromGfxRGB(const GfxRGB *rgb);
+// The same colour as a value, for a caller that only copies it (no object
+// to allocate and pool per painted path).
+WzColor WzColorValueFromGfxRGB(const GfxRGB &rgb);
 
 // The string's text when it is valid UTF-8, an empty string when it is not,
 // null for a null or empty string. The text ends at a zero byte inside the

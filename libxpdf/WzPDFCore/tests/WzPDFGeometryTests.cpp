@@ -198,6 +198,8 @@ TEST(WzPDFLineUtilities, PathPointConversions)
     path->quadCurveTo(5, 6, 7, 8);
     all = WzPDFLineUtilities::WzPointArrayFromWzPath(path);
     EXPECT_EQ(all->count, 7);
+    EXPECT_EQ(WzPDFLineUtilities::PointCountOfPath(path), 7u);
+    EXPECT_EQ(WzPDFLineUtilities::PointCountOfPath(nullptr), 0u);
     EXPECT_FLOAT_EQ(pointAt(all, 5).x, 5.0f);
     all->release();
     path->release();
