@@ -197,7 +197,7 @@ private:
         std::string uriText;
         const char* prefix = nullptr;
     };
-    PrefixMemo _prefixMemo[4];
+    PrefixMemo _prefixMemo[8];
     size_t _prefixMemoNext = 0;
 };
 

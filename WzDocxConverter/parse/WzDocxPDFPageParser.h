@@ -231,9 +231,11 @@ private:
 
     // Run properties made for glyphs with what they were made from: a page
     // shows long stretches of glyphs in a few fonts, sizes and colours, and
-    // each would otherwise build the same record again.  A few are kept, the
-    // oldest replaced first, so that text switching between two or three
-    // fonts still finds them.
+    // each would otherwise build the same record again.  Several are kept,
+    // the oldest replaced first, so that text switching between fonts still
+    // finds them, and so do the paths of a spreadsheet, each painted in the
+    // fill colour of its cell (a few dozen colours in turn).  Only the very
+    // same inputs reuse a record: the result is that of building it again.
     struct GlyphPropertyMemo {
         bool valid = false;
         std::optional<std::string> name;
@@ -246,7 +248,7 @@ private:
         int rgb16[3] = {0, 0, 0};
         WzDocx_RPr rPr{};
     };
-    static constexpr size_t kGlyphPropertyMemos = 8;
+    static constexpr size_t kGlyphPropertyMemos = 64;
     GlyphPropertyMemo glyphPropertyMemos_[kGlyphPropertyMemos];
     size_t glyphPropertyMemoLast_ = 0;  // the entry found or made last
     size_t glyphPropertyMemoNext_ = 0;  // the entry replaced next
