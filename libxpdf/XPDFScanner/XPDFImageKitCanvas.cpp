@@ -209,6 +209,7 @@ void XPDFImageKitCanvas::FillTransparent(unsigned char *first, ptrdiff_t stride,
     constexpr int kCap = 254;
     constexpr int kStraight = 3;
     constexpr int kDiagonal = 4;
+    constexpr int kReach = 4 * kStraight;  // four pixels
     const size_t w = static_cast<size_t>(width);
     std::vector<uint8_t> distance;
     try {
@@ -279,6 +280,17 @@ void XPDFImageKitCanvas::FillTransparent(unsigned char *first, ptrdiff_t stride,
                 take(x, y, 1, 1, kDiagonal);
                 take(x, y, 0, 1, kStraight);
                 take(x, y, -1, 1, kDiagonal);
+            }
+        }
+    }
+    // Beyond the reach of any scaling filter the colour is never seen:
+    // those pixels stay black, which packs into far less than the streaks
+    // of carried colours (a radial shading's picture half as large again).
+    for (int y = 0; y < height; ++y) {
+        unsigned char *row = first + stride * y;
+        for (size_t x = 0; x < w; ++x) {
+            if (distance[static_cast<size_t>(y) * w + x] > kReach) {
+                row[4 * x] = row[4 * x + 1] = row[4 * x + 2] = 0;
             }
         }
     }

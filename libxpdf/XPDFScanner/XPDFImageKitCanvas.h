@@ -76,10 +76,10 @@ public:
 
     // Gives every fully transparent pixel of the `width` × `height` plain
     // (not premultiplied) RGBA pixels from `first` (rows `stride` bytes
-    // apart) the colour of its nearest pixel with some alpha, by a 3-4
-    // chamfer distance (within 6% of the straight one; past about 80 pixels
-    // the colour of one nearby); alpha and every other pixel stay as they
-    // are, and with no such pixel at all they become white. A word
+    // apart) within four pixels of a pixel with some alpha the colour of
+    // its nearest such pixel, by a 3-4 chamfer distance (within 6% of the
+    // straight one); farther ones are black. Alpha and every other pixel
+    // stay as they are; with no pixel with alpha at all they become white. A word
     // processor that scales a picture mixes the colours of neighbouring
     // pixels before it applies their alpha, so transparent black edges came
     // out as a dark fringe around a cut or merged picture.

@@ -100,8 +100,9 @@ TEST_F(PictureTest, CanvasRectangleEqualsItsCopySaved)
     }
 }
 
-// Every fully transparent pixel takes the colour of a pixel with alpha at
-// (nearly) the least straight-line distance, found here by trying them all;
+// Every fully transparent pixel within four pixels of one with alpha takes
+// the colour of a pixel with alpha at (nearly) the least straight-line
+// distance, found here by trying them all, and the farther ones are black;
 // alpha and the pixels with alpha are untouched. Random sparse pictures of
 // distinct colours, rows running either way; a picture without any pixel
 // with alpha turns white.
@@ -152,7 +153,11 @@ TEST_F(PictureTest, TransparentPixelsTakeTheColourOfTheNearestVisibleOne)
                     const int vx = static_cast<int>(j / 4) % width, vy = static_cast<int>(j / 4) / width;
                     found = before[j + 3] != 0 && std::hypot(vx - x, vy - y) <= least * 1.13 + 1e-9 && std::equal(before.begin() + j, before.begin() + j + 3, pixels.begin() + i);
                 }
-                wrong += !found || pixels[i + 3] != 0;
+                // Within four chamfer steps the nearest colour, beyond
+                // them black; between the bounds of the chamfer's error either.
+                const bool black = pixels[i] == 0 && pixels[i + 1] == 0 && pixels[i + 2] == 0;
+                const bool near = least <= 4.0 / 1.06, far = least > 4.0 / 0.94;
+                wrong += (near && !found) || (far && !black) || (!near && !far && !found && !black) || pixels[i + 3] != 0;
             }
         }
         EXPECT_EQ(wrong, 0) << width << "x" << height;
