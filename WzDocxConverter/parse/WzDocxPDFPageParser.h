@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "WzDocxOverprintCopies.h"
 #include "WzDocxPropertyRecords.h"
@@ -249,7 +250,9 @@ private:
         WzDocx_RPr rPr{};
     };
     static constexpr size_t kGlyphPropertyMemos = 64;
-    GlyphPropertyMemo glyphPropertyMemos_[kGlyphPropertyMemos];
+    // Grows as records are made (a page of one font keeps one), up to
+    // kGlyphPropertyMemos.
+    std::vector<GlyphPropertyMemo> glyphPropertyMemos_;
     size_t glyphPropertyMemoLast_ = 0;  // the entry found or made last
     size_t glyphPropertyMemoNext_ = 0;  // the entry replaced next
 

@@ -261,18 +261,23 @@ const WzDocx_RPr &WzDocxPDFPageParser::_currentRPropertyRecord(float rotation)
                sameBits(memo.shear, shear) && std::equal(rgb16, rgb16 + 3, memo.rgb16) && memo.name == nameText &&
                memo.replacement == replacementText;
     };
-    if (matches(glyphPropertyMemos_[glyphPropertyMemoLast_])) {
+    if (glyphPropertyMemoLast_ < glyphPropertyMemos_.size() && matches(glyphPropertyMemos_[glyphPropertyMemoLast_])) {
         return glyphPropertyMemos_[glyphPropertyMemoLast_].rPr;
     }
-    for (size_t i = 0; i < kGlyphPropertyMemos; ++i) {
+    for (size_t i = 0; i < glyphPropertyMemos_.size(); ++i) {
         if (matches(glyphPropertyMemos_[i])) {
             glyphPropertyMemoLast_ = i;
             return glyphPropertyMemos_[i].rPr;
         }
     }
-    GlyphPropertyMemo &memo = glyphPropertyMemos_[glyphPropertyMemoNext_];
-    glyphPropertyMemoLast_ = glyphPropertyMemoNext_;
-    glyphPropertyMemoNext_ = (glyphPropertyMemoNext_ + 1) % kGlyphPropertyMemos;
+    if (glyphPropertyMemos_.size() < kGlyphPropertyMemos) {
+        glyphPropertyMemos_.emplace_back();
+        glyphPropertyMemoLast_ = glyphPropertyMemos_.size() - 1;
+    } else {
+        glyphPropertyMemoLast_ = glyphPropertyMemoNext_;
+        glyphPropertyMemoNext_ = (glyphPropertyMemoNext_ + 1) % kGlyphPropertyMemos;
+    }
+    GlyphPropertyMemo &memo = glyphPropertyMemos_[glyphPropertyMemoLast_];
     memo.rPr = WzDocxPageEvents::RunPropertyForGlyph(stringOf(nameText), stringOf(replacementText), flags,
                                                      renderMode, size, shear, rgb16);
     memo.rPr.vanish = invisible;
