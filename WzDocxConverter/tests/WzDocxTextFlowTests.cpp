@@ -255,6 +255,20 @@ TEST_F(WzDocxTextFlowTest, ACoarselyRuledGridIsReadRowByRow) {
                 {"Notice", "Date", "Effective", "Date", "Amount", "2015", "First", "Second", "12"});
 }
 
+// A plot's grid taken for a table: the words of a legend that cross its
+// rules stay whole ("Case", not "C" in one cell and "ase" in the next).
+TEST_F(WzDocxTextFlowTest, WordsAcrossAPlotsGridStayWhole) {
+    std::string content = "0 G 0.5 w\n";
+    for (int i = 0; i <= 6; ++i)
+        content += std::to_string(100 + 50 * i) + " 400 m " + std::to_string(100 + 50 * i) + " 600 l S\n";
+    for (int j = 0; j <= 4; ++j)
+        content += "100 " + std::to_string(400 + 50 * j) + " m 400 " + std::to_string(400 + 50 * j) + " l S\n";
+    // The legend starts just left of the rule at x = 300.
+    content += "BT /F1 9 Tf 294 569 Td (Case group) Tj ET\nBT /F1 9 Tf 294 555 Td (Control group) Tj ET\n";
+    const std::string xml = convertBoth({content}, {"Case", "group", "Control", "group"});
+    EXPECT_GE(countOf(xml, "<w:tbl>"), 1) << xml;
+}
+
 TEST_F(WzDocxTextFlowTest, ACentredTitleAndARightAlignedDate) {
     // Helvetica 11: "Annual Report" is about 70 points wide, "1 May 2024" 53.
     std::vector<Text> texts = {
