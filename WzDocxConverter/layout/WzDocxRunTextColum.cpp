@@ -87,6 +87,18 @@ bool removeMarkedSpaces(WzArray* spaces, const std::vector<bool>& dropped) {
 }
 
 // Some line of `upper` meets some line of `lower` vertically.
+// Every run of the lines is digits with the signs and separators of
+// figures (blanks aside), and there is a digit.
+bool holdsOnlyFigures(WzArray* lines) {
+    bool digit = false;
+    for (int64_t l = 0; lines && l < lines->count; ++l) {
+        WzArray* runs = lineAt(lines, l)->runTextArray;
+        for (int64_t r = 0; r < runs->count; ++r)
+            if (!runAt(runs, r)->isFigureText(&digit)) return false;
+    }
+    return digit;
+}
+
 bool groupsMeetVertically(WzArray* upper, WzArray* lower) {
     for (int64_t i = 0; i < upper->count; ++i) {
         WzRect frame = lineAt(upper, i)->lineFrame;
@@ -408,10 +420,16 @@ void WzDocxRunTextColum::optimizeColumnSpaces() {
         }
     }
     {
+        // A group under half an inch wide is read with the lines beside it;
+        // the last one only when it holds nothing but figures (a grid's last
+        // column, the page numbers of a list of contents), as a narrow last
+        // column of words may be labels set apart.
         std::vector<bool> dropped(static_cast<size_t>(columSpaceRectArray->count), false);
-        for (int64_t i = 1; i + 1 < columGroupArray->count; ++i) {
+        for (int64_t i = 1; i < columGroupArray->count; ++i) {
             WzRect frame = WzDocxRunTextLine::GetRunTextLineUnionFrame(arrayAt(columGroupArray, i));
-            if (frame.size.width < 36 && i < static_cast<int64_t>(dropped.size()))
+            const bool last = i + 1 == columGroupArray->count;
+            if (frame.size.width < 36 && (!last || holdsOnlyFigures(arrayAt(columGroupArray, i))) &&
+                i < static_cast<int64_t>(dropped.size()))
                 dropped[static_cast<size_t>(i)] = true;
         }
         if (removeMarkedSpaces(columSpaceRectArray, dropped)) updateColumGroupArrayWhileSpaceUpdated();

@@ -1,5 +1,7 @@
 #include "WzDocxRunText.h"
 
+#include <cctype>
+#include <cstring>
 #include <typeinfo>
 
 #include "WzDocxUtilities.h"
@@ -115,4 +117,16 @@ void WzDocxRunText::writeWithXMLWriter(WzXMLFileWriter* writer) {
 void WzDocxRunText::writeWithTextWriter(WzTextFileWriter* writer, bool) {
     if (writer == nullptr || text->byteLength() == 0) return;
     writer->write(text);
+}
+
+bool WzDocxRunText::isFigureText(bool* digit) const {
+    for (const char* c = text->UTF8String(); c && *c; ++c) {
+        const unsigned char u = static_cast<unsigned char>(*c);
+        if (std::isdigit(u)) {
+            if (digit) *digit = true;
+        } else if (u >= 0x80 || !std::strchr(" ,.+-%()$*/'", u)) {
+            return false;
+        }
+    }
+    return true;
 }

@@ -45,6 +45,10 @@ public:
     // endsWithBlank; a flag whose test fails keeps its value.  An empty text
     // clears both.
     void setRunText(WzString* text);
+    // Whether the text is only digits, blanks and the signs, separators and
+    // currency marks of figures (ASCII); `digit` is set when it holds a
+    // digit and left alone otherwise.
+    bool isFigureText(bool* digit) const;
 
     WzString* text;            // never null
     float spaceWidth;          // points: one blank in the run's font and size

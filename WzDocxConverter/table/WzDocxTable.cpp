@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <typeinfo>
@@ -221,13 +220,8 @@ bool isProse(std::vector<std::pair<WzRect, WzDocxRunText*>> texts, float columnW
 // amounts, and nothing else but blanks.
 bool isFigure(const std::vector<std::pair<WzRect, WzDocxRunText*>>& texts) {
     bool digit = false;
-    for (const auto& held : texts) {
-        for (const char* c = held.second->text->UTF8String(); c && *c; ++c) {
-            const unsigned char u = static_cast<unsigned char>(*c);
-            if (std::isdigit(u)) digit = true;
-            else if (u >= 0x80 || !std::strchr(" ,.+-%()$*/'", u)) return false;
-        }
-    }
+    for (const auto& held : texts)
+        if (!held.second->isFigureText(&digit)) return false;
     return digit;
 }
 

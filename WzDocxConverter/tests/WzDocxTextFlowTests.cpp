@@ -255,6 +255,40 @@ TEST_F(WzDocxTextFlowTest, ACoarselyRuledGridIsReadRowByRow) {
                 {"Notice", "Date", "Effective", "Date", "Amount", "2015", "First", "Second", "12"});
 }
 
+// Grids without rules drawn column by column (a spreadsheet's labels, then
+// each column of figures; a list of contents, then its page numbers): the
+// narrow columns of figures are no columns of text, and every row is read
+// whole, the last column's figures with their row too.
+TEST_F(WzDocxTextFlowTest, AnUnruledGridDrawnColumnByColumnIsReadRowByRow) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> labels;
+        int columns;  // of figures
+        int labelWidth;
+    };
+    const Case cases[] = {
+        {"spreadsheet", {"Revenue", "Cost of sales", "Gross margin", "Staff costs", "Rent and rates", "Interest"}, 4, 130},
+        {"contents", {"Introduction", "Getting started", "Installing the tools", "A first program", "Reference"}, 1, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string content;
+        std::vector<std::string> words;
+        for (size_t r = 0; r < c.labels.size(); ++r) {
+            for (const std::string& w : wordsOf(c.labels[r])) words.push_back(w);
+            for (int k = 0; k < c.columns; ++k) words.push_back(std::to_string(10 + 7 * int(r) + 3 * k));
+        }
+        for (int k = -1; k < c.columns; ++k)
+            for (size_t r = 0; r < c.labels.size(); ++r) {
+                const int x = k < 0 ? 72 : 72 + c.labelWidth + 70 * k + 30;
+                const std::string text = k < 0 ? c.labels[r] : std::to_string(10 + 7 * int(r) + 3 * k);
+                content += "BT /F1 9 Tf " + std::to_string(x) + " " + std::to_string(700 - 16 * int(r)) + " Td (" +
+                           text + ") Tj ET\n";
+            }
+        convertBoth({content}, words);
+    }
+}
+
 // A plot's grid taken for a table: the words of a legend that cross its
 // rules stay whole ("Case", not "C" in one cell and "ase" in the next).
 TEST_F(WzDocxTextFlowTest, WordsAcrossAPlotsGridStayWhole) {
