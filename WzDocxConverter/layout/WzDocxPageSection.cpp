@@ -47,21 +47,35 @@ void eraseMarked(std::vector<T>& items, std::vector<size_t> positions) {
     items.swap(kept);
 }
 
+// Whether the lines, taken together, were drawn one after another.
+bool drawnInOneGo(const std::vector<Line*>& lines) {
+    WzArray* together = newArrayOf(lines);
+    bool continuous = WzDocxRunTextLine::IsRunLineArrayPDFTextIndexContinuous(together);
+    together->release();
+    return continuous;
+}
+
 // The lines of one drawing-order chain (by base line) into `group`: every
 // time the tallest remaining line with the lines that read as one line with
 // it, merged (scripts set up) when they were drawn one after another, else
-// the tallest alone.
+// the tallest alone. Lines that only break that drawing order because they
+// were stacked over the others (a formula's scripts of scripts) join them,
+// as scripts when the others are a base line with scripts.
 void mergeChainInto(std::vector<Line*> byBase, WzArray* group) {
     while (!byBase.empty()) {
         std::vector<size_t> positions = WzDocxRunTextLine::As1LinePositions(byBase);
         if (positions.empty()) positions.push_back(0);  // never idle on a non-empty list
         std::vector<Line*> candidates;
         for (size_t p : positions) candidates.push_back(byBase[p]);
-        if (candidates.size() > 1) {
-            WzArray* together = newArrayOf(candidates);
-            bool continuous = WzDocxRunTextLine::IsRunLineArrayPDFTextIndexContinuous(together);
-            together->release();
-            if (!continuous) {
+        std::vector<Line*> stacked;
+        if (candidates.size() > 1 && !drawnInOneGo(candidates)) {
+            std::vector<size_t> pieces = WzDocxRunTextLine::StackedPiecePositions(byBase, positions);
+            std::vector<Line*> all = candidates;
+            for (size_t p : pieces) all.push_back(byBase[p]);
+            if (!pieces.empty() && drawnInOneGo(all)) {
+                for (size_t p : pieces) stacked.push_back(byBase[p]);
+                positions.insert(positions.end(), pieces.begin(), pieces.end());
+            } else {
                 candidates.resize(1);
                 positions.resize(1);
             }
@@ -73,7 +87,14 @@ void mergeChainInto(std::vector<Line*> byBase, WzArray* group) {
         }
         sortByBase(candidates);
         WzArray* sorted = newArrayOf(candidates);
-        if (WzDocxRunTextLine::IsScriptRunTextLineArray(sorted)) WzDocxRunTextLine::SetupScriptRunTextLineArray(sorted);
+        bool scripts = WzDocxRunTextLine::IsScriptRunTextLineArray(sorted);
+        if (!stacked.empty()) {
+            candidates.insert(candidates.end(), stacked.begin(), stacked.end());
+            sortByBase(candidates);
+            sorted->release();
+            sorted = newArrayOf(candidates);
+        }
+        if (scripts) WzDocxRunTextLine::SetupScriptRunTextLineArray(sorted);
         Line* merged = WzDocxRunTextLine::MergeRunTextLineArray(sorted);
         sorted->release();
         group->addObject(merged);

@@ -170,6 +170,17 @@ public:
     // a sub- and a superscript on one letter nor the limits of a sum. Such a
     // line is not read as one line with them.
     static bool IsStackedAway(const std::vector<WzDocxRunTextLine*>& taken, const WzDocxRunTextLine* q);
+    // Positions in `byBase` of the lines that the lines at `taken` leave out
+    // although they lie among them: drawn within the taken lines' drawing
+    // range, lower than the tallest of them, the middle of their frame
+    // within the taken lines' height and not stacked away from them. These
+    // are the pieces of a formula that one pass by base line passes over:
+    // a script of a script, the upper part of a fraction, stacked too high
+    // to read as one line with the base line alone. In `byBase` order; none
+    // when with them the lines would not lie side by side (the width test
+    // of the lines read as one).
+    static std::vector<size_t> StackedPiecePositions(const std::vector<WzDocxRunTextLine*>& byBase,
+                                                     const std::vector<size_t>& taken);
 
     WzArray* runTextArray;    // the runs; left to right once processed
     WzString* lineText;       // the text with its gaps written out

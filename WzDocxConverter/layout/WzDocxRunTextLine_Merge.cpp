@@ -229,6 +229,48 @@ bool WzDocxRunTextLine::IsStackedAway(const std::vector<WzDocxRunTextLine*>& tak
     return true;
 }
 
+std::vector<size_t> WzDocxRunTextLine::StackedPiecePositions(const std::vector<WzDocxRunTextLine*>& byBase,
+                                                              const std::vector<size_t>& taken) {
+    std::vector<size_t> pieces;
+    if (taken.empty()) return pieces;
+    std::vector<bool> isTaken(byBase.size(), false);
+    std::vector<Line*> takenLines;
+    for (size_t p : taken) {
+        if (p >= byBase.size()) continue;
+        isTaken[p] = true;
+        takenLines.push_back(byBase[p]);
+    }
+    if (takenLines.empty()) return pieces;
+    WzRect united = takenLines[0]->lineFrame;
+    int minIndex = takenLines[0]->minPDFScanIndex;
+    int maxIndex = takenLines[0]->maxPDFScanIndex;
+    float tallest = heightOf(takenLines[0]);
+    for (const Line* line : takenLines) {
+        united = WzRectUnion(united, line->lineFrame);
+        minIndex = std::min(minIndex, line->minPDFScanIndex);
+        maxIndex = std::max(maxIndex, line->maxPDFScanIndex);
+        tallest = std::max(tallest, heightOf(line));
+    }
+    for (size_t i = 0; i < byBase.size(); ++i) {
+        if (isTaken[i]) continue;
+        const Line* q = byBase[i];
+        if (q->minPDFScanIndex < minIndex || q->maxPDFScanIndex > maxIndex) continue;
+        if (!(heightOf(q) < tallest)) continue;
+        float middle = topOf(q) + heightOf(q) / 2;
+        if (!(middle > WzRectGetMinY(united) && middle < WzRectGetMaxY(united))) continue;
+        if (IsStackedAway(takenLines, q)) continue;
+        pieces.push_back(i);
+    }
+    // Together they still lie side by side rather than over each other, as
+    // the pieces of one line do: text beside something as tall as a column
+    // is not one line with it.
+    WidthFold width;
+    for (const Line* line : takenLines) width.add(line);
+    for (size_t p : pieces) width.add(byBase[p]);
+    if (!width.enough()) pieces.clear();
+    return pieces;
+}
+
 std::vector<size_t> WzDocxRunTextLine::As1LinePositions(const std::vector<WzDocxRunTextLine*>& byBase) {
     if (byBase.empty()) return {};
     return as1LinePositions(byBase);

@@ -389,6 +389,34 @@ Lines refAs1Line(const Lines& lines) {
     return result;
 }
 
+// The lines of `run` (by base line) that the candidates leave out within
+// their drawing range, lower than the tallest of them, with the middle
+// within their height and not stacked away from them; none when with them
+// the lines fail the width test.
+Lines refStackedPieces(const Lines& run, const Lines& candidates) {
+    WzRect united = candidates[0]->lineFrame;
+    int low = candidates[0]->minPDFScanIndex, high = candidates[0]->maxPDFScanIndex;
+    float tallest = 0;
+    for (L* line : candidates) {
+        united = WzRectUnion(united, line->lineFrame);
+        low = std::min(low, line->minPDFScanIndex);
+        high = std::max(high, line->maxPDFScanIndex);
+        tallest = std::max(tallest, heightOf(line));
+    }
+    Lines pieces;
+    for (L* q : byBase(run)) {
+        if (std::find(candidates.begin(), candidates.end(), q) != candidates.end()) continue;
+        float middle = topOf(q) + heightOf(q) / 2;
+        if (q->minPDFScanIndex >= low && q->maxPDFScanIndex <= high && heightOf(q) < tallest &&
+            middle > WzRectGetMinY(united) && middle < WzRectGetMaxY(united) && !L::IsStackedAway(candidates, q))
+            pieces.push_back(q);
+    }
+    Lines all = candidates;
+    all.insert(all.end(), pieces.begin(), pieces.end());
+    if (!refWidthEnough(all)) pieces.clear();
+    return pieces;
+}
+
 // Keeps lines made on the way alive until the end of a test.
 struct Pool {
     WzArray* held = new WzArray();
@@ -420,17 +448,27 @@ std::vector<Lines> refCreateLineArrayMerged(const Lines& lines, Pool& pool) {
                 removeEach(parts, run);
                 while (!run.empty()) {
                     Lines candidates = refAs1Line(run);
-                    if (candidates.size() > 1) {
-                        WzArray* together = pool.keep(arrayOf(candidates));
-                        if (!L::IsRunLineArrayPDFTextIndexContinuous(together)) candidates.resize(1);
+                    Lines pieces;
+                    if (candidates.size() > 1 && !L::IsRunLineArrayPDFTextIndexContinuous(pool.keep(arrayOf(candidates)))) {
+                        pieces = refStackedPieces(run, candidates);
+                        Lines all = candidates;
+                        all.insert(all.end(), pieces.begin(), pieces.end());
+                        if (pieces.empty() || !L::IsRunLineArrayPDFTextIndexContinuous(pool.keep(arrayOf(all)))) {
+                            candidates.resize(1);
+                            pieces.clear();
+                        }
                     }
                     removeEach(run, candidates);
+                    removeEach(run, pieces);
                     if (candidates.size() == 1) {
                         group.push_back(candidates[0]);
                         continue;
                     }
-                    WzArray* sorted = pool.keep(arrayOf(byBase(candidates)));
-                    if (L::IsScriptRunTextLineArray(sorted)) L::SetupScriptRunTextLineArray(sorted);
+                    bool scripts = L::IsScriptRunTextLineArray(pool.keep(arrayOf(byBase(candidates))));
+                    Lines all = candidates;
+                    all.insert(all.end(), pieces.begin(), pieces.end());
+                    WzArray* sorted = pool.keep(arrayOf(byBase(all)));
+                    if (scripts) L::SetupScriptRunTextLineArray(sorted);
                     group.push_back(pool.keep(L::MergeRunTextLineArray(sorted)));
                 }
             }

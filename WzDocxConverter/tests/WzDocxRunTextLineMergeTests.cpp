@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "LineBandsTestSupport.h"
@@ -177,6 +178,66 @@ TEST_F(RunTextLineMergeTest, LimitsOfASumAreNoStackedLabels) {
         EXPECT_EQ(L::IsStackedAway(taken, lineIn(lines, 2)), c.away) << c.what;
         lines->release();
     }
+}
+
+// "P = e" and "and" on a 10-point base line with the exponent "(C", "-a)"
+// raised between them, and on that exponent's "C" a 5-point "y" above a
+// 5-point "ij", all drawn one after the other: the "y" stands too high to
+// read as one line with the base line alone, so one pass by base line
+// leaves it out, and without it the rest was not drawn in one go. Within
+// the line's height it joins as a script with the rest: one line, every
+// piece in it, left to right. Raised above the line it stays apart.
+TEST_F(RunTextLineMergeTest, StackedPiecesOfAFormulaJoinTheirLine) {
+    const struct {
+        const char* what;
+        float yBase;
+        int64_t lines;
+    } cases[] = {
+        {"the script's script within the line", 93, 1},
+        {"a piece above the line", 88, 3},
+    };
+    for (const auto& c : cases) {
+        WzArray* lines = newLineArrayTaking({newLineOf({{"P = e", 72, 100, 100, 0, 0, 10, 10}, {"and", 150, 170, 100, 5, 5, 10, 10}}),
+                                             newLineOf({{"(C", 100, 110, 96, 1, 1, 7, 7}, {"-a)", 114, 130, 96, 4, 4, 7, 7}}),
+                                             newLineOf({{"y", 110, 113, c.yBase, 2, 2, 5, 5}}),
+                                             newLineOf({{"ij", 110, 114, 98, 3, 3, 5, 5}})});
+        WzArray* groups = WzDocxPageSection::CreateLineArrayMerged(lines, true, nullptr);
+        int64_t count = 0;
+        std::string texts;
+        for (int64_t g = 0; g < groups->count; ++g)
+            for (int64_t l = 0; l < arrayIn(groups, g)->count; ++l, ++count)
+                for (int64_t r = 0; r < lineIn(arrayIn(groups, g), l)->runTextArray->count; ++r)
+                    texts += std::string(textOf(runIn(lineIn(arrayIn(groups, g), l)->runTextArray, r))) + "|";
+        EXPECT_EQ(count, c.lines) << c.what << ": " << texts;
+        if (c.lines == 1) {
+            EXPECT_EQ(texts, "P = e|(C|y|ij|-a)|and|") << c.what;
+            WzArray* runs = lineIn(arrayIn(groups, 0), 0)->runTextArray;
+            for (int64_t r = 1; r < 5; ++r)
+                EXPECT_EQ(runIn(runs, r)->rProperty.scrpit, WzDocx_Script_Superscript) << textOf(runIn(runs, r));
+            EXPECT_EQ(runIn(runs, 2)->rProperty.sz, 5);  // 5 / 10 is below 1 / 1.9
+        } else {
+            for (const char* text : {"P = e|", "(C|", "y|", "ij|", "-a)|", "and|"})
+                EXPECT_NE(texts.find(text), std::string::npos) << c.what << ": " << text;
+        }
+        groups->release();
+        lines->release();
+    }
+}
+
+// Lines of text beside a run as tall as their column (a rule drawn as a
+// glyph, drawn after them) lie among its drawing range and height, but over
+// each other: they stay lines of their own, not one line with it.
+TEST_F(RunTextLineMergeTest, LinesBesideAColumnTallRunStayLines) {
+    std::vector<L*> made;
+    for (int i = 0; i < 5; ++i) made.push_back(newLineOf({{"text", 72, 300, 20 + 12.0f * static_cast<float>(i), i, i, 10, 10}}));
+    made.push_back(newLineOf({{"|", 305, 315, 80, 5, 5, 10, 70}}));
+    WzArray* lines = newLineArrayTaking(made);
+    WzArray* groups = WzDocxPageSection::CreateLineArrayMerged(lines, true, nullptr);
+    int64_t count = 0;
+    for (int64_t g = 0; g < groups->count; ++g) count += arrayIn(groups, g)->count;
+    EXPECT_EQ(count, 6);
+    groups->release();
+    lines->release();
 }
 
 TEST_F(RunTextLineMergeTest, HorizontalOverlapNeedsMoreThanAFontSize) {

@@ -361,6 +361,30 @@ TEST_F(WzDocxTextFlowTest, StackedLabelsBesideALineStayApart) {
                 {"Vcc", "supply", "P1", "P2"});
 }
 
+// A formula in running text, a 5-point script on a 7-point exponent's "C"
+// (a "y" over an "ij") between words of a 10-point line: its pieces make
+// one paragraph with the words, not a paragraph each, which stacked as many
+// paragraphs a line high ran the page over.
+TEST_F(WzDocxTextFlowTest, AFormulasStackedScriptsStayInItsLine) {
+    const std::string xml = convertBoth({"BT /F1 10 Tf 72 712 Td (The distance of two words is) Tj ET\n"
+                                         "BT /F1 10 Tf 72 700 Td (where P = e) Tj ET\n"
+                                         "BT /F1 7 Tf 126 704 Td (\\(C) Tj ET\n"
+                                         "BT /F1 5 Tf 133.5 707 Td (y) Tj ET\n"
+                                         "BT /F1 5 Tf 133.5 702 Td (ij) Tj ET\n"
+                                         "BT /F1 7 Tf 137 704 Td (-a\\)) Tj ET\n"
+                                         "BT /F1 10 Tf 150 700 Td (and the rest) Tj ET\n"
+                                         "BT /F1 10 Tf 72 688 Td (of the line follows) Tj ET\n"},
+                                        {"The", "distance", "of", "two", "words", "is", "where", "P", "=", "e(Cyij", "-a)",
+                                         "and", "the", "rest", "of", "the", "line", "follows"});
+    std::istringstream lines(textOfDocument(xml));
+    int formulaLines = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("where") != std::string::npos || line.find("rest") != std::string::npos ||
+            line.find("ij") != std::string::npos)
+            ++formulaLines;
+    EXPECT_EQ(formulaLines, 1) << xml;
+}
+
 // Accents drawn as glyphs of their own over a letter (as TeX sets them)
 // make one letter with it: an acute (StandardEncoding's 0xC2) moved over
 // the "e" that follows, and a cedilla (0xCB) drawn after the "c" under it.
