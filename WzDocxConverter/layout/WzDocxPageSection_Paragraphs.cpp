@@ -168,6 +168,16 @@ void WzDocxPageSection::setColumGroupArray(WzArray* columns) {
             if (before < 5) {
                 top->setSpaceLine(before + top->pProperty.spacing.line);
             } else {
+                // The blank paragraphs stand above every column: the first
+                // paragraph of each other column gives up as much of its
+                // space before, or its column would stand that much lower.
+                if (headBlankParagraphArray->count == 0) {
+                    for (int64_t c = 0; c < columnCount; ++c) {
+                        WzDocxParagraph* first = WzDocxParagraph::FirstParagraph(arrayAt(columParagraphArray, c));
+                        if (first == nullptr || first == top) continue;
+                        first->setSpaceLineBefore(std::max(0.0f, first->pProperty.spacing.before - before));
+                    }
+                }
                 appendAndRelease(headBlankParagraphArray,
                                  WzDocxParagraph::BlankParagraphs(before, top->pProperty.spacing.line, headIndent, 0,
                                                                   WzDocx_PPr_JC_Left, top->rProperty, sectPr,

@@ -315,6 +315,35 @@ TEST_F(PageSectionLayoutTest, HeadSpaceAndSpaceBeforeOnALaterPage) {
     }
 }
 
+// On a later page the space before a head section's first paragraph
+// becomes blank paragraphs above its columns (a word processor drops it):
+// with two columns, an index's heading over its first column and the
+// second column level with the line under that heading, the second
+// column's first paragraph keeps only what it lies lower than the heading,
+// or it would stand the heading's space before too low.
+TEST_F(PageSectionLayoutTest, SpaceBeforeMovedAboveTheColumnsLeavesTheOtherColumnsLevel) {
+    WzDocxPageSection* section = newSectionWithColumns({}, rect(72, 90, 468, 300), rect(72, 100, 468, 50));
+    section->isPageHeadSection = true;
+    section->isDocumentFirstPage = false;
+    WzArray* left = newLines({newLineAt(72, 150, 100, 17, "Index", 0), newLineAt(72, 287, 135, 10, "A", 1)});
+    WzArray* right = newLines({newLineAt(320, 540, 135, 10, "B", 2), newLineAt(320, 540, 147, 10, "BE", 3)});
+    WzArray* columns = WzArray::NewArrayWithObjects(left, right);
+    section->setColumGroupArray(columns);
+    float head = 0;
+    for (int i = 0; i < section->headBlankParagraphArray->count; ++i)
+        head += paragraphIn(section->headBlankParagraphArray, i)->pProperty.spacing.line;
+    EXPECT_NEAR(head, 10, 0.01);
+    ASSERT_EQ(section->columParagraphArray->count, 2);
+    WzArray* first = static_cast<WzArray*>(section->columParagraphArray->objectAtIndex(0));
+    WzArray* second = static_cast<WzArray*>(section->columParagraphArray->objectAtIndex(1));
+    EXPECT_NEAR(paragraphIn(first, 0)->pProperty.spacing.before, 0, 0.01);
+    EXPECT_NEAR(paragraphIn(second, 0)->pProperty.spacing.before, 35, 0.01);  // 135 - 100, not 135 - 90
+    columns->release();
+    left->release();
+    right->release();
+    section->release();
+}
+
 TEST_F(PageSectionLayoutTest, TwoColumnsBreakBeforeTheSecondAndKeepNoSpaceUnderTheirLastLines) {
     WzDocxPageSection* section = newSectionWithColumns({}, rect(72, 95, 468, 300), rect(72, 100, 468, 22));
     WzArray* left = newLines({newLineAt(72, 287, 100, 10, "left", 0), newLineAt(72, 287, 112, 10, "more", 1)});
