@@ -41,6 +41,20 @@ bool mostlyInside(WzRect bounds, WzRect rect)
     return areaOf(WzRectIntersection(bounds, rect)) > 0.5 * areaOf(rect);
 }
 
+// A grid without text that shapes drawn after its rules lie over is the
+// background of a figure (a chart's grid, a floor under a drawing), not a
+// table: as a table it would stand in front of every drawing that cannot
+// leave the text layer, and the figure over it would be drawn shape by shape.
+bool isDrawnOver(WzDocxTableArea* area)
+{
+    for (int64_t i = 0; i < area->otherShapeArray->count; ++i) {
+        auto* shape = dynamic_cast<WzDocxRunPath*>(area->otherShapeArray->objects[i]);
+        if (shape && shape->pdfScanIndex > area->maxPathPDFScanIndex && mostlyInside(area->bounds, shape->boundingBox))
+            return true;
+    }
+    return false;
+}
+
 WzDocxRunPath* pathAt(WzArray* runs, int64_t i) { return dynamic_cast<WzDocxRunPath*>(runs->objects[i]); }
 
 WzDocxTableArea* areaAt(WzArray* areas, int64_t i) { return static_cast<WzDocxTableArea*>(areas->objects[i]); }
@@ -164,7 +178,8 @@ void WzDocxPage::convertPath2TableIfNeed()
     });
     giveRunsToAreas(imageArray, accepted, [](WzDocxTableArea* area, WzDocxRun* run) { area->addRunImage(run); });
 
-    // 10. Tables.  A table without text must be big enough to be one.
+    // 10. Tables.  A table without text must be big enough to be one, and
+    // not the background of a figure drawn over it.
     WzArray* tables = new WzArray();
     for (int64_t a = 0; a < accepted->count; ++a) {
         WzDocxTableArea* area = areaAt(accepted, a);
@@ -172,7 +187,7 @@ void WzDocxPage::convertPath2TableIfNeed()
         bool keep = table != nullptr;
         if (keep && (!table->runTextArray || table->runTextArray->count == 0)) {
             const float w = table->bounds.size.width, h = table->bounds.size.height;
-            keep = !(w < 32 || h < 32 || w * w < 3600);
+            keep = !(w < 32 || h < 32 || w * w < 3600) && !isDrawnOver(area);
         }
         if (keep) {
             table->isWhiteBackground = isPageWhiteBackground(area);

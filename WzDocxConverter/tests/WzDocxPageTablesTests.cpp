@@ -70,6 +70,18 @@ void addSplitBox(WzDocxPage* page, float w, float h)
     rule({100 + w / 2, 100}, {100 + w / 2, 100 + h});
 }
 
+// The word "cell", 25 wide, its base line at (x, baseY), added to the page's text.
+WzDocxRunText* addCellText(WzDocxPage* page, float x, float baseY, int scanIndex)
+{
+    layouttest::RunSpec spec;
+    spec.text = "cell";
+    spec.xLeft = x;
+    spec.xRight = x + 25;
+    spec.yBase = baseY;
+    spec.pdfScanIndex = scanIndex;
+    return add(page->runTextArray, layouttest::newRun(spec));
+}
+
 bool holds(WzArray* list, WzObject* object)
 {
     for (int64_t i = 0; i < list->count; ++i)
@@ -110,22 +122,45 @@ TEST(WzDocxPageTables, ATextlessTableMustBeBigEnough)
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << (c.withText ? " with text" : ""));
         WzDocxPage* page = newPage();
         addSplitBox(page, c.w, c.h);
-        WzDocxRunText* text = nullptr;
-        if (c.withText) {
-            layouttest::RunSpec spec;
-            spec.text = "cell";
-            spec.xLeft = 105;
-            spec.xRight = 130;
-            spec.yBase = 120;
-            spec.pdfScanIndex = 10;
-            text = add(page->runTextArray, layouttest::newRun(spec));
-        }
+        WzDocxRunText* text = c.withText ? addCellText(page, 105, 120, 10) : nullptr;
         page->convertPath2TableIfNeed();
         EXPECT_EQ(page->tableArray->count, c.table ? 1 : 0);
         EXPECT_EQ(page->pathArray->count, c.table ? 0 : 5);  // a rejected box stays drawings
         if (text) {
             EXPECT_FALSE(holds(page->runTextArray, text));  // the table's text leaves the main text
         }
+        page->release();
+    }
+}
+
+TEST(WzDocxPageTables, ATextlessGridThatAFigureIsDrawnOverIsItsBackground)
+{
+    // The 3 x 3 grid of 180 x 60 at (100, 100) and a face of a figure
+    // (a slanted quadrilateral, small enough not to make the grid a chart).
+    struct Case {
+        const char* name;
+        int faceScanIndex;  // the grid's rules are 1 to 8
+        WzPoint faceAt;
+        bool withText, table;
+    };
+    const Case cases[] = {
+        {"a face drawn over the empty grid", 20, {140, 110}, false, false},
+        {"the face drawn first, under the grid", 0, {140, 110}, false, true},
+        {"the face over the grid's edge, mostly outside", 20, {265, 110}, false, true},
+        {"the face over a grid with text", 20, {140, 110}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WzDocxPage* page = newPage();
+        gridRuns(page->pathArray, 1);
+        const float x = c.faceAt.x, y = c.faceAt.y;
+        add(page->pathArray, pathtest::newRun({{x, y}, {x + 24, y + 4}, {x + 30, y + 24}, {x + 6, y + 20}, {x, y}},
+                                              pathtest::fill(0xCC0000), c.faceScanIndex, true));
+        if (c.withText)
+            addCellText(page, 225, 155, 30);
+        page->convertPath2TableIfNeed();
+        EXPECT_EQ(page->tableArray->count, c.table ? 1 : 0);
+        EXPECT_EQ(page->pathArray->count, c.table ? 1 : 9);  // a figure's background stays drawings
         page->release();
     }
 }
