@@ -77,6 +77,18 @@ int agg_load_bmp_rgba32(const char* path, agg::rendering_buffer* out, int flipY)
 int agg_load_image_rgb24(const char* path, agg::rendering_buffer* out, int flipY);
 int agg_load_png_rgb24(const char* path, agg::rendering_buffer* out, int flipY);
 int agg_load_jpeg_rgb24(const char* path, agg::rendering_buffer* out, int flipY);
+// The width and height a JPEG's header states (its frame header is read,
+// no pixel); 0 when the file is no readable JPEG.
+int agg_read_jpeg_size(const char* path, unsigned* width, unsigned* height);
+// A grey, RGB or YCbCr JPEG decoded at the smallest of 1/8, 2/8 ... 8/8 of
+// its size that is at least leastWidth x leastHeight (its full size when no
+// smaller one is) and turned clockwise by quarterTurns (0 to 3) quarter
+// turns, into three-byte pixels, rows in order.  The library scales while
+// it decodes and the rows go to their turned places a band at a time, so a
+// large picture needed smaller costs a fraction of a full decode and is
+// held once.  0 for a CMYK JPEG.
+int agg_load_jpeg_rgb24_turned(const char* path, agg::rendering_buffer* out, unsigned leastWidth,
+                               unsigned leastHeight, int quarterTurns);
 int agg_load_bmp_rgb24(const char* path, agg::rendering_buffer* out, int flipY);
 
 // ---- File types.

@@ -17,6 +17,7 @@
 #include "WzDocxRunTextPath.h"
 #include "WzDocxTable.h"
 #include "WzDocxTableParser.h"
+#include "WzDocxUprightPicture.h"
 #include "WzDocxUtilities.h"
 #include "WzPDFOpenXMLNameSpace.h"
 #include "WzPDFOptions.h"
@@ -264,6 +265,10 @@ void WzDocxPage::createXMLObjects()
         if (!image || !image->imagePath || image->imagePath->byteLength() == 0) {
             continue;
         }
+        // A large picture shown turned goes in upright at the size the page
+        // needs: a word processor would scale and turn every pixel of it
+        // each time it draws it.
+        WzDocxUprightPicture::MakeUpright(image);
         // The new id (none when the package cannot take the file) replaces
         // the old one, so the picture never names a part that is not there.
         WzString* id = document->collectImageWithPath(image->imagePath, false);

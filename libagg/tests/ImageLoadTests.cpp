@@ -282,6 +282,75 @@ TEST_F(ImageFileTest, JpegGreyAndRgbLoadWithFlip)
     EXPECT_TRUE(Near(img.Pixel(4, 4, 3), {200, 100, 50}, 3));
 }
 
+// A JPEG asked for at a least size and a turn decodes at the smallest
+// eighth of its size that gives it, each quarter of the picture where the
+// turn puts it; its header alone gives its size.
+TEST_F(ImageFileTest, JpegDecodesTurnedAtTheSmallestEighthThatIsLargeEnough)
+{
+    // 160 x 96 in four colours: top left, top right, bottom left, bottom right.
+    const Bytes colours[4] = {{200, 40, 40}, {40, 200, 40}, {40, 40, 220}, {240, 240, 240}};
+    Bytes rgb;
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 160; ++x) {
+            const Bytes& c = colours[(y < 48 ? 0 : 2) + (x < 80 ? 0 : 1)];
+            rgb.insert(rgb.end(), c.begin(), c.end());
+        }
+    WriteJpeg(Path("s.jpg"), 160, 96, 3, JCS_RGB, rgb);
+    unsigned w = 0, h = 0;
+    ASSERT_EQ(agg_read_jpeg_size(Path("s.jpg").c_str(), &w, &h), 1);
+    EXPECT_EQ(w, 160u);
+    EXPECT_EQ(h, 96u);
+
+    struct Case {
+        unsigned leastWidth, leastHeight;
+        int quarter;
+        unsigned width, height;  // as turned
+        int topLeft, topRight, bottomLeft, bottomRight;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 20, 12, 0, 1, 2, 3},      // nothing asked: 1/8
+        {20, 1, 0, 20, 12, 0, 1, 2, 3},     // 1/8
+        {80, 48, 0, 80, 48, 0, 1, 2, 3},    // 4/8 exactly
+        {81, 10, 0, 100, 60, 0, 1, 2, 3},   // 81 wide needs 5/8
+        {10, 61, 0, 120, 72, 0, 1, 2, 3},   // 61 high needs 6/8
+        {161, 0, 0, 160, 96, 0, 1, 2, 3},   // more than the picture has: the full size
+        {80, 48, 1, 48, 80, 2, 0, 3, 1},    // a quarter turn clockwise
+        {80, 48, 2, 80, 48, 3, 2, 1, 0},    // a half turn
+        {80, 48, 3, 48, 80, 1, 3, 0, 2},    // three quarters
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "at least " << c.leastWidth << " x " << c.leastHeight << ", "
+                                        << c.quarter << " quarter turns");
+        LoadedImage img;
+        ASSERT_EQ(agg_load_jpeg_rgb24_turned(Path("s.jpg").c_str(), &img.rb, c.leastWidth, c.leastHeight, c.quarter),
+                  1);
+        EXPECT_EQ(img.rb.width(), c.width);
+        EXPECT_EQ(img.rb.height(), c.height);
+        EXPECT_EQ(img.rb.stride(), int(c.width * 3));
+        EXPECT_TRUE(Near(img.Pixel(c.width / 4, c.height / 4, 3), colours[c.topLeft], 8));
+        EXPECT_TRUE(Near(img.Pixel(3 * c.width / 4, c.height / 4, 3), colours[c.topRight], 8));
+        EXPECT_TRUE(Near(img.Pixel(c.width / 4, 3 * c.height / 4, 3), colours[c.bottomLeft], 8));
+        EXPECT_TRUE(Near(img.Pixel(3 * c.width / 4, 3 * c.height / 4, 3), colours[c.bottomRight], 8));
+    }
+
+    // A grey JPEG comes as RGB; a missing file, a CMYK JPEG or a turn
+    // that is none of 0 to 3 give 0.
+    Bytes grey(16 * 16, 90);
+    WriteJpeg(Path("g.jpg"), 16, 16, 1, JCS_GRAYSCALE, grey);
+    LoadedImage greyImage;
+    ASSERT_EQ(agg_load_jpeg_rgb24_turned(Path("g.jpg").c_str(), &greyImage.rb, 8, 8, 1), 1);
+    EXPECT_EQ(greyImage.rb.width(), 8u);
+    EXPECT_TRUE(Near(greyImage.Pixel(4, 4, 3), {90, 90, 90}, 3));
+    WriteJpeg(Path("k.jpg"), 8, 8, 4, JCS_CMYK, Bytes(8 * 8 * 4, 30));
+    for (const char* name : {"none.jpg", "k.jpg"}) {
+        LoadedImage none;
+        EXPECT_EQ(agg_load_jpeg_rgb24_turned(Path(name).c_str(), &none.rb, 4, 4, 1), 0) << name;
+    }
+    LoadedImage badTurn;
+    EXPECT_EQ(agg_load_jpeg_rgb24_turned(Path("s.jpg").c_str(), &badTurn.rb, 4, 4, 4), 0);
+    EXPECT_EQ(agg_read_jpeg_size(Path("none.jpg").c_str(), &w, &h), 0);
+}
+
 // Four flat 8 x 8 CMYK pictures, read with and without the Adobe marker that
 // says the samples are inverted.
 TEST_F(ImageFileTest, CmykJpegFollowsTheAdobeMarker)
