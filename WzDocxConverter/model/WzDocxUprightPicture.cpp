@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "WzDocxImageInfo.h"
 #include "WzDocxRunImage.h"
 #include "WzDocxVMLText.h"
@@ -55,24 +57,33 @@ bool WzDocxUprightPicture::MakeUpright(WzDocxRunImage* image)
     unsigned fullWidth = 0, fullHeight = 0;
     if (agg_read_jpeg_size(path, &fullWidth, &fullHeight) != 1 || size_t(fullWidth) * fullHeight <= kFewestPixels)
         return false;
-    // The box before the turn holds the picture's own width and height.  A
-    // picture that only its full size gives enough pixels is left as it is:
-    // the library gives ceil(size x eighths / 8) pixels along a side.
+    // The box before the turn holds the picture's own width and height.  The
+    // library gives ceil(size x eighths / 8) pixels along a side; a picture
+    // that only its full size gives enough pixels is left as it is.
     const unsigned leastWidth = pixelsFor(info->displayWidth), leastHeight = pixelsFor(info->displayHeight);
-    if (leastWidth > (size_t(fullWidth) * 7 + 7) / 8 || leastHeight > (size_t(fullHeight) * 7 + 7) / 8)
+    const auto scaled = [](unsigned full, unsigned eighths) { return unsigned((size_t(full) * eighths + 7) / 8); };
+    unsigned eighths = 1;
+    while (eighths < 8 && (scaled(fullWidth, eighths) < leastWidth || scaled(fullHeight, eighths) < leastHeight))
+        ++eighths;
+    if (eighths == 8)
         return false;
-    agg::rendering_buffer upright;
-    if (agg_load_jpeg_rgb24_turned(path, &upright, leastWidth, leastHeight, quarter) != 1)
-        return false;
-    const std::unique_ptr<unsigned char, FreeBuffer> holder(upright.buf());
-    const size_t ow = upright.width(), oh = upright.height();
-    if (quarter % 2 ? (oh >= fullWidth && ow >= fullHeight) : (ow >= fullWidth && oh >= fullHeight))
-        return false;  // no smaller: the file as it is serves as well
+    const unsigned w = scaled(fullWidth, eighths), h = scaled(fullHeight, eighths);
+    const unsigned ow = quarter % 2 ? h : w, oh = quarter % 2 ? w : h;
     const std::string uprightPath = std::string(path) + "-turned" + std::to_string(quarter) + "-" +
                                     std::to_string(ow) + "x" + std::to_string(oh) + ".jpeg";
-    if (agg_save_jpeg(uprightPath.c_str(), &upright, kQuality) != 1) {
-        std::remove(uprightPath.c_str());
-        return false;
+    // A picture the page draws again (the same file, turn and size) was
+    // written the first time: files are made afresh for each conversion.
+    struct stat status;
+    if (stat(uprightPath.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        agg::rendering_buffer upright;
+        if (agg_load_jpeg_rgb24_turned(path, &upright, w, h, quarter) != 1)
+            return false;
+        const std::unique_ptr<unsigned char, FreeBuffer> holder(upright.buf());
+        if (upright.width() != ow || upright.height() != oh ||
+            agg_save_jpeg(uprightPath.c_str(), &upright, kQuality) != 1) {
+            std::remove(uprightPath.c_str());
+            return false;
+        }
     }
 
     WzString* newPath = WzString::InitWithChars(uprightPath.c_str());

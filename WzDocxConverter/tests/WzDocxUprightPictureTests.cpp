@@ -131,6 +131,33 @@ TEST(WzDocxUprightPicture, ALargeTurnedJPEGIsWrittenUprightAtTheSizeThePageNeeds
     std::remove(source.c_str());
 }
 
+// A page that draws the same turned picture again (a scan stamped 200 times
+// over) names the upright file written the first time: it is not decoded,
+// turned and encoded once per drawing.
+TEST(WzDocxUprightPicture, APictureDrawnAgainNamesTheFileWrittenTheFirstTime)
+{
+    const std::string source = writeQuarters(scratch("again.jpeg"), 1200, 900);
+    WzDocxRunImage* first = newImage(source, 90);
+    ASSERT_TRUE(WzDocxUprightPicture::MakeUpright(first));
+    const std::string written = first->imagePath->UTF8String();
+    // Marked: a file written again would lose the mark.
+    writeQuarters(written + ".mark.jpeg", 16, 16);
+    ASSERT_EQ(std::rename((written + ".mark.jpeg").c_str(), written.c_str()), 0);
+    WzDocxRunImage* again = newImage(source, 90);
+    ASSERT_TRUE(WzDocxUprightPicture::MakeUpright(again));
+    EXPECT_EQ(std::string(again->imagePath->UTF8String()), written);
+    EXPECT_EQ(again->pictInfo->rotation, 0.0f);
+    EXPECT_FLOAT_EQ(again->pictInfo->displayWidth, 90);
+    agg::rendering_buffer picture;
+    ASSERT_EQ(agg_load_jpeg_rgb24(written.c_str(), &picture, 0), 1);
+    EXPECT_EQ(picture.width(), 16u);
+    std::free(picture.buf());
+    first->release();
+    again->release();
+    std::remove(written.c_str());
+    std::remove(source.c_str());
+}
+
 TEST(WzDocxUprightPicture, OtherPicturesStayAsTheyAre)
 {
     const std::string large = writeQuarters(scratch("large.jpeg"), 1200, 900);
