@@ -309,10 +309,12 @@ void WzDocxParagraph::writeWithTextWriter(WzTextFileWriter* writer, bool inTable
     if (writer == nullptr) return;
     bool hasText = paragraphText->byteLength() > 0;
     // A paragraph with text always starts its own line, however small its
-    // print; only empty paragraphs of five points or less stay on the line.
-    if (inTable || isColumnBreakBefore)
+    // print, and so does a new column's first paragraph (a blank would glue
+    // it to the last word of the column before); only empty paragraphs of
+    // five points or less stay on the line.
+    if (inTable)
         writer->writeCharacters(" ");
-    else if (hasText || pProperty.spacing.line > 5)
+    else if (hasText || isColumnBreakBefore || pProperty.spacing.line > 5)
         writer->writeLinebreak();
 
     int64_t n = writeRunArray->count;

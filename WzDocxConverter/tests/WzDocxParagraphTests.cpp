@@ -776,14 +776,25 @@ TEST_F(ParagraphTest, TextOutputStartsEveryParagraphWithTextOnItsOwnLine) {
     empty->pProperty.spacing.line = 4;
     WzDocxParagraph* indented =
         newParagraph({newLine({newRun({"deep", 60, 90, 130, 9, 9, 10, 10})})}, 0, 10, 0);
+    // A new column's first paragraph, and a blank one that carries the
+    // column break for the space above the column's text.
+    WzDocxParagraph* nextColumn = newParagraph({newLine({newRun({"Next", 0, 30, 100, 12, 12, 10, 10})})}, 0, 10, 0);
+    nextColumn->isColumnBreakBefore = true;
+    WzDocxParagraph* blankBreak = new WzDocxParagraph(nullptr);
+    blankBreak->pProperty.spacing.line = 4;
+    blankBreak->isColumnBreakBefore = true;
     std::string text = CaptureDocxText([&](WzTextFileWriter* w) {
         big->writeWithTextWriter(w, false);
         small->writeWithTextWriter(w, false);
         empty->writeWithTextWriter(w, false);
         indented->writeWithTextWriter(w, false);
+        nextColumn->writeWithTextWriter(w, false);
+        blankBreak->writeWithTextWriter(w, false);
         big->writeWithTextWriter(w, true);
     });
-    EXPECT_EQ(text, "\nBody\nnote\n    deep Body");
+    EXPECT_EQ(text, "\nBody\nnote\n    deep\nNext\n Body");
+    nextColumn->release();
+    blankBreak->release();
     big->release();
     small->release();
     empty->release();
