@@ -545,6 +545,9 @@ WzArray* refBands(const std::vector<Block*>& blocks) {
                 Block* below = candidate(s + k + 2, 0);
                 float belowGap = below->columGroupFrame.origin.y - (lower->columGroupFrame.origin.y + lower->columGroupFrame.size.height);
                 accept = gap > maxDistance || gap > belowGap;
+                // One column going on below beside the first lines of another.
+                if (accept && !(gap > maxDistance) && spaces(cur) < 3)
+                    accept = !next->isPDFScanIndexContinuousRunTextInEveryColum();
             } else {
                 accept = gap > maxDistance;
             }

@@ -289,6 +289,29 @@ TEST_F(WzDocxTextFlowTest, AnUnruledGridDrawnColumnByColumnIsReadRowByRow) {
     }
 }
 
+// A figure heads the left column under a running head across the page:
+// the right column's first lines stand beside it, the left column's text
+// begins under it on base lines of its own. Each column is read whole, the
+// left one first, as the page draws them.
+TEST_F(WzDocxTextFlowTest, AColumnUnderAFigureIsReadBeforeTheColumnBesideIt) {
+    const char* line = "words of a column of running text set in ten";  // about 200 points at 10
+    const char* head = "The running head of the journal page set across both of its columns";
+    std::string content = std::string("BT /F1 10 Tf 72 762 Td (") + head + ") Tj ET\n" +
+                          "0.5 g 72 620 220 130 re f 0 g\n";  // the figure
+    std::vector<std::string> words = wordsOf(head);
+    for (int column = 0; column < 2; ++column) {
+        const int first = column == 0 ? 8 : 0;  // the left column starts under the figure
+        for (int i = first; i < 20; ++i) {
+            const std::string text = std::string(column == 0 ? "L" : "R") + std::to_string(i) + " " + line;
+            const float y = 740 - 12.0f * static_cast<float>(i) - (column == 0 ? 3 : 0);
+            content += "BT /F1 10 Tf " + std::to_string(column == 0 ? 72 : 320) + " " + std::to_string(y) + " Td (" +
+                       text + ") Tj ET\n";
+            for (const std::string& w : wordsOf(text)) words.push_back(w);
+        }
+    }
+    convertBoth({content}, words);
+}
+
 // A plot's grid taken for a table: the words of a legend that cross its
 // rules stay whole ("Case", not "C" in one cell and "ase" in the next).
 TEST_F(WzDocxTextFlowTest, WordsAcrossAPlotsGridStayWhole) {
