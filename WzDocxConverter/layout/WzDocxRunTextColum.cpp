@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <set>
@@ -172,6 +173,29 @@ ColumnAreas columnAreasOf(WzArray* spaces, WzRect frame) {
         areas.add(WzRectInset({{a, frame.origin.y}, {b - a, frame.size.height}}, -1, -1));
     }
     return areas;
+}
+
+// Whether a block of two columns or more was drawn column by column: every
+// column's runs after all runs of the columns left of it.
+bool drawnColumnByColumn(WzDocxRunTextColum* block) {
+    const ColumnAreas areas = columnAreasOf(block->columSpaceRectArray, block->columGroupFrame);
+    std::vector<std::pair<int64_t, int64_t>> ranges(areas.rects.size(), {INT64_MAX, INT64_MIN});
+    for (int64_t l = 0; l < block->lineArray->count; ++l) {
+        WzArray* runs = lineAt(block->lineArray, l)->runTextArray;
+        for (int64_t r = 0; r < runs->count; ++r) {
+            std::pair<int64_t, int64_t>& range = ranges[areas.areaOfRun(runAt(runs, r))];
+            range.first = std::min<int64_t>(range.first, runAt(runs, r)->pdfScanIndex);
+            range.second = std::max<int64_t>(range.second, runAt(runs, r)->pdfScanIndex);
+        }
+    }
+    int64_t columns = 0, last = INT64_MIN;
+    for (const std::pair<int64_t, int64_t>& range : ranges) {
+        if (range.first > range.second) continue;
+        if (range.first <= last) return false;
+        last = range.second;
+        ++columns;
+    }
+    return columns >= 2;
 }
 
 // Whether runs sorted by drawing position follow one another.
@@ -683,7 +707,16 @@ WzArray* WzDocxRunTextColum::FindMergeRunTextColumArray(WzArray* blocks) {
         int64_t k = std::max(acc->columSpaceRectArray->count, q->columSpaceRectArray->count);
         bool sameColumns = merged->columSpaceRectArray->count == k;
         bool interleaved = acc->minPDFScanIndex < q->maxPDFScanIndex && q->minPDFScanIndex < acc->maxPDFScanIndex;
+        const int64_t accSpaces = acc->columSpaceRectArray->count;
         bool accepted = sameColumns || (interleaved && merged->_isDrawnContinuousInEveryColumn());
+        // A block of columns drawn one column after the other, and below it
+        // a block drawn after all of it, are read in that order (two indexes
+        // one above the other; a heading drawn after two columns, standing
+        // under the first): read as one block, each column would run on
+        // into the lower block before the upper block's next column.
+        if (accepted && !interleaved && q->minPDFScanIndex >= acc->maxPDFScanIndex && accSpaces >= 3 &&
+            drawnColumnByColumn(acc))
+            accepted = false;
         if (!accepted) {
             merged->release();
             break;

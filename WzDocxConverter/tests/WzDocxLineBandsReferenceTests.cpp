@@ -562,6 +562,25 @@ WzArray* refBands(const std::vector<Block*>& blocks) {
     return bands;
 }
 
+// Every column's runs drawn after all runs of the columns left of it, with
+// two columns or more holding runs.
+bool refDrawnColumnByColumn(Block* block) {
+    block->createColumGroup();
+    int columns = 0;
+    int last = std::numeric_limits<int>::min();
+    for (int64_t g = 0; g < block->columGroupArray->count; ++g) {
+        std::vector<int> positions;
+        for (L* line : vectorOf(arrayIn(block->columGroupArray, g)))
+            for (int64_t r = 0; r < line->runTextArray->count; ++r)
+                positions.push_back(runIn(line->runTextArray, static_cast<int>(r))->pdfScanIndex);
+        if (positions.empty()) continue;
+        if (*std::min_element(positions.begin(), positions.end()) <= last) return false;
+        last = *std::max_element(positions.begin(), positions.end());
+        ++columns;
+    }
+    return columns >= 2;
+}
+
 WzArray* refFindMerge(WzArray* blocks) {
     WzArray* result = new WzArray();
     Block* acc = static_cast<Block*>(blocks->objectAtIndex(0))->retain();
@@ -579,6 +598,11 @@ WzArray* refFindMerge(WzArray* blocks) {
         bool interleaved = acc->minPDFScanIndex < q->maxPDFScanIndex && q->minPDFScanIndex < acc->maxPDFScanIndex;
         bool accepted = merged->columSpaceRectArray->count == k ||
                         (interleaved && merged->isPDFScanIndexContinuousRunTextInEveryColum());
+        // Columns drawn column by column stay apart from a block drawn after
+        // all of them.
+        if (accepted && !interleaved && q->minPDFScanIndex >= acc->maxPDFScanIndex &&
+            acc->columSpaceRectArray->count >= 3 && refDrawnColumnByColumn(acc))
+            accepted = false;
         if (!accepted) {
             merged->release();
             break;

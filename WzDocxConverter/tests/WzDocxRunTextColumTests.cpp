@@ -21,14 +21,37 @@ protected:
 
 // Lines of two runs each at the given x ranges, one line every 14 points
 // from base line `firstBase`; texts break between the two runs of a line.
-WzArray* newTwoColumnLines(int count, float leftEnd, float rightStart, float firstBase = 100, int index = 0) {
+// Drawn line by line across, or column by column (the left runs first).
+WzArray* newTwoColumnLines(int count, float leftEnd, float rightStart, float firstBase = 100, int index = 0,
+                           bool byColumn = false) {
     std::vector<WzDocxRunTextLine*> lines;
     for (int i = 0; i < count; ++i) {
         float base = firstBase + 14.0f * static_cast<float>(i);
-        lines.push_back(newLineOf({{"left", 72, leftEnd, base, index + 2 * i, i, 10, 10},
-                                   {"right", rightStart, 500, base, index + 2 * i + 1, 100 + i, 10, 10}}));
+        const int left = byColumn ? index + i : index + 2 * i, right = byColumn ? index + count + i : index + 2 * i + 1;
+        lines.push_back(newLineOf({{"left", 72, leftEnd, base, left, i, 10, 10},
+                                   {"right", rightStart, 500, base, right, 100 + i, 10, 10}}));
     }
     return newLineArrayTaking(lines);
+}
+
+// How many blocks the merge finder (`single` false) or the single-line
+// finder takes from the block over `upper` and the one over `lower` (both
+// released).
+int64_t foundCount(WzArray* upper, WzArray* lower, bool single = false) {
+    Block* a = Block::CreateRunTextColum(upper, true);
+    Block* b = Block::CreateRunTextColum(lower, true);
+    WzArray* blocks = new WzArray();
+    blocks->addObject(a);
+    blocks->addObject(b);
+    WzArray* found = single ? Block::FindSingleRunTextColumArray(blocks) : Block::FindMergeRunTextColumArray(blocks);
+    const int64_t count = found->count;
+    found->release();
+    blocks->release();
+    a->release();
+    b->release();
+    upper->release();
+    lower->release();
+    return count;
 }
 
 WzRect spaceOf(Block* block, int64_t index) {
@@ -216,25 +239,43 @@ TEST_F(RunTextColumTest, MergeAndSingleFinders) {
         int64_t merged;
     } cases[] = {{128, 2}, {144, 2}, {144.5f, 1}};  // limit max(2 x 10, 5) below the bottom 116
     for (const auto& c : cases) {
-        WzArray* upper = newTwoColumnLines(2, 200, 300, 100, 0);
-        WzArray* lower = newTwoColumnLines(2, 200, 300, c.secondBase, 10);
-        Block* a = Block::CreateRunTextColum(upper, true);
-        Block* b = Block::CreateRunTextColum(lower, true);
-        WzArray* blocks = new WzArray();
-        blocks->addObject(a);
-        blocks->addObject(b);
-        WzArray* found = Block::FindMergeRunTextColumArray(blocks);
-        EXPECT_EQ(found->count, c.merged) << c.secondBase;
-        found->release();
-        WzArray* singles = Block::FindSingleRunTextColumArray(blocks);
-        EXPECT_EQ(singles->count, 1);
-        singles->release();
-        blocks->release();
-        a->release();
-        b->release();
-        upper->release();
-        lower->release();
+        EXPECT_EQ(foundCount(newTwoColumnLines(2, 200, 300, 100, 0), newTwoColumnLines(2, 200, 300, c.secondBase, 10)),
+                  c.merged)
+            << c.secondBase;
+        EXPECT_EQ(foundCount(newTwoColumnLines(2, 200, 300, 100, 0), newTwoColumnLines(2, 200, 300, c.secondBase, 10), true),
+                  1);
     }
+}
+
+// Two blocks of the same two columns, the lower drawn after the upper: one
+// set of columns when the page drew the upper one line by line across, two
+// sets stacked when it drew the upper one column by column.
+TEST_F(RunTextColumTest, MergeFinderKeepsStackedColumnSetsApart) {
+    const struct {
+        const char* what;
+        bool upperByColumn, lowerByColumn;
+        int lowerIndex;
+        int64_t merged;
+    } cases[] = {
+        {"both drawn column by column, one after the other", true, true, 10, 1},
+        {"the upper drawn across", false, true, 10, 2},
+        {"the lower drawn across", true, false, 10, 1},
+        // Upper left 0-2, upper right 3-5, lower left 6-8 (then 9-11 right):
+        // still each set on its own.
+        {"the lower straight after the upper", true, true, 6, 1},
+    };
+    for (const auto& c : cases) {
+        WzArray* upper = newTwoColumnLines(3, 200, 300, 100, 0, c.upperByColumn);
+        WzArray* lower = newTwoColumnLines(3, 200, 300, 150, c.lowerIndex, c.lowerByColumn);
+        EXPECT_EQ(foundCount(upper, lower), c.merged) << c.what;
+    }
+}
+
+// A heading drawn after two columns drawn column by column, standing under
+// the left one: read after both columns, not as the left column's end.
+TEST_F(RunTextColumTest, MergeFinderKeepsALineDrawnAfterTheColumnsApart) {
+    WzArray* lower = newLineArrayTaking({newLineOf({{"heading", 72, 160, 150, 6, 50, 10, 10}})});
+    EXPECT_EQ(foundCount(newTwoColumnLines(3, 200, 300, 100, 0, true), lower), 1);
 }
 
 }  // namespace

@@ -289,6 +289,45 @@ TEST_F(WzDocxTextFlowTest, AnUnruledGridDrawnColumnByColumnIsReadRowByRow) {
     }
 }
 
+// Two indexes of two columns one above the other, each drawn column by
+// column after a heading letter: each index is read whole, its left column
+// before its right one, the upper index first; in the text output every
+// entry is a line of its own, a column's first one too.
+TEST_F(WzDocxTextFlowTest, TwoIndexesOneAboveTheOtherAreReadIndexByIndex) {
+    std::string content;
+    std::vector<std::string> words;
+    std::vector<std::string> entries;
+    float top = 700;
+    for (const char* index : {"upper", "lower"}) {
+        for (int column = 0; column < 2; ++column) {
+            const int x = column == 0 ? 90 : 315;
+            float y = top;
+            if (column == 0) {
+                const std::string heading = index == std::string("upper") ? "K" : "A";
+                content += "BT /F1 12 Tf " + std::to_string(x) + " " + std::to_string(y) + " Td (" + heading + ") Tj ET\n";
+                words.push_back(heading);
+                entries.push_back(heading);
+                y -= 21;
+            }
+            for (int i = 0; i < (column == 0 ? 6 : 8); ++i, y -= 10.5f) {
+                const std::string entry = std::string(index) + "-" + (column == 0 ? "left-" : "right-") +
+                                          std::to_string(i + 1) + " " + std::to_string(3 * i + column + 1);
+                content += "BT /F1 9 Tf " + std::to_string(x) + " " + std::to_string(y) + " Td (" + entry + ") Tj ET\n";
+                for (const std::string& w : wordsOf(entry)) words.push_back(w);
+                entries.push_back(entry);
+            }
+        }
+        top -= 7 * 10.5f + 26;  // both columns end on one base line
+    }
+    convertBoth({content}, words);
+    std::string text = readFile(path("out.txt"));
+    std::vector<std::string> lines;
+    std::istringstream in(text.substr(text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0));
+    for (std::string line; std::getline(in, line);)
+        if (line.find_first_not_of(' ') != std::string::npos) lines.push_back(line.substr(line.find_first_not_of(' ')));
+    EXPECT_EQ(lines, entries) << text;
+}
+
 // A figure heads the left column under a running head across the page:
 // the right column's first lines stand beside it, the left column's text
 // begins under it on base lines of its own. Each column is read whole, the
