@@ -175,6 +175,39 @@ ColumnAreas columnAreasOf(WzArray* spaces, WzRect frame) {
     return areas;
 }
 
+// Whether every line keeps to one column of the block with these spaces
+// and frame: all its runs fall in one column area.
+bool eachLineInOneColumn(WzArray* lines, WzArray* spaces, WzRect frame) {
+    const ColumnAreas areas = columnAreasOf(spaces, frame);
+    for (int64_t l = 0; l < lines->count; ++l) {
+        WzArray* runs = lineAt(lines, l)->runTextArray;
+        for (int64_t r = 1; r < runs->count; ++r)
+            if (areas.areaOfRun(runAt(runs, r)) != areas.areaOfRun(runAt(runs, 0))) return false;
+    }
+    return true;
+}
+
+float tallestLineHeight(WzArray* lines) {
+    float tallest = 0;
+    for (int64_t l = 0; l < lines->count; ++l) tallest = std::max(tallest, lineAt(lines, l)->lineFrame.size.height);
+    return tallest;
+}
+
+// The widest of `spaces` that meets none of `kept` (in x), 0 for none.
+float widestSpaceBeyond(WzArray* spaces, WzArray* kept) {
+    float widest = 0;
+    for (int64_t i = 0; i < spaces->count; ++i) {
+        const WzRect space = spaceAt(spaces, i);
+        bool meets = false;
+        for (int64_t j = 0; j < kept->count && !meets; ++j) {
+            const WzRect k = spaceAt(kept, j);
+            meets = WzRectGetMinX(space) <= WzRectGetMaxX(k) && WzRectGetMinX(k) <= WzRectGetMaxX(space);
+        }
+        if (!meets) widest = std::max(widest, space.size.width);
+    }
+    return widest;
+}
+
 // Whether a block of two columns or more was drawn column by column: every
 // column's runs after all runs of the columns left of it.
 bool drawnColumnByColumn(WzDocxRunTextColum* block) {
@@ -708,7 +741,18 @@ WzArray* WzDocxRunTextColum::FindMergeRunTextColumArray(WzArray* blocks) {
         bool sameColumns = merged->columSpaceRectArray->count == k;
         bool interleaved = acc->minPDFScanIndex < q->maxPDFScanIndex && q->minPDFScanIndex < acc->maxPDFScanIndex;
         const int64_t accSpaces = acc->columSpaceRectArray->count;
-        bool accepted = sameColumns || (interleaved && merged->_isDrawnContinuousInEveryColumn());
+        // Lines of the block's columns broken where the page drew something
+        // inside them (a fraction's bar, the parts of a formula) have spaces
+        // of their own between the pieces and look like more columns; they
+        // go on the block's columns when each keeps to one of them and those
+        // spaces are no wider than a word space or two (the cells of a
+        // table's row stand further apart).
+        bool brokenLines = interleaved && accSpaces >= 3 && merged->columSpaceRectArray->count == accSpaces &&
+                           q->columSpaceRectArray->count > accSpaces &&
+                           widestSpaceBeyond(q->columSpaceRectArray, merged->columSpaceRectArray) <
+                               1.5f * tallestLineHeight(q->lineArray) &&
+                           eachLineInOneColumn(q->lineArray, merged->columSpaceRectArray, merged->columGroupFrame);
+        bool accepted = sameColumns || brokenLines || (interleaved && merged->_isDrawnContinuousInEveryColumn());
         // A block of columns drawn one column after the other, and below it
         // a block drawn after all of it, are read in that order (two indexes
         // one above the other; a heading drawn after two columns, standing

@@ -581,6 +581,40 @@ bool refDrawnColumnByColumn(Block* block) {
     return columns >= 2;
 }
 
+// Every space of `part` apart from those of `block` is narrower than one
+// and a half of `part`'s tallest line.
+bool refNarrowOwnSpaces(Block* part, Block* block) {
+    float tallest = 0;
+    for (L* line : vectorOf(part->lineArray)) tallest = std::max(tallest, heightOf(line));
+    for (int64_t i = 0; i < part->columSpaceRectArray->count; ++i) {
+        auto* own = static_cast<WzRectClass*>(part->columSpaceRectArray->objectAtIndex(static_cast<int>(i)));
+        bool shared = false;
+        for (int64_t j = 0; j < block->columSpaceRectArray->count; ++j) {
+            auto* other = static_cast<WzRectClass*>(block->columSpaceRectArray->objectAtIndex(static_cast<int>(j)));
+            const float ownLeft = static_cast<float>(own->x), ownRight = ownLeft + static_cast<float>(own->width);
+            const float otherLeft = static_cast<float>(other->x), otherRight = otherLeft + static_cast<float>(other->width);
+            if (ownLeft <= otherRight && otherLeft <= ownRight) shared = true;
+        }
+        if (!shared && !(static_cast<float>(own->width) < 1.5f * tallest)) return false;
+    }
+    return true;
+}
+
+// Every line of `part` has all its runs in one group of `block`.
+bool refEachLineInOneColumn(Block* block, Block* part) {
+    block->createColumGroup();
+    std::map<WzDocxRunText*, int64_t> groupOf;
+    for (int64_t g = 0; g < block->columGroupArray->count; ++g)
+        for (L* line : vectorOf(arrayIn(block->columGroupArray, g)))
+            for (int64_t r = 0; r < line->runTextArray->count; ++r)
+                groupOf[runIn(line->runTextArray, static_cast<int>(r))] = g;
+    for (L* line : vectorOf(part->lineArray))
+        for (int64_t r = 1; r < line->runTextArray->count; ++r)
+            if (groupOf[runIn(line->runTextArray, static_cast<int>(r))] != groupOf[runIn(line->runTextArray, 0)])
+                return false;
+    return true;
+}
+
 WzArray* refFindMerge(WzArray* blocks) {
     WzArray* result = new WzArray();
     Block* acc = static_cast<Block*>(blocks->objectAtIndex(0))->retain();
@@ -596,7 +630,11 @@ WzArray* refFindMerge(WzArray* blocks) {
         lines->release();
         int64_t k = std::max(acc->columSpaceRectArray->count, q->columSpaceRectArray->count);
         bool interleaved = acc->minPDFScanIndex < q->maxPDFScanIndex && q->minPDFScanIndex < acc->maxPDFScanIndex;
-        bool accepted = merged->columSpaceRectArray->count == k ||
+        const int64_t accSpaces = acc->columSpaceRectArray->count;
+        bool brokenLines = interleaved && accSpaces >= 3 && merged->columSpaceRectArray->count == accSpaces &&
+                           q->columSpaceRectArray->count > accSpaces && refNarrowOwnSpaces(q, merged) &&
+                           refEachLineInOneColumn(merged, q);
+        bool accepted = merged->columSpaceRectArray->count == k || brokenLines ||
                         (interleaved && merged->isPDFScanIndexContinuousRunTextInEveryColum());
         // Columns drawn column by column stay apart from a block drawn after
         // all of them.

@@ -278,4 +278,36 @@ TEST_F(RunTextColumTest, MergeFinderKeepsALineDrawnAfterTheColumnsApart) {
     EXPECT_EQ(foundCount(newTwoColumnLines(3, 200, 300, 100, 0, true), lower), 1);
 }
 
+// Two columns, then a line of each drawn in its turn (the left one before
+// the right one's lines), the left one broken where something else was
+// drawn inside it (a fraction's bar): its pieces stand apart by a blank
+// that no other line has, which makes that block look like three columns.
+// Narrow, it goes on the columns; as wide as a table's cells apart, or
+// with a piece across the gutter, it does not.
+TEST_F(RunTextColumTest, MergeFinderTakesLinesBrokenInsideAColumn) {
+    const struct {
+        const char* what;
+        float secondLeft, secondRight;  // of the broken line's second piece
+        int64_t merged;
+    } cases[] = {
+        {"a narrow break", 123, 200, 2},
+        {"cells apart", 180, 200, 1},
+        {"a piece across the gutter", 123, 320, 1},
+    };
+    for (const auto& c : cases) {
+        // Left column drawn 0-2, the broken line 3 and 5, the right column
+        // 10-13 (its last line below the broken one).
+        std::vector<WzDocxRunTextLine*> made;
+        for (int i = 0; i < 3; ++i) {
+            const float base = 100 + 14.0f * static_cast<float>(i);
+            made.push_back(newLineOf({{"left", 72, 200, base, i, i, 10, 10}, {"right", 300, 500, base, 10 + i, 100 + i, 10, 10}}));
+        }
+        WzArray* upper = newLineArrayTaking(made);
+        WzArray* lower = newLineArrayTaking({newLineOf({{"a", 72, 120, 142, 3, 50, 10, 10},
+                                                        {"b", c.secondLeft, c.secondRight, 142, 5, 60, 10, 10}}),
+                                             newLineOf({{"right", 340, 500, 156, 13, 103, 10, 10}})});
+        EXPECT_EQ(foundCount(upper, lower), c.merged) << c.what;
+    }
+}
+
 }  // namespace
