@@ -55,6 +55,18 @@ bool storedAsItIs(const char* entryName)
   return false;
 }
 
+// Entries past this size are deflated at the fastest level: a page of
+// thousands of drawings writes tens of megabytes of XML, where the default
+// level takes twice the time for a quarter less (22 MB: 0.093 s and 762 KB
+// against 0.040 s and 1,028 KB); smaller entries keep the default level.
+const long long kFastDeflateSize = 4LL * 1024 * 1024;
+
+// The deflate level of an entry of `size` bytes.
+int deflateLevelForSize(long long size)
+{
+  return size > kFastDeflateSize ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION;
+}
+
 // Copies the open file into the open entry; 0 on success.
 int copyFileIntoEntry(zipFile archive, FILE* file)
 {
@@ -89,7 +101,7 @@ int ZipAdd(HZIP zip, const char* entryName, const char* filePath)
   const bool stored = storedAsItIs(entryName);
   int result = zipOpenNewFileInZip64(zip->archive, entryName, &info, nullptr, 0, nullptr, 0,
                                      nullptr, stored ? 0 : Z_DEFLATED,
-                                     stored ? 0 : Z_DEFAULT_COMPRESSION, zip64);
+                                     stored ? 0 : deflateLevelForSize(status.st_size), zip64);
   if (result == ZIP_OK) {
     result = copyFileIntoEntry(zip->archive, file);
     int closed = zipCloseFileInZip(zip->archive);

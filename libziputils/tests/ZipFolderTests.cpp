@@ -135,6 +135,36 @@ TEST_F(ZipFolderTest, PicturesAreStoredOtherFilesDeflated)
   unzClose(archive);
 }
 
+// An entry over 4 MB (a page of thousands of drawings) is deflated at the
+// fastest level, which the archive records in the entry's flags (bits 1-2
+// both set); a smaller one at the default level. Both read back unchanged.
+TEST_F(ZipFolderTest, LargeEntriesAreDeflatedAtTheFastestLevel)
+{
+  makeFolder("work");
+  std::string large;
+  for (int i = 0; large.size() <= 4u * 1024 * 1024; ++i)
+    large += "<v:shape id=\"" + std::to_string(i) + "\" path=\"m0,0l" + std::to_string(i % 997) + ",0e\"/>\n";
+  const std::string small = large.substr(0, 100000);
+  makeFile("work/large.xml", large);
+  makeFile("work/small.xml", small);
+  ASSERT_EQ(wz_zip_folder(path("work").c_str(), path("out.zip").c_str()), WZ_ZIP_SUCCESS);
+  Entries entries;
+  ASSERT_TRUE(readArchive(path("out.zip"), entries));
+  EXPECT_EQ(entries["large.xml"], large);
+  EXPECT_EQ(entries["small.xml"], small);
+  unzFile archive = unzOpen64(path("out.zip").c_str());
+  ASSERT_NE(archive, nullptr);
+  for (const auto& expected : std::map<std::string, unsigned long>{{"large.xml", 6}, {"small.xml", 0}}) {
+    SCOPED_TRACE(expected.first);
+    ASSERT_EQ(unzLocateFile(archive, expected.first.c_str(), 1), UNZ_OK);
+    unz_file_info64 info;
+    ASSERT_EQ(unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0), UNZ_OK);
+    EXPECT_EQ(info.compression_method, static_cast<unsigned long>(Z_DEFLATED));
+    EXPECT_EQ(info.flag & 6, expected.second);
+  }
+  unzClose(archive);
+}
+
 // The archive is read back by an independent reader: the package checker
 // accepts a minimal word-processing package packed from its work folder.
 TEST_F(ZipFolderTest, PackedWorkFolderIsAValidPackage)
