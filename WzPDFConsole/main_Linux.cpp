@@ -6,6 +6,7 @@
 
 #include "WzAppMainCLI.h"
 #include "WzExitCleanup.h"
+#include "WzHeap.h"
 #include "WzPDF2AllConverter.h"
 
 namespace {
@@ -29,6 +30,7 @@ int main(int argc, char **argv)
 {
     // An interrupted conversion leaves no work folder and no partial output.
     WzExitCleanup::installHandlers();
+    WzHeap::prepareLargePages(size_t(128) << 20);
     printf("=== Wellcome to use Quillmoss PDF Converter! ===\n");
     printf("The app exe folder: %s\n", executableFolder().c_str());
     char version[256];
