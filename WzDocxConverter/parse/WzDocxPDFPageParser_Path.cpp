@@ -242,6 +242,12 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanPath(XPDFScanner *scanner, 
     }
     currentPage->pathArray->addObject(run);
     run->release();
+    // A page holding paths has its folded copies put back at the end of the
+    // scan anyway: folding the glyphs drawn after its first path would only
+    // cost a look-up each (a spreadsheet draws a path around every number).
+    if (overprints_.folding()) {
+        overprints_.putBack(currentPage->runTextArray);
+    }
 }
 
 void WzDocxPDFPageParser::removeTextHidenBehindInRect(WzRect rect)

@@ -442,6 +442,8 @@ TEST_F(WzDocxPDFPageParserEventsTest, CopiesOverThemselvesAreFoldedOnPagesOfText
         {"three copies", thrice, true, 3, 3},
         {"not folding", thrice, false, 9, 1},
         {"a path after them", thrice + "10 10 m 20 20 l S", true, 9, 1},
+        {"a path before them", "10 10 m 20 20 l S " + thrice, true, 9, 1},
+        {"a path between them", abc + "10 10 m 20 20 l S " + abc + abc, true, 9, 1},
         {"a picture between them", abc + "q 20 0 0 20 300 300 cm /Im1 Do Q " + abc + abc, true, 9, 1},
         {"a white cover over nothing", abc + "0.99 g 300 100 20 20 re f 0 g " + abc, true, 3, 2},
         {"a white cover over other text", abc + "BT /F1 12 Tf 100 600 Td (X) Tj ET 0.99 g 90 590 20 20 re f 0 g " + abc, true,
