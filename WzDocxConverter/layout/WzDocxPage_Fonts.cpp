@@ -73,26 +73,29 @@ bool HasText(WzDocxRunText* run)
     return run && run->text && run->text->byteLength() > 0;
 }
 
-bool FieldExists(const char* field)
+// Whether a run in the font of `rpr` takes its replacement's names: its own
+// font is not installed and the replacement is. The memo keeps the last
+// answers: the drawings of a page (a spreadsheet's thirty thousand paths)
+// mostly carry one font.
+bool TakesReplacementNames(const WzDocx_RPr& rpr, WzDocxRunText::InstalledFontMemo& installed)
 {
-    WzString* name = new WzString(static_cast<int64_t>(strnlen(field, WzDocx_FontNameSize)), field);
-    const bool exists = WzDocxFontMeasure::isFontNameExist(name, true);
-    name->release();
-    return exists;
+    return !installed.name.isInstalled(rpr.ascii) && installed.replacement.isInstalled(rpr.replaceFonts[0]);
 }
 
 // A run outside the main text (in a text box, a drawing) names its replacement font
 // when its own font is not found here and the replacement is, as the main
 // text's runs do before layout; nothing else of the run changes.
-void SettleFontNames(WzDocx_RPr& rpr)
+void SettleFontNames(WzDocx_RPr& rpr, WzDocxRunText::InstalledFontMemo& installed)
 {
-    if (FieldExists(rpr.ascii) || !FieldExists(rpr.replaceFonts[0])) {
+    if (!TakesReplacementNames(rpr, installed)) {
         return;
     }
-    WzDocxCopyText(rpr.ascii, rpr.replaceFonts[0]);
-    WzDocxCopyText(rpr.hAnsi, rpr.replaceFonts[1]);
-    WzDocxCopyText(rpr.cs, rpr.replaceFonts[2]);
-    WzDocxCopyText(rpr.eastAsia, rpr.replaceFonts[3]);
+    // The names are taken as they are: a name field holds its text bounded
+    // already.
+    rpr.ascii = rpr.replaceFonts[0];
+    rpr.hAnsi = rpr.replaceFonts[1];
+    rpr.cs = rpr.replaceFonts[2];
+    rpr.eastAsia = rpr.replaceFonts[3];
 }
 
 }  // namespace
@@ -150,14 +153,14 @@ void WzDocxPage::optimizeAllRunTextPropertyIfNeed(bool replaceLocalizedFontNames
     for (WzArray* drawings : {textBoxArray, imageArray, pathArray}) {
         for (int i = 0; i < drawings->count; ++i) {
             if (auto* drawing = WzCast<WzDocxRun>(drawings->objectAtIndex(i))) {
-                SettleFontNames(drawing->rProperty);
+                SettleFontNames(drawing->rProperty, installed);
             }
         }
     }
     WzArray* boxRuns = allRunTextArrayInTextBoxes();
     for (int i = 0; i < boxRuns->count; ++i) {
         if (WzDocxRunText* run = TextAt(boxRuns, i)) {
-            SettleFontNames(run->rProperty);
+            SettleFontNames(run->rProperty, installed);
         }
     }
     boxRuns->release();
@@ -165,8 +168,7 @@ void WzDocxPage::optimizeAllRunTextPropertyIfNeed(bool replaceLocalizedFontNames
         // As the text path's writer would, so that its
         // run properties name the same font as its shape.
         auto* path = WzCast<WzDocxRunTextPath>(textPathArray->objectAtIndex(i));
-        if (path == nullptr || FieldExists(path->rProperty.ascii) ||
-            !FieldExists(path->rProperty.replaceFonts[0])) {
+        if (path == nullptr || !TakesReplacementNames(path->rProperty, installed)) {
             continue;
         }
         if (path->rProperty.allCaps && path->text) {
@@ -175,7 +177,7 @@ void WzDocxPage::optimizeAllRunTextPropertyIfNeed(bool replaceLocalizedFontNames
                 path->text = upper->retain();
             }
         }
-        SettleFontNames(path->rProperty);
+        SettleFontNames(path->rProperty, installed);
     }
 }
 

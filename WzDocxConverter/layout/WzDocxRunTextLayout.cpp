@@ -49,19 +49,6 @@ void copyFontName(WzDocxFontName& to, const WzDocxFontName& from) {
     to = from;
 }
 
-// Whether the font named by `field` (a font-name field of run properties)
-// is installed, as WzDocxFontMeasure answers for the name; the slot keeps
-// the answer for the last name.
-bool isInstalled(WzDocxRunText::InstalledFontMemo::Slot& slot, const WzDocxFontName& field) {
-    if (slot.known && std::strncmp(slot.name, field, WzDocx_FontNameSize) == 0) return slot.installed;
-    WzString* name = newFontName(field);
-    slot.installed = WzDocxFontMeasure::isFontNameExist(name, true);
-    name->release();
-    slot.name = field;
-    slot.known = true;
-    return slot.installed;
-}
-
 // One blank, measured for every run: made once, never changed, kept for the
 // process.
 WzString* sharedBlank() {
@@ -237,6 +224,45 @@ float replacementWidth(WzString* name, float size, bool bold, WzString* text) {
 
 }  // namespace
 
+bool WzDocxRunText::InstalledFontMemo::Slot::isInstalled(const WzDocxFontName& field) {
+    if (known && std::strncmp(name, field, WzDocx_FontNameSize) == 0) return installed;
+    WzString* text = newFontName(field);
+    installed = WzDocxFontMeasure::isFontNameExist(text, true);
+    text->release();
+    name = field;
+    known = true;
+    return installed;
+}
+
+bool WzDocxRunText::InstalledFontMemo::MetricSlot::isMetric(const WzDocxFontName& fontField,
+                                                           const WzDocxFontName& replacementField) {
+    if (known && std::strncmp(font, fontField, WzDocx_FontNameSize) == 0 &&
+        std::strncmp(replacement, replacementField, WzDocx_FontNameSize) == 0)
+        return metric;
+    WzString* fontName = newFontName(fontField);
+    WzString* replacementName = newFontName(replacementField);
+    metric = WzDocxFontMeasure::isMetricReplacement(fontName, replacementName);
+    fontName->release();
+    replacementName->release();
+    font = fontField;
+    replacement = replacementField;
+    known = true;
+    return metric;
+}
+
+float WzDocxRunText::InstalledFontMemo::BlankSlot::widthIn(const WzDocxFontName& field, WzString* name, float fontSize,
+                                                           bool isBold) {
+    if (known && bold == isBold && std::memcmp(&size, &fontSize, sizeof size) == 0 &&
+        std::strncmp(font, field, WzDocx_FontNameSize) == 0)
+        return width;
+    width = WzDocxFontMeasure::widthForString(name, fontSize, isBold, sharedBlank());
+    font = field;
+    size = fontSize;
+    bold = isBold;
+    known = true;
+    return width;
+}
+
 void WzDocxRunText::NoteWiderReplacements(WzArray* runs, InstalledFontMemo& memo) {
     if (runs == nullptr) return;
     // Per pair: the page's width and the replacement's, in points.
@@ -247,10 +273,9 @@ void WzDocxRunText::NoteWiderReplacements(WzArray* runs, InstalledFontMemo& memo
         const WzDocx_RPr& rPr = run->rProperty;
         float size = 0;
         if (!standardSizeOf(rPr.sz, &size)) continue;
-        if (isInstalled(memo.name, rPr.ascii) || !isInstalled(memo.replacement, rPr.replaceFonts[0])) continue;
-        WzString* pdfName = newFontName(rPr.ascii);
-        WzString* replacement = newFontName(rPr.replaceFonts[0]);
-        if (!WzDocxFontMeasure::isMetricReplacement(pdfName, replacement)) {
+        if (memo.name.isInstalled(rPr.ascii) || !memo.replacement.isInstalled(rPr.replaceFonts[0])) continue;
+        if (!memo.metric.isMetric(rPr.ascii, rPr.replaceFonts[0])) {
+            WzString* replacement = newFontName(rPr.replaceFonts[0]);
             const float width = replacementWidth(replacement, size, rPr.bold, run->text);
             const float page = run->textWidth * (size / rPr.sz);
             if (usableWidth(width) && usableWidth(page)) {
@@ -258,9 +283,8 @@ void WzDocxRunText::NoteWiderReplacements(WzArray* runs, InstalledFontMemo& memo
                 sum.first += page;
                 sum.second += width;
             }
+            replacement->release();
         }
-        pdfName->release();
-        replacement->release();
     }
     for (const auto& entry : widths)
         if (entry.second.second > 1.01 * entry.second.first) memo.widerReplacements.insert(entry.first);
@@ -290,11 +314,10 @@ void WzDocxRunText::optimizePropertyAtStart(bool replaceFont, InstalledFontMemo&
     // measured at a size that rounds to nothing gives no width to trust.
     bool measurable = scaled;
     // A name is made only for the font that is measured.
-    if (replaceFont && (isInstalled(memo.name, rProperty.ascii) ||
-                        isInstalled(memo.replacement, rProperty.replaceFonts[0]))) {
-        WzString* blank = sharedBlank();
+    if (replaceFont && (memo.name.isInstalled(rProperty.ascii) ||
+                        memo.replacement.isInstalled(rProperty.replaceFonts[0]))) {
         bool bold = rProperty.bold;
-        if (isInstalled(memo.name, rProperty.ascii)) {
+        if (memo.name.isInstalled(rProperty.ascii)) {
             if (measurable) {
                 WzString* name = newFontName(rProperty.ascii);
                 float width = WzDocxFontMeasure::widthForString(name, standardSize, bold, text);
@@ -302,23 +325,19 @@ void WzDocxRunText::optimizePropertyAtStart(bool replaceFont, InstalledFontMemo&
                     textWidth = width;
                     spacing = measuredWidth - width + insideSpacing;
                 }
-                float blankWidth = WzDocxFontMeasure::widthForString(name, standardSize, bold, blank);
+                float blankWidth = memo.blank.widthIn(rProperty.ascii, name, standardSize, bold);
                 if (usableWidth(blankWidth)) standardSpace = blankWidth;
                 name->release();
             }
-        } else if (isInstalled(memo.replacement, rProperty.replaceFonts[0])) {
+        } else if (memo.replacement.isInstalled(rProperty.replaceFonts[0])) {
             if (rProperty.allCaps) setRunText(text->uppercaseString());
             // Widths come from the replacement only when it sets the text as
             // wide as the PDF's font (a metric-compatible clone) or sets the
             // page's text of that font wider: one that only shares the class
             // (Times New Roman for Computer Modern) and is no wider keeps the
             // page's widths, which line and word analysis read.
-            WzString* pdfName = newFontName(rProperty.ascii);
-            WzString* replacementName = newFontName(rProperty.replaceFonts[0]);
-            const bool metric = WzDocxFontMeasure::isMetricReplacement(pdfName, replacementName) ||
+            const bool metric = memo.metric.isMetric(rProperty.ascii, rProperty.replaceFonts[0]) ||
                                 memo.widerReplacements.count(replacementKey(rProperty)) > 0;
-            pdfName->release();
-            replacementName->release();
             if (measurable && metric) {
                 WzString* replacement = newFontName(rProperty.replaceFonts[0]);
                 double limit = static_cast<double>(text->length()) * standardSize * 2;
@@ -327,7 +346,7 @@ void WzDocxRunText::optimizePropertyAtStart(bool replaceFont, InstalledFontMemo&
                     textWidth = width;
                     spacing = measuredWidth - width + insideSpacing;
                 }
-                float blankWidth = WzDocxFontMeasure::widthForString(replacement, standardSize, bold, blank);
+                float blankWidth = memo.blank.widthIn(rProperty.replaceFonts[0], replacement, standardSize, bold);
                 if (usableWidth(blankWidth)) standardSpace = blankWidth;
                 replacement->release();
             }

@@ -118,9 +118,34 @@ public:
             bool known = false;
             bool installed = false;
             WzDocxFontName name;
+            // Whether the font named by `field` (a font-name field of run
+            // properties) is installed, as WzDocxFontMeasure answers for the
+            // name; the slot keeps the answer for the last name.
+            bool isInstalled(const WzDocxFontName& field);
         };
         Slot name;
         Slot replacement;
+        // The same for whether a replacement is a metric-compatible clone
+        // of a font, and for the width of a blank in a font, size and
+        // weight: the answers for the last pair and the last font asked.
+        struct MetricSlot {
+            bool known = false;
+            bool metric = false;
+            WzDocxFontName font;
+            WzDocxFontName replacement;
+            bool isMetric(const WzDocxFontName& fontField, const WzDocxFontName& replacementField);
+        };
+        struct BlankSlot {
+            bool known = false;
+            bool bold = false;
+            float size = 0;
+            float width = 0;
+            WzDocxFontName font;
+            // `name` is `field`'s text.
+            float widthIn(const WzDocxFontName& field, WzString* name, float fontSize, bool isBold);
+        };
+        MetricSlot metric;
+        BlankSlot blank;
         // Pairs of a font that is not installed and its installed
         // replacement (no metric-compatible clone) in which the page's
         // text of that font comes out wider than on the page, each as the
