@@ -195,10 +195,7 @@ void WzDocxPage::_removeHiddenDrawings()
 
 void WzDocxPage::updateAllPDFScanIndex()
 {
-    WzArray* all = new WzArray();
-    for (WzArray* runs : {textBoxArray, runTextArray, imageArray, pathArray, tableArray}) {
-        all->addObjectsFromArray(runs);
-    }
+    WzArray* all = WzDocxRun::MergedRunArrayByPDFScanIndex({textBoxArray, runTextArray, imageArray, pathArray, tableArray});
     WzDocxRun::UpdateRunArrayPDFScanIndex(all);
     all->release();
     WzDocxRunText::UpdateRunTextArrayPDFScanIndex(runTextArray);

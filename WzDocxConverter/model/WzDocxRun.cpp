@@ -1,8 +1,11 @@
 #include "WzDocxRun.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <typeinfo>
+#include <vector>
 
 #include "WzArray.h"
 #include "WzDocxUtilities.h"
@@ -80,6 +83,30 @@ void WzDocxRun::SortRunArrayByPDFScanIndex(WzArray* runs) {
     WzObject** last = runs->objects + runs->count;
     if (std::is_sorted(first, last, before)) return;
     std::stable_sort(first, last, before);
+}
+
+WzArray* WzDocxRun::MergedRunArrayByPDFScanIndex(std::initializer_list<WzArray*> parts) {
+    const auto before = [](WzObject* a, WzObject* b) {
+        return static_cast<WzDocxRun*>(a)->pdfScanIndex < static_cast<WzDocxRun*>(b)->pdfScanIndex;
+    };
+    size_t total = 0;
+    for (WzArray* part : parts) total += part ? static_cast<size_t>(part->count) : 0;
+    std::vector<WzObject*> merged;
+    merged.reserve(total);
+    for (WzArray* part : parts) {
+        if (part == nullptr || part->count == 0) continue;
+        const auto start = merged.insert(merged.end(), part->objects, part->objects + part->count);
+        const std::ptrdiff_t done = start - merged.begin();
+        if (!std::is_sorted(merged.begin() + done, merged.end(), before))
+            std::stable_sort(merged.begin() + done, merged.end(), before);
+        // Equal indexes: the earlier part's runs first, as in a stable sort
+        // of the parts one after the other.
+        if (done > 0 && before(merged[done], merged[done - 1]))
+            std::inplace_merge(merged.begin(), merged.begin() + done, merged.end(), before);
+    }
+    WzArray* all = new WzArray(static_cast<int>(std::min<size_t>(merged.size(), INT_MAX)));
+    for (WzObject* run : merged) all->addObject(run);
+    return all;
 }
 
 void WzDocxRun::UpdateRunArrayPDFScanIndex(WzArray* runs) {

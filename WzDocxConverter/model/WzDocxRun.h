@@ -10,6 +10,8 @@
 #ifndef WZ_DOCX_RUN_H
 #define WZ_DOCX_RUN_H
 
+#include <initializer_list>
+
 #include "WzDocxObject.h"
 #include "WzDocxPropertyRecords.h"
 #include "WzGeometry.h"
@@ -46,6 +48,11 @@ public:
     // as sorting with Comparator_SortRunByPDFScanIndex does; runs already in
     // order are only looked at.
     static void SortRunArrayByPDFScanIndex(WzArray* runs);
+    // A new array of the runs of every part, in the order a stable sort of
+    // the parts put one after the other by scan index gives; each part is
+    // sorted on its own (mostly it is in order already) and the parts are
+    // merged. The parts are not changed.
+    static WzArray* MergedRunArrayByPDFScanIndex(std::initializer_list<WzArray*> parts);
     // Sorts the runs by scan index (stable: equal indexes keep their order)
     // and renumbers them 0, 1, 2, ... in that order; second indexes that are
     // set follow, and every run stands for one position again.

@@ -33,6 +33,26 @@ std::vector<int> indexesOf(WzArray* runs) {
 
 WzDocxRun* runAt(WzArray* runs, int i) { return static_cast<WzDocxRun*>(runs->objectAtIndex(i)); }
 
+// Up to `most` random scan indexes from -3 to at most `spread`, repeats
+// among them, in the order `shape` asks: 0 sorted, 1 sorted but the first
+// and last swapped, 2 reversed, 3 as drawn.
+std::vector<int> randomIndexes(std::mt19937& random, int most, int spread, int shape) {
+    const int count = std::uniform_int_distribution<int>(0, most)(random);
+    const int top = std::uniform_int_distribution<int>(1, spread)(random);
+    std::vector<int> indexes;
+    for (int i = 0; i < count; ++i) indexes.push_back(std::uniform_int_distribution<int>(-3, top)(random));
+    switch (shape) {
+    case 0: std::sort(indexes.begin(), indexes.end()); break;
+    case 1:
+        std::sort(indexes.begin(), indexes.end());
+        if (count > 1) std::swap(indexes[0], indexes[static_cast<size_t>(count) - 1]);
+        break;
+    case 2: std::sort(indexes.rbegin(), indexes.rend()); break;
+    default: break;
+    }
+    return indexes;
+}
+
 TEST(WzDocxRun, ANewRunAndItsCopy) {
     WzDocxRun* run = new WzDocxRun();
     EXPECT_EQ(run->pdfScanIndex, 0);
@@ -181,20 +201,7 @@ TEST(WzDocxRun, ComparatorsAndUnits) {
 TEST(WzDocxRun, ScanIndexSortMatchesTheComparatorSort) {
     std::mt19937 random(36);
     for (int trial = 0; trial < 400; ++trial) {
-        const int count = std::uniform_int_distribution<int>(0, 60)(random);
-        const int spread = std::uniform_int_distribution<int>(1, 80)(random);
-        std::vector<int> indexes;
-        for (int i = 0; i < count; ++i) indexes.push_back(std::uniform_int_distribution<int>(-3, spread)(random));
-        switch (trial % 4) {
-        case 0: std::sort(indexes.begin(), indexes.end()); break;
-        case 1:
-            std::sort(indexes.begin(), indexes.end());
-            if (count > 1) std::swap(indexes[0], indexes[static_cast<size_t>(count) - 1]);
-            break;
-        case 2: std::sort(indexes.rbegin(), indexes.rend()); break;
-        default: break;
-        }
-        WzArray* fast = runsWithIndexes(indexes);
+        WzArray* fast = runsWithIndexes(randomIndexes(random, 60, 80, trial % 4));
         WzArray* reference = new WzArray(fast);
         reference->sortUsingComparator(Comparator_SortRunByPDFScanIndex);
         WzDocxRun::SortRunArrayByPDFScanIndex(fast);
@@ -204,6 +211,42 @@ TEST(WzDocxRun, ScanIndexSortMatchesTheComparatorSort) {
         fast->release();
     }
     WzDocxRun::SortRunArrayByPDFScanIndex(nullptr);
+}
+
+// The merge of the page's run arrays against the stable sort of the arrays
+// put one after the other (the procedure it replaces), on random parts:
+// sorted, nearly sorted, reversed, shuffled and empty ones, indexes shared
+// between parts, compared run by run (equal indexes keep the parts' order).
+TEST(WzDocxRun, MergedPartsMatchTheStableSortOfTheirConcatenation) {
+    std::mt19937 random(44);
+    for (int trial = 0; trial < 400; ++trial) {
+        std::vector<WzArray*> parts;
+        const int partCount = std::uniform_int_distribution<int>(0, 5)(random);
+        for (int p = 0; p < partCount; ++p) {
+            parts.push_back(runsWithIndexes(randomIndexes(random, 40, 60, (trial + p) % 4)));
+        }
+        while (parts.size() < 5) parts.push_back(trial % 2 ? nullptr : new WzArray());
+        WzArray* reference = new WzArray();
+        for (WzArray* part : parts) {
+            if (part) reference->addObjectsFromArray(part);
+        }
+        std::stable_sort(reference->objects, reference->objects + reference->count, [](WzObject* a, WzObject* b) {
+            return static_cast<WzDocxRun*>(a)->pdfScanIndex < static_cast<WzDocxRun*>(b)->pdfScanIndex;
+        });
+        std::vector<std::vector<int>> before;
+        for (WzArray* part : parts) before.push_back(part ? indexesOf(part) : std::vector<int>());
+        WzArray* merged = WzDocxRun::MergedRunArrayByPDFScanIndex({parts[0], parts[1], parts[2], parts[3], parts[4]});
+        ASSERT_EQ(merged->count, reference->count) << trial;
+        for (int i = 0; i < merged->count; ++i) EXPECT_EQ(merged->objects[i], reference->objects[i]) << trial << " " << i;
+        for (size_t p = 0; p < parts.size(); ++p) {
+            if (parts[p]) EXPECT_EQ(indexesOf(parts[p]), before[p]) << trial << " part " << p;
+        }
+        merged->release();
+        reference->release();
+        for (WzArray* part : parts) {
+            if (part) part->release();
+        }
+    }
 }
 
 }  // namespace
