@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <fontconfig/fontconfig.h>
 
@@ -525,11 +527,18 @@ const char* WzSystemFontSearch::CJKFontLatinCompanion(const char* name)
 {
     if (name == nullptr || name[0] == 0)
         return nullptr;
+    // The known names squashed once: every run a document writes asks.
+    static const std::vector<std::pair<std::string, const char*>> known = [] {
+        std::vector<std::pair<std::string, const char*>> names;
+        for (const CJKFontGroup& group : kCJKFontGroups)
+            for (const char* name : group.names)
+                names.emplace_back(WzSquashedFontName(name), group.latin);
+        return names;
+    }();
     const std::string squashed = WzSquashedFontName(name);
-    for (const CJKFontGroup& group : kCJKFontGroups)
-        for (const char* known : group.names)
-            if (squashed == WzSquashedFontName(known))
-                return group.latin;
+    for (const auto& entry : known)
+        if (squashed == entry.first)
+            return entry.second;
     return nullptr;
 }
 
