@@ -68,9 +68,16 @@ void WzDocxRunPath::setPictInfo(WzDocxPathInfo* info)
 void WzDocxRunPath::setRunWzPath(WzPath* path)
 {
     WzPath* copy = new WzPath(path);
+    keepRunWzPath(copy);
+    copy->release();
+}
+
+void WzDocxRunPath::keepRunWzPath(WzPath* path)
+{
+    WzPath* kept = path ? path->retain() : new WzPath();
     if (runWzPath)
         runWzPath->release();
-    runWzPath = copy;
+    runWzPath = kept;
     updateBoundingBox();
     isHaveCurve = false;
     pathPointCount = 0;

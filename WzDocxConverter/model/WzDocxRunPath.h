@@ -65,6 +65,9 @@ public:
     // A private copy of `path` (an empty path for none); recomputes the frame
     // and the sub-paths.
     void setRunWzPath(WzPath* path);
+    // The same with `path` itself (retained) instead of a copy, for a path
+    // made for this run that nothing changes afterwards.
+    void keepRunWzPath(WzPath* path);
     // A copy of `points` (WzPointClass; an empty array for none) and the line
     // classification made from them.  Set the path first: rectangles are
     // measured by the frame.

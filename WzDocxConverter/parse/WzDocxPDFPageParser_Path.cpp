@@ -233,7 +233,8 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanPath(XPDFScanner *scanner, 
     run->setPictInfo(info);
     info->release();
     run->rProperty = currentRProperty(0);
-    run->setRunWzPath(linePath.get() ? linePath.get() : display.get());
+    // Both paths were made for this run and are not changed after.
+    run->keepRunWzPath(linePath.get() ? linePath.get() : display.get());
     if (classified) {
         if (!points.get()) {
             points.reset(WzPDFLineUtilities::WzPointArrayFromWzPath(display.get()));
