@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 #include "WzString.h"
 
@@ -70,23 +71,34 @@ static float unitComponent(float value)
 // The component times 255, cut toward zero.
 static int componentByte(float value) { return (int)(unitComponent(value) * 255.0f); }
 
-static void writeHex(char* buffer, size_t size, const char* prefix, const WzColor* color)
+// Two upper-case hexadecimal digits a component after a '#' when asked, as
+// "%02X%02X%02X" writes them, spelt out: a drawing writes its colours for
+// every shape (tens of thousands of times for a spreadsheet page).
+static void writeHex(char (&buffer)[8], bool hash, const WzColor* color)
 {
-    snprintf(buffer, size, "%s%02X%02X%02X", prefix, componentByte(color->red),
-             componentByte(color->green), componentByte(color->blue));
+    static const char kDigits[] = "0123456789ABCDEF";
+    char* at = buffer;
+    if (hash)
+        *at++ = '#';
+    for (float component : {color->red, color->green, color->blue}) {
+        const int byte = componentByte(component);
+        *at++ = kDigits[(byte >> 4) & 15];
+        *at++ = kDigits[byte & 15];
+    }
+    *at = '\0';
 }
 
 const char* WzColor::rgbHexChars()
 {
     static char buffer[8];
-    writeHex(buffer, sizeof buffer, "", this);
+    writeHex(buffer, false, this);
     return buffer;
 }
 
 const char* WzColor::rgbHHexChars()
 {
     static char buffer[8];
-    writeHex(buffer, sizeof buffer, "#", this);
+    writeHex(buffer, true, this);
     return buffer;
 }
 
@@ -113,6 +125,6 @@ WzString* WzColor2HexString(WzColor* color)
     if (color == nullptr)
         return nullptr;
     char buffer[8];
-    writeHex(buffer, sizeof buffer, "", color);
+    writeHex(buffer, false, color);
     return _WzString("%s", buffer);
 }
