@@ -15,7 +15,6 @@
 #include "WzString.h"
 #include "WzXMLFileWriter.h"
 
-using WzDocxVMLText::append;
 using WzDocxVMLText::number;
 
 namespace {
@@ -102,7 +101,7 @@ void WzDocxRunPath::writeShape(WzXMLFileWriter* writer, const std::string* place
 
     WzPath* path = lineOfThinFilledShape(info);
     if (!path)
-        path = new WzPath(runWzPath);
+        path = runWzPath ? runWzPath->retain() : new WzPath();  // only read
     double x = number(info->displayX), y = number(info->displayY);
     double width = number(info->displayWidth), height = number(info->displayHeight);
 
@@ -110,8 +109,8 @@ void WzDocxRunPath::writeShape(WzXMLFileWriter* writer, const std::string* place
     // shape type with o:spt 12 names the preset star, which word processors
     // draw in place of the path. The serial keeps the ids unique in the
     // document although they are made page by page from the drawing order.
-    std::string shapeId;
-    append(shapeId, "WS_Shape %d_%u", n, WzDocxVMLText::nextShapeSerial());
+    // As "WS_Shape %d_%u" writes it (a page writes tens of thousands).
+    const std::string shapeId = "WS_Shape " + std::to_string(n) + "_" + std::to_string(WzDocxVMLText::nextShapeSerial());
     WzString* pathText = path->textString(20);
     // "e" ends the path; a word processor draws an open path (a rule) only
     // when it is ended.
