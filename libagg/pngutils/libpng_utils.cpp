@@ -4,6 +4,8 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
+#include <vector>
 
 #include <png.h>
 #include <zlib.h>
@@ -31,8 +33,11 @@ struct PngWriteJob {
     png_infop info = nullptr;
 };
 
-int WriteRows(PngWriteJob& job, FILE* file, const unsigned char* rows, unsigned width,
-              unsigned height, int colorType, ptrdiff_t rowStride, bool smooth)
+// Row i of the picture, from memory or made on demand.
+using RowSource = std::function<const unsigned char*(unsigned)>;
+
+int WriteRows(PngWriteJob& job, FILE* file, const RowSource& rowAt, unsigned width,
+              unsigned height, int colorType, bool smooth)
 {
     if (setjmp(png_jmpbuf(job.png)) != 0) {
         return 0;
@@ -55,15 +60,15 @@ int WriteRows(PngWriteJob& job, FILE* file, const unsigned char* rows, unsigned 
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(job.png, job.info);
     for (unsigned i = 0; i < height; ++i) {
-        png_write_row(job.png, rows + static_cast<ptrdiff_t>(i) * rowStride);
+        png_write_row(job.png, rowAt(i));
     }
     png_write_end(job.png, nullptr);
     return 1;
 }
 
 // The rows through a write structure of their own.
-int WriteFile(FILE* file, const unsigned char* rows, unsigned width, unsigned height,
-              int colorType, ptrdiff_t rowStride, bool smooth)
+int WriteFile(FILE* file, const RowSource& rowAt, unsigned width, unsigned height,
+              int colorType, bool smooth)
 {
     PngWriteJob job;
     job.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -72,7 +77,7 @@ int WriteFile(FILE* file, const unsigned char* rows, unsigned width, unsigned he
     }
     int result = 0;
     if (job.info != nullptr) {
-        result = WriteRows(job, file, rows, width, height, colorType, rowStride, smooth);
+        result = WriteRows(job, file, rowAt, width, height, colorType, smooth);
     }
     png_destroy_write_struct(&job.png, &job.info);
     return result;
@@ -119,8 +124,10 @@ int SaveBuffer(const char* path, unsigned char* data, int width, int height, int
         }
         if (rows != nullptr) {
             const size_t bpp = code == BMPColorSpaceRGBA ? 4 : (code == BMPColorSpaceGray ? 1 : 3);
-            result = WriteFile(file, rows, static_cast<unsigned>(w), static_cast<unsigned>(h),
-                               colorType, static_cast<ptrdiff_t>(w * bpp), smooth);
+            const ptrdiff_t stride = static_cast<ptrdiff_t>(w * bpp);
+            result = WriteFile(
+                file, [rows, stride](unsigned i) { return rows + static_cast<ptrdiff_t>(i) * stride; },
+                static_cast<unsigned>(w), static_cast<unsigned>(h), colorType, smooth);
         }
         free(converted);
         if (result == 0) {
@@ -161,10 +168,45 @@ int png_utils_save_rgba_rows_to_png(const char* path, const unsigned char* first
     if (file == nullptr) {
         return 0;
     }
-    int result = WriteFile(file, first, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                           PNG_COLOR_TYPE_RGB_ALPHA, stride, smooth);
+    int result = WriteFile(
+        file, [first, stride](unsigned i) { return first + static_cast<ptrdiff_t>(i) * stride; },
+        static_cast<unsigned>(width), static_cast<unsigned>(height), PNG_COLOR_TYPE_RGB_ALPHA, smooth);
     if (fclose(file) != 0) {
         result = 0;
+    }
+    return result;
+}
+
+int png_utils_save_rgba_rows_made_to_png(const char* path, int width, int height,
+                                          const std::function<void(int, unsigned char*)>& makeRow)
+{
+    if (path == nullptr || !makeRow || width <= 0 || height <= 0 ||
+        BMPBufferBytes(static_cast<size_t>(width), static_cast<size_t>(height), 4) == 0) {
+        return 0;
+    }
+    std::vector<unsigned char> row;
+    try {
+        row.resize(static_cast<size_t>(width) * 4);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    FILE* file = fopen(path, "wb");
+    if (file == nullptr) {
+        agg_count_file_write_failure();
+        return 0;
+    }
+    int result = WriteFile(
+        file,
+        [&](unsigned i) {
+            makeRow(static_cast<int>(i), row.data());
+            return static_cast<const unsigned char*>(row.data());
+        },
+        static_cast<unsigned>(width), static_cast<unsigned>(height), PNG_COLOR_TYPE_RGB_ALPHA, false);
+    if (fclose(file) != 0) {
+        result = 0;
+    }
+    if (result == 0) {
+        agg_count_file_write_failure();
     }
     return result;
 }

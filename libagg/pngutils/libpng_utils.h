@@ -2,6 +2,7 @@
 #define WZ_PNGUTILS_LIBPNG_UTILS_H
 
 #include <cstddef>
+#include <functional>
 
 // CMYK pixel to RGB for CMYK stored as ink amounts (0 = no ink):
 // channel = trunc(((1 - c / 255) x 255) x (1 - k / 255)).
@@ -27,6 +28,12 @@ int png_utils_save_smooth_buffer_to_png(const char* path, unsigned char* data, i
 // above pack them; the same file they give for the same rows packed.
 int png_utils_save_rgba_rows_to_png(const char* path, const unsigned char* first,
                                      ptrdiff_t stride, int width, int height, bool smooth);
+// Writes `height` RGBA rows of `width` pixels that `makeRow(y, row)` fills
+// one at a time into `row` (top row first), packed as the savers above
+// pack them: a picture made from a smaller form (a stencil mask and its
+// colour) never needs its four-byte pixels whole in memory.
+int png_utils_save_rgba_rows_made_to_png(const char* path, int width, int height,
+                                          const std::function<void(int, unsigned char*)>& makeRow);
 int png_utils_save_buffer_gray_to_png(const char* path, unsigned char* data, int width,
                                       int height);
 int png_utils_save_buffer_rgb_to_png(const char* path, unsigned char* data, int width,

@@ -333,6 +333,35 @@ TEST_F(ImageFileTest, PngSaverKeepsEveryPixel)
     }
 }
 
+// Rows made one at a time give the very file of the same rows packed in
+// one buffer; a missing folder is counted as a failed write.
+TEST_F(ImageFileTest, PngOfRowsMadeOneAtATimeIsTheFileOfTheBuffer)
+{
+    std::mt19937 random(12);
+    for (const auto& size : {std::pair<int, int>{1, 1}, {37, 5}, {64, 65}}) {
+        const int width = size.first, height = size.second;
+        Bytes pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+        for (unsigned char& p : pixels) {
+            p = static_cast<unsigned char>(random() % 4 * 85);
+        }
+        ASSERT_EQ(png_utils_save_buffer_to_png(Path("buffer.png").c_str(), pixels.data(), width, height, BMPColorSpaceRGBA), 1);
+        int calls = 0;
+        auto makeRow = [&](int y, unsigned char* row) {
+            ++calls;
+            memcpy(row, pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4, static_cast<size_t>(width) * 4);
+        };
+        ASSERT_EQ(png_utils_save_rgba_rows_made_to_png(Path("made.png").c_str(), width, height, makeRow), 1);
+        EXPECT_EQ(calls, height);
+        EXPECT_EQ(ReadAll(Path("made.png")), ReadAll(Path("buffer.png"))) << width << " x " << height;
+    }
+    auto blank = [](int, unsigned char* row) { memset(row, 0, 4); };
+    const long before = agg_file_write_failures();
+    EXPECT_EQ(png_utils_save_rgba_rows_made_to_png(Path("no such folder/made.png").c_str(), 1, 1, blank), 0);
+    EXPECT_EQ(agg_file_write_failures() - before, 1);
+    EXPECT_EQ(png_utils_save_rgba_rows_made_to_png(Path("empty.png").c_str(), 0, 1, blank), 0);
+    EXPECT_EQ(png_utils_save_rgba_rows_made_to_png(nullptr, 1, 1, blank), 0);
+}
+
 TEST_F(ImageFileTest, JpegSaverConvertsAndRecoversFromLibraryErrors)
 {
     struct Case {

@@ -14,7 +14,9 @@
 //
 // The cache holds paths, not pixels, and at most `maxEntries` of them (once
 // full it keeps what it has and records nothing more). A file that is gone
-// is not handed out. Calls may come from any thread.
+// is not handed out. Calls may come from any thread. Beside it, `pixels()`
+// keeps the decoded samples of the files written last, for the stages
+// that would read them back.
 
 #include <cstddef>
 #include <mutex>
@@ -23,6 +25,7 @@
 
 #include "WzGeometry.h"
 #include "WzTransform.h"
+#include "XPDFImagePixelStore.h"
 
 class WzArray;
 class WzPath;
@@ -46,6 +49,8 @@ public:
     // cache is full).
     void setFileForKey(const std::string &key, WzString *path, WzRect rect = WzRectZero);
     size_t count();
+
+    XPDFImagePixelStore &pixels() { return pixels_; }
 
     // A key made of the values appended in order, each tagged by its kind.
     class Key {
@@ -77,6 +82,7 @@ private:
     std::mutex mutex_;
     std::unordered_map<std::string, Entry> entries_;
     size_t maxEntries_;
+    XPDFImagePixelStore pixels_;
 };
 
 #endif

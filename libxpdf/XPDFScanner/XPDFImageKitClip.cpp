@@ -101,7 +101,7 @@ WzString *ClipImageInContextSize(WzSize contextSize, WzString *imagePath, WzTran
     if (WzRectContainsRect(bounds, imageRect)) {
         return imagePath;
     }
-    XPDFImageKitPicture picture(imagePath, true);
+    XPDFImageKitPicture picture(imagePath, true, cache ? &cache->pixels() : nullptr);
     if (!picture.ok()) {
         return nullptr;
     }

@@ -2,6 +2,7 @@
 
 #include "libagg_write_failures.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "WzConf.h"
 #include "WzFileManager.h"
 #include "WzString.h"
+#include "XPDFImagePixelStore.h"
 #include "libagg.h"
 
 namespace {
@@ -86,15 +88,44 @@ bool fileExists(WzString *path)
     return path && WzFileManagerIsExistItemS(path, &isDirectory) && !isDirectory;
 }
 
-// Writes packed rows as a PNG; on failure no file is left behind.
-WzString *writePNG(WzString *path, std::vector<unsigned char> &pixels, int width, int height, int layout)
+using PixelLayout = XPDFImagePixelStore::Layout;
+
+int pngLayout(PixelLayout layout)
+{
+    switch (layout) {
+    case PixelLayout::Gray:
+        return kLayoutGray;
+    case PixelLayout::RGB:
+        return kLayoutRGB;
+    case PixelLayout::RGBA:
+    case PixelLayout::Stencil:
+        return kLayoutRGBA;
+    }
+    return kLayoutRGBA;
+}
+
+// Writes packed rows as a PNG; on failure no file is left behind. With a
+// `store`, the rows (moved out of `pixels`) are kept there for the path.
+WzString *writePNG(WzString *path, std::vector<unsigned char> &pixels, int width, int height, PixelLayout layout, XPDFImagePixelStore *store)
 {
     if (!path) {
         return nullptr;
     }
-    if (png_utils_save_buffer_to_png(path->UTF8String(), pixels.data(), width, height, layout) != 1) {
+    if (png_utils_save_buffer_to_png(path->UTF8String(), pixels.data(), width, height, pngLayout(layout)) != 1) {
         std::remove(path->UTF8String());
         return nullptr;
+    }
+    if (store) {
+        try {
+            auto picture = std::make_shared<XPDFImagePixelStore::Picture>();
+            picture->width = width;
+            picture->height = height;
+            picture->layout = layout;
+            picture->samples = std::move(pixels);
+            store->keep(path, std::move(picture));
+        } catch (const std::bad_alloc &) {
+            // Not kept: the file is read back instead.
+        }
     }
     return path;
 }
@@ -337,34 +368,44 @@ JPEGCopy copyJPEGData(Stream *str, WzString *path)
 }
 
 // A stencil mask decoded and brought to the target size, as a grey PNG.
-WzString *exportStencil(Stream *str, int width, int height, int invert, int targetWidth, int targetHeight, const char *key, WzString *folder)
+WzString *exportStencil(Stream *str, int width, int height, int invert, int targetWidth, int targetHeight, const char *key, WzString *folder, XPDFImagePixelStore *store)
 {
     std::vector<unsigned char> pixels;
     if (!str || !decodeStencil(str, width, height, invert ? 1 : 0, pixels) || !resampleGray(pixels, width, height, targetWidth, targetHeight)) {
         return nullptr;
     }
-    return writePNG(newFilePath(folder, key, "Mask", "Mask4", "PNG"), pixels, targetWidth, targetHeight, kLayoutGray);
+    return writePNG(newFilePath(folder, key, "Mask", "Mask4", "PNG"), pixels, targetWidth, targetHeight, PixelLayout::Gray, store);
 }
 
 // A stencil mask as what it paints: the painting samples in `rgb`, opaque,
 // the others transparent in the same colour (not black, which a word
 // processor scaling the picture mixes into its edges), as an RGBA PNG.
-WzString *exportStencilInColour(Stream *str, int width, int height, int invert, const unsigned char rgb[3], const char *key, WzString *folder)
+// A store keeps the mask and the colour, a quarter of the pixels' bytes.
+WzString *exportStencilInColour(Stream *str, int width, int height, int invert, const unsigned char rgb[3], const char *key, WzString *folder, XPDFImagePixelStore *store)
 {
-    std::vector<unsigned char> mask;
-    if (!str || !decodeStencil(str, width, height, invert ? 1 : 0, mask)) {
-        return nullptr;
-    }
     try {
-        std::vector<unsigned char> pixels(mask.size() * 4);
-        for (size_t i = 0; i < mask.size(); ++i) {
-            unsigned char *pixel = pixels.data() + 4 * i;
-            pixel[0] = rgb[0];
-            pixel[1] = rgb[1];
-            pixel[2] = rgb[2];
-            pixel[3] = mask[i] == 0 ? 255 : 0; // a painting sample is opaque
+        auto stencil = std::make_shared<XPDFImagePixelStore::Picture>();
+        if (!str || !decodeStencil(str, width, height, invert ? 1 : 0, stencil->samples)) {
+            return nullptr;
         }
-        return writePNG(newFilePath(folder, key, "Mask", "Stencil", "PNG"), pixels, width, height, kLayoutRGBA);
+        stencil->width = width;
+        stencil->height = height;
+        stencil->layout = PixelLayout::Stencil;
+        std::copy(rgb, rgb + 3, stencil->colour);
+        WzString *path = newFilePath(folder, key, "Mask", "Stencil", "PNG");
+        if (!path) {
+            return nullptr;
+        }
+        const XPDFImagePixelStore::Picture &made = *stencil;
+        auto makeRow = [&made](int y, unsigned char *row) { made.rowToRGBA(static_cast<size_t>(y), row); };
+        if (png_utils_save_rgba_rows_made_to_png(path->UTF8String(), width, height, makeRow) != 1) {
+            std::remove(path->UTF8String());
+            return nullptr;
+        }
+        if (store) {
+            store->keep(path, std::move(stencil));
+        }
+        return path;
     } catch (const std::bad_alloc &) {
         return nullptr;
     }
@@ -413,11 +454,11 @@ bool maskedImagePixels(Stream *str, int width, int height, GfxImageColorMap *col
 // luminance, as a grey mask file would give it), written once as an RGBA
 // PNG. The image and the mask are not written on their own: each was a
 // file written and then decoded again, only to make this one.
-WzString *writeMasked(MaskedPixels &image, const std::vector<unsigned char> &mask, int maskWidth, int maskHeight, const char *key, WzString *folder)
+WzString *writeMasked(MaskedPixels &image, const std::vector<unsigned char> &mask, int maskWidth, int maskHeight, const char *key, WzString *folder, XPDFImagePixelStore *store)
 {
     agg_apply_gray_mask_rgba32(image.rgba.data(), static_cast<size_t>(image.width), static_cast<size_t>(image.height), mask.data(), static_cast<size_t>(maskWidth),
                                static_cast<size_t>(maskHeight));
-    return writePNG(newFilePath(folder, key, "Masked", "Masked", "PNG"), image.rgba, image.width, image.height, kLayoutRGBA);
+    return writePNG(newFilePath(folder, key, "Masked", "Masked", "PNG"), image.rgba, image.width, image.height, PixelLayout::RGBA, store);
 }
 
 // An entry under its full name, else under the abbreviation inline images use.
@@ -505,7 +546,8 @@ WzString *ImageKitNewFilePath(WzString *folder, const char *key, const char *fal
     return newFilePath(folder, key, fallback ? fallback : "", kind ? kind : "", ext ? ext : "PNG");
 }
 
-WzString *ExportPDFStreamToImage_Source(Stream *str, int width, int height, GfxImageColorMap *colorMap, int * /*maskColors*/, int inlineImg, const char *key, WzString *folder)
+WzString *ExportPDFStreamToImage_Source(Stream *str, int width, int height, GfxImageColorMap *colorMap, int * /*maskColors*/, int inlineImg, const char *key, WzString *folder,
+                                        XPDFImagePixelStore *store)
 {
     if (!str || !colorMap || !folder || !sizeAllowed(width, height)) {
         return nullptr;
@@ -528,15 +570,16 @@ WzString *ExportPDFStreamToImage_Source(Stream *str, int width, int height, GfxI
     if (!decodeThroughColorMap(str, width, height, colorMap, 3, pixels)) {
         return nullptr;
     }
-    return writePNG(newFilePath(folder, key, "Image", "", "PNG"), pixels, width, height, kLayoutRGB);
+    return writePNG(newFilePath(folder, key, "Image", "", "PNG"), pixels, width, height, PixelLayout::RGB, store);
 }
 
-WzString *ExportPDFStreamToImage_Mask(Stream *str, int width, int height, int /*bits*/, int invert, int /*inlineImg*/, const char *key, WzString *folder)
+WzString *ExportPDFStreamToImage_Mask(Stream *str, int width, int height, int /*bits*/, int invert, int /*inlineImg*/, const char *key, WzString *folder, XPDFImagePixelStore *store)
 {
-    return exportStencil(str, width, height, invert, width, height, key, folder);
+    return exportStencil(str, width, height, invert, width, height, key, folder, store);
 }
 
-WzString *ExportPDFStreamToImage_AfterMasked(Stream *str, int width, int height, GfxImageColorMap *colorMap, Stream *maskStr, int maskWidth, int maskHeight, int /*maskBits*/, int maskInvert, const char *key, WzString *folder)
+WzString *ExportPDFStreamToImage_AfterMasked(Stream *str, int width, int height, GfxImageColorMap *colorMap, Stream *maskStr, int maskWidth, int maskHeight, int /*maskBits*/, int maskInvert, const char *key, WzString *folder,
+                                             XPDFImagePixelStore *store)
 {
     if (!str || !colorMap || !folder || !sizeAllowed(width, height)) {
         return nullptr;
@@ -549,10 +592,11 @@ WzString *ExportPDFStreamToImage_AfterMasked(Stream *str, int width, int height,
     if (!maskStr || !decodeStencil(maskStr, maskWidth, maskHeight, maskInvert ? 1 : 0, mask) || !resampleGray(mask, maskWidth, maskHeight, width, height)) {
         return nullptr;
     }
-    return writeMasked(image, mask, width, height, key, folder);
+    return writeMasked(image, mask, width, height, key, folder, store);
 }
 
-WzString *ExportPDFStreamToImage_AfterMaskedSoft(Stream *str, int width, int height, GfxImageColorMap *colorMap, Stream *smaskStr, int smaskWidth, int smaskHeight, GfxImageColorMap *smaskColorMap, const char *key, WzString *folder)
+WzString *ExportPDFStreamToImage_AfterMaskedSoft(Stream *str, int width, int height, GfxImageColorMap *colorMap, Stream *smaskStr, int smaskWidth, int smaskHeight, GfxImageColorMap *smaskColorMap, const char *key,
+                                                 WzString *folder, XPDFImagePixelStore *store)
 {
     if (!str || !colorMap || !folder || !sizeAllowed(width, height) || !smaskStr || !smaskColorMap) {
         return nullptr;
@@ -565,7 +609,7 @@ WzString *ExportPDFStreamToImage_AfterMaskedSoft(Stream *str, int width, int hei
     if (!decodeThroughColorMap(smaskStr, smaskWidth, smaskHeight, smaskColorMap, 1, alpha) || !resampleGray(alpha, smaskWidth, smaskHeight, width, height)) {
         return nullptr;
     }
-    return writeMasked(image, alpha, width, height, key, folder);
+    return writeMasked(image, alpha, width, height, key, folder, store);
 }
 
 bool IsStencilMaskImage(Stream *str)
@@ -578,7 +622,7 @@ bool IsStencilMaskImage(Stream *str)
     return flag.isBool() && flag.getBool();
 }
 
-WzString *ExportPDFStreamToImageXObject(Stream *str, int inlineImg, const char *key, WzString *folder, const unsigned char *stencilRGB)
+WzString *ExportPDFStreamToImageXObject(Stream *str, int inlineImg, const char *key, WzString *folder, const unsigned char *stencilRGB, XPDFImagePixelStore *store)
 {
     if (!str || !folder) {
         return nullptr;
@@ -624,11 +668,11 @@ WzString *ExportPDFStreamToImageXObject(Stream *str, int inlineImg, const char *
             return nullptr;
         }
         if (stencilRGB) {
-            return exportStencilInColour(str, width, height, inverted ? 0 : 1, stencilRGB, key, folder);
+            return exportStencilInColour(str, width, height, inverted ? 0 : 1, stencilRGB, key, folder, store);
         }
         // Drawn on its own, a stencil mask shows its painting samples black
         // on white, whether Decode is absent, [0 1] or [1 0].
-        return ExportPDFStreamToImage_Mask(str, width, height, bits, inverted ? 0 : 1, inlineImg, key, folder);
+        return ExportPDFStreamToImage_Mask(str, width, height, bits, inverted ? 0 : 1, inlineImg, key, folder, store);
     }
 
     GfxColorSpace *space = nullptr;
@@ -680,7 +724,7 @@ WzString *ExportPDFStreamToImageXObject(Stream *str, int inlineImg, const char *
         if (!smaskMap) {
             return nullptr;
         }
-        return ExportPDFStreamToImage_AfterMaskedSoft(str, width, height, colorMap.get(), smaskStr, smaskWidth, smaskHeight, smaskMap.get(), key, folder);
+        return ExportPDFStreamToImage_AfterMaskedSoft(str, width, height, colorMap.get(), smaskStr, smaskWidth, smaskHeight, smaskMap.get(), key, folder, store);
     }
     if (maskEntry.isStream()) {
         if (inlineImg) {
@@ -699,8 +743,8 @@ WzString *ExportPDFStreamToImageXObject(Stream *str, int inlineImg, const char *
             return nullptr;
         }
         // As alpha, the samples that paint are opaque.
-        return ExportPDFStreamToImage_AfterMasked(str, width, height, colorMap.get(), maskStr, maskWidth, maskHeight, 0, inverted ? 1 : 0, key, folder);
+        return ExportPDFStreamToImage_AfterMasked(str, width, height, colorMap.get(), maskStr, maskWidth, maskHeight, 0, inverted ? 1 : 0, key, folder, store);
     }
     // A colour-key Mask array, or no mask: the image as it is.
-    return ExportPDFStreamToImage_Source(str, width, height, colorMap.get(), nullptr, inlineImg, key, folder);
+    return ExportPDFStreamToImage_Source(str, width, height, colorMap.get(), nullptr, inlineImg, key, folder, store);
 }

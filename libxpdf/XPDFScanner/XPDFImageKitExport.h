@@ -27,7 +27,9 @@
 // JPEG data, copied to be read as such, is removed after).
 //
 // Every result is an autoreleased path, or null when the image cannot be
-// exported; the callers still test that the file exists. Images of more than
+// exported; the callers still test that the file exists. Given a `store`,
+// the decoded samples of a PNG written are kept there for its path (JPEG
+// data copied as it is has none). Images of more than
 // 2^27 pixels are refused. Rows that the data does not deliver in full are
 // black.
 
@@ -36,6 +38,7 @@
 class GfxImageColorMap;
 class Stream;
 class WzString;
+class XPDFImagePixelStore;
 
 // Reads the image dictionary of `str` (full names, then the abbreviations of
 // inline images) and exports the image, with its Mask or SMask stream
@@ -48,7 +51,8 @@ class WzString;
 // `stencilRGB` (red, green, blue bytes) is given: its painting samples in
 // that colour, the others transparent, so that what lies under it on the
 // page shows through as it does there; without it, black on white grey.
-WzString *ExportPDFStreamToImageXObject(Stream *str, int inlineImg, const char *key, WzString *folder, const unsigned char *stencilRGB = nullptr);
+WzString *ExportPDFStreamToImageXObject(Stream *str, int inlineImg, const char *key, WzString *folder, const unsigned char *stencilRGB = nullptr,
+                                        XPDFImagePixelStore *store = nullptr);
 
 // Whether the image dictionary of `str` makes it a stencil mask (ImageMask,
 // or IM, true).
@@ -67,19 +71,22 @@ WzString *ImageKitNewFilePath(WzString *folder, const char *key, const char *fal
 
 // The image itself, as a PNG or as its own JPEG data. `maskColors` is not
 // used: colour-key masks are never applied.
-WzString *ExportPDFStreamToImage_Source(Stream *str, int width, int height, GfxImageColorMap *colorMap, int *maskColors, int inlineImg, const char *key, WzString *folder);
+WzString *ExportPDFStreamToImage_Source(Stream *str, int width, int height, GfxImageColorMap *colorMap, int *maskColors, int inlineImg, const char *key, WzString *folder,
+                                        XPDFImagePixelStore *store = nullptr);
 
 // A stencil mask (one bit per sample) as a grey PNG: samples of value 1
 // when `invert` is set (0 when it is not) are white, the others black. A
 // mask of an image is exported with the painting samples white (its alpha);
 // a stencil mask drawn on its own with them black on white. `bits` is not
 // used.
-WzString *ExportPDFStreamToImage_Mask(Stream *str, int width, int height, int bits, int invert, int inlineImg, const char *key, WzString *folder);
+WzString *ExportPDFStreamToImage_Mask(Stream *str, int width, int height, int bits, int invert, int inlineImg, const char *key, WzString *folder, XPDFImagePixelStore *store = nullptr);
 
 // The image with its stencil mask as alpha (255 where the mask paints).
-WzString *ExportPDFStreamToImage_AfterMasked(Stream *str, int width, int height, GfxImageColorMap *colorMap, Stream *maskStr, int maskWidth, int maskHeight, int maskBits, int maskInvert, const char *key, WzString *folder);
+WzString *ExportPDFStreamToImage_AfterMasked(Stream *str, int width, int height, GfxImageColorMap *colorMap, Stream *maskStr, int maskWidth, int maskHeight, int maskBits, int maskInvert, const char *key, WzString *folder,
+                                             XPDFImagePixelStore *store = nullptr);
 
 // The image with its soft mask's grey values as alpha.
-WzString *ExportPDFStreamToImage_AfterMaskedSoft(Stream *str, int width, int height, GfxImageColorMap *colorMap, Stream *smaskStr, int smaskWidth, int smaskHeight, GfxImageColorMap *smaskColorMap, const char *key, WzString *folder);
+WzString *ExportPDFStreamToImage_AfterMaskedSoft(Stream *str, int width, int height, GfxImageColorMap *colorMap, Stream *smaskStr, int smaskWidth, int smaskHeight, GfxImageColorMap *smaskColorMap, const char *key,
+                                                 WzString *folder, XPDFImagePixelStore *store = nullptr);
 
 #endif

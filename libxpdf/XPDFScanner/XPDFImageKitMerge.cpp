@@ -109,7 +109,7 @@ bool sameDrawing(XPDFImageFile *a, XPDFImageFile *b)
 // item only repeats the drawing before it.
 class MergeDrawer {
 public:
-    explicit MergeDrawer(Agg2D &canvas) : canvas_(canvas) { }
+    MergeDrawer(Agg2D &canvas, XPDFImagePixelStore *store) : canvas_(canvas), store_(store) { }
 
     void draw(XPDFImageFile *item)
     {
@@ -118,7 +118,7 @@ public:
         }
         const bool reversed = readsBottomRowFirst(item);
         if (!picture_ || !item->path->isEqualToString(path_.c_str()) || reversed != reversed_) {
-            picture_.reset(new XPDFImageKitPicture(item->path, reversed));
+            picture_.reset(new XPDFImageKitPicture(item->path, reversed, store_));
             path_ = item->path->UTF8String();
             reversed_ = reversed;
             opaque_ = picture_->ok() && opaque(*picture_);
@@ -140,6 +140,7 @@ public:
 
 private:
     Agg2D &canvas_;
+    XPDFImagePixelStore *store_;
     std::unique_ptr<XPDFImageKitPicture> picture_;
     std::string path_;
     bool reversed_ = false;
@@ -185,7 +186,7 @@ WzString *MergeImageFiles(WzArray *items, WzSize contextSize, WzTransform scale,
     }
     bool haveUnion = false;
     WzRect covered = WzRectZero;
-    MergeDrawer drawer(canvas.canvas());
+    MergeDrawer drawer(canvas.canvas(), cache ? &cache->pixels() : nullptr);
     for (int64_t i = 0; i < items->count; ++i) {
         XPDFItem *item = dynamic_cast<XPDFItem *>(items->objectAtIndex(static_cast<int>(i)));
         if (!item) {

@@ -25,7 +25,8 @@ class XPDFImageFileCache;
 // cannot be had or a file that cannot be written. An item whose file cannot
 // be read still counts towards the frame. The second transform is not used
 // and `pictureSize` is not written. With a `cache`, the same items drawn
-// the same way on the same canvas give the file merged before.
+// the same way on the same canvas give the file merged before, and the
+// items' pixels are taken from its pixel store when it keeps them.
 WzString *MergeImageFiles(WzArray *items, WzSize contextSize, WzTransform scale, WzTransform, WzRect *frame, WzSize *pictureSize, const char *key, WzString *folder,
                           XPDFImageFileCache *cache = nullptr);
 

@@ -140,9 +140,13 @@ XPDFScanner::~XPDFScanner()
 
 int XPDFScanner::scanPageAtIndex(Page *page, int pageIndexA, bool skipGraphicsA)
 {
-    // Images are never shared between pages.
+    // Images are never shared between pages; the pixels kept of the last
+    // page's files were for its own cutting and merging.
     imageCache->release();
     imageCache = new WzDictionary();
+    if (fileCache) {
+        fileCache->pixels().clear();
+    }
     if (!page || !page->isOk()) {
         return -1;
     }
@@ -250,7 +254,7 @@ void XPDFScanner::xpdf_callBack_didScanXObjectImage(XPDFGfxState *state, Object 
         const std::string documentKey = cached ? XPDFImageFileCache::Key("X").add(cacheKey.c_str()).text() : std::string();
         WzString *path = cached && fileCache ? fileCache->fileForKey(documentKey) : nullptr;
         if (!path) {
-            path = ExportPDFStreamToImageXObject(stream, inlineImg, key, mediaFolder, stencil ? rgb : nullptr);
+            path = ExportPDFStreamToImageXObject(stream, inlineImg, key, mediaFolder, stencil ? rgb : nullptr, fileCache ? &fileCache->pixels() : nullptr);
             if (!path || !WzFileManagerIsExistItemS(path, nullptr)) {
                 return;
             }

@@ -1,0 +1,84 @@
+#ifndef XPDF_IMAGE_PIXEL_STORE_H
+#define XPDF_IMAGE_PIXEL_STORE_H
+
+// The decoded samples of picture files the image kit has just written, kept
+// by path so that the stages after (cutting an image to its clip, merging
+// the images of a page) take them from memory instead of decoding the file
+// again: a page image or a 300 dpi stencil mask cost as much to read back
+// as to write.
+//
+// A kept picture gives exactly the pixels its file gives when loaded as
+// four-byte pixels: grey g as (g, g, g, 255), RGB with alpha 255, RGBA as
+// it is, and a stencil (one byte per pixel, 0 where it paints, and the
+// colour it paints in) as that colour with alpha 255 where it paints, 0
+// elsewhere. The kit never writes into a file it has handed out, so one path
+// stands for one content.
+//
+// At most `maxBytes` of samples are kept; the oldest pictures make room for
+// a new one, and one larger than that is not kept. Calls may come from any
+// thread.
+
+#include <cstddef>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class WzString;
+
+class XPDFImagePixelStore {
+public:
+    static constexpr size_t kDefaultMaxBytes = size_t(48) << 20;
+
+    enum class Layout { Gray, RGB, RGBA, Stencil };
+
+    struct Picture {
+        int width = 0;
+        int height = 0;
+        Layout layout = Layout::RGB;
+        unsigned char colour[3] = {0, 0, 0};  // what a stencil paints
+        std::vector<unsigned char> samples;     // rows top first, packed
+
+        // Bytes per pixel of the samples.
+        size_t channels() const;
+        // The samples hold width × height pixels of the layout.
+        bool complete() const;
+        // Writes the four-byte pixels the picture's file gives, rows reversed
+        // with `flipRows`, into `out` (width × height × 4 bytes).
+        void toRGBA(unsigned char *out, bool flipRows) const;
+        // The same for row `y` (top first) into `out` (width × 4 bytes).
+        void rowToRGBA(size_t y, unsigned char *out) const;
+    };
+
+    explicit XPDFImagePixelStore(size_t maxBytes = kDefaultMaxBytes);
+    XPDFImagePixelStore(const XPDFImagePixelStore &) = delete;
+    XPDFImagePixelStore &operator=(const XPDFImagePixelStore &) = delete;
+
+    // Keeps `picture` as the content of `path` (in place of what the path
+    // held); an incomplete picture, an empty path or one over the limit is
+    // not kept.
+    void keep(WzString *path, std::shared_ptr<const Picture> picture);
+    // The picture kept for `path`, null when none is.
+    std::shared_ptr<const Picture> find(WzString *path);
+    // Forgets every picture.
+    void clear();
+    size_t bytes();
+    size_t count();
+
+private:
+    struct Entry {
+        std::string path;
+        std::shared_ptr<const Picture> picture;
+    };
+    void forget(std::list<Entry>::iterator entry);
+
+    std::mutex mutex_;
+    std::list<Entry> entries_;  // oldest first
+    std::unordered_map<std::string, std::list<Entry>::iterator> byPath_;
+    size_t bytes_ = 0;
+    size_t maxBytes_;
+};
+
+#endif

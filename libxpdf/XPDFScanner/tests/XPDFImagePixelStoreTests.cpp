@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Object.h"
+#include "PDFDoc.h"
+#include "Page.h"
+
+#include "../../xpdf/tests/XPDFTestSupport.h"
+#include "PDFTestWriter.h"
+#include "ScannerTestSupport.h"
+#include "TestTempDir.h"
+#include "WzGarbager.h"
+#include "WzString.h"
+#include "XPDFImageKitExport.h"
+#include "XPDFImageKitPicture.h"
+#include "XPDFImagePixelStore.h"
+
+namespace {
+
+using Layout = XPDFImagePixelStore::Layout;
+
+std::shared_ptr<XPDFImagePixelStore::Picture> picture(int width, int height, Layout layout, unsigned char fill = 0)
+{
+    auto p = std::make_shared<XPDFImagePixelStore::Picture>();
+    p->width = width;
+    p->height = height;
+    p->layout = layout;
+    p->samples.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * p->channels(), fill);
+    return p;
+}
+
+WzString *text(const char *s)
+{
+    return WzString::withChars(s);
+}
+
+class PixelStore : public ::testing::Test {
+protected:
+    void TearDown() override { WzGarbager::SharedGarbager()->clean(); }
+};
+
+// The rows of a picture as the canvas gets them (premultiplied).
+std::vector<unsigned char> rowsOf(const XPDFImageKitPicture &p)
+{
+    std::vector<unsigned char> out;
+    const agg::rendering_buffer &b = p.image().renBuf;
+    for (unsigned y = 0; y < b.height(); ++y) {
+        out.insert(out.end(), b.row_ptr(static_cast<int>(y)), b.row_ptr(static_cast<int>(y)) + 4 * b.width());
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(PixelStore, KeepsTheNewestWithinItsBytes)
+{
+    XPDFImagePixelStore store(100);
+    store.keep(text("/a"), picture(5, 4, Layout::RGB));  // 60 bytes
+    store.keep(text("/b"), picture(6, 5, Layout::Gray)); // 30 bytes
+    EXPECT_EQ(store.count(), 2u);
+    EXPECT_EQ(store.bytes(), 90u);
+    ASSERT_NE(store.find(text("/a")), nullptr);
+    EXPECT_EQ(store.find(text("/a"))->width, 5);
+
+    // The oldest makes room; a picture over the limit is not kept.
+    store.keep(text("/c"), picture(4, 5, Layout::Gray));
+    EXPECT_EQ(store.find(text("/a")), nullptr);
+    EXPECT_NE(store.find(text("/b")), nullptr);
+    EXPECT_NE(store.find(text("/c")), nullptr);
+    store.keep(text("/d"), picture(101, 1, Layout::Gray));
+    EXPECT_EQ(store.find(text("/d")), nullptr);
+    EXPECT_EQ(store.bytes(), 50u);
+
+    // A path kept again holds its new picture once.
+    store.keep(text("/b"), picture(2, 2, Layout::RGBA));
+    EXPECT_EQ(store.count(), 2u);
+    EXPECT_EQ(store.find(text("/b"))->layout, Layout::RGBA);
+    EXPECT_EQ(store.bytes(), 36u);
+
+    // Samples that do not fill the size, empty paths and null pictures are
+    // not kept.
+    auto torn = picture(3, 3, Layout::RGB);
+    torn->samples.pop_back();
+    store.keep(text("/e"), torn);
+    store.keep(text(""), picture(1, 1, Layout::Gray));
+    store.keep(nullptr, picture(1, 1, Layout::Gray));
+    store.keep(text("/f"), nullptr);
+    store.keep(text("/g"), picture(0, 3, Layout::Gray));
+    EXPECT_EQ(store.count(), 2u);
+    EXPECT_EQ(store.find(nullptr), nullptr);
+
+    store.clear();
+    EXPECT_EQ(store.count(), 0u);
+    EXPECT_EQ(store.bytes(), 0u);
+    EXPECT_EQ(store.find(text("/c")), nullptr);
+}
+
+// Each kind of picture the export writes gives, from the store, the very
+// pixels its file gives: read in order or bottom row first.
+TEST_F(PixelStore, PicturesFromTheStoreEqualTheirFiles)
+{
+    TestTempDir folder("wz-pixel-store");
+    std::mt19937 random(7);
+    auto bytes = [&](size_t n) {
+        std::string s(n, '\0');
+        for (char &c : s) {
+            c = static_cast<char>(random() & 0xFF);
+        }
+        return s;
+    };
+    const unsigned char teal[3] = {64, 224, 208};
+    struct Case {
+        const char *name;
+        std::string dict;
+        std::string data;
+        const unsigned char *stencilRGB;
+    };
+    PDFTestWriter pdf;
+    const int smask = pdf.addStream("/Subtype /Image /Width 5 /Height 3 /ColorSpace /DeviceGray /BitsPerComponent 8", bytes(15));
+    const Case cases[] = {
+        {"RGB", "/Subtype /Image /Width 7 /Height 5 /ColorSpace /DeviceRGB /BitsPerComponent 8", bytes(105), nullptr},
+        {"grey", "/Subtype /Image /Width 7 /Height 5 /ColorSpace /DeviceGray /BitsPerComponent 8", bytes(35), nullptr},
+        {"stencil", "/Subtype /Image /Width 13 /Height 6 /ImageMask true", bytes(12), nullptr},
+        {"stencil in colour", "/Subtype /Image /Width 13 /Height 6 /ImageMask true /Decode [1 0]", bytes(12), teal},
+        {"soft mask", "/Subtype /Image /Width 10 /Height 6 /ColorSpace /DeviceRGB /BitsPerComponent 8 /SMask " + PDFTestWriter::ref(smask), bytes(180), nullptr},
+    };
+    std::vector<int> objects;
+    for (const Case &c : cases) {
+        objects.push_back(pdf.addStream(c.dict, c.data));
+    }
+    PDFTestWriter::Page page;
+    page.resources = "<< /XObject << ";
+    for (size_t i = 0; i < objects.size(); ++i) {
+        page.resources += "/Im" + std::to_string(i) + " " + PDFTestWriter::ref(objects[i]) + " ";
+    }
+    page.resources += ">> >>";
+    xpdftest::TestDocument document(pdf.build(pdf.addPages({page})));
+    ASSERT_TRUE(document.doc() && document.doc()->isOk());
+    Object xobjects = document.doc()->getPage(1)->getResourceDict()->lookup("XObject");
+
+    XPDFImagePixelStore store;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        Object image = xobjects.dictLookup(("Im" + std::to_string(i)).c_str());
+        ASSERT_TRUE(image.isStream());
+        WzString *path = ExportPDFStreamToImageXObject(image.getStream(), 0, "Im", WzString::withChars(folder.path().c_str()), cases[i].stencilRGB, &store);
+        ASSERT_NE(path, nullptr);
+        ASSERT_NE(store.find(path), nullptr);
+        for (bool flip : {false, true}) {
+            XPDFImageKitPicture fromFile(path, flip);
+            XPDFImageKitPicture fromStore(path, flip, &store);
+            ASSERT_TRUE(fromFile.ok());
+            ASSERT_TRUE(fromStore.ok());
+            EXPECT_EQ(rowsOf(fromStore), rowsOf(fromFile)) << "flip " << flip;
+        }
+    }
+    EXPECT_EQ(store.count(), objects.size());
+}
