@@ -399,6 +399,8 @@ public:
                           double ry);
     void addRoundedRectWH(double x, double y, double width, double height, double rxBottom,
                           double ryBottom, double rxTop, double ryTop);
+    // The path becomes the closed rectangle (x1, y1), (x2, y1), (x2, y2), (x1, y2).
+    void addRectPath(double x1, double y1, double x2, double y2);
     void addEllipse(double cx, double cy, double rx, double ry);
     void addEllipse(double cx, double cy, double rx, double ry, Direction dir);
     void addArc(double cx, double cy, double rx, double ry, double start, double sweep);
@@ -497,7 +499,6 @@ private:
     void syncGlyphCache();
     double byteTextMeasure(const char* text, bool boxes);
     void sweepThroughClipRegion(ScanlineStorage& storage);
-    void addRectPath(double x1, double y1, double x2, double y2);
     void addParallelogramPath(const double* parl);
     void transferImage(Image& img, const RectI* rect, double dstX, double dstY,
                        unsigned alpha, bool copy);

@@ -101,14 +101,14 @@ WzString *ClipImageInContextSize(WzSize contextSize, WzString *imagePath, WzTran
     if (WzRectContainsRect(bounds, imageRect)) {
         return imagePath;
     }
-    XPDFImageKitPicture picture(imagePath, true, cache ? &cache->pixels() : nullptr);
+    XPDFImageKitPicture picture(imagePath, true, cache ? &cache->pixels() : nullptr, XPDFImageKitPicture::DrawnSize(WzTransformConcat(imageTransform, scale)));
     if (!picture.ok()) {
         return nullptr;
     }
     Agg2D &agg = canvas.canvas();
     agg.setImageResample(Agg2D::ResampleAlways);
     agg.concatTransformCTM(AGGMatrixFromWzTransform(imageTransform));
-    agg.drawImage(picture.image(), 0.0, 0.0, 1.0, 1.0);
+    picture.draw(agg, 0.0, 0.0, 1.0, 1.0);
 
     WzRect clipped = WzRectIntersection(bounds, page);
     if (clipRect) {

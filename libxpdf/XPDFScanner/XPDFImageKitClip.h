@@ -41,7 +41,9 @@ WzPath *ClipPathInContextSize(WzSize contextSize, WzPath *path, float minSize, W
 // `clipRect` receives the clip box within the page once the image is drawn.
 // `pictureSize` is not written. With a `cache`, the same file cut the same
 // way gives the clipped picture made before, and the image's pixels are
-// taken from its pixel store when it keeps them.
+// taken from its pixel store when it keeps them. An image of at least two
+// pixels for each canvas pixel is averaged by blocks first (see
+// XPDFImageKitPicture).
 WzString *ClipImageInContextSize(WzSize contextSize, WzString *imagePath, WzTransform scale, WzTransform pageTransform, WzTransform imageTransform, WzRect imageRect, WzArray *clipPaths,
                                  WzRect *clipRect, WzSize *pictureSize, const char *key, WzString *folder, XPDFImageFileCache *cache = nullptr);
 

@@ -68,12 +68,23 @@ void drawPicture(Agg2D &canvas, XPDFImageFile *item, const XPDFImageKitPicture &
         // singular transform does not have.
         agg::trans_affine saved = canvas.transformCTM();
         canvas.concatTransformCTM(AGGMatrixFromWzTransform(item->transform));
-        canvas.drawImage(picture.image(), 0.0, 0.0, 1.0, 1.0);
+        picture.draw(canvas, 0.0, 0.0, 1.0, 1.0);
         canvas.setTransformCTM(saved);
     } else {
         WzRect frame = item->displayRect();
-        canvas.drawImage(picture.image(), frame.origin.x, frame.origin.y, static_cast<double>(frame.origin.x) + frame.size.width, static_cast<double>(frame.origin.y) + frame.size.height);
+        picture.draw(canvas, frame.origin.x, frame.origin.y, static_cast<double>(frame.origin.x) + frame.size.width, static_cast<double>(frame.origin.y) + frame.size.height);
     }
+}
+
+// The canvas pixels the item's picture is drawn over along its own sides.
+WzSize drawnSize(XPDFImageFile *item, WzTransform scale)
+{
+    if (item->rotation != 0.0f) {
+        return XPDFImageKitPicture::DrawnSize(WzTransformConcat(item->transform, scale));
+    }
+    const WzRect frame = item->displayRect();
+    const WzTransform unit = {frame.size.width, 0, 0, frame.size.height, frame.origin.x, frame.origin.y};
+    return XPDFImageKitPicture::DrawnSize(WzTransformConcat(unit, scale));
 }
 
 // Every pixel of the picture is opaque.
@@ -109,7 +120,7 @@ bool sameDrawing(XPDFImageFile *a, XPDFImageFile *b)
 // item only repeats the drawing before it.
 class MergeDrawer {
 public:
-    MergeDrawer(Agg2D &canvas, XPDFImagePixelStore *store) : canvas_(canvas), store_(store) { }
+    MergeDrawer(Agg2D &canvas, WzTransform scale, XPDFImagePixelStore *store) : canvas_(canvas), scale_(scale), store_(store) { }
 
     void draw(XPDFImageFile *item)
     {
@@ -117,8 +128,10 @@ public:
             return;
         }
         const bool reversed = readsBottomRowFirst(item);
-        if (!picture_ || !item->path->isEqualToString(path_.c_str()) || reversed != reversed_) {
-            picture_.reset(new XPDFImageKitPicture(item->path, reversed, store_));
+        const WzSize drawn = drawnSize(item, scale_);
+        if (!picture_ || !item->path->isEqualToString(path_.c_str()) || reversed != reversed_ || picture_->blockWidthFor(drawn) != picture_->blockWidth() ||
+            picture_->blockHeightFor(drawn) != picture_->blockHeight()) {
+            picture_.reset(new XPDFImageKitPicture(item->path, reversed, store_, drawn));
             path_ = item->path->UTF8String();
             reversed_ = reversed;
             opaque_ = picture_->ok() && opaque(*picture_);
@@ -140,6 +153,7 @@ public:
 
 private:
     Agg2D &canvas_;
+    WzTransform scale_;
     XPDFImagePixelStore *store_;
     std::unique_ptr<XPDFImageKitPicture> picture_;
     std::string path_;
@@ -186,7 +200,7 @@ WzString *MergeImageFiles(WzArray *items, WzSize contextSize, WzTransform scale,
     }
     bool haveUnion = false;
     WzRect covered = WzRectZero;
-    MergeDrawer drawer(canvas.canvas(), cache ? &cache->pixels() : nullptr);
+    MergeDrawer drawer(canvas.canvas(), scale, cache ? &cache->pixels() : nullptr);
     for (int64_t i = 0; i < items->count; ++i) {
         XPDFItem *item = dynamic_cast<XPDFItem *>(items->objectAtIndex(static_cast<int>(i)));
         if (!item) {

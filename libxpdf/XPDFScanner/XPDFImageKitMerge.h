@@ -26,7 +26,9 @@ class XPDFImageFileCache;
 // be read still counts towards the frame. The second transform is not used
 // and `pictureSize` is not written. With a `cache`, the same items drawn
 // the same way on the same canvas give the file merged before, and the
-// items' pixels are taken from its pixel store when it keeps them.
+// items' pixels are taken from its pixel store when it keeps them. A
+// picture of at least two pixels for each canvas pixel is averaged by
+// blocks first (see XPDFImageKitPicture).
 WzString *MergeImageFiles(WzArray *items, WzSize contextSize, WzTransform scale, WzTransform, WzRect *frame, WzSize *pictureSize, const char *key, WzString *folder,
                           XPDFImageFileCache *cache = nullptr);
 

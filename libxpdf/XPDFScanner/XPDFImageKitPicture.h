@@ -1,7 +1,12 @@
 #ifndef XPDF_IMAGE_KIT_PICTURE_H
 #define XPDF_IMAGE_KIT_PICTURE_H
 
+#include <cstddef>
+
 #include "agg2d.h"
+
+#include "WzGeometry.h"
+#include "WzTransform.h"
 
 class WzString;
 class XPDFImagePixelStore;
@@ -10,22 +15,56 @@ class XPDFImagePixelStore;
 // them; `flipRows` reverses the rows. The samples a `store` keeps for the
 // path are taken instead of decoding the file (the same pixels). ok() is
 // false when it cannot be read.
+//
+// `drawn` is the size in canvas pixels the picture will be drawn at (zero
+// when not known, or not along the canvas axes). A picture at least twice
+// as many pixels as that along a side is first averaged down by whole
+// blocks of pixels along that side (kx = floor(width / drawn width) pixels,
+// and ky the same of the rows; the last block takes what is left), so that
+// the canvas's resampling filter reads a few pixels for each it paints
+// instead of dozens: a 300 dpi scan merged onto a 144 dpi canvas spent most
+// of its time there. Edges come out a little softer (the blocks widen the
+// filter's reach by about a block); the tests state the tolerance.
 class XPDFImageKitPicture {
 public:
-    XPDFImageKitPicture(WzString *path, bool flipRows, XPDFImagePixelStore *store = nullptr);
+    XPDFImageKitPicture(WzString *path, bool flipRows, XPDFImagePixelStore *store = nullptr, WzSize drawn = WzSizeZero);
     ~XPDFImageKitPicture();
     XPDFImageKitPicture(const XPDFImageKitPicture &) = delete;
     XPDFImageKitPicture &operator=(const XPDFImageKitPicture &) = delete;
 
+    // The canvas pixels a picture is drawn over along its own width and
+    // height when `unitToCanvas` takes the unit square onto the canvas: the
+    // inverse of the resampling filter's scale, which reads along each side
+    // the length of a row of the inverse transform. Zero for a transform
+    // without an inverse.
+    static WzSize DrawnSize(WzTransform unitToCanvas);
+
     bool ok() const { return loaded_; }
     const Agg2D::Image &image() const { return image_; }
 
+    // The blocks a picture of this one's file would be averaged by when
+    // drawn at `drawn`.
+    int blockWidthFor(WzSize drawn) const;
+    int blockHeightFor(WzSize drawn) const;
+    int blockWidth() const { return blockX_; }
+    int blockHeight() const { return blockY_; }
+
+    // Draws the picture over the rectangle (x1, y1)–(x2, y2) of the canvas's
+    // current coordinates, its first row along y1, as Agg2D::drawImage does.
+    void draw(Agg2D &canvas, double x1, double y1, double x2, double y2) const;
+
 private:
     bool takeFromStore(WzString *path, bool flipRows, XPDFImagePixelStore *store);
+    bool averageLoaded();
 
     agg::rendering_buffer buffer_;
     Agg2D::Image image_;
     bool loaded_ = false;
+    int sourceWidth_ = 0;
+    int sourceHeight_ = 0;
+    WzSize drawn_ = WzSizeZero;
+    int blockX_ = 1;
+    int blockY_ = 1;
 };
 
 #endif

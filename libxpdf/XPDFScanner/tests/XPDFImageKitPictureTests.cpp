@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "agg2d.h"
+
+#include "WzGarbager.h"
+#include "WzString.h"
+#include "XPDFImageKitPaths.h"
+#include "XPDFImageKitPicture.h"
+#include "XPDFImagePixelStore.h"
+
+namespace {
+
+using Layout = XPDFImagePixelStore::Layout;
+
+class PictureAveraging : public ::testing::Test {
+protected:
+    void TearDown() override { WzGarbager::SharedGarbager()->clean(); }
+};
+
+// Random pixels, colour and alpha each their own (premultiplying them makes
+// no colour exceed its alpha).
+std::shared_ptr<XPDFImagePixelStore::Picture> noise(int width, int height, unsigned seed)
+{
+    auto p = std::make_shared<XPDFImagePixelStore::Picture>();
+    p->width = width;
+    p->height = height;
+    p->layout = Layout::RGBA;
+    std::mt19937 random(seed);
+    p->samples.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    for (unsigned char &s : p->samples) {
+        s = static_cast<unsigned char>(random() & 0xFF);
+    }
+    return p;
+}
+
+// A stencil of sharp-edged strokes, as a scanned page of text is: random
+// bars a few pixels thick painting, the rest not.
+std::shared_ptr<XPDFImagePixelStore::Picture> strokes(int width, int height, unsigned seed)
+{
+    auto p = std::make_shared<XPDFImagePixelStore::Picture>();
+    p->width = width;
+    p->height = height;
+    p->layout = Layout::Stencil;
+    p->colour[0] = 20;
+    p->colour[1] = 40;
+    p->colour[2] = 200;
+    p->samples.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 255);
+    std::mt19937 random(seed);
+    for (int bar = 0; bar < width * height / 60; ++bar) {
+        const int x = static_cast<int>(random() % static_cast<unsigned>(width));
+        const int y = static_cast<int>(random() % static_cast<unsigned>(height));
+        const bool across = random() & 1;
+        const int length = 3 + static_cast<int>(random() % 12);
+        const int thick = 1 + static_cast<int>(random() % 3);
+        for (int i = 0; i < length; ++i) {
+            for (int t = 0; t < thick; ++t) {
+                const int px = across ? x + i : x + t;
+                const int py = across ? y + t : y + i;
+                if (px < width && py < height) {
+                    p->samples[static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px)] = 0;
+                }
+            }
+        }
+    }
+    return p;
+}
+
+// A transparent canvas with the picture drawn through `unitToCanvas` (the
+// unit square onto the canvas), premultiplied pixels as the canvas keeps
+// them.
+std::vector<unsigned char> drawn(const XPDFImageKitPicture &picture, int width, int height, WzTransform unitToCanvas)
+{
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    Agg2D canvas;
+    canvas.attach(pixels.data(), static_cast<unsigned>(width), static_cast<unsigned>(height), width * 4);
+    canvas.setImageResample(Agg2D::ResampleAlways);
+    canvas.setTransformCTM(AGGMatrixFromWzTransform(unitToCanvas));
+    picture.draw(canvas, 0.0, 0.0, 1.0, 1.0);
+    return pixels;
+}
+
+} // namespace
+
+TEST(PictureDrawnSize, FollowsTheSidesOfThePicture)
+{
+    struct Case {
+        const char *name;
+        WzTransform unitToCanvas;
+        float width, height;
+    } cases[] = {
+        {"frame", {200, 0, 0, 100, 10, 20}, 200, 100},
+        {"mirrored", {-200, 0, 0, -100, 10, 20}, 200, 100},
+        {"quarter turn", {0, 200, -100, 0, 50, 0}, 200, 100},
+        {"half a right angle", {100 * std::sqrt(2.0f), 100 * std::sqrt(2.0f), -50 * std::sqrt(2.0f), 50 * std::sqrt(2.0f), 0, 0}, 200, 100},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WzSize size = XPDFImageKitPicture::DrawnSize(c.unitToCanvas);
+        EXPECT_NEAR(size.width, c.width, 1e-3);
+        EXPECT_NEAR(size.height, c.height, 1e-3);
+    }
+    // Without an inverse there is nothing to go by.
+    WzSize flat = XPDFImageKitPicture::DrawnSize({200, 0, 400, 0, 0, 0});
+    EXPECT_EQ(flat.width, 0.0f);
+    EXPECT_EQ(flat.height, 0.0f);
+}
+
+// A picture of many more pixels than it is drawn over is averaged by blocks
+// before the canvas resamples it, which widens the filter's reach by about
+// a block: edges come out a little softer. On these pictures, the worst
+// case (noise, and strokes of one to three pixels everywhere), it paints
+// within 96 levels of the whole picture at every pixel and channel and
+// within 6 levels on average (measured: 82 and 5.0); a 300 dpi scanned page
+// merged at 144 dpi differs by 0.8 levels on average. Downscales of two to
+// four, blocks that do not divide the size, a turned and a mirrored drawing
+// and rows read bottom first.
+TEST_F(PictureAveraging, DrawsWithinAStatedToleranceOfTheWholePicture)
+{
+    struct Case {
+        const char *name;
+        bool stencil;
+        int width, height;            // picture pixels
+        WzTransform unitToCanvas;     // canvas of 160 x 160
+        bool flip;
+        int blockX, blockY;
+    } cases[] = {
+        {"noise, 2x", false, 201, 160, {100, 0, 0, 80, 30, 40}, false, 2, 2},
+        {"noise, 3.7x across, 2.1x down", false, 370, 211, {100, 0, 0, 100, 20, 20}, true, 3, 2},
+        {"strokes, 300 to 144 dpi", true, 313, 313, {150, 0, 0, 150, 5, 5}, false, 2, 2},
+        {"strokes, turned a quarter", true, 313, 320, {0, 150, -150, 0, 155, 5}, true, 2, 2},
+        {"strokes, mirrored, 4x", true, 641, 400, {-160, 0, 0, 100, 160, 30}, false, 4, 4},
+        {"strokes, one side only", true, 300, 90, {100, 0, 0, 100, 30, 30}, false, 3, 1},
+    };
+    XPDFImagePixelStore store;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WzString *path = WzString::withChars((std::string("/nowhere/") + c.name).c_str());
+        store.keep(path, c.stencil ? strokes(c.width, c.height, 3) : noise(c.width, c.height, 5));
+        const WzSize size = XPDFImageKitPicture::DrawnSize(c.unitToCanvas);
+        XPDFImageKitPicture whole(path, c.flip, &store);
+        XPDFImageKitPicture averaged(path, c.flip, &store, size);
+        ASSERT_TRUE(whole.ok());
+        ASSERT_TRUE(averaged.ok());
+        EXPECT_EQ(whole.blockWidth(), 1);
+        EXPECT_EQ(averaged.blockWidth(), c.blockX);
+        EXPECT_EQ(averaged.blockHeight(), c.blockY);
+        EXPECT_EQ(averaged.blockWidthFor(size), c.blockX);
+        const std::vector<unsigned char> expected = drawn(whole, 160, 160, c.unitToCanvas);
+        const std::vector<unsigned char> got = drawn(averaged, 160, 160, c.unitToCanvas);
+        int worst = 0;
+        double total = 0;
+        size_t painted = 0;
+        for (size_t i = 0; i < got.size(); ++i) {
+            const int difference = std::abs(int(got[i]) - int(expected[i]));
+            worst = std::max(worst, difference);
+            total += difference;
+            // Nothing is painted where the whole picture paints nothing
+            // beside it: the blocks stay within the picture's frame.
+            if (i % 4 == 3) {
+                painted += expected[i] != 0;
+                if (expected[i] == 0 && got[i] != 0) {
+                    const size_t pixel = i / 4;
+                    const int x = static_cast<int>(pixel % 160), y = static_cast<int>(pixel / 160);
+                    bool nearPainted = false;
+                    for (int dy = -1; dy <= 1; ++dy) {
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            const int nx = std::clamp(x + dx, 0, 159), ny = std::clamp(y + dy, 0, 159);
+                            nearPainted = nearPainted || expected[(static_cast<size_t>(ny) * 160 + static_cast<size_t>(nx)) * 4 + 3] != 0;
+                        }
+                    }
+                    EXPECT_TRUE(nearPainted) << x << "," << y;
+                }
+            }
+        }
+        EXPECT_GT(painted, 1000u);
+        EXPECT_LE(worst, 96);
+        EXPECT_LE(total / static_cast<double>(got.size()), 6.0);
+    }
+}
+
+// A picture drawn at fewer than two pixels for each canvas pixel is not
+// averaged, and one without a size to go by neither.
+TEST_F(PictureAveraging, OnlyWhereTwoPixelsOrMoreFallOnOne)
+{
+    XPDFImagePixelStore store;
+    WzString *path = WzString::withChars("/nowhere/small");
+    store.keep(path, noise(199, 300, 1));
+    XPDFImageKitPicture under(path, false, &store, WzSize{100, 100});
+    EXPECT_EQ(under.blockWidth(), 1);
+    EXPECT_EQ(under.blockHeight(), 3);
+    EXPECT_EQ(under.image().width(), 199);
+    EXPECT_EQ(under.image().height(), 100);
+    XPDFImageKitPicture unknown(path, false, &store, WzSizeZero);
+    EXPECT_EQ(unknown.blockWidth(), 1);
+    EXPECT_EQ(unknown.blockHeight(), 1);
+    // A drawing smaller than a pixel averages the whole side into one.
+    XPDFImageKitPicture dot(path, false, &store, WzSize{0.1f, 0.1f});
+    EXPECT_EQ(dot.image().width(), 1);
+    EXPECT_EQ(dot.image().height(), 1);
+}
