@@ -42,11 +42,44 @@ bool mayBeTransparent(const XPDFImagePixelStore::Picture &picture)
     return picture.layout == XPDFImagePixelStore::Layout::RGBA || picture.layout == XPDFImagePixelStore::Layout::Stencil;
 }
 
-// Averages premultiplied rows (`rowOf(i)`: row i, top first, of `width`
-// four-byte pixels) by blocks of kx × ky into a new C-heap buffer attached
-// to `out`; the blocks of the last column and row take what is left.
-template <class RowOf>
-bool averageBlocks(int width, int height, int kx, int ky, RowOf rowOf, agg::rendering_buffer &out)
+// Adds a row of premultiplied four-byte pixels into the sums of its blocks
+// of kx pixels (four sums a block).
+void addPixelRow(const unsigned char *pixel, size_t width, size_t kx, uint64_t *sum)
+{
+    for (size_t x = 0; x < width; sum += kBytesPerPixel) {
+        const size_t blockEnd = std::min(x + kx, width);
+        for (; x < blockEnd; ++x, pixel += kBytesPerPixel) {
+            sum[0] += pixel[0];
+            sum[1] += pixel[1];
+            sum[2] += pixel[2];
+            sum[3] += pixel[3];
+        }
+    }
+}
+
+// The same for a stencil's row of mask samples (0 paints): a painting
+// sample is the colour, opaque, premultiplied as it is; the others are 0.
+void addStencilRow(const unsigned char *mask, size_t width, size_t kx, const unsigned char colour[3], uint64_t *sum)
+{
+    for (size_t x = 0; x < width; sum += kBytesPerPixel) {
+        const size_t blockEnd = std::min(x + kx, width);
+        uint64_t painting = 0;
+        for (; x < blockEnd; ++x) {
+            painting += mask[x] == 0;
+        }
+        sum[0] += painting * colour[0];
+        sum[1] += painting * colour[1];
+        sum[2] += painting * colour[2];
+        sum[3] += painting * 255;
+    }
+}
+
+// Averages premultiplied rows by blocks of kx × ky into a new C-heap buffer
+// attached to `out` (`addRow(i, sums)` adds row i, top first, into the sums
+// of its blocks, four a block); the blocks of the last column and row take
+// what is left.
+template <class AddRow>
+bool averageBlocks(int width, int height, int kx, int ky, AddRow addRow, agg::rendering_buffer &out)
 {
     const size_t w = static_cast<size_t>(width);
     const size_t outWidth = (w + static_cast<size_t>(kx) - 1) / static_cast<size_t>(kx);
@@ -62,17 +95,7 @@ bool averageBlocks(int width, int height, int kx, int ky, RowOf rowOf, agg::rend
             const size_t firstRow = r * static_cast<size_t>(ky);
             const size_t lastRow = std::min(firstRow + static_cast<size_t>(ky), static_cast<size_t>(height));
             for (size_t i = firstRow; i < lastRow; ++i) {
-                const unsigned char *pixel = rowOf(i);
-                uint64_t *sum = sums.data();
-                for (size_t x = 0; x < w; sum += kBytesPerPixel) {
-                    const size_t blockEnd = std::min(x + static_cast<size_t>(kx), w);
-                    for (; x < blockEnd; ++x, pixel += kBytesPerPixel) {
-                        sum[0] += pixel[0];
-                        sum[1] += pixel[1];
-                        sum[2] += pixel[2];
-                        sum[3] += pixel[3];
-                    }
-                }
+                addRow(i, sums.data());
             }
             unsigned char *target = pixels + r * outWidth * kBytesPerPixel;
             for (size_t c = 0; c < outWidth; ++c) {
@@ -128,16 +151,23 @@ bool XPDFImageKitPicture::takeFromStore(WzString *path, bool flipRows, XPDFImage
     if (blockX_ > 1 || blockY_ > 1) {
         // Row by row: the whole picture at four bytes a pixel is never made.
         try {
+            const size_t kx = static_cast<size_t>(blockX_);
+            if (kept->layout == XPDFImagePixelStore::Layout::Stencil) {
+                auto addRow = [&](size_t i, uint64_t *sums) {
+                    addStencilRow(kept->samples.data() + (flipRows ? height - 1 - i : i) * width, width, kx, kept->colour, sums);
+                };
+                return averageBlocks(kept->width, kept->height, blockX_, blockY_, addRow, buffer_);
+            }
             std::vector<unsigned char> row(width * kBytesPerPixel);
             const bool premultiply = mayBeTransparent(*kept);
-            auto rowOf = [&](size_t i) {
+            auto addRow = [&](size_t i, uint64_t *sums) {
                 kept->rowToRGBA(flipRows ? height - 1 - i : i, row.data());
                 if (premultiply) {
                     premultiplyRows(row.data(), static_cast<unsigned>(width), 1, static_cast<int>(row.size()));
                 }
-                return row.data();
+                addPixelRow(row.data(), width, kx, sums);
             };
-            return averageBlocks(kept->width, kept->height, blockX_, blockY_, rowOf, buffer_);
+            return averageBlocks(kept->width, kept->height, blockX_, blockY_, addRow, buffer_);
         } catch (const std::bad_alloc &) {
             return false;
         }
@@ -165,8 +195,10 @@ bool XPDFImageKitPicture::averageLoaded()
     }
     agg::rendering_buffer averaged;
     const agg::rendering_buffer &whole = buffer_;
-    auto rowOf = [&](size_t i) { return whole.row_ptr(static_cast<int>(i)); };
-    if (!averageBlocks(sourceWidth_, sourceHeight_, blockX_, blockY_, rowOf, averaged)) {
+    auto addRow = [&](size_t i, uint64_t *sums) {
+        addPixelRow(whole.row_ptr(static_cast<int>(i)), static_cast<size_t>(sourceWidth_), static_cast<size_t>(blockX_), sums);
+    };
+    if (!averageBlocks(sourceWidth_, sourceHeight_, blockX_, blockY_, addRow, averaged)) {
         return false;
     }
     std::free(buffer_.buf());
