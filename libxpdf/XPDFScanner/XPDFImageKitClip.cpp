@@ -106,7 +106,6 @@ WzString *ClipImageInContextSize(WzSize contextSize, WzString *imagePath, WzTran
         return nullptr;
     }
     Agg2D &agg = canvas.canvas();
-    agg.setImageResample(Agg2D::ResampleAlways);
     agg.concatTransformCTM(AGGMatrixFromWzTransform(imageTransform));
     picture.draw(agg, 0.0, 0.0, 1.0, 1.0);
 

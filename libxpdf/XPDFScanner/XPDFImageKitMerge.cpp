@@ -62,7 +62,6 @@ bool readsBottomRowFirst(XPDFImageFile *item)
 
 void drawPicture(Agg2D &canvas, XPDFImageFile *item, const XPDFImageKitPicture &picture)
 {
-    canvas.setImageResample(Agg2D::ResampleAlways);
     if (item->rotation != 0.0f) {
         // Restored as it was rather than through the inverse, which a
         // singular transform does not have.

@@ -232,9 +232,19 @@ int XPDFImageKitPicture::blockHeightFor(WzSize drawn) const
 void XPDFImageKitPicture::draw(Agg2D &canvas, double x1, double y1, double x2, double y2) const
 {
     if (blockX_ == 1 && blockY_ == 1) {
+        // Resampled only where more than 1.125 pixels fall on one: nearer
+        // one to one, or enlarged, the bilinear filter reads the 2 x 2
+        // pixels around each point, as the resampling filter there nearly
+        // does (its reach is a pixel and at most an eighth), at a fraction
+        // of its cost. A page image of 150 dpi merged onto the 144 dpi
+        // canvas took a third of the page's time.
+        canvas.setImageResample(Agg2D::ResampleOnZoomOut);
         canvas.drawImage(image_, x1, y1, x2, y2);
         return;
     }
+    // Averaged blocks are still resampled: interpolating them as well would
+    // sharpen thin strokes past what the whole picture shows.
+    canvas.setImageResample(Agg2D::ResampleAlways);
     // The averaged pixels stand for blockX_ source columns each, the last
     // for fewer when the width is not a multiple: they are laid over the
     // rectangle widened by what the last block lacks, and painted within

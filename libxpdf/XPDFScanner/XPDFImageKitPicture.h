@@ -50,7 +50,9 @@ public:
     int blockHeight() const { return blockY_; }
 
     // Draws the picture over the rectangle (x1, y1)–(x2, y2) of the canvas's
-    // current coordinates, its first row along y1, as Agg2D::drawImage does.
+    // current coordinates, its first row along y1, as Agg2D::drawImage does,
+    // resampled where it was averaged or more than 1.125 of its pixels fall
+    // on one (the canvas's image resampling is set so).
     void draw(Agg2D &canvas, double x1, double y1, double x2, double y2) const;
 
 private:

@@ -75,15 +75,20 @@ std::shared_ptr<XPDFImagePixelStore::Picture> strokes(int width, int height, uns
 
 // A transparent canvas with the picture drawn through `unitToCanvas` (the
 // unit square onto the canvas), premultiplied pixels as the canvas keeps
-// them.
-std::vector<unsigned char> drawn(const XPDFImageKitPicture &picture, int width, int height, WzTransform unitToCanvas)
+// them: as the kit draws it, or (`literally`) the whole picture resampled
+// at every scale, as the kit drew it before.
+std::vector<unsigned char> drawn(const XPDFImageKitPicture &picture, int width, int height, WzTransform unitToCanvas, bool literally)
 {
     std::vector<unsigned char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
     Agg2D canvas;
     canvas.attach(pixels.data(), static_cast<unsigned>(width), static_cast<unsigned>(height), width * 4);
-    canvas.setImageResample(Agg2D::ResampleAlways);
     canvas.setTransformCTM(AGGMatrixFromWzTransform(unitToCanvas));
-    picture.draw(canvas, 0.0, 0.0, 1.0, 1.0);
+    if (literally) {
+        canvas.setImageResample(Agg2D::ResampleAlways);
+        canvas.drawImage(picture.image(), 0.0, 0.0, 1.0, 1.0);
+    } else {
+        picture.draw(canvas, 0.0, 0.0, 1.0, 1.0);
+    }
     return pixels;
 }
 
@@ -115,13 +120,16 @@ TEST(PictureDrawnSize, FollowsTheSidesOfThePicture)
 
 // A picture of many more pixels than it is drawn over is averaged by blocks
 // before the canvas resamples it, which widens the filter's reach by about
-// a block: edges come out a little softer. On these pictures, the worst
-// case (noise, and strokes of one to three pixels everywhere), it paints
-// within 96 levels of the whole picture at every pixel and channel and
-// within 6 levels on average (measured: 82 and 5.0); a 300 dpi scanned page
-// merged at 144 dpi differs by 0.8 levels on average. Downscales of two to
-// four, blocks that do not divide the size, a turned and a mirrored drawing
-// and rows read bottom first.
+// a block: edges come out a little softer. One drawn nearly one to one, or
+// enlarged, is interpolated rather than resampled. Compared with the whole
+// picture resampled at every scale, on these pictures, the worst case
+// (noise, and strokes of one to three pixels everywhere), the kit paints
+// within 96 levels at every pixel and channel and within 6 levels on
+// average (measured: 82 and 5.0 for the averaged pictures, 21 and 0.9 for
+// the interpolated ones); a 300 dpi scanned page merged at 144 dpi differs
+// by 0.9 levels on average. Downscales of two to four, blocks that do not
+// divide the size, a turned and a mirrored drawing, rows read bottom first,
+// a drawing four percent smaller than the picture and one twice as large.
 TEST_F(PictureAveraging, DrawsWithinAStatedToleranceOfTheWholePicture)
 {
     struct Case {
@@ -138,6 +146,8 @@ TEST_F(PictureAveraging, DrawsWithinAStatedToleranceOfTheWholePicture)
         {"strokes, turned a quarter", true, 313, 320, {0, 150, -150, 0, 155, 5}, true, 2, 2},
         {"strokes, mirrored, 4x", true, 641, 400, {-160, 0, 0, 100, 160, 30}, false, 4, 4},
         {"strokes, one side only", true, 300, 90, {100, 0, 0, 100, 30, 30}, false, 3, 1},
+        {"noise, nearly one to one", false, 125, 104, {120, 0, 0, 100, 20, 20}, false, 1, 1},
+        {"strokes, enlarged", true, 60, 50, {120, 0, 0, 100, 20, 20}, true, 1, 1},
     };
     XPDFImagePixelStore store;
     for (const Case &c : cases) {
@@ -153,8 +163,8 @@ TEST_F(PictureAveraging, DrawsWithinAStatedToleranceOfTheWholePicture)
         EXPECT_EQ(averaged.blockWidth(), c.blockX);
         EXPECT_EQ(averaged.blockHeight(), c.blockY);
         EXPECT_EQ(averaged.blockWidthFor(size), c.blockX);
-        const std::vector<unsigned char> expected = drawn(whole, 160, 160, c.unitToCanvas);
-        const std::vector<unsigned char> got = drawn(averaged, 160, 160, c.unitToCanvas);
+        const std::vector<unsigned char> expected = drawn(whole, 160, 160, c.unitToCanvas, true);
+        const std::vector<unsigned char> got = drawn(averaged, 160, 160, c.unitToCanvas, false);
         int worst = 0;
         double total = 0;
         size_t painted = 0;
