@@ -91,6 +91,10 @@ void XPDFImagePixelStore::keep(WzString *path, std::shared_ptr<const Picture> pi
     if (same != byPath_.end()) {
         forget(same->second);
     }
+    const bool stencil = picture->layout == Layout::Stencil;
+    if (!stencil) {
+        forgetLatestLocked();
+    }
     if (size > maxBytes_) {
         return;
     }
@@ -99,6 +103,9 @@ void XPDFImagePixelStore::keep(WzString *path, std::shared_ptr<const Picture> pi
     }
     entries_.push_back(Entry{key, std::move(picture)});
     byPath_[key] = std::prev(entries_.end());
+    if (!stencil) {
+        latestOther_ = key;
+    }
     bytes_ += size;
 }
 
@@ -113,11 +120,27 @@ std::shared_ptr<const XPDFImagePixelStore::Picture> XPDFImagePixelStore::find(Wz
     return found != byPath_.end() ? found->second->picture : nullptr;
 }
 
+void XPDFImagePixelStore::forgetLatestLocked()
+{
+    auto latest = byPath_.find(latestOther_);
+    if (latest != byPath_.end()) {
+        forget(latest->second);
+    }
+    latestOther_.clear();
+}
+
+void XPDFImagePixelStore::forgetLatest()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    forgetLatestLocked();
+}
+
 void XPDFImagePixelStore::clear()
 {
     std::lock_guard<std::mutex> lock(mutex_);
     entries_.clear();
     byPath_.clear();
+    latestOther_.clear();
     bytes_ = 0;
 }
 

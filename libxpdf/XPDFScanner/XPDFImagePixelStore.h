@@ -14,9 +14,14 @@
 // elsewhere. The kit never writes into a file it has handed out, so one path
 // stands for one content.
 //
-// At most `maxBytes` of samples are kept; the oldest pictures make room for
-// a new one, and one larger than that is not kept. Calls may come from any
-// thread.
+// Stencils (a byte a pixel) are kept for the page: a scanned page's text
+// masks are merged with its page image at the page's end. Of the other
+// pictures only the latest is kept, for the cut that follows its export at
+// once, until forgetLatest(): kept through the page, pictures that are
+// never cut or merged (most of them) held their memory until its end, and
+// every picture after them took fresh memory instead of theirs. At most `maxBytes` of samples are
+// kept; the oldest pictures make room for a new one, and one larger than
+// that is not kept. Calls may come from any thread.
 
 #include <cstddef>
 #include <list>
@@ -64,6 +69,8 @@ public:
     std::shared_ptr<const Picture> find(WzString *path);
     // Forgets every picture.
     void clear();
+    // Forgets the latest picture that is no stencil.
+    void forgetLatest();
     size_t bytes();
     size_t count();
 
@@ -73,10 +80,12 @@ private:
         std::shared_ptr<const Picture> picture;
     };
     void forget(std::list<Entry>::iterator entry);
+    void forgetLatestLocked();
 
     std::mutex mutex_;
     std::list<Entry> entries_;  // oldest first
     std::unordered_map<std::string, std::list<Entry>::iterator> byPath_;
+    std::string latestOther_;  // the path of the one picture kept that is no stencil
     size_t bytes_ = 0;
     size_t maxBytes_;
 };

@@ -276,4 +276,8 @@ void XPDFScanner::xpdf_callBack_didScanXObjectImage(XPDFGfxState *state, Object 
     if (delegate) {
         delegate->XPDFScannerDelegate_didScanImage(this, state, image);
     }
+    // The picture was kept for the delegate's cut, which is done.
+    if (fileCache) {
+        fileCache->pixels().forgetLatest();
+    }
 }

@@ -57,47 +57,68 @@ std::vector<unsigned char> rowsOf(const XPDFImageKitPicture &p)
 
 } // namespace
 
-TEST_F(PixelStore, KeepsTheNewestWithinItsBytes)
+TEST_F(PixelStore, KeepsStencilsWithinItsBytesAndTheLatestOtherPicture)
 {
     XPDFImagePixelStore store(100);
-    store.keep(text("/a"), picture(5, 4, Layout::RGB));  // 60 bytes
-    store.keep(text("/b"), picture(6, 5, Layout::Gray)); // 30 bytes
+    store.keep(text("/a"), picture(6, 10, Layout::Stencil)); // 60 bytes
+    store.keep(text("/b"), picture(6, 5, Layout::Stencil));  // 30 bytes
     EXPECT_EQ(store.count(), 2u);
     EXPECT_EQ(store.bytes(), 90u);
     ASSERT_NE(store.find(text("/a")), nullptr);
-    EXPECT_EQ(store.find(text("/a"))->width, 5);
+    EXPECT_EQ(store.find(text("/a"))->width, 6);
 
     // The oldest makes room; a picture over the limit is not kept.
-    store.keep(text("/c"), picture(4, 5, Layout::Gray));
+    store.keep(text("/c"), picture(4, 5, Layout::Stencil));
     EXPECT_EQ(store.find(text("/a")), nullptr);
     EXPECT_NE(store.find(text("/b")), nullptr);
     EXPECT_NE(store.find(text("/c")), nullptr);
-    store.keep(text("/d"), picture(101, 1, Layout::Gray));
+    store.keep(text("/d"), picture(101, 1, Layout::Stencil));
     EXPECT_EQ(store.find(text("/d")), nullptr);
     EXPECT_EQ(store.bytes(), 50u);
 
+    // Of the pictures that are no stencils only the latest stays, whatever
+    // room is left.
+    store.keep(text("/e"), picture(2, 2, Layout::Gray));
+    store.keep(text("/f"), picture(2, 2, Layout::RGB));
+    EXPECT_EQ(store.find(text("/e")), nullptr);
+    ASSERT_NE(store.find(text("/f")), nullptr);
+    store.keep(text("/g"), picture(2, 2, Layout::RGBA));
+    EXPECT_EQ(store.find(text("/f")), nullptr);
+    EXPECT_EQ(store.find(text("/g"))->layout, Layout::RGBA);
+    EXPECT_EQ(store.count(), 3u);
+    EXPECT_EQ(store.bytes(), 66u);
+
     // A path kept again holds its new picture once.
-    store.keep(text("/b"), picture(2, 2, Layout::RGBA));
-    EXPECT_EQ(store.count(), 2u);
-    EXPECT_EQ(store.find(text("/b"))->layout, Layout::RGBA);
-    EXPECT_EQ(store.bytes(), 36u);
+    store.keep(text("/b"), picture(2, 2, Layout::Stencil));
+    EXPECT_EQ(store.count(), 3u);
+    EXPECT_EQ(store.find(text("/b"))->width, 2);
+    EXPECT_EQ(store.bytes(), 40u);
 
     // Samples that do not fill the size, empty paths and null pictures are
-    // not kept.
+    // not kept (and do not put out the latest picture).
     auto torn = picture(3, 3, Layout::RGB);
     torn->samples.pop_back();
-    store.keep(text("/e"), torn);
+    store.keep(text("/h"), torn);
     store.keep(text(""), picture(1, 1, Layout::Gray));
     store.keep(nullptr, picture(1, 1, Layout::Gray));
-    store.keep(text("/f"), nullptr);
-    store.keep(text("/g"), picture(0, 3, Layout::Gray));
-    EXPECT_EQ(store.count(), 2u);
+    store.keep(text("/i"), nullptr);
+    store.keep(text("/j"), picture(0, 3, Layout::Stencil));
+    EXPECT_EQ(store.count(), 3u);
+    EXPECT_NE(store.find(text("/g")), nullptr);
     EXPECT_EQ(store.find(nullptr), nullptr);
+
+    store.forgetLatest();
+    EXPECT_EQ(store.find(text("/g")), nullptr);
+    EXPECT_EQ(store.count(), 2u);
+    store.forgetLatest();
+    EXPECT_EQ(store.count(), 2u);
 
     store.clear();
     EXPECT_EQ(store.count(), 0u);
     EXPECT_EQ(store.bytes(), 0u);
     EXPECT_EQ(store.find(text("/c")), nullptr);
+    store.keep(text("/k"), picture(1, 1, Layout::Gray));
+    EXPECT_EQ(store.count(), 1u);
 }
 
 // Each kind of picture the export writes gives, from the store, the very
@@ -159,5 +180,6 @@ TEST_F(PixelStore, PicturesFromTheStoreEqualTheirFiles)
             EXPECT_EQ(rowsOf(fromStore), rowsOf(fromFile)) << "flip " << flip;
         }
     }
-    EXPECT_EQ(store.count(), objects.size());
+    // The stencil in colour, and the latest of the others.
+    EXPECT_EQ(store.count(), 2u);
 }

@@ -281,6 +281,36 @@ TEST_F(ScannerTest, ImageCacheKeysByReference)
     EXPECT_EQ(mediaFiles().size(), 5u);
 }
 
+// The pixels of a picture just exported are kept for the delegate's cut;
+// once it is done only stencils stay kept (for the page's merges), and the
+// next page starts without them.
+TEST_F(ScannerTest, ExportedPixelsAreKeptForTheDelegatesCut)
+{
+    struct Looking : RecordingDelegate {
+        XPDFImageFileCache *cache = nullptr;
+        std::vector<bool> kept;
+        void XPDFScannerDelegate_didScanImage(XPDFScanner *s, XPDFGfxState *state, XPDFXObjectImage *image) override
+        {
+            kept.push_back(cache->pixels().find(image->imagePath) != nullptr);
+            RecordingDelegate::XPDFScannerDelegate_didScanImage(s, state, image);
+        }
+    } looking;
+    XPDFImageFileCache cache;
+    looking.cache = &cache;
+    XPDFScanner scanner(&looking, WzString::withChars(work_.path().c_str()));
+    scanner.fileCache = &cache;
+    OnePixelImages grey;
+    OnePixelImages stencil("/Subtype /Image /Width 1 /Height 1 /ImageMask true");
+    LineState line;
+    scanner.xpdf_callBack_didScanXObjectImage(&line.state, grey.reference(), grey.stream(), 0, "Im0");
+    EXPECT_EQ(cache.pixels().count(), 0u);
+    scanner.xpdf_callBack_didScanXObjectImage(&line.state, stencil.reference(), stencil.stream(), 0, "Im1");
+    EXPECT_EQ(cache.pixels().count(), 1u);
+    EXPECT_EQ(looking.kept, (std::vector<bool>{true, true}));
+    scanner.scanPageAtIndex(PageDocument("").page(), 1, false);
+    EXPECT_EQ(cache.pixels().count(), 0u);
+}
+
 TEST_F(ScannerTest, FailedExportIsTriedAgainAndNotReported)
 {
     OnePixelImages broken("/Subtype /Image /Width 1.5 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8");
