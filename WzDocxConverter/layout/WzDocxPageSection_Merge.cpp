@@ -17,6 +17,7 @@
 #include "WzArray.h"
 #include "WzDocxManager.h"
 #include "WzDocxParagraph.h"
+#include "WzDocxRunText.h"
 #include "WzDocxRunTextLine.h"
 #include "WzPDFOptions.h"
 #include "WzString.h"
@@ -181,6 +182,23 @@ bool mayContinue(const char* text)
     return !hasLeader(text) && !containsAny(text, {"\xE2\x80\xA6"});
 }
 
+// Whether two runs of the line stand more than three line heights apart: a
+// running head with its page number, a row of a list. Such a line is set
+// by its gaps, not wrapped, and reads as no line of a wrapped paragraph.
+bool hasWideGap(const Line* line)
+{
+    const WzArray* runs = line->runTextArray;
+    const float wide = 3 * line->lineFrame.size.height;
+    for (int64_t i = 1; runs != nullptr && i < runs->count; ++i) {
+        const auto* left = static_cast<const WzDocxRunText*>(runs->objects[i - 1]);
+        const auto* right = static_cast<const WzDocxRunText*>(runs->objects[i]);
+        if (right->ctmInfo.xLeft - left->ctmInfo.xRight > wide) {
+            return true;
+        }
+    }
+    return false;
+}
+
 float paragraphHeight(Paragraph* p)
 {
     return p->yBefore + p->yHeight + p->yAfter;
@@ -268,7 +286,7 @@ int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, WzDocx_
         return start + 1;
     }
     const char* t0 = bytesOf(l0->lineText);
-    if (!l0->lineText || l0->lineText->length() <= 1 || hasLeader(t0) || endsWithColon(t0)) {
+    if (!l0->lineText || l0->lineText->length() <= 1 || hasLeader(t0) || endsWithColon(t0) || hasWideGap(l0)) {
         return start + 1;
     }
 
@@ -288,7 +306,7 @@ int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, WzDocx_
             break;
         }
         const char* t = bytesOf(lq->lineText);
-        if (!mayContinue(t) || !pp->isHaveSameFontNameParagraph(q)) {
+        if (!mayContinue(t) || hasWideGap(lq) || !pp->isHaveSameFontNameParagraph(q)) {
             break;
         }
         const float hp = lp->lineFrame.size.height;

@@ -220,6 +220,45 @@ TEST_F(SectionMergeTest, GroupsStopAtListFormAndLeaderLinesAndColons)
     }
 }
 
+// A line whose runs stand more than three line heights apart (a running
+// head with its page number at the far end) is set by its gaps: the heading
+// under it does not wrap on from it, nor does a body line join such a row.
+TEST_F(SectionMergeTest, LinesSetByWideGapsStayOutOfWrappedParagraphs)
+{
+    const auto twoRuns = [this](const char* a, const char* b, float yBase) {
+        WzDocxRunTextLine* line = newLine({newRun({a, 50, 200, yBase, scan, scan, 12, 12}),
+                                           newRun({b, 440, 450, yBase, scan + 1, scan + 1, 12, 12})});
+        scan += 2;
+        return paragraphOfLine(line);
+    };
+    const auto count = [this](WzArray* in) {
+        WzArray* out = section->mergeParagraphsIfNeed(in);
+        const int64_t n = out->count;
+        out->release();
+        return n;
+    };
+    // A running head over a heading and a body line: the two below join.
+    WzArray* col = new WzArray();
+    WzDocxParagraph* parts[] = {twoRuns("Robust speech recognition", "23", 100),
+                                paragraph({{"Section heading of the page", 50, 450, 114}}),
+                                paragraph({{"and its body", 50, 300, 128}})};
+    for (WzDocxParagraph* part : parts) {
+        col->addObject(part);
+        part->release();
+    }
+    EXPECT_EQ(count(col), 2);
+    col->release();
+    // A body line over a row with its figure at the far end: apart.
+    col = new WzArray();
+    WzDocxParagraph* rows[] = {paragraph({{"wrapped body text of a", 50, 450, 100}}), twoRuns("row label", "12.5", 114)};
+    for (WzDocxParagraph* row : rows) {
+        col->addObject(row);
+        row->release();
+    }
+    EXPECT_EQ(count(col), 2);
+    col->release();
+}
+
 TEST_F(SectionMergeTest, JoinedLinesGetABlankUnlessTheScriptHasNoWordSpaces)
 {
     const struct {
