@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "WzArray.h"
+#include "WzCast.h"
 #include "WzDecimal.h"
 #include "WzDocxRunPath.h"
 #include "WzDocxRunPictInfo.h"
@@ -41,7 +42,7 @@ bool meet(WzRect a, WzRect b)
 // picture may be rotated), a point more on every side.
 WzRect inkReach(WzDocxRunPict* pict)
 {
-    if (auto* path = dynamic_cast<WzDocxRunPath*>(pict)) {
+    if (auto* path = WzCast<WzDocxRunPath>(pict)) {
         WzDocxPathInfo* info = path->getPictInfo();
         float grow = info && info->stroked ? 2 * std::max(0.0f, float(number(info->strokeweight))) : 0;
         return WzRectInset(path->vmlBox(), -grow, -grow);
@@ -58,7 +59,7 @@ bool behindText(WzDocxRunPict* pict) { return pict->pictZIndex < 0; }
 
 WzDocxRunPath* groupablePath(WzDocxRunPict* pict)
 {
-    auto* path = dynamic_cast<WzDocxRunPath*>(pict);
+    auto* path = WzCast<WzDocxRunPath>(pict);
     return path && path->getPictInfo() ? path : nullptr;
 }
 
@@ -175,7 +176,7 @@ WzArray* WzDocxRunPathGroup::GroupPaths(WzArray* picts, const std::function<bool
     std::vector<WzDocxRunPict*> all(count, nullptr);
     size_t paths = 0;
     for (size_t i = 0; i < count; ++i) {
-        all[i] = dynamic_cast<WzDocxRunPict*>(picts->objectAtIndex(int(i)));
+        all[i] = WzCast<WzDocxRunPict>(picts->objectAtIndex(int(i)));
         if (all[i] && groupablePath(all[i]))
             ++paths;
     }
