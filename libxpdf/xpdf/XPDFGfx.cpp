@@ -15,6 +15,8 @@
 #include <XRef.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -156,20 +158,36 @@ XPDFGfx::~XPDFGfx()
 // ---------------------------------------------------------------------------
 // Operator table
 
+namespace {
+
+// An operator name of one to three bytes packed into a number, its first
+// byte highest and shorter names filled with zero bytes, so the numbers
+// compare as strcmp compares the names; 0 for any other name.
+uint32_t packedOperatorName(const char* name)
+{
+    uint32_t key = 0;
+    int length = 0;
+    for (; length < 4 && name[length] != '\0'; ++length) key = key << 8 | static_cast<unsigned char>(name[length]);
+    if (length == 0 || length > 3) return 0;
+    return key << (8 * (3 - length));
+}
+
+}  // namespace
+
 const XPDFGfx::OperatorEntry* XPDFGfx::findOperator(const char* name)
 {
-    int lo = 0, hi = kOperatorCount - 1;
-    while (lo <= hi) {
-        const int mid = lo + (hi - lo) / 2;
-        const int cmp = std::strcmp(opTab_[mid].name, name);
-        if (cmp == 0) return &opTab_[mid];
-        if (cmp < 0) {
-            lo = mid + 1;
-        } else {
-            hi = mid - 1;
-        }
-    }
-    return nullptr;
+    // Every operator of the page's content is looked up: the table's names
+    // (all of one to three bytes, in strcmp order) are searched as numbers.
+    static const std::array<uint32_t, kOperatorCount> keys = [] {
+        std::array<uint32_t, kOperatorCount> packed{};
+        for (int i = 0; i < kOperatorCount; ++i) packed[i] = packedOperatorName(opTab_[i].name);
+        return packed;
+    }();
+    if (!name) return nullptr;
+    const uint32_t key = packedOperatorName(name);
+    if (key == 0) return nullptr;
+    const auto found = std::lower_bound(keys.begin(), keys.end(), key);
+    return found != keys.end() && *found == key ? &opTab_[found - keys.begin()] : nullptr;
 }
 
 bool XPDFGfx::isOperator(const char* name)

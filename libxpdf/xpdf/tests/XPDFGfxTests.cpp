@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,44 @@ TEST(XPDFGfx, OperatorTableIsSortedAndComplete)
     EXPECT_EQ(count, 73);
     EXPECT_FALSE(XPDFGfx::isOperator("foo"));
     EXPECT_FALSE(XPDFGfx::isOperator("BDCX"));
+}
+
+// The look-up of operator names against comparing the name with every name
+// of the table: every name, its prefixes and extensions, and random strings
+// of up to five bytes made of the names' bytes and a few others.
+TEST(XPDFGfx, OperatorLookUpMatchesComparingEveryName)
+{
+    const auto listed = [](const std::string& name) {
+        for (int i = 0; XPDFGfx::operatorName(i); ++i) {
+            if (name == XPDFGfx::operatorName(i)) return true;
+        }
+        return false;
+    };
+    std::vector<std::string> names = {"", "\x01", "\xff", "\xff\xff\xff", "T", "TJ\xff", "'", "\"", "'a"};
+    std::string alphabet = "\x01\x7f\x80\xfe";
+    for (int i = 0; XPDFGfx::operatorName(i); ++i) {
+        const std::string name = XPDFGfx::operatorName(i);
+        EXPECT_GE(name.size(), 1u);
+        EXPECT_LE(name.size(), 3u);
+        names.push_back(name);
+        names.push_back(name.substr(0, name.size() - 1));
+        names.push_back(name + "x");
+        names.push_back(name + '\0' + "x");
+        alphabet += name;
+    }
+    std::mt19937 random(44);
+    for (int n = 0; n < 20000; ++n) {
+        std::string name;
+        const int length = std::uniform_int_distribution<int>(0, 5)(random);
+        for (int k = 0; k < length; ++k)
+            name += alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(random)];
+        names.push_back(name);
+    }
+    for (const std::string& name : names) {
+        const std::string text = name.c_str();  // as far as the zero byte, as a C string reads it
+        EXPECT_EQ(XPDFGfx::isOperator(name.c_str()), listed(text)) << "'" << text << "'";
+    }
+    EXPECT_FALSE(XPDFGfx::isOperator(nullptr));
 }
 
 // One-line streams: what the dispatch reports and what it leaves behind.
