@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "WzArray.h"
 #include "WzCast.h"
@@ -36,6 +38,52 @@ void forEachWriteRun(WzArray* groups, Visit visit) {
             if (auto* run = WzCast<WzDocxObject>(group->objectAtIndex(static_cast<int>(j)))) visit(run);
         }
     }
+}
+
+// The gaps between the cells of a line: between two texts with a tab
+// between them, or two ems apart or more (the blank between the cells of a
+// grid without rules), as running text never has.
+std::vector<std::pair<float, float>> cellGapsOf(WzArray* group) {
+    std::vector<std::pair<float, float>> gaps;
+    WzDocxRunText* previous = nullptr;
+    bool tab = false;
+    for (int64_t j = 0; j < group->count; ++j) {
+        WzObject* object = group->objectAtIndex(static_cast<int>(j));
+        if (WzCast<WzDocxRunTab>(object) != nullptr) tab = true;
+        auto* run = WzCast<WzDocxRunText>(object);
+        if (run == nullptr || run->isBankSpaceRunText()) continue;
+        if (previous != nullptr) {
+            const float em = std::max(previous->rProperty.sz, run->rProperty.sz);
+            const float from = WzRectGetMaxX(previous->ctmInfo.frame), to = WzRectGetMinX(run->ctmInfo.frame);
+            if (tab || (em > 0 && to - from >= 2 * em)) gaps.emplace_back(from, to);
+        }
+        previous = run;
+        tab = false;
+    }
+    return gaps;
+}
+
+// Rows of a grid: two lines or more, each with a cell's gap that shares some
+// width with one of the line above (a column of the grid runs down through
+// them). Pictures set in running text leave gaps too, but at other places
+// line by line.
+bool areGridRows(WzArray* groups) {
+    if (groups->count < 2) return false;
+    std::vector<std::pair<float, float>> above;
+    for (int64_t i = 0; i < groups->count; ++i) {
+        WzArray* group = groupAt(groups, i);
+        if (group == nullptr) return false;
+        std::vector<std::pair<float, float>> gaps = cellGapsOf(group);
+        if (gaps.empty()) return false;
+        if (i > 0) {
+            bool shared = false;
+            for (const auto& gap : gaps)
+                for (const auto& up : above) shared = shared || (gap.first < up.second && up.first < gap.second);
+            if (!shared) return false;
+        }
+        above = std::move(gaps);
+    }
+    return true;
 }
 
 // How far merging runs of one spacing may move a character: a tenth of the
@@ -331,17 +379,21 @@ void WzDocxParagraph::writeWithTextWriter(WzTextFileWriter* writer, bool inTable
 
     float g = rProperty.sz;
     if (!hasText && pProperty.spacing.line < g && pProperty.spacing.line < 5) g = 5;
-    if (!inTable) {
+    // The blanks that stand for a line's indent (the first line's, with
+    // `first`).
+    auto indent = [&](bool first) {
+        if (inTable) return;
         if (jc == WzDocx_PPr_JC_Center) {
             if (pProperty.ind.left > 2 * g) writer->writeCharacters("  ");
         } else if (jc != WzDocx_PPr_JC_Right) {
-            float x = pProperty.ind.left + pProperty.ind.firstLine;
+            float x = pProperty.ind.left + (first ? pProperty.ind.firstLine : 0);
             if (x > 4 * g)
                 writer->writeCharacters("    ");
             else if (x > 2 * g)
                 writer->writeCharacters("  ");
         }
-    }
+    };
+    indent(true);
     // A floating table is anchored to the last paragraph standing above it,
     // so its text follows that paragraph's own; one anchored to a paragraph
     // below it (no paragraph stands above) comes first.
@@ -353,9 +405,21 @@ void WzDocxParagraph::writeWithTextWriter(WzTextFileWriter* writer, bool inTable
     forEachWriteRun(writeRunArray, [&](WzDocxObject* run) {
         if (isTableRun(run) && !tableBelow(run)) run->writeWithTextWriter(writer, inTable);
     });
-    forEachWriteRun(writeRunArray, [&](WzDocxObject* run) {
-        if (!isTableRun(run)) run->writeWithTextWriter(writer, inTable);
-    });
+    // The rows of a grid without rules made one paragraph keep a line each;
+    // the lines of running text make one.
+    const bool rows = !inTable && areGridRows(writeRunArray);
+    for (int64_t i = 0; i < n; ++i) {
+        WzArray* group = groupAt(writeRunArray, i);
+        if (group == nullptr) continue;
+        if (rows && i > 0) {
+            writer->writeLinebreak();
+            indent(false);
+        }
+        for (int64_t j = 0; j < group->count; ++j) {
+            auto* run = WzCast<WzDocxObject>(group->objectAtIndex(static_cast<int>(j)));
+            if (run != nullptr && !isTableRun(run)) run->writeWithTextWriter(writer, inTable);
+        }
+    }
     forEachWriteRun(writeRunArray, [&](WzDocxObject* run) {
         if (tableBelow(run)) run->writeWithTextWriter(writer, inTable);
     });

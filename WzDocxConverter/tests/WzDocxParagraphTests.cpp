@@ -801,6 +801,48 @@ TEST_F(ParagraphTest, TextOutputStartsEveryParagraphWithTextOnItsOwnLine) {
     indented->release();
 }
 
+// A paragraph made of the rows of a grid without rules (a name and its
+// value a column apart on every line) keeps a line of text output for each
+// row; running text, and a line with a picture's room in it at another
+// place on each line, make one line.
+TEST_F(ParagraphTest, TextOutputKeepsTheRowsOfAGridOnLinesOfTheirOwn) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<RunSpec>> lines;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"grid rows",
+         {{{"Name", 10, 40, 100, 0, 0, 10, 10}, {"Value", 150, 180, 100, 1, 5, 10, 10}},
+          {{"Supply", 10, 45, 114, 2, 10, 10, 10}, {"2.7", 150, 165, 114, 3, 15, 10, 10}},
+          {{"Current", 10, 50, 128, 4, 20, 10, 10}, {"1.0", 150, 165, 128, 5, 25, 10, 10}}},
+         "\nName Value\nSupply 2.7\nCurrent 1.0"},
+        // The blank at a line's end is the one merging the lines left.
+        {"running text",
+         {{{"words of running", 10, 100, 100, 0, 0, 10, 10}, {"text ", 103, 125, 100, 1, 17, 10, 10}},
+          {{"on two lines", 10, 80, 114, 2, 22, 10, 10}}},
+         "\nwords of running text on two lines"},
+        {"room for pictures at other places",
+         {{{"Inline image like", 10, 100, 100, 0, 0, 10, 10}, {"and more ", 140, 190, 100, 1, 18, 10, 10}},
+          {{"style and checks", 10, 150, 114, 2, 27, 10, 10}, {"when you", 220, 270, 114, 3, 44, 10, 10}}},
+         "\nInline image like and more style and checks when you"},
+    };
+    for (const Case& c : cases) {
+        std::vector<WzDocxRunTextLine*> lines;
+        for (const auto& specs : c.lines) {
+            std::vector<WzDocxRunText*> runs;
+            for (const RunSpec& spec : specs) runs.push_back(newRun(spec));
+            lines.push_back(newLine(runs));
+        }
+        WzDocxParagraph* paragraph = newParagraph(lines, 0, 40, 0);
+        std::string text = CaptureDocxText([&](WzTextFileWriter* w) { paragraph->writeWithTextWriter(w, false); });
+        // Blanks at a row's end are no words.
+        for (size_t at; (at = text.find(" \n")) != std::string::npos;) text.erase(at, 1);
+        EXPECT_EQ(text, c.want) << c.name;
+        paragraph->release();
+    }
+}
+
 TEST_F(ParagraphTest, FloatingTablesAreWrittenInTheirPlaceAroundTheTextTheyFloatIn) {
     // The paragraph stands below the table (the anchor taken when none
     // stands above): the table's text comes first.
