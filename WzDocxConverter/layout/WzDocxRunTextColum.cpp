@@ -208,9 +208,12 @@ float widestSpaceBeyond(WzArray* spaces, WzArray* kept) {
     return widest;
 }
 
-// Whether a block of two columns or more was drawn column by column: every
-// column's runs after all runs of the columns left of it.
-bool drawnColumnByColumn(WzDocxRunTextColum* block) {
+// Whether `lower`, drawn after all of `block`, would run into a column of
+// `block` that the page drew before another one: `block` has two columns or
+// more drawn column by column (every column's runs after all runs of the
+// columns left of it), and a run of `lower` falls in a column left of the
+// last one drawn.
+bool runsIntoAnEarlierColumn(WzDocxRunTextColum* block, WzDocxRunTextColum* lower) {
     const ColumnAreas areas = columnAreasOf(block->columSpaceRectArray, block->columGroupFrame);
     std::vector<std::pair<int64_t, int64_t>> ranges(areas.rects.size(), {INT64_MAX, INT64_MIN});
     for (int64_t l = 0; l < block->lineArray->count; ++l) {
@@ -222,13 +225,24 @@ bool drawnColumnByColumn(WzDocxRunTextColum* block) {
         }
     }
     int64_t columns = 0, last = INT64_MIN;
-    for (const std::pair<int64_t, int64_t>& range : ranges) {
-        if (range.first > range.second) continue;
-        if (range.first <= last) return false;
-        last = range.second;
+    size_t lastColumn = 0;
+    for (size_t c = 0; c < ranges.size(); ++c) {
+        if (ranges[c].first > ranges[c].second) continue;
+        if (ranges[c].first <= last) return false;
+        last = ranges[c].second;
+        lastColumn = c;
         ++columns;
     }
-    return columns >= 2;
+    if (columns < 2) return false;
+    // The areas of the block grown over the lower one.
+    const ColumnAreas grown =
+        columnAreasOf(block->columSpaceRectArray, WzRectUnion(block->columGroupFrame, lower->columGroupFrame));
+    for (int64_t l = 0; l < lower->lineArray->count; ++l) {
+        WzArray* runs = lineAt(lower->lineArray, l)->runTextArray;
+        for (int64_t r = 0; r < runs->count; ++r)
+            if (grown.areaOfRun(runAt(runs, r)) < lastColumn) return true;
+    }
+    return false;
 }
 
 // Whether runs sorted by drawing position follow one another.
@@ -756,10 +770,11 @@ WzArray* WzDocxRunTextColum::FindMergeRunTextColumArray(WzArray* blocks) {
         // A block of columns drawn one column after the other, and below it
         // a block drawn after all of it, are read in that order (two indexes
         // one above the other; a heading drawn after two columns, standing
-        // under the first): read as one block, each column would run on
-        // into the lower block before the upper block's next column.
+        // under the first): read as one block, a column would run on into
+        // the lower block before the upper block's next column.  The last
+        // column going on below is one block.
         if (accepted && !interleaved && q->minPDFScanIndex >= acc->maxPDFScanIndex && accSpaces >= 3 &&
-            drawnColumnByColumn(acc))
+            runsIntoAnEarlierColumn(acc, q))
             accepted = false;
         if (!accepted) {
             merged->release();

@@ -562,12 +562,15 @@ WzArray* refBands(const std::vector<Block*>& blocks) {
     return bands;
 }
 
-// Every column's runs drawn after all runs of the columns left of it, with
-// two columns or more holding runs.
-bool refDrawnColumnByColumn(Block* block) {
+// `block` drawn column by column (two columns or more holding runs) and a
+// run of `lower` in one of its groups' areas left of the last drawn: the
+// groups' areas as the groups are built, a run of `lower` in the group whose
+// area holds it, else across its centre, else the nearest.
+bool refRunsIntoAnEarlierColumn(Block* block, Block* lower) {
     block->createColumGroup();
     int columns = 0;
     int last = std::numeric_limits<int>::min();
+    int64_t lastGroup = 0;
     for (int64_t g = 0; g < block->columGroupArray->count; ++g) {
         std::vector<int> positions;
         for (L* line : vectorOf(arrayIn(block->columGroupArray, g)))
@@ -576,9 +579,29 @@ bool refDrawnColumnByColumn(Block* block) {
         if (positions.empty()) continue;
         if (*std::min_element(positions.begin(), positions.end()) <= last) return false;
         last = *std::max_element(positions.begin(), positions.end());
+        lastGroup = g;
         ++columns;
     }
-    return columns >= 2;
+    if (columns < 2) return false;
+    // Where a run of `lower` would go: the block over both, grouped by the
+    // upper block's spaces.
+    Block* both = block->copy();
+    WzArray* lines = new WzArray(block->lineArray);
+    lines->addObjectsFromArray(lower->lineArray);
+    both->lineArray->release();
+    both->lineArray = lines;
+    both->columGroupFrame = WzRectUnion(block->columGroupFrame, lower->columGroupFrame);
+    both->columGroupArray->release();
+    both->columGroupArray = new WzArray();
+    both->createColumGroup();
+    bool earlier = false;
+    for (int64_t g = 0; g < lastGroup && g < both->columGroupArray->count; ++g)
+        for (L* line : vectorOf(arrayIn(both->columGroupArray, g)))
+            for (int64_t r = 0; r < line->runTextArray->count; ++r)
+                for (L* own : vectorOf(lower->lineArray))
+                    earlier = earlier || own->runTextArray->containObject(runIn(line->runTextArray, static_cast<int>(r)));
+    both->release();
+    return earlier;
 }
 
 // Every space of `part` apart from those of `block` is narrower than one
@@ -639,7 +662,7 @@ WzArray* refFindMerge(WzArray* blocks) {
         // Columns drawn column by column stay apart from a block drawn after
         // all of them.
         if (accepted && !interleaved && q->minPDFScanIndex >= acc->maxPDFScanIndex &&
-            acc->columSpaceRectArray->count >= 3 && refDrawnColumnByColumn(acc))
+            acc->columSpaceRectArray->count >= 3 && refRunsIntoAnEarlierColumn(acc, q))
             accepted = false;
         if (!accepted) {
             merged->release();

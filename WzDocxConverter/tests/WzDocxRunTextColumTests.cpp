@@ -271,11 +271,19 @@ TEST_F(RunTextColumTest, MergeFinderKeepsStackedColumnSetsApart) {
     }
 }
 
-// A heading drawn after two columns drawn column by column, standing under
-// the left one: read after both columns, not as the left column's end.
+// A line drawn after two columns drawn column by column: a heading standing
+// under the left one is read after both columns, not as the left column's
+// end; the right column's next line goes on with it.
 TEST_F(RunTextColumTest, MergeFinderKeepsALineDrawnAfterTheColumnsApart) {
-    WzArray* lower = newLineArrayTaking({newLineOf({{"heading", 72, 160, 150, 6, 50, 10, 10}})});
-    EXPECT_EQ(foundCount(newTwoColumnLines(3, 200, 300, 100, 0, true), lower), 1);
+    const struct {
+        const char* what;
+        float left, right;
+        int64_t merged;
+    } cases[] = {{"under the left column", 72, 160, 1}, {"in the right column", 300, 480, 2}};
+    for (const auto& c : cases) {
+        WzArray* lower = newLineArrayTaking({newLineOf({{"line", c.left, c.right, 142, 6, 50, 10, 10}})});
+        EXPECT_EQ(foundCount(newTwoColumnLines(3, 200, 300, 100, 0, true), lower), c.merged) << c.what;
+    }
 }
 
 // Two columns, then a line of each drawn in its turn (the left one before
