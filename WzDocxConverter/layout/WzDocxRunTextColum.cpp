@@ -611,6 +611,26 @@ struct ColumnSide {
 
 }  // namespace
 
+bool WzDocxRunTextColum::_isRunningText() {
+    if (lineArray->count < 3) return false;
+    WzArray* firstRuns = lineAt(lineArray, 0)->runTextArray;
+    if (firstRuns->count == 0) return false;
+    const float em = runAt(firstRuns, 0)->ctmInfo.fontSize.width;
+    if (!(std::isfinite(em) && em > 0)) return false;
+    ColumnSide column;
+    for (int64_t l = 0; l < lineArray->count; ++l) {
+        WzArray* runs = lineAt(lineArray, l)->runTextArray;
+        if (runs->count == 0) continue;
+        std::pair<float, float> extent{WzRectGetMinX(runAt(runs, 0)->ctmInfo.frame), WzRectGetMaxX(runAt(runs, 0)->ctmInfo.frame)};
+        for (int64_t r = 1; r < runs->count; ++r) {
+            extent.first = std::min(extent.first, WzRectGetMinX(runAt(runs, r)->ctmInfo.frame));
+            extent.second = std::max(extent.second, WzRectGetMaxX(runAt(runs, r)->ctmInfo.frame));
+        }
+        column.lines.push_back(extent);
+    }
+    return column.isRunningText(em);
+}
+
 void WzDocxRunTextColum::splitColumnsDrawnAcross() {
     if (columSpaceRectArray->count != 2 || lineArray->count < 3) return;
     if (columGroupArray->count == 0) createColumGroup();

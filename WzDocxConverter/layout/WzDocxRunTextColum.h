@@ -105,6 +105,10 @@ private:
     bool _isDrawnContinuousInEveryColumn();
     bool _testColumnsWithoutGroups();
     bool _runsOfColumnsContinuous();
+    // The lines make a column of running text: three or more, ten ems wide
+    // or more (the first run's size), three in five of them filling three
+    // fifths of the width.
+    bool _isRunningText();
 };
 
 #endif

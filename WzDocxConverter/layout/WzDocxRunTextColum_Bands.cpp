@@ -171,12 +171,14 @@ WzArray* WzDocxRunTextColum::CreateBandArray(WzArray* blocks) {
                 Block* below = blockAt(blocks, s + k + 2);
                 float belowGap = below->columGroupFrame.origin.y - bottomOf(lower->columGroupFrame);
                 take = !(gap > maxDistance || gap > belowGap);
-                // A column that starts higher than the one beside it (a
-                // figure at the head of the other column): the lines of two
-                // columns alternate, so the first line beside it lies nearer
-                // to the lines under it than to the band, yet the column
-                // goes on below where the page drew it on.
-                if (!take && !(gap > maxDistance) && spaceCount(cur) < 3) take = continuous();
+                // A column of running text that starts higher than the one
+                // beside it (a figure at the head of the other column): the
+                // lines of two columns alternate, so the first line beside
+                // it lies nearer to the lines under it than to the band, yet
+                // the column goes on below where the page drew it on.  (A
+                // chart's stacked labels are no such column.)
+                if (!take && !(gap > maxDistance) && spaceCount(cur) < 3 && cur->_isRunningText())
+                    take = continuous();
             } else {
                 take = !(gap > maxDistance);
             }

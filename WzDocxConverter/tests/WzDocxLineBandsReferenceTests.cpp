@@ -508,6 +508,35 @@ Block* freshBlock(const std::vector<Block*>& blocks, size_t from, size_t to, boo
     return block;
 }
 
+// Three lines or more, ten ems wide or more (the first run's size), three
+// in five of them filling three fifths of the width.
+bool refRunningText(Block* block) {
+    std::vector<L*> lines = vectorOf(block->lineArray);
+    if (lines.size() < 3 || lines[0]->runTextArray->count == 0) return false;
+    const float em = runIn(lines[0]->runTextArray, 0)->ctmInfo.fontSize.width;
+    if (!(std::isfinite(em) && em > 0)) return false;
+    std::vector<std::pair<float, float>> extents;
+    for (L* line : lines) {
+        float left = std::numeric_limits<float>::infinity(), right = -std::numeric_limits<float>::infinity();
+        for (int64_t r = 0; r < line->runTextArray->count; ++r) {
+            WzRect frame = runIn(line->runTextArray, static_cast<int>(r))->ctmInfo.frame;
+            left = std::min(left, WzRectGetMinX(frame));
+            right = std::max(right, WzRectGetMaxX(frame));
+        }
+        if (line->runTextArray->count > 0) extents.emplace_back(left, right);
+    }
+    if (extents.size() < 3) return false;
+    float left = extents[0].first, right = extents[0].second;
+    for (const auto& e : extents) {
+        left = std::min(left, e.first);
+        right = std::max(right, e.second);
+    }
+    if (!(right - left >= 10 * em)) return false;
+    size_t filled = 0;
+    for (const auto& e : extents) filled += e.second - e.first >= 0.6f * (right - left);
+    return 5 * filled >= 3 * extents.size();
+}
+
 // The band search with every candidate made beforehand from all its lines.
 WzArray* refBands(const std::vector<Block*>& blocks) {
     const size_t n = blocks.size();
@@ -545,8 +574,9 @@ WzArray* refBands(const std::vector<Block*>& blocks) {
                 Block* below = candidate(s + k + 2, 0);
                 float belowGap = below->columGroupFrame.origin.y - (lower->columGroupFrame.origin.y + lower->columGroupFrame.size.height);
                 accept = gap > maxDistance || gap > belowGap;
-                // One column going on below beside the first lines of another.
-                if (accept && !(gap > maxDistance) && spaces(cur) < 3)
+                // One column of running text going on below beside the first
+                // lines of another.
+                if (accept && !(gap > maxDistance) && spaces(cur) < 3 && refRunningText(cur))
                     accept = !next->isPDFScanIndexContinuousRunTextInEveryColum();
             } else {
                 accept = gap > maxDistance;
