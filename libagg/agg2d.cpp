@@ -81,13 +81,24 @@ void Agg2D::Image::premultiply()
 
 void Agg2D::Image::demultiply()
 {
-    forEachColourChannel(renBuf, [](unsigned c, unsigned a) {
-        if (c * a == 0)
-            return agg::int8u(0);
-        if (c >= a)
-            return agg::int8u(255);
-        return agg::int8u((a / 2 + c * 255) / a);
-    });
+    // An opaque pixel is its own plain colour and a clear one is black:
+    // only the others are divided (a page-sized gradient is opaque almost
+    // everywhere, and three divisions a pixel cost more than drawing it).
+    for (unsigned y = 0; y < renBuf.height(); ++y)
+    {
+        agg::int8u* p = renBuf.row_ptr(int(y));
+        for (unsigned x = 0; x < renBuf.width(); ++x, p += 4)
+        {
+            const unsigned a = p[3];
+            if (a == 255)
+                continue;
+            for (int i = 0; i < 3; ++i)
+            {
+                const unsigned c = p[i];
+                p[i] = c * a == 0 ? 0 : c >= a ? 255 : agg::int8u((a / 2 + c * 255) / a);
+            }
+        }
+    }
 }
 
 Agg2D::Agg2D()

@@ -190,6 +190,33 @@ TEST(Agg2DImage, PremultiplyAndDemultiply)
     EXPECT_EQ(over[0], 255);
 }
 
+// Every colour byte under every alpha, opaque and clear pixels among them,
+// against the division written out.
+TEST(Agg2DImage, DemultiplyEveryChannelUnderEveryAlpha)
+{
+    std::vector<uint8_t> px;
+    for (unsigned a = 0; a < 256; ++a)
+        for (unsigned c = 0; c < 256; ++c)
+            px.insert(px.end(), {uint8_t(c), uint8_t(255 - c), uint8_t(c / 2), uint8_t(a)});
+    const std::vector<uint8_t> before = px;
+    Agg2D::Image img(px.data(), 256, 256, 256 * 4);
+    img.demultiply();
+    auto plain = [](unsigned c, unsigned a) {
+        if (c * a == 0)
+            return uint8_t(0);
+        return c >= a ? uint8_t(255) : uint8_t((a / 2 + c * 255) / a);
+    };
+    int wrong = 0;
+    for (size_t i = 0; i < px.size(); i += 4)
+    {
+        const unsigned a = before[i + 3];
+        for (int k = 0; k < 3; ++k)
+            wrong += px[i + k] != plain(before[i + k], a);
+        wrong += px[i + 3] != a;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(Agg2DDraw, FillBlendsLinearColourIntoPremultipliedBuffer)
 {
     Canvas c(20, 20);
