@@ -147,8 +147,11 @@ WzRect XPDFImageKitCanvas::clipBounds()
     WzRect bounds = WzRectApplyAffineTransform(pixels, WzTransformInvert(scale_));
     bounds.origin.x = std::round(bounds.origin.x);
     bounds.origin.y = std::round(bounds.origin.y);
-    bounds.size.width = std::ceil(bounds.size.width);
-    bounds.size.height = std::ceil(bounds.size.height);
+    // A whole size comes back from pixels a hair above itself (float sums
+    // through the scale and its inverse): not a unit more.
+    constexpr float kHair = 1e-3f;
+    bounds.size.width = std::ceil(bounds.size.width - kHair);
+    bounds.size.height = std::ceil(bounds.size.height - kHair);
     return bounds;
 }
 
@@ -211,19 +214,14 @@ void XPDFImageKitCanvas::FillTransparent(unsigned char *first, ptrdiff_t stride,
     constexpr int kDiagonal = 4;
     constexpr int kReach = 4 * kStraight;  // four pixels
     const size_t w = static_cast<size_t>(width);
-    std::vector<uint8_t> distance;
-    try {
-        distance.resize(w * static_cast<size_t>(height));
-    } catch (const std::bad_alloc &) {
-        return;
-    }
+    // An opaque picture (a shading over the page) has nothing to colour:
+    // its alpha alone is read.
     bool anyTransparent = false;
     bool anyVisible = false;
-    for (int y = 0; y < height; ++y) {
+    for (int y = 0; y < height && !(anyTransparent && anyVisible); ++y) {
         const unsigned char *row = first + stride * y;
         for (size_t x = 0; x < w; ++x) {
             const bool visible = row[4 * x + 3] != 0;
-            distance[static_cast<size_t>(y) * w + x] = visible ? 0 : kUnset;
             anyVisible = anyVisible || visible;
             anyTransparent = anyTransparent || !visible;
         }
@@ -239,6 +237,18 @@ void XPDFImageKitCanvas::FillTransparent(unsigned char *first, ptrdiff_t stride,
             }
         }
         return;
+    }
+    std::vector<uint8_t> distance;
+    try {
+        distance.resize(w * static_cast<size_t>(height));
+    } catch (const std::bad_alloc &) {
+        return;
+    }
+    for (int y = 0; y < height; ++y) {
+        const unsigned char *row = first + stride * y;
+        for (size_t x = 0; x < w; ++x) {
+            distance[static_cast<size_t>(y) * w + x] = row[4 * x + 3] != 0 ? 0 : kUnset;
+        }
     }
     // Takes the colour of the neighbour (dx, dy) when it is nearer by it.
     auto take = [&](int x, int y, int dx, int dy, int step) {
