@@ -9,6 +9,8 @@
 #include "agg2d.h"
 #include "agg_gamma_lut.h"
 
+#include "WzArray.h"
+#include "WzPath.h"
 #include "XPDFImageFileCache.h"
 #include "XPDFImageKitCanvas.h"
 #include "XPDFImageKitExport.h"
@@ -23,6 +25,40 @@ constexpr double kMinAxis = 0.01;
 double determinant(WzTransform t)
 {
     return static_cast<double>(t.a) * t.d - static_cast<double>(t.b) * t.c;
+}
+
+// The page-unit box the clip paths leave of the page: their bounds (curve
+// control points included, so never smaller than what they clip) met.
+WzRect clipPathsBounds(WzArray *clipPaths, WzRect page)
+{
+    WzRect bounds = page;
+    for (int64_t i = 0; clipPaths && i < clipPaths->count; ++i) {
+        WzPath *path = dynamic_cast<WzPath *>(clipPaths->objectAtIndex(static_cast<int>(i)));
+        if (!path) {
+            continue;
+        }
+        WzPath *mapped = path->copyPathByApplyTransform(path->transform);
+        bounds = WzRectIntersection(bounds, mapped->boundingBox());
+        mapped->release();
+    }
+    return bounds;
+}
+
+// `scale`, or `scale` shrunk alike in both directions so that the picture
+// of `bounds` (page units) has at most kMaxShadingPixels pixels.  A side of
+// the picture is the box's side rounded out to whole units (a unit more at
+// most), at the scale, cut on whole pixels (two more at most).
+WzTransform pictureScale(WzRect bounds, WzTransform scale)
+{
+    const double across = (std::ceil(std::max(0.0f, bounds.size.width)) + 1) * std::hypot(scale.a, scale.b);
+    const double down = (std::ceil(std::max(0.0f, bounds.size.height)) + 1) * std::hypot(scale.c, scale.d);
+    if (!std::isfinite(across) || !std::isfinite(down) || !((across + 2) * (down + 2) > kMaxShadingPixels)) {
+        return scale;
+    }
+    // The factor f at which (across f + 2)(down f + 2) is the cap.
+    const double b = 2 * (across + down);
+    const double f = (std::sqrt(b * b + 4 * across * down * (kMaxShadingPixels - 4)) - b) / (2 * across * down);
+    return WzTransformConcat(scale, WzTransformMakeScale(f, f));
 }
 
 // A colour of the shading as an sRGB canvas colour: the byte the PDF core's
@@ -191,7 +227,8 @@ WzString *DrawShadingInContextSize(WzSize contextSize, GfxPath *path, GfxShading
         }
     }
     XPDFImageKitCanvas canvas;
-    if (canvas.open(contextSize, scale, true) != XPDFImageKitCanvas::Status::Ready) {
+    const WzTransform pictureScaled = pictureScale(clipPathsBounds(clipPaths, WzRect{WzPointZero, XPDFImageKitCanvas::RoundedPageSize(contextSize)}), scale);
+    if (canvas.open(contextSize, pictureScaled, true) != XPDFImageKitCanvas::Status::Ready) {
         return nullptr;
     }
     const WzRect page = canvas.pageRect();

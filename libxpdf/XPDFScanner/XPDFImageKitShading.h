@@ -26,9 +26,17 @@ class WzArray;
 class WzString;
 class XPDFImageFileCache;
 
-// Renders `shading` on a canvas of the page `contextSize` at `scale`: a
-// shading coordinate is mapped by `shadingTransform`, then by `transform`,
-// then by the scale; each clip path by its own transform. Writes the frame
+// A shading picture has at most this many pixels: one that would have more
+// at the scale asked for is drawn at a scale lowered alike in both
+// directions until it has no more (a full 720 x 540 pt slide at 115 dpi
+// rather than 300). A smooth fill loses nothing a word processor shows by
+// it, scaling the picture up smoothly; only its clipped edges soften.
+constexpr double kMaxShadingPixels = 1.0e6;
+
+// Renders `shading` on a canvas of the page `contextSize` at `scale` (or
+// lower, see kMaxShadingPixels): a shading coordinate is mapped by
+// `shadingTransform`, then by `transform`, then by the scale; each clip
+// path by its own transform. Writes the frame
 // of the picture in page space to `clipRect`. The new picture's path
 // (autoreleased), or null for no shading, a transform without inverse (the
 // shading would collapse onto a line), a page under one pixel or a canvas

@@ -157,6 +157,51 @@ TEST_F(ShadingTest, WholePageAndTopEdge)
     expectRect(rect_, 20, 0, 30, 50);
 }
 
+// A picture that would have more than kMaxShadingPixels pixels is drawn at
+// a scale lowered alike in both directions until it has no more; the cap
+// counts the picture, not the page it is cut from.
+// The frame stays, and each point of it keeps its colour: the one a picture
+// drawn at a quarter of a pixel per unit gives it, within 3 levels.
+TEST_F(ShadingTest, LargePicturesAreDrawnAtFewerPixels)
+{
+    ParsedShading shading(axial("0 0 2000 0"));
+    ASSERT_NE(shading.get(), nullptr);
+    struct Case {
+        const char *what;
+        std::vector<WzRect> clip;  // none: the whole page
+        WzRect frame;
+        int width;  // within a pixel
+        int height;
+    } cases[] = {
+        {"whole page, 12 million pixels at the scale", {}, {{0, 0}, {2000, 1500}}, 1152, 864},
+        {"a quarter of the page", {{{0, 0}, {1000, 750}}}, {{0, 750}, {1000, 750}}, 1152, 864},
+        {"a square of 4 million pixels", {{{500, 250}, {1000, 1000}}}, {{500, 250}, {1000, 1000}}, 998, 998},
+        {"a box on the large page at the scale asked for", {{{0, 0}, {100, 50}}}, {{0, 1450}, {100, 50}}, 200, 100},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto drawAt = [&](float scale) {
+            WzString *path = draw(shading.get(), c.clip.empty() ? nullptr : clips(c.clip), scale, WzTransformIdentity, WzTransformIdentity, {2000, 1500});
+            EXPECT_NE(path, nullptr);
+            expectRect(rect_, c.frame.origin.x, c.frame.origin.y, c.frame.size.width, c.frame.size.height);
+            return path ? load(path->UTF8String()) : scannertest::Picture{};
+        };
+        scannertest::Picture p = drawAt(2);
+        ASSERT_NEAR(p.width, c.width, 1);  // sides rounded up from float sums
+        ASSERT_NEAR(p.height, c.height, 1);
+        EXPECT_LE(static_cast<double>(p.width) * p.height, kMaxShadingPixels);
+        scannertest::Picture reference = drawAt(0.25f);
+        ASSERT_GT(reference.width, 0);
+        for (double fy : {0.1, 0.5, 0.9}) {
+            for (double fx : {0.02, 0.3, 0.5, 0.7, 0.98}) {
+                const Rgba seen = pixel(p, static_cast<int>(fx * p.width), static_cast<int>(fy * p.height));
+                const Rgba wanted = pixel(reference, static_cast<int>(fx * reference.width), static_cast<int>(fy * reference.height));
+                EXPECT_TRUE(near(seen, wanted, 3)) << fx << "," << fy << ": " << seen[0] << " " << seen[2] << " for " << wanted[0] << " " << wanted[2];
+            }
+        }
+    }
+}
+
 // Shadings that paint nothing, an axis without direction and radial
 // circles of one radius, give a transparent picture of the clip box.
 TEST_F(ShadingTest, UnpaintedShadingsAreTransparent)
