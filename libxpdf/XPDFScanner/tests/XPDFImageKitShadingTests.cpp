@@ -200,6 +200,16 @@ TEST_F(ShadingTest, LargePicturesAreDrawnAtFewerPixels)
             }
         }
     }
+
+    // A page whose canvas at the scale asked for is out of reach (40000
+    // pixels wide) still has its shading over it, at fewer pixels.
+    WzString *path = draw(shading.get(), nullptr, 2, WzTransformIdentity, WzTransformIdentity, {20000, 20000});
+    ASSERT_NE(path, nullptr);
+    expectRect(rect_, 0, 0, 20000, 20000);
+    scannertest::Picture p = load(path->UTF8String());
+    EXPECT_LE(static_cast<double>(p.width) * p.height, kMaxShadingPixels);
+    EXPECT_NEAR(p.width, 998, 1);
+    EXPECT_EQ(p.width, p.height);
 }
 
 // Shadings that paint nothing, an axis without direction and radial
