@@ -539,6 +539,8 @@ WzString* WzDocxDocument::collectImageWithPath(WzString* imagePath, bool dedupe)
         if (dedupe) return _firstIdBySource[source];
         mediaName = static_cast<WzString*>(_mediaNames->objectAtIndex(known->second));
     } else {
+        // A picture the page scan kept with its file unwritten gets it now.
+        if (imageFileCache) imageFileCache->pixels().writeFile(imagePath);
         // Only an existing PNG or JPEG file can be typed by the package's
         // content types; anything else would be a broken reference.
         struct stat status;

@@ -147,6 +147,7 @@ void WzDocxPDFPageParser::reDoContentPDFParser(Page *pageA, int index, bool isFi
     fontRecords_.clear();
     pathsTaken_ = 0;
     pathsLeftOut_ = 0;
+    imageFilesNamed_.clear();
     overprints_.reset();
     if (!foldsOverprintCopies) {
         overprints_.stop();

@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "WzDocxOverprintCopies.h"
@@ -261,6 +262,9 @@ private:
     WzDocxOverprintCopies overprints_; // of the scan in hand
     long pathsTaken_ = 0;             // paths the scan in hand took
     long pathsLeftOut_ = 0;           // and those it left out
+    // Exported picture files that a run of the scan in hand names as they
+    // are: their files are needed, whatever later draws of them do.
+    std::unordered_set<std::string> imageFilesNamed_;
 };
 
 #endif

@@ -108,7 +108,24 @@ WzDocxImageInfo *renderedPictureInfo(WzString *file, WzRect rect, WzSize context
 void WzDocxPDFPageParser::XPDFScannerDelegate_didScanImage(XPDFScanner *scanner, XPDFGfxState *s,
                                                            XPDFXObjectImage *image)
 {
-    if (!image || cancelled || isTXT || !image->imagePath || image->imagePath->byteLength() == 0) {
+    if (!image || !image->imagePath || image->imagePath->byteLength() == 0) {
+        return;
+    }
+    // The exported file is written only where a run of the page names it as
+    // it is; a picture only shown cut to its clip, or left out, never needs
+    // its own file.
+    struct UnneededFile {
+        XPDFScanner *scanner;
+        WzString *path;
+        bool named;
+        ~UnneededFile()
+        {
+            if (!named && scanner) {
+                scanner->imageFileNotNeeded(path);
+            }
+        }
+    } exported{scanner, image->imagePath, imageFilesNamed_.count(image->imagePath->UTF8String()) > 0};
+    if (cancelled || isTXT) {
         return;
     }
     state = s;
@@ -168,6 +185,10 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanImage(XPDFScanner *scanner,
             setRenderedPicture(info, rect, cut);
             file = cut;
         }
+    }
+    if (file == image->imagePath && !exported.named) {
+        exported.named = true;
+        imageFilesNamed_.insert(file->UTF8String());
     }
     _addImageRun(info, info->title, file, false);
     info->release();

@@ -24,13 +24,24 @@ WzString *XPDFImageFileCache::fileForKey(const std::string &key, WzRect *rect)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     auto found = entries_.find(key);
-    if (found == entries_.end() || !isFile(found->second.path)) {
+    if (found == entries_.end()) {
+        return nullptr;
+    }
+    WzString *path = WzString::withChars(found->second.path.c_str());
+    if (!isFile(found->second.path) && !pixels_.isUnwritten(path)) {
         return nullptr;
     }
     if (rect) {
         *rect = found->second.rect;
     }
-    return WzString::withChars(found->second.path.c_str());
+    return path;
+}
+
+WzString *XPDFImageFileCache::recordedFileForKey(const std::string &key)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = entries_.find(key);
+    return found != entries_.end() ? WzString::withChars(found->second.path.c_str()) : nullptr;
 }
 
 void XPDFImageFileCache::setFileForKey(const std::string &key, WzString *path, WzRect rect)

@@ -42,8 +42,12 @@ public:
 
     // The file recorded under `key` (a new autoreleased string), with its
     // rectangle written to `rect` when given; null when none is recorded or
-    // the file is gone (or a folder stands in its place).
+    // the file is gone (or a folder stands in its place). A picture `pixels()`
+    // keeps unwritten counts as there.
     WzString *fileForKey(const std::string &key, WzRect *rect = nullptr);
+    // The path recorded under `key` (a new autoreleased string) whether its
+    // file is there or not; null when none is recorded.
+    WzString *recordedFileForKey(const std::string &key);
     // Records `path` and `rect` under `key`, in place of what the key held
     // (an empty key or path records nothing, nor does a new key once the
     // cache is full).

@@ -35,11 +35,6 @@ constexpr int kRandomChars = 32;
 // Quality argument of the mask operation; it matters for JPEG output only.
 constexpr int kMaskQuality = 92;
 
-// PNG layouts of png_utils_save_buffer_to_png.
-constexpr int kLayoutGray = 0;
-constexpr int kLayoutRGB = 2;
-constexpr int kLayoutRGBA = 3;
-
 bool sizeAllowed(int width, int height)
 {
     return width > 0 && height > 0 && static_cast<size_t>(width) * static_cast<size_t>(height) <= kMaxImagePixels;
@@ -90,44 +85,36 @@ bool fileExists(WzString *path)
 
 using PixelLayout = XPDFImagePixelStore::Layout;
 
-int pngLayout(PixelLayout layout)
+// The picture's PNG at `path`: with a `store`, kept there with its file
+// not yet written (the store writes it when a stage asks for the file), else
+// written now; on failure no file is left behind.
+WzString *keepOrWrite(WzString *path, std::shared_ptr<const XPDFImagePixelStore::Picture> picture, XPDFImagePixelStore *store)
 {
-    switch (layout) {
-    case PixelLayout::Gray:
-        return kLayoutGray;
-    case PixelLayout::RGB:
-        return kLayoutRGB;
-    case PixelLayout::RGBA:
-    case PixelLayout::Stencil:
-        return kLayoutRGBA;
+    if (!path) {
+        return nullptr;
     }
-    return kLayoutRGBA;
+    if (store && store->keepUnwritten(path, picture)) {
+        return path;
+    }
+    return picture->writePNG(path->UTF8String()) ? path : nullptr;
 }
 
-// Writes packed rows as a PNG; on failure no file is left behind. With a
-// `store`, the rows (moved out of `pixels`) are kept there for the path.
+// Packed rows (moved out of `pixels`) as a PNG picture, see keepOrWrite.
 WzString *writePNG(WzString *path, std::vector<unsigned char> &pixels, int width, int height, PixelLayout layout, XPDFImagePixelStore *store)
 {
     if (!path) {
         return nullptr;
     }
-    if (png_utils_save_buffer_to_png(path->UTF8String(), pixels.data(), width, height, pngLayout(layout)) != 1) {
-        std::remove(path->UTF8String());
+    try {
+        auto picture = std::make_shared<XPDFImagePixelStore::Picture>();
+        picture->width = width;
+        picture->height = height;
+        picture->layout = layout;
+        picture->samples = std::move(pixels);
+        return keepOrWrite(path, std::move(picture), store);
+    } catch (const std::bad_alloc &) {
         return nullptr;
     }
-    if (store) {
-        try {
-            auto picture = std::make_shared<XPDFImagePixelStore::Picture>();
-            picture->width = width;
-            picture->height = height;
-            picture->layout = layout;
-            picture->samples = std::move(pixels);
-            store->keep(path, std::move(picture));
-        } catch (const std::bad_alloc &) {
-            // Not kept: the file is read back instead.
-        }
-    }
-    return path;
 }
 
 // Reads an image's rows of samples and unpacks them to one byte per sample
@@ -392,20 +379,7 @@ WzString *exportStencilInColour(Stream *str, int width, int height, int invert, 
         stencil->height = height;
         stencil->layout = PixelLayout::Stencil;
         std::copy(rgb, rgb + 3, stencil->colour);
-        WzString *path = newFilePath(folder, key, "Mask", "Stencil", "PNG");
-        if (!path) {
-            return nullptr;
-        }
-        const XPDFImagePixelStore::Picture &made = *stencil;
-        auto makeRow = [&made](int y, unsigned char *row) { made.rowToRGBA(static_cast<size_t>(y), row); };
-        if (png_utils_save_rgba_rows_made_to_png(path->UTF8String(), width, height, makeRow) != 1) {
-            std::remove(path->UTF8String());
-            return nullptr;
-        }
-        if (store) {
-            store->keep(path, std::move(stencil));
-        }
-        return path;
+        return keepOrWrite(newFilePath(folder, key, "Mask", "Stencil", "PNG"), std::move(stencil), store);
     } catch (const std::bad_alloc &) {
         return nullptr;
     }

@@ -27,9 +27,12 @@
 // JPEG data, copied to be read as such, is removed after).
 //
 // Every result is an autoreleased path, or null when the image cannot be
-// exported; the callers still test that the file exists. Given a `store`,
-// the decoded samples of a PNG written are kept there for its path (JPEG
-// data copied as it is has none). Images of more than
+// exported; the callers still test that the file exists (or waits in the
+// store). Given a `store`,
+// the decoded samples of a PNG picture are kept there for its path with the
+// file not yet written (keepUnwritten: the store writes it when a stage
+// asks for the file, or at once when it cannot keep the samples); JPEG data
+// copied as it is is written at once and has none. Images of more than
 // 2^27 pixels are refused. Rows that the data does not deliver in full are
 // black.
 

@@ -1,9 +1,21 @@
 #include "XPDFImagePixelStore.h"
 
+#include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <new>
 
 #include "WzString.h"
+#include "pngutils/libpng_utils.h"
+
+namespace {
+
+// Layouts of png_utils_save_buffer_to_png.
+constexpr int kPNGGray = 0;
+constexpr int kPNGRGB = 2;
+constexpr int kPNGRGBA = 3;
+
+} // namespace
 
 size_t XPDFImagePixelStore::Picture::channels() const
 {
@@ -70,13 +82,84 @@ void XPDFImagePixelStore::Picture::rowToRGBA(size_t y, unsigned char *d) const
     }
 }
 
+bool XPDFImagePixelStore::Picture::writePNG(const char *path) const
+{
+    // The savers only read the rows.
+    auto *data = const_cast<unsigned char *>(samples.data());
+    int written = 0;
+    switch (layout) {
+    case Layout::Gray:
+        written = png_utils_save_buffer_to_png(path, data, width, height, kPNGGray);
+        break;
+    case Layout::RGB:
+        written = png_utils_save_buffer_to_png(path, data, width, height, kPNGRGB);
+        break;
+    case Layout::RGBA:
+        written = png_utils_save_buffer_to_png(path, data, width, height, kPNGRGBA);
+        break;
+    case Layout::Stencil: {
+        auto makeRow = [this](int y, unsigned char *row) { rowToRGBA(static_cast<size_t>(y), row); };
+        written = png_utils_save_rgba_rows_made_to_png(path, width, height, makeRow);
+        break;
+    }
+    }
+    if (written != 1) {
+        std::remove(path);
+        return false;
+    }
+    return true;
+}
+
 XPDFImagePixelStore::XPDFImagePixelStore(size_t maxBytes) : maxBytes_(maxBytes) { }
 
-void XPDFImagePixelStore::forget(std::list<Entry>::iterator entry)
+void XPDFImagePixelStore::drop(std::list<Entry>::iterator entry)
 {
     bytes_ -= entry->picture->samples.size();
     byPath_.erase(entry->path);
     entries_.erase(entry);
+}
+
+void XPDFImagePixelStore::forget(std::list<Entry>::iterator entry)
+{
+    // Its path was handed out: it must name a file once the pixels are gone.
+    if (entry->unwritten) {
+        entry->picture->writePNG(entry->path.c_str());
+    }
+    drop(entry);
+}
+
+bool XPDFImagePixelStore::keepLocked(const std::string &key, std::shared_ptr<const Picture> picture, bool unwritten)
+{
+    const size_t size = picture->samples.size();
+    auto same = byPath_.find(key);
+    if (same != byPath_.end()) {
+        // The new content stands for the path: the old one is never written.
+        drop(same->second);
+    }
+    const bool stencil = picture->layout == Layout::Stencil;
+    if (!stencil) {
+        forgetLatestLocked();
+    }
+    if (size > maxBytes_) {
+        return false;
+    }
+    while (bytes_ + size > maxBytes_ && !entries_.empty()) {
+        forget(entries_.begin());
+    }
+    try {
+        entries_.push_back(Entry{key, std::move(picture), unwritten});
+        byPath_[key] = std::prev(entries_.end());
+    } catch (const std::bad_alloc &) {
+        if (!entries_.empty() && entries_.back().path == key) {
+            entries_.pop_back();
+        }
+        return false;
+    }
+    if (!stencil) {
+        latestOther_ = key;
+    }
+    bytes_ += size;
+    return true;
 }
 
 void XPDFImagePixelStore::keep(WzString *path, std::shared_ptr<const Picture> picture)
@@ -85,28 +168,98 @@ void XPDFImagePixelStore::keep(WzString *path, std::shared_ptr<const Picture> pi
         return;
     }
     const std::string key = path->UTF8String();
-    const size_t size = picture->samples.size();
     std::lock_guard<std::mutex> lock(mutex_);
-    auto same = byPath_.find(key);
-    if (same != byPath_.end()) {
-        forget(same->second);
+    keepLocked(key, std::move(picture), false);
+}
+
+bool XPDFImagePixelStore::keepUnwritten(WzString *path, std::shared_ptr<const Picture> picture)
+{
+    if (!path || path->byteLength() == 0 || !picture || !picture->complete()) {
+        return false;
     }
-    const bool stencil = picture->layout == Layout::Stencil;
-    if (!stencil) {
-        forgetLatestLocked();
+    const std::string key = path->UTF8String();
+    std::lock_guard<std::mutex> lock(mutex_);
+    return keepLocked(key, std::move(picture), true);
+}
+
+bool XPDFImagePixelStore::isUnwritten(WzString *path)
+{
+    if (!path || path->byteLength() == 0) {
+        return false;
     }
-    if (size > maxBytes_) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = byPath_.find(path->UTF8String());
+    return found != byPath_.end() && found->second->unwritten;
+}
+
+bool XPDFImagePixelStore::writeFile(WzString *path)
+{
+    if (!path || path->byteLength() == 0) {
+        return true;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = byPath_.find(path->UTF8String());
+    if (found == byPath_.end() || !found->second->unwritten) {
+        return true;
+    }
+    Entry &entry = *found->second;
+    if (!entry.picture->writePNG(entry.path.c_str())) {
+        if (latestOther_ == entry.path) {
+            latestOther_.clear();
+        }
+        drop(found->second);
+        return false;
+    }
+    entry.unwritten = false;
+    return true;
+}
+
+void XPDFImagePixelStore::discardUnwritten(WzString *path)
+{
+    if (!path || path->byteLength() == 0) {
         return;
     }
-    while (bytes_ + size > maxBytes_ && !entries_.empty()) {
-        forget(entries_.begin());
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = byPath_.find(path->UTF8String());
+    if (found == byPath_.end() || !found->second->unwritten) {
+        return;
     }
-    entries_.push_back(Entry{key, std::move(picture)});
-    byPath_[key] = std::prev(entries_.end());
-    if (!stencil) {
-        latestOther_ = key;
+    if (latestOther_ == found->first) {
+        latestOther_.clear();
     }
-    bytes_ += size;
+    drop(found->second);
+}
+
+bool XPDFImagePixelStore::moveUnwritten(WzString *from, WzString *to)
+{
+    if (!from || !to || from->byteLength() == 0 || to->byteLength() == 0) {
+        return false;
+    }
+    const std::string source = from->UTF8String();
+    const std::string target = to->UTF8String();
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = byPath_.find(source);
+    if (found == byPath_.end() || !found->second->unwritten) {
+        return false;
+    }
+    if (source == target) {
+        return true;
+    }
+    auto same = byPath_.find(target);
+    if (same != byPath_.end()) {
+        if (latestOther_ == target) {
+            latestOther_.clear();
+        }
+        drop(same->second);
+    }
+    auto entry = found->second;
+    byPath_[target] = entry;
+    byPath_.erase(source);
+    entry->path = target;
+    if (latestOther_ == source) {
+        latestOther_ = target;
+    }
+    return true;
 }
 
 std::shared_ptr<const XPDFImagePixelStore::Picture> XPDFImagePixelStore::find(WzString *path)

@@ -22,6 +22,15 @@
 // every picture after them took fresh memory instead of theirs. At most `maxBytes` of samples are
 // kept; the oldest pictures make room for a new one, and one larger than
 // that is not kept. Calls may come from any thread.
+//
+// A picture may also be kept before its file is written (keepUnwritten): a
+// stencil merged with the page image, or an image the page only shows cut
+// to its clip, is never needed as a file of its own, and writing it cost as
+// much as everything else done with it. Its path is reserved and its file
+// is written by writeFile() when a stage needs it, or before the picture is
+// forgotten by anything but discardUnwritten() and clear(), which leave it
+// unwritten for good (what the page has not asked for by its end it does
+// not need).
 
 #include <cstddef>
 #include <list>
@@ -55,6 +64,10 @@ public:
         void toRGBA(unsigned char *out, bool flipRows) const;
         // The same for row `y` (top first) into `out` (width × 4 bytes).
         void rowToRGBA(size_t y, unsigned char *out) const;
+        // Writes the picture's PNG file: grey, RGB and RGBA as they are, a
+        // stencil as RGBA in its colour. On failure no file is left (and
+        // the writers count the failure).
+        bool writePNG(const char *path) const;
     };
 
     explicit XPDFImagePixelStore(size_t maxBytes = kDefaultMaxBytes);
@@ -65,11 +78,27 @@ public:
     // held); an incomplete picture, an empty path or one over the limit is
     // not kept.
     void keep(WzString *path, std::shared_ptr<const Picture> picture);
+    // Keeps `picture` for `path` with its file not yet written. False when it
+    // is not kept (as keep() would not): the caller writes the file itself.
+    bool keepUnwritten(WzString *path, std::shared_ptr<const Picture> picture);
+    // True when `path` names a picture kept whose file is not written yet.
+    bool isUnwritten(WzString *path);
+    // Writes the file of an unwritten picture now (the picture stays kept).
+    // True when `path` has nothing waiting to be written (anything else is
+    // as it was); false when the write failed, and the picture is forgotten.
+    bool writeFile(WzString *path);
+    // Forgets an unwritten picture without writing its file; a picture whose
+    // file is written stays kept.
+    void discardUnwritten(WzString *path);
+    // The unwritten picture of `from` becomes the one of `to` (whose own
+    // picture is forgotten); nothing is written. False when `from` has none.
+    bool moveUnwritten(WzString *from, WzString *to);
     // The picture kept for `path`, null when none is.
     std::shared_ptr<const Picture> find(WzString *path);
-    // Forgets every picture.
+    // Forgets every picture, the unwritten ones left unwritten.
     void clear();
-    // Forgets the latest picture that is no stencil.
+    // Forgets the latest picture that is no stencil (writing its file first
+    // when it is unwritten).
     void forgetLatest();
     size_t bytes();
     size_t count();
@@ -78,8 +107,13 @@ private:
     struct Entry {
         std::string path;
         std::shared_ptr<const Picture> picture;
+        bool unwritten = false;
     };
+    bool keepLocked(const std::string &key, std::shared_ptr<const Picture> picture, bool unwritten);
+    // Forgets an entry, writing its file first when it is unwritten.
     void forget(std::list<Entry>::iterator entry);
+    // Forgets an entry as it is.
+    void drop(std::list<Entry>::iterator entry);
     void forgetLatestLocked();
 
     std::mutex mutex_;

@@ -249,13 +249,35 @@ void XPDFScanner::xpdf_callBack_didScanXObjectImage(XPDFGfxState *state, Object 
     if (cached) {
         image = static_cast<XPDFXObjectImage *>(imageCache->objectForKey(cacheKey.c_str()));
     }
+    // The path of an earlier export whose picture was never written (the
+    // page, or an earlier page, showed it only cut, or not at all): the image
+    // is exported again under that path, so the pictures cut or merged from
+    // it before are found again.
+    WzString *unwritten = nullptr;
+    if (image && !imageFileAvailable(image->imagePath)) {
+        unwritten = WzString::withChars(image->imagePath->UTF8String());
+        image = nullptr;
+    }
     if (!image) {
         // An image an earlier page exported gives the same file again.
         const std::string documentKey = cached ? XPDFImageFileCache::Key("X").add(cacheKey.c_str()).text() : std::string();
         WzString *path = cached && fileCache ? fileCache->fileForKey(documentKey) : nullptr;
+        bool drawnAgain = false;
+        if (!path && !unwritten && cached && fileCache) {
+            unwritten = fileCache->recordedFileForKey(documentKey);
+            drawnAgain = unwritten != nullptr;
+        }
         if (!path) {
             path = ExportPDFStreamToImageXObject(stream, inlineImg, key, mediaFolder, stencil ? rgb : nullptr, fileCache ? &fileCache->pixels() : nullptr);
-            if (!path || !WzFileManagerIsExistItemS(path, nullptr)) {
+            if (path && unwritten && fileCache && fileCache->pixels().moveUnwritten(path, unwritten)) {
+                path = unwritten;
+            }
+            // Drawn on another page after its file was left unwritten: the
+            // file is written now, once for the pages to come.
+            if (path && drawnAgain && !fileCache->pixels().writeFile(path)) {
+                return;
+            }
+            if (!imageFileAvailable(path)) {
                 return;
             }
             if (cached && fileCache) {
@@ -276,8 +298,28 @@ void XPDFScanner::xpdf_callBack_didScanXObjectImage(XPDFGfxState *state, Object 
     if (delegate) {
         delegate->XPDFScannerDelegate_didScanImage(this, state, image);
     }
-    // The picture was kept for the delegate's cut, which is done.
+    // The picture was kept for the delegate's cut, which is done: its file
+    // is written unless the delegate said it is not needed.
     if (fileCache) {
         fileCache->pixels().forgetLatest();
+    }
+}
+
+bool XPDFScanner::imageFileAvailable(WzString *path)
+{
+    bool isDirectory = false;
+    if (!path) {
+        return false;
+    }
+    if (WzFileManagerIsExistItemS(path, &isDirectory)) {
+        return !isDirectory;
+    }
+    return fileCache && fileCache->pixels().isUnwritten(path);
+}
+
+void XPDFScanner::imageFileNotNeeded(WzString *path)
+{
+    if (fileCache) {
+        fileCache->pixels().discardUnwritten(path);
     }
 }

@@ -75,6 +75,20 @@ public:
     // exported is left out and tried again at its next draw.
     void xpdf_callBack_didScanXObjectImage(XPDFGfxState *state, Object *reference, Stream *stream, int inlineImg, const char *key) override;
 
+    // With a `fileCache`, an exported PNG picture waits in its pixel store
+    // with its file unwritten: the file is written when a stage asks the
+    // store for it (the package does), or after the delegate's call unless
+    // the delegate said, by imageFileNotNeeded(), that nothing it keeps names
+    // the path (it kept a cut of the picture instead, or left it out).
+    // Stencils stay unwritten through the page, for its merges. A later draw
+    // of an image whose file was left unwritten exports it again under the
+    // same path.
+    // True when the file of `path` is there, or waits in the store.
+    bool imageFileAvailable(WzString *path);
+    // The delegate keeps nothing that names the exported file `path`: a
+    // picture of it not written yet is forgotten unwritten.
+    void imageFileNotNeeded(WzString *path);
+
     int pageIndex;
     WzString *workFolder;
     // "<workFolder>/tempMedia": exported image files go there.

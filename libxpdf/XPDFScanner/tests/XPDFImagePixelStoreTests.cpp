@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -14,6 +16,7 @@
 #include "PDFTestWriter.h"
 #include "ScannerTestSupport.h"
 #include "TestTempDir.h"
+#include "WzFileManager.h"
 #include "WzGarbager.h"
 #include "WzString.h"
 #include "XPDFImageKitExport.h"
@@ -55,7 +58,98 @@ std::vector<unsigned char> rowsOf(const XPDFImageKitPicture &p)
     return out;
 }
 
+std::string fileBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool isFile(const std::string &path)
+{
+    return WzFileManagerIsExistItem(path.c_str(), nullptr);
+}
+
 } // namespace
+
+// A picture kept unwritten has its file written when asked for, or before
+// it is forgotten to make room or as the latest other picture; discarded,
+// cleared or replaced it never is. Its file holds its pixels.
+TEST_F(PixelStore, UnwrittenPicturesAreWrittenOnlyWhenNeeded)
+{
+    TestTempDir folder("wz-pixel-store-unwritten");
+    auto path = [&](const char *name) { return folder.file(name); };
+    auto kept = [&](const char *name) { return text(path(name).c_str()); };
+    XPDFImagePixelStore store(100);
+    auto stencil = picture(6, 10, Layout::Stencil);  // 60 bytes
+    stencil->samples[3] = 255;
+    stencil->colour[0] = 200;
+    ASSERT_TRUE(store.keepUnwritten(kept("a.png"), stencil));
+    ASSERT_TRUE(store.keepUnwritten(kept("b.png"), picture(6, 5, Layout::Stencil)));
+    EXPECT_TRUE(store.isUnwritten(kept("a.png")));
+    EXPECT_FALSE(isFile(path("a.png")));
+    EXPECT_EQ(store.count(), 2u);
+
+    // Asked for: written, and still kept.
+    EXPECT_TRUE(store.writeFile(kept("b.png")));
+    EXPECT_TRUE(isFile(path("b.png")));
+    EXPECT_FALSE(store.isUnwritten(kept("b.png")));
+    EXPECT_NE(store.find(kept("b.png")), nullptr);
+    EXPECT_TRUE(store.writeFile(kept("b.png")));
+    EXPECT_TRUE(store.writeFile(kept("none.png")));
+
+    // Made room for: written first, with the very pixels a file of them has.
+    ASSERT_TRUE(store.keepUnwritten(kept("c.png"), picture(4, 5, Layout::Stencil)));
+    EXPECT_EQ(store.find(kept("a.png")), nullptr);
+    ASSERT_TRUE(isFile(path("a.png")));
+    ASSERT_TRUE(stencil->writePNG(path("reference.png").c_str()));
+    EXPECT_EQ(fileBytes(path("a.png")), fileBytes(path("reference.png")));
+
+    // The latest other picture: written when forgotten, unless discarded.
+    ASSERT_TRUE(store.keepUnwritten(kept("d.png"), picture(2, 2, Layout::RGB)));
+    store.forgetLatest();
+    EXPECT_TRUE(isFile(path("d.png")));
+    ASSERT_TRUE(store.keepUnwritten(kept("e.png"), picture(2, 2, Layout::Gray)));
+    ASSERT_TRUE(store.keepUnwritten(kept("f.png"), picture(2, 2, Layout::RGBA)));
+    EXPECT_TRUE(isFile(path("e.png")));
+    store.discardUnwritten(kept("f.png"));
+    EXPECT_EQ(store.find(kept("f.png")), nullptr);
+    store.forgetLatest();
+    EXPECT_FALSE(isFile(path("f.png")));
+
+    // A written picture is not discarded; a path kept again drops its old
+    // unwritten picture without writing it.
+    store.discardUnwritten(kept("b.png"));
+    EXPECT_NE(store.find(kept("b.png")), nullptr);
+    ASSERT_TRUE(store.keepUnwritten(kept("g.png"), picture(2, 2, Layout::Stencil)));
+    store.keep(kept("g.png"), picture(3, 3, Layout::Stencil));
+    EXPECT_FALSE(store.isUnwritten(kept("g.png")));
+    EXPECT_FALSE(isFile(path("g.png")));
+
+    // Moved: the picture waits under its new path, the old one is free.
+    ASSERT_TRUE(store.keepUnwritten(kept("h.png"), picture(2, 3, Layout::Stencil)));
+    EXPECT_TRUE(store.moveUnwritten(kept("h.png"), kept("i.png")));
+    EXPECT_EQ(store.find(kept("h.png")), nullptr);
+    ASSERT_NE(store.find(kept("i.png")), nullptr);
+    EXPECT_EQ(store.find(kept("i.png"))->height, 3);
+    EXPECT_TRUE(store.isUnwritten(kept("i.png")));
+    EXPECT_FALSE(store.moveUnwritten(kept("h.png"), kept("j.png")));
+    EXPECT_FALSE(store.moveUnwritten(kept("b.png"), kept("j.png")));
+
+    // Too large to keep: the caller writes it.
+    EXPECT_FALSE(store.keepUnwritten(kept("k.png"), picture(101, 1, Layout::Stencil)));
+
+    // A file that cannot be written: false, and the picture is forgotten.
+    WzString *nowhere = text(folder.file("missing/l.png").c_str());
+    ASSERT_TRUE(store.keepUnwritten(nowhere, picture(1, 1, Layout::Gray)));
+    EXPECT_FALSE(store.writeFile(nowhere));
+    EXPECT_EQ(store.find(nowhere), nullptr);
+
+    // The page's end: what waits is never written.
+    store.clear();
+    EXPECT_FALSE(isFile(path("c.png")));
+    EXPECT_FALSE(isFile(path("i.png")));
+    EXPECT_EQ(store.count(), 0u);
+}
 
 TEST_F(PixelStore, KeepsStencilsWithinItsBytesAndTheLatestOtherPicture)
 {
@@ -172,6 +266,15 @@ TEST_F(PixelStore, PicturesFromTheStoreEqualTheirFiles)
         WzString *path = ExportPDFStreamToImageXObject(image.getStream(), 0, "Im", WzString::withChars(folder.path().c_str()), cases[i].stencilRGB, &store);
         ASSERT_NE(path, nullptr);
         ASSERT_NE(store.find(path), nullptr);
+        // The file waits until it is asked for, and then is the file the
+        // export writes at once without a store.
+        EXPECT_TRUE(store.isUnwritten(path));
+        EXPECT_FALSE(isFile(path->UTF8String()));
+        ASSERT_TRUE(store.writeFile(path));
+        EXPECT_FALSE(store.isUnwritten(path));
+        WzString *atOnce = ExportPDFStreamToImageXObject(image.getStream(), 0, "Im", WzString::withChars(folder.path().c_str()), cases[i].stencilRGB);
+        ASSERT_NE(atOnce, nullptr);
+        EXPECT_EQ(fileBytes(path->UTF8String()), fileBytes(atOnce->UTF8String()));
         for (bool flip : {false, true}) {
             XPDFImageKitPicture fromFile(path, flip);
             XPDFImageKitPicture fromStore(path, flip, &store);

@@ -281,6 +281,66 @@ TEST_F(ScannerTest, ImageCacheKeysByReference)
     EXPECT_EQ(mediaFiles().size(), 5u);
 }
 
+// With a document's file cache an exported picture's file is written only
+// when needed: after the delegate's call unless the delegate says nothing it
+// keeps names it; a stencil's not through the page (for its merges). A
+// later draw of a picture left unwritten exports it again under its path,
+// on the same page as it was, on another page written at once for the
+// pages to come.
+TEST_F(ScannerTest, ExportedFilesAreWrittenOnlyWhenNeeded)
+{
+    struct Choosing : RecordingDelegate {
+        bool needed = true;
+        void XPDFScannerDelegate_didScanImage(XPDFScanner *s, XPDFGfxState *state, XPDFXObjectImage *image) override
+        {
+            RecordingDelegate::XPDFScannerDelegate_didScanImage(s, state, image);
+            if (!needed) {
+                s->imageFileNotNeeded(image->imagePath);
+            }
+        }
+    } choosing;
+    XPDFImageFileCache cache;
+    XPDFScanner scanner(&choosing, WzString::withChars(work_.path().c_str()));
+    scanner.fileCache = &cache;
+    OnePixelImages grey;
+    OnePixelImages stencil("/Subtype /Image /Width 1 /Height 1 /ImageMask true");
+    LineState line;
+    auto isFile = [](const std::string &path) { return WzFileManagerIsExistItem(path.c_str(), nullptr); };
+
+    choosing.needed = false;
+    scanner.xpdf_callBack_didScanXObjectImage(&line.state, grey.reference(0), grey.stream(0), 0, "Im0");
+    choosing.needed = true;
+    scanner.xpdf_callBack_didScanXObjectImage(&line.state, stencil.reference(0), stencil.stream(0), 0, "Im1");
+    EXPECT_TRUE(mediaFiles().empty());
+    EXPECT_FALSE(scanner.imageFileAvailable(WzString::withChars(choosing.events[0].imagePath.c_str())));
+    EXPECT_TRUE(scanner.imageFileAvailable(WzString::withChars(choosing.events[1].imagePath.c_str())));
+    // Drawn again on the page: the same path, written once it is needed.
+    scanner.xpdf_callBack_didScanXObjectImage(&line.state, grey.reference(0), grey.stream(0), 0, "Im0");
+    scanner.xpdf_callBack_didScanXObjectImage(&line.state, stencil.reference(0), stencil.stream(0), 0, "Im1");
+    ASSERT_EQ(choosing.count("image"), 4u);
+    EXPECT_EQ(choosing.events[2].imagePath, choosing.events[0].imagePath);
+    EXPECT_EQ(choosing.events[3].imagePath, choosing.events[1].imagePath);
+    EXPECT_TRUE(isFile(choosing.events[0].imagePath));
+    EXPECT_FALSE(isFile(choosing.events[1].imagePath));
+    EXPECT_EQ(mediaFiles().size(), 1u);
+    // Asked for by a stage after the scan (the package), the stencil's file
+    // is written with its pixels.
+    EXPECT_TRUE(cache.pixels().writeFile(WzString::withChars(choosing.events[1].imagePath.c_str())));
+    EXPECT_TRUE(isFile(choosing.events[1].imagePath));
+
+    // Another stencil left unwritten at the page's end is dropped; drawn on
+    // the next page, it is made again under its path and written at once.
+    scanner.xpdf_callBack_didScanXObjectImage(&line.state, stencil.reference(1), stencil.stream(1), 0, "Im2");
+    const std::string left = choosing.events.back().imagePath;
+    scanner.scanPageAtIndex(PageDocument("").page(), 1, false);
+    EXPECT_FALSE(scanner.imageFileAvailable(WzString::withChars(left.c_str())));
+    choosing.needed = false;
+    scanner.xpdf_callBack_didScanXObjectImage(&line.state, stencil.reference(1), stencil.stream(1), 0, "Im2");
+    EXPECT_EQ(choosing.events.back().imagePath, left);
+    EXPECT_TRUE(isFile(left));
+    EXPECT_EQ(mediaFiles().size(), 3u);
+}
+
 // The pixels of a picture just exported are kept for the delegate's cut;
 // once it is done only stencils stay kept (for the page's merges), and the
 // next page starts without them.
@@ -461,7 +521,9 @@ TEST_F(ScannerTest, DocumentFileCacheSharesFilesBetweenPages)
     scanner().scanPageAtIndex(PageDocument("").page(), 2, false);
     scanner().xpdf_callBack_didScanXObjectImage(&line.state, images.reference(0), images.stream(0), 0, "Im0");
     ASSERT_EQ(delegate_.count("image"), 5u);
-    EXPECT_NE(delegate_.events[4].imagePath, delegate_.events[0].imagePath);
+    // Made again under the path recorded, so what was cut or merged from it
+    // is found again.
+    EXPECT_EQ(delegate_.events[4].imagePath, delegate_.events[0].imagePath);
     EXPECT_EQ(firstGrey(delegate_.events[4]), 0x80);
     EXPECT_EQ(mediaFiles().size(), 3u);
 }
