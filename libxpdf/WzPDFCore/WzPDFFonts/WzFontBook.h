@@ -19,6 +19,12 @@ extern const char WzResourceFontBookReplacePlist[];
 extern const size_t WzResourceFontBookReplacePlistLength;
 extern const char WzResourceFontBookStandardPlist[];
 extern const size_t WzResourceFontBookStandardPlistLength;
+// The catalogue's names and the standard table as the build read them from
+// those texts, packed (WzFontTables unpacks them).
+extern const char WzResourceFontBookNames[];
+extern const size_t WzResourceFontBookNamesLength;
+extern const char WzResourceStandardFontTable[];
+extern const size_t WzResourceStandardFontTableLength;
 
 // The process-wide maps of the catalogue and the replacement table, parsed
 // from the built-in text whenever the map is empty.  A text that cannot be

@@ -5,7 +5,7 @@
 
 #include <pugixml.hpp>
 
-#include "WzFontBook.h"
+#include "WzCompactText.h"
 #include "WzPlainPlist.h"
 
 namespace {
@@ -82,13 +82,6 @@ bool WzFontBookNames::Face::operator==(const Face& other) const
            postScriptName == other.postScriptName && face == other.face;
 }
 
-const WzFontBookNames& WzFontBookNames::shared()
-{
-    static const WzFontBookNames* index =  // lives until the process ends
-        new WzFontBookNames(fromText(WzResourceFontBookPlist, WzResourceFontBookPlistLength));
-    return *index;
-}
-
 WzFontBookNames WzFontBookNames::fromText(const char* text, size_t length)
 {
     WzFontBookNames index;
@@ -156,6 +149,32 @@ WzFontBookNames WzFontBookNames::fromBook(const Plist::dictionary_type& book)
             index.add({family.first, stringValue(*info, "Full name"), stringValue(*info, "Word name"),
                        stringValue(*info, "PostScript name"), stringValue(*info, "face")});
         }
+    }
+    return index;
+}
+
+bool WzFontBookNames::toCompact(std::string* packed) const
+{
+    packed->clear();
+    for (const Face& face : faces_)
+        for (const std::string* name :
+             {&face.family, &face.fullName, &face.wordName, &face.postScriptName, &face.face})
+            if (!WzCompactText::append(*packed, *name))
+                return false;
+    return true;
+}
+
+WzFontBookNames WzFontBookNames::fromCompact(const char* data, size_t length)
+{
+    WzFontBookNames index;
+    WzCompactText packed(data, length);
+    while (!packed.atEnd()) {
+        Face face;
+        for (std::string* name :
+             {&face.family, &face.fullName, &face.wordName, &face.postScriptName, &face.face})
+            if (!packed.take(name))
+                return WzFontBookNames();
+        index.add(std::move(face));
     }
     return index;
 }

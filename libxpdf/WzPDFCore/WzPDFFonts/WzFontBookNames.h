@@ -1,7 +1,8 @@
 // The names of the font catalogue's faces, indexed for looking a PDF's font
 // name up.  Taking the catalogue's whole text apart (its metrics too) into a
 // property-list map cost a small document more than any page did; the names
-// are all its look-ups read.
+// are all its look-ups read.  The program's own catalogue is read from its
+// text by the build and handed over packed (WzFontTables).
 #ifndef WZ_FONT_BOOK_NAMES_H
 #define WZ_FONT_BOOK_NAMES_H
 
@@ -29,10 +30,6 @@ public:
         bool operator==(const Face& other) const;
     };
 
-    // The index of the built-in catalogue, made at first use; it lives until
-    // the process ends.
-    static const WzFontBookNames& shared();
-
     // The index of a catalogue held as a property-list text.  Its faces are
     // those the map read from the text by the property-list reader gives, in
     // its order (families, then faces within a family, by key byte by byte;
@@ -44,6 +41,14 @@ public:
     static WzFontBookNames fromText(const char* text, size_t length);
     // The index of a catalogue map.
     static WzFontBookNames fromBook(const Plist::dictionary_type& book);
+
+    // The faces packed (WzCompactText): family, full, Word and PostScript
+    // names and face of each face in turn.  False when a name is too long
+    // to pack.
+    bool toCompact(std::string* packed) const;
+    // The index of packed faces; an empty index when the data does not hold
+    // whole faces.
+    static WzFontBookNames fromCompact(const char* data, size_t length);
 
     // The faces in catalogue order.
     const std::vector<Face>& faces() const { return faces_; }

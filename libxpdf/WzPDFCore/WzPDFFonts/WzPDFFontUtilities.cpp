@@ -10,6 +10,7 @@
 #include "WzConf.h"
 #include "WzFontBook.h"
 #include "WzFontBookNames.h"
+#include "WzFontTables.h"
 #include "WzStandardFontTable.h"
 #include "WzSystemFontSearch.h"
 #include "agg2d.h"
@@ -261,7 +262,7 @@ bool standardRow(const std::string& squashed, WzPDFFontUtilities::StandardFont* 
 {
     if (squashed.empty())
         return false;
-    const WzStandardFontTable::Row* row = WzStandardFontTable::shared().row(squashed);
+    const WzStandardFontTable::Row* row = WzFontTables::standardTable().row(squashed);
     if (row == nullptr)
         return false;
     if (out) {
@@ -294,7 +295,7 @@ const std::unordered_map<std::string, std::string>& wordFonts()
     static std::unordered_map<std::string, std::string>* fonts = nullptr;
     std::call_once(once, [] {
         fonts = new std::unordered_map<std::string, std::string>();  // for the process
-        for (const std::string& family : WzStandardFontTable::shared().wordFonts())
+        for (const std::string& family : WzFontTables::standardTable().wordFonts())
             (*fonts)[WzSquashedFontName(family.c_str())] = family;
     });
     return *fonts;
@@ -521,7 +522,7 @@ bool WzPDFFontUtilities::FontBook_FindFamilyByFontName(WzString* fontName, std::
 {
     if (!isLookupName(fontName))
         return false;
-    const WzFontBookNames& book = WzFontBookNames::shared();
+    const WzFontBookNames& book = WzFontTables::bookNames();
     const std::vector<uint32_t>* named = book.facesNamed(
         std::string(fontName->UTF8String(), static_cast<size_t>(fontName->byteLength())));
     if (named == nullptr)
@@ -609,7 +610,7 @@ WzString* WzPDFFontUtilities::FontBook_FindStandardNameByFontName(WzString* font
 {
     if (!isLookupName(fontName))
         return nullptr;
-    const WzFontBookNames& book = WzFontBookNames::shared();
+    const WzFontBookNames& book = WzFontTables::bookNames();
     const std::vector<uint32_t>* named = book.facesNamed(
         std::string(fontName->UTF8String(), static_cast<size_t>(fontName->byteLength())));
     if (named == nullptr)

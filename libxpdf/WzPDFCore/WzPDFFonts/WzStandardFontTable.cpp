@@ -3,7 +3,7 @@
 #include <map>
 #include <string_view>
 
-#include "WzFontBook.h"
+#include "WzCompactText.h"
 #include "WzPlainPlist.h"
 
 namespace {
@@ -27,14 +27,6 @@ bool WzStandardFontTable::Row::operator==(const Row& other) const
 bool WzStandardFontTable::operator==(const WzStandardFontTable& other) const
 {
     return rows_ == other.rows_ && wordFonts_ == other.wordFonts_;
-}
-
-const WzStandardFontTable& WzStandardFontTable::shared()
-{
-    static const WzStandardFontTable* table =  // lives until the process ends
-        new WzStandardFontTable(
-            fromText(WzResourceFontBookStandardPlist, WzResourceFontBookStandardPlistLength));
-    return *table;
 }
 
 WzStandardFontTable WzStandardFontTable::fromText(const char* text, size_t length)
@@ -79,6 +71,52 @@ WzStandardFontTable WzStandardFontTable::fromTable(const Plist::dictionary_type&
         for (const auto& word : *words)
             out.wordFonts_.push_back(word.first);
     return out;
+}
+
+bool WzStandardFontTable::toCompact(std::string* packed) const
+{
+    packed->clear();
+    // By key, so that a table packs the same however its map is laid out.
+    const std::map<std::string, const Row*> ordered = [this] {
+        std::map<std::string, const Row*> rows;
+        for (const auto& entry : rows_)
+            rows.emplace(entry.first, &entry.second);
+        return rows;
+    }();
+    WzCompactText::appendCount(*packed, static_cast<uint32_t>(ordered.size()));
+    for (const auto& entry : ordered)
+        for (const std::string* text : {&entry.first, &entry.second->family, &entry.second->face,
+                                        &entry.second->fontClass, &entry.second->fit})
+            if (!WzCompactText::append(*packed, *text))
+                return false;
+    for (const std::string& family : wordFonts_)
+        if (!WzCompactText::append(*packed, family))
+            return false;
+    return true;
+}
+
+WzStandardFontTable WzStandardFontTable::fromCompact(const char* data, size_t length)
+{
+    WzStandardFontTable table;
+    WzCompactText packed(data, length);
+    uint32_t rows = 0;
+    if (!packed.takeCount(&rows))
+        return table;
+    for (uint32_t i = 0; i < rows; ++i) {
+        std::string key;
+        Row row;
+        for (std::string* text : {&key, &row.family, &row.face, &row.fontClass, &row.fit})
+            if (!packed.take(text))
+                return WzStandardFontTable();
+        table.rows_[std::move(key)] = std::move(row);
+    }
+    while (!packed.atEnd()) {
+        std::string family;
+        if (!packed.take(&family))
+            return WzStandardFontTable();
+        table.wordFonts_.push_back(std::move(family));
+    }
+    return table;
 }
 
 void WzStandardFontTable::readPlain(const WzPlainPlist& text)

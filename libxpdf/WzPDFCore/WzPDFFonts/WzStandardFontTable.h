@@ -2,7 +2,8 @@
 // squashed, the Word family standing in for it with that family's face,
 // class and fit ("Aliases"), and Word's own families ("Word fonts").  The
 // property-list map of the whole table cost a small document more than
-// most of its steps.
+// most of its steps.  The program's own table is read from its text by the
+// build and handed over packed (WzFontTables).
 #ifndef WZ_STANDARD_FONT_TABLE_H
 #define WZ_STANDARD_FONT_TABLE_H
 
@@ -27,9 +28,6 @@ public:
         bool operator==(const Row& other) const;
     };
 
-    // The built-in table, read at first use; it lives until the process ends.
-    static const WzStandardFontTable& shared();
-
     // The table held as a property-list text, as the property-list reader's
     // map of it gives it (a text that reader refuses gives an empty table);
     // a text of the plainest kind is read straight.
@@ -38,6 +36,14 @@ public:
     // non-empty string first, the later of a key given twice; Word's
     // families in key order.
     static WzStandardFontTable fromTable(const Plist::dictionary_type& table);
+
+    // The table packed (WzCompactText): the count of rows, each row's key
+    // and four strings (by key byte by byte), then Word's families.  False
+    // when a string is too long to pack.
+    bool toCompact(std::string* packed) const;
+    // The table of packed data; an empty table when the data does not hold
+    // whole rows.
+    static WzStandardFontTable fromCompact(const char* data, size_t length);
 
     // The row of the squashed name; null when the table has none.
     const Row* row(const std::string& squashed) const;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "WzFontBook.h"
 #include "WzFontBookNames.h"
+#include "WzFontTables.h"
 #include "WzGarbager.h"
 #include "WzPDFFontUtilities.h"
 #include "WzPlainPlist.h"
@@ -84,9 +86,44 @@ TEST_F(FontBookNamesTest, BuiltInCatalogueReadsAsThePropertyListReaderReadsIt)
     // Straight from its text.
     WzPlainPlist plain;
     EXPECT_TRUE(plain.read(WzResourceFontBookPlist, WzResourceFontBookPlistLength));
-    const std::vector<WzFontBookNames::Face>& faces = WzFontBookNames::shared().faces();
+    // The packed names the build made of the text are the text's.
+    const std::vector<WzFontBookNames::Face>& faces = WzFontTables::bookNames().faces();
     ASSERT_GT(faces.size(), 300u);
     EXPECT_EQ(faces, WzFontBookNames::fromBook(_GetFontBookPlist()).faces());
+    EXPECT_EQ(faces, WzFontBookNames::fromText(WzResourceFontBookPlist, WzResourceFontBookPlistLength).faces());
+}
+
+// Packed and unpacked, an index finds the same faces by every name; packed
+// data cut short gives whole faces or none, never a part of one.
+TEST_F(FontBookNamesTest, PackedIndexFindsWhatItsTextFinds)
+{
+    const std::string a = faceDict(kNamesOfA);
+    const std::string text =
+        plist("<dict><key>Zed</key><dict><key>Z2</key>" + a + "<key>Z1</key>" + faceDict("") +
+              "</dict><key>Alpha</key><dict><key>A1</key>" + a + "</dict></dict>");
+    const WzFontBookNames index = WzFontBookNames::fromText(text.data(), text.size());
+    ASSERT_EQ(index.faces().size(), 3u);
+    std::string packed;
+    ASSERT_TRUE(index.toCompact(&packed));
+    const WzFontBookNames unpacked = WzFontBookNames::fromCompact(packed.data(), packed.size());
+    EXPECT_EQ(unpacked.faces(), index.faces());
+    for (const char* name : {"A & Co", "A Word", "A-PS", "", "Bold", "Zed"}) {
+        const std::vector<uint32_t>* expected = index.facesNamed(name);
+        const std::vector<uint32_t>* found = unpacked.facesNamed(name);
+        ASSERT_EQ(found == nullptr, expected == nullptr) << name;
+        if (found) {
+            EXPECT_EQ(*found, *expected) << name;
+        }
+    }
+    for (size_t length = 0; length < packed.size(); ++length) {
+        const std::vector<WzFontBookNames::Face> faces =
+            WzFontBookNames::fromCompact(packed.data(), length).faces();
+        ASSERT_LT(faces.size(), 3u) << length;
+        EXPECT_TRUE(std::equal(faces.begin(), faces.end(), index.faces().begin())) << length;
+    }
+    std::string empty;
+    EXPECT_TRUE(WzFontBookNames().toCompact(&empty));
+    EXPECT_TRUE(WzFontBookNames::fromCompact(empty.data(), empty.size()).faces().empty());
 }
 
 // Every name of the catalogue, and names it does not hold, find what the
@@ -94,7 +131,7 @@ TEST_F(FontBookNamesTest, BuiltInCatalogueReadsAsThePropertyListReaderReadsIt)
 TEST_F(FontBookNamesTest, LookUpsFindWhatTheScansOfTheMapFound)
 {
     std::set<std::string> names = {"NoSuchFont", "Arial", "arialmt", "Times", "CMR10", "x"};
-    for (const WzFontBookNames::Face& face : WzFontBookNames::shared().faces())
+    for (const WzFontBookNames::Face& face : WzFontTables::bookNames().faces())
         for (const std::string* name : {&face.fullName, &face.wordName, &face.postScriptName})
             if (!name->empty())
                 names.insert(*name);

@@ -4,6 +4,7 @@
 
 #include "WzFontBook.h"
 #include "WzPlainPlist.h"
+#include "WzFontTables.h"
 #include "WzStandardFontTable.h"
 
 namespace {
@@ -32,8 +33,11 @@ TEST(StandardFontTable, BuiltInTableReadsAsThePropertyListReaderReadsIt)
 {
     WzPlainPlist plain;
     EXPECT_TRUE(plain.read(WzResourceFontBookStandardPlist, WzResourceFontBookStandardPlistLength));
-    const WzStandardFontTable& table = WzStandardFontTable::shared();
+    // The packed table the build made of the text is the text's.
+    const WzStandardFontTable& table = WzFontTables::standardTable();
     EXPECT_TRUE(table == WzStandardFontTable::fromTable(_GetFontBookPlist_Standard()));
+    EXPECT_TRUE(table == WzStandardFontTable::fromText(WzResourceFontBookStandardPlist,
+                                                       WzResourceFontBookStandardPlistLength));
     const WzStandardFontTable::Row* albany = table.row("albany");
     ASSERT_NE(albany, nullptr);
     EXPECT_EQ(albany->family, "Arial");
@@ -76,7 +80,34 @@ TEST(StandardFontTable, TextsGiveTheTableOfThePropertyListReader)
     const std::string first = cases[0].text;
     const WzStandardFontTable table = WzStandardFontTable::fromText(first.data(), first.size());
     EXPECT_EQ(table.wordFonts(), (std::vector<std::string>{"Arial", "Zeta"}));
+    std::string packed;
+    ASSERT_TRUE(table.toCompact(&packed));
+    EXPECT_TRUE(WzStandardFontTable::fromCompact(packed.data(), packed.size()) == table);
     ASSERT_NE(table.row("b"), nullptr);
     EXPECT_EQ(table.row("b")->family, "Later");
     EXPECT_EQ(table.row("b")->fit, "");
+}
+
+// Packed data cut short, or claiming more rows than it holds, gives an empty
+// table (a row given in part would be a wrong one).
+TEST(StandardFontTable, PackedDataCutShortGivesNoTable)
+{
+    const std::string text =
+        plist("<dict><key>Aliases</key><dict><key>a</key>" +
+              row("<string>Arial</string><string>Bold</string><string>sans</string><string>metric</string>") +
+              "</dict><key>Word fonts</key><dict><key>Arial</key><true/></dict></dict>");
+    const WzStandardFontTable table = WzStandardFontTable::fromText(text.data(), text.size());
+    ASSERT_NE(table.row("a"), nullptr);
+    std::string packed;
+    ASSERT_TRUE(table.toCompact(&packed));
+    const WzStandardFontTable empty;
+    for (size_t length = 0; length < packed.size(); ++length) {
+        const WzStandardFontTable cut = WzStandardFontTable::fromCompact(packed.data(), length);
+        // Only the last family can go whole.
+        const bool rowsWhole = cut.row("a") != nullptr;
+        EXPECT_TRUE(cut == empty || (rowsWhole && cut.wordFonts().empty())) << length;
+    }
+    std::string more = packed;
+    more[0] = 2;  // two rows, one given
+    EXPECT_TRUE(WzStandardFontTable::fromCompact(more.data(), more.size()) == empty);
 }
