@@ -136,6 +136,8 @@ void listFontconfigFonts()
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, nullptr);
     FcFontSet* set = (pattern && objects) ? FcFontList(config, pattern, objects) : nullptr;
     std::vector<WzSystemFontRecord> fonts;
+    if (set != nullptr && set->nfont > 0)
+        fonts.reserve(static_cast<size_t>(set->nfont));  // a record is over a kilobyte
     for (int i = 0; set != nullptr && i < set->nfont; ++i) {
         FcPattern* font = set->fonts[i];
         FcChar8* file = nullptr;
