@@ -10,6 +10,7 @@
 #include "WzConf.h"
 #include "WzFontBook.h"
 #include "WzFontBookNames.h"
+#include "WzFontListMemo.h"
 #include "WzFontTables.h"
 #include "WzStandardFontTable.h"
 #include "WzSystemFontSearch.h"
@@ -308,30 +309,53 @@ const std::string* wordFontSpelling(const char* name)
     return found == fonts.end() ? nullptr : &found->second;
 }
 
+// What resolveFace gives for a name and style.
+struct ResolvedFace {
+    bool found = false;
+    std::string family;
+    WzSystemFontRecord face;
+};
+
 // The face a document's name for the font is set in, and that name: a Word
 // font (itself or a clone), else an installed family.
+ResolvedFace resolveFaceAfresh(const char* name, bool bold, bool italic)
+{
+    ResolvedFace resolved;
+    if (const std::string* word = wordFontSpelling(name)) {
+        if (WzSystemFontSearch::findFamilyFace(word->c_str(), bold, italic, &resolved.face) ||
+            WzSystemFontSearch::findCloneFace(word->c_str(), bold, italic, &resolved.face)) {
+            resolved.found = true;
+            resolved.family = *word;
+            return resolved;
+        }
+    }
+    if (WzSystemFontSearch::findFamilyFace(name, bold, italic, &resolved.face)) {
+        resolved.found = true;
+        resolved.family = resolved.face.family;
+    }
+    return resolved;
+}
+
 bool resolveFace(const char* name, bool bold, bool italic, std::string* family,
                  WzSystemFontRecord* face)
 {
     if (name == nullptr || name[0] == 0)
         return false;
-    WzSystemFontRecord record;
-    if (const std::string* word = wordFontSpelling(name)) {
-        if (WzSystemFontSearch::findFamilyFace(word->c_str(), bold, italic, &record) ||
-            WzSystemFontSearch::findCloneFace(word->c_str(), bold, italic, &record)) {
-            if (family)
-                *family = *word;
-            if (face)
-                *face = record;
-            return true;
-        }
-    }
-    if (!WzSystemFontSearch::findFamilyFace(name, bold, italic, &record))
+    // The style as two bytes of fixed length after the name, which holds
+    // no zero byte: no two questions share a key.
+    std::string key(name);
+    key.push_back(bold ? 'b' : '-');
+    key.push_back(italic ? 'i' : '-');
+    // Every text measured asks again for the face of its font.
+    static auto* memory = new WzFontListMemo<ResolvedFace>(1024);  // lives until the process ends
+    const ResolvedFace resolved =
+        memory->answer(key, [&] { return resolveFaceAfresh(name, bold, italic); });
+    if (!resolved.found)
         return false;
     if (family)
-        *family = record.family;
+        *family = resolved.family;
     if (face)
-        *face = record;
+        *face = resolved.face;
     return true;
 }
 

@@ -2,12 +2,11 @@
 
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 #include "WzConf.h"
+#include "WzFontListMemo.h"
 #include "WzPDFFontUtilities.h"
 #include "WzSystemFontSearch.h"
 #include "XPDFFont.h"
@@ -58,23 +57,6 @@ Settled lookUp(WzString* candidate, WzString* embeddedName, Style style)
     return settled;
 }
 
-// Answers of lookUp for the process: every page's records of the same fonts
-// ask the same.  The catalogue is fixed; the answers are dropped when the
-// installed-font list changes, and all at once when too many have gathered.
-struct Memory {
-    std::mutex lock;
-    unsigned long generation = 0;
-    std::unordered_map<std::string, Settled> answers;
-};
-
-constexpr size_t kMaxAnswers = 4096;
-
-Memory& memory()
-{
-    static Memory* shared = new Memory();  // lives until the process ends
-    return *shared;
-}
-
 void appendName(std::string& key, WzString* name)
 {
     // Length first, so that no two pairs of names give the same key; no name
@@ -87,16 +69,6 @@ void appendName(std::string& key, WzString* name)
         key.append(name->UTF8String(), length);
 }
 
-// Called with the lock held.
-void settleMemory(Memory& m)
-{
-    unsigned long generation = WzSystemFontSearch::listGeneration();
-    if (generation != m.generation || m.answers.size() >= kMaxAnswers) {
-        m.answers.clear();
-        m.generation = generation;
-    }
-}
-
 Settled remembered(WzString* candidate, WzString* embeddedName, Style style)
 {
     std::string key;
@@ -104,19 +76,10 @@ Settled remembered(WzString* candidate, WzString* embeddedName, Style style)
         key.push_back(bit ? '1' : '0');
     appendName(key, candidate);
     appendName(key, embeddedName);
-    Memory& m = memory();
-    {
-        std::lock_guard<std::mutex> guard(m.lock);
-        settleMemory(m);
-        auto found = m.answers.find(key);
-        if (found != m.answers.end())
-            return found->second;
-    }
-    Settled settled = lookUp(candidate, embeddedName, style);
-    std::lock_guard<std::mutex> guard(m.lock);
-    settleMemory(m);
-    m.answers.emplace(std::move(key), settled);
-    return settled;
+    // Every page's records of the same fonts ask the same; the catalogue is
+    // fixed.
+    static auto* memory = new WzFontListMemo<Settled>(4096);  // lives until the process ends
+    return memory->answer(key, [&] { return lookUp(candidate, embeddedName, style); });
 }
 
 }  // namespace

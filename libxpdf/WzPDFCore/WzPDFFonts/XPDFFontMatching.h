@@ -22,7 +22,9 @@ public:
     // cascade are kept for the process (every page's records of a font ask
     // the same) until the installed-font list changes.
     static void settleFont(XPDFFont* font);
-    // The same, asking the catalogue and the cascade afresh.
+    // The same, asking the catalogue and the cascade afresh (the faces the
+    // cascade finds for names are still remembered: they depend on the
+    // installed-font list alone).
     static void settleFontWithoutMemory(XPDFFont* font);
 
 private:

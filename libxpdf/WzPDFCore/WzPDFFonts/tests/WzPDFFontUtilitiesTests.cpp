@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,41 @@ TEST_F(SubstitutionTest, InstalledByNameIsNamedByItsFamily)
     // A font the standard table sends to a Word font is named by that.
     EXPECT_EQ(choose("Liberation Serif", flags), "Times New Roman");
     EXPECT_FALSE(flags.serif);
+}
+
+// The faces found for a name are remembered: each answer is the one of the
+// list in force, asked in turn with lists and clone tables that change.
+TEST_F(SubstitutionTest, FoundFamiliesFollowTheListInForce)
+{
+    const std::vector<WzSystemFontRecord> none;
+    const std::vector<WzSystemFontRecord> gentium = {face("Gentium Plus", "Regular")};
+    const std::vector<WzSystemFontRecord> serif = {face("Liberation Serif", "Regular")};
+    const std::map<std::string, std::vector<std::string>> noClones;
+    const std::map<std::string, std::vector<std::string>> clones = {
+        {"Times New Roman", {"Liberation Serif"}}};
+    const struct {
+        const std::vector<WzSystemFontRecord>* list;
+        const std::map<std::string, std::vector<std::string>>* aliases;
+        const char* name;
+        const char* family;  // "" for none
+    } steps[] = {
+        {&gentium, &noClones, "GentiumPlus", "Gentium Plus"},
+        {&none, &noClones, "GentiumPlus", ""},
+        {&gentium, &noClones, "GentiumPlus", "Gentium Plus"},
+        {&serif, &noClones, "Times New Roman", ""},
+        {&serif, &clones, "Times New Roman", "Times New Roman"},
+        {&serif, &noClones, "Times New Roman", ""},
+        {&gentium, &clones, "Times New Roman", ""},
+    };
+    for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i) {
+        install(*steps[i].list);
+        WzSystemFontSearch::setMetricAliases(*steps[i].aliases);
+        for (int time = 0; time < 2; ++time) {  // asked, then remembered
+            WzString* family =
+                WzPDFFontUtilities::SystemFont_FindFamilyForFontName(WzString::withChars(steps[i].name));
+            EXPECT_STREQ(family ? family->UTF8String() : "", steps[i].family) << i;
+        }
+    }
 }
 
 TEST_F(SubstitutionTest, InstalledByFamilyCompletesTheStyleFromTheName)
