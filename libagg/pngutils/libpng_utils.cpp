@@ -1,7 +1,9 @@
 #include "../libagg_write_failures.h"
 #include "pngutils/libpng_utils.h"
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -36,6 +38,90 @@ struct PngWriteJob {
 // Row i of the picture, from memory or made on demand.
 using RowSource = std::function<const unsigned char*(unsigned)>;
 
+// How a smooth picture is packed: its rows' filter and the packer's
+// strategy and level.
+struct SmoothPacking {
+    int filter;
+    int strategy;
+    int level;
+};
+// A gradient across the rows (each row the one above) packs as runs of
+// zeros once filtered against the row above; one along the rows (each row
+// of one colour, stepping down the picture) or in rings does not, as its
+// differences step in a pattern, while the rows as they are repeat one
+// another shifted, which the packer matches.  Measured on shadings of a
+// slide, 1151 x 863: across 10 KB against 79 KB, diagonal 149 against 92,
+// along 188 against 24, rings 281 against 207 (and in about the time).
+constexpr SmoothPacking kSmoothAcross = {PNG_FILTER_UP, Z_RLE, kCompressionLevel};
+constexpr SmoothPacking kSmoothAlong = {PNG_FILTER_NONE, Z_DEFAULT_STRATEGY, 3};
+// Bands of rows spread down the picture (a ring's middle alone misleads)
+// packed both ways decide: four bands of four rows.  A picture under 65,536
+// pixels packs fast either way and is packed across: setting the packer up
+// twice cost a slide's bullet (42 x 42 pixels) half as much again.
+constexpr unsigned kSampleBands = 4;
+constexpr unsigned kBandRows = 4;
+constexpr unsigned long long kSampleFromPixels = 65536;
+
+// The packed size of the sample bands' rows as PNG writes them.
+size_t PackedSampleSize(const RowSource& rowAt, unsigned height, size_t rowBytes,
+                        const SmoothPacking& packing)
+{
+    z_stream stream = {};
+    if (deflateInit2(&stream, packing.level, Z_DEFLATED, 15, 8, packing.strategy) != Z_OK) {
+        return SIZE_MAX;
+    }
+    const bool up = packing.filter == PNG_FILTER_UP;
+    std::vector<unsigned char> above(rowBytes, 0);
+    std::vector<unsigned char> filtered(rowBytes + 1);
+    unsigned char out[16384];
+    bool ok = true;
+    for (unsigned band = 0; band < kSampleBands && ok; ++band) {
+        const unsigned first = static_cast<unsigned>((static_cast<unsigned long long>(height) * (2 * band + 1)) / (2 * kSampleBands));
+        const unsigned count = std::min(kBandRows, height - first);
+        if (first > 0) {
+            const unsigned char* row = rowAt(first - 1);
+            above.assign(row, row + rowBytes);
+        } else {
+            std::fill(above.begin(), above.end(), 0);
+        }
+        for (unsigned i = 0; i < count && ok; ++i) {
+            // A made row may reuse one buffer: the row above is kept as a copy.
+            const unsigned char* row = rowAt(first + i);
+            filtered[0] = static_cast<unsigned char>(up ? 2 : 0);
+            for (size_t k = 0; k < rowBytes; ++k) {
+                filtered[k + 1] = static_cast<unsigned char>(up ? row[k] - above[k] : row[k]);
+            }
+            above.assign(row, row + rowBytes);
+            stream.next_in = filtered.data();
+            stream.avail_in = static_cast<uInt>(filtered.size());
+            const bool last = band + 1 == kSampleBands && i + 1 == count;
+            int status = Z_OK;
+            do {
+                stream.next_out = out;
+                stream.avail_out = sizeof out;
+                status = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            } while (status == Z_OK && (stream.avail_in > 0 || (last && stream.avail_out == 0)));
+            ok = status == Z_OK || status == Z_STREAM_END || status == Z_BUF_ERROR;
+        }
+    }
+    const size_t size = ok ? stream.total_out : SIZE_MAX;
+    deflateEnd(&stream);
+    return size;
+}
+
+SmoothPacking ChooseSmoothPacking(const RowSource& rowAt, unsigned width, unsigned height,
+                                  int colorType)
+{
+    const size_t channels = colorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : colorType == PNG_COLOR_TYPE_RGB ? 3 : 1;
+    if (height < kSampleBands * kBandRows || static_cast<unsigned long long>(width) * height < kSampleFromPixels) {
+        return kSmoothAcross;
+    }
+    const size_t rowBytes = static_cast<size_t>(width) * channels;
+    return PackedSampleSize(rowAt, height, rowBytes, kSmoothAlong) < PackedSampleSize(rowAt, height, rowBytes, kSmoothAcross)
+               ? kSmoothAlong
+               : kSmoothAcross;
+}
+
 int WriteRows(PngWriteJob& job, FILE* file, const RowSource& rowAt, unsigned width,
               unsigned height, int colorType, bool smooth)
 {
@@ -49,11 +135,13 @@ int WriteRows(PngWriteJob& job, FILE* file, const RowSource& rowAt, unsigned wid
     // zlib's level 1 packs in less than half the time of that choice at
     // level 4, for files about 7% larger (the pictures of the benchmark
     // set, a scanned stencil and a photograph measured).
-    png_set_compression_level(job.png, kCompressionLevel);
     if (smooth) {
-        png_set_filter(job.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-        png_set_compression_strategy(job.png, Z_RLE);
+        const SmoothPacking packing = ChooseSmoothPacking(rowAt, width, height, colorType);
+        png_set_compression_level(job.png, packing.level);
+        png_set_filter(job.png, PNG_FILTER_TYPE_BASE, packing.filter);
+        png_set_compression_strategy(job.png, packing.strategy);
     } else {
+        png_set_compression_level(job.png, kCompressionLevel);
         png_set_filter(job.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
     }
     png_set_IHDR(job.png, job.info, width, height, 8, colorType, PNG_INTERLACE_NONE,

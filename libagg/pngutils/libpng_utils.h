@@ -18,9 +18,11 @@ void _png_utils_cmyk_to_rgb(unsigned char c, unsigned char m, unsigned char y,
 int png_utils_save_buffer_to_png(const char* path, unsigned char* data, int width, int height,
                                  int code);
 // The same pixels packed for smooth pictures (gradients, flat areas): every
-// row filtered against the row above and deflated as runs, in a fraction of
-// the time the per-row choice among all filters takes; on a gradient the
-// file is about as small, on a photograph much larger.
+// row filtered against the row above and deflated as runs, or every row as
+// it is deflated at level 3, whichever packs four bands of four rows spread
+// down the picture smaller; in a fraction of the time the per-row choice
+// among all filters takes. On a gradient the file is about as small, on a
+// photograph much larger.
 int png_utils_save_smooth_buffer_to_png(const char* path, unsigned char* data, int width,
                                         int height, int code);
 // Writes RGBA rows that lie apart in memory (row i at first + i x stride,

@@ -1,6 +1,8 @@
 #include "ImageTestSupport.h"
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -286,6 +288,52 @@ TEST_F(ImageFileTest, PngSaverLayouts)
     // Past the size limit: refused before any pixel is read.
     EXPECT_EQ(png_utils_save_buffer_to_png(Path("z.png").c_str(), px, 50000, 50000, 3), 0);
     EXPECT_EQ(png_utils_save_buffer_rgba_to_png(Path("f.png").c_str(), px, 1, 1), 1);
+}
+
+// A smooth picture is packed the way that suits its gradient: the one
+// across the rows (each row the one above) filtered against the row above,
+// the one down the rows (each row of one colour) and the diagonal one as
+// they are; each packs to under its share of the pixels' bytes (packed the
+// first way, down took 14% and diagonal 12%) and reads back the same.
+TEST_F(ImageFileTest, SmoothPicturesPackSmallWhateverTheGradientsDirection)
+{
+    const int width = 600, height = 400;
+    const struct {
+        const char* what;
+        std::function<double(int, int)> at;  // 0 to 1
+        double share;                         // of the pixels' bytes, at most
+    } gradients[] = {
+        {"across", [](int x, int) { return x / 599.0; }, 0.01},
+        {"down", [](int, int y) { return y / 399.0; }, 0.01},
+        {"diagonal", [](int x, int y) { return (x + y) / 998.0; }, 0.04},
+        {"rings", [](int x, int y) { return std::min(1.0, std::hypot(x - 300.0, y - 200.0) / 250.0); }, 0.125},
+    };
+    for (const auto& gradient : gradients) {
+        SCOPED_TRACE(gradient.what);
+        Bytes pixels(static_cast<size_t>(width) * height * 4);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const double t = gradient.at(x, y);
+                unsigned char* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+                p[0] = static_cast<unsigned char>(25 + 205 * t);
+                p[1] = static_cast<unsigned char>(50 + 180 * t);
+                p[2] = static_cast<unsigned char>(150 + 105 * t);
+                p[3] = 255;
+            }
+        }
+        const std::string path = Path("smooth.png");
+        ASSERT_EQ(png_utils_save_smooth_buffer_to_png(path.c_str(), pixels.data(), width, height, BMPColorSpaceRGBA), 1);
+        const Bytes file = ReadAll(path);
+        EXPECT_LT(static_cast<double>(file.size()), static_cast<double>(pixels.size()) * gradient.share) << file.size();
+        png_image image;
+        memset(&image, 0, sizeof image);
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
+        image.format = PNG_FORMAT_RGBA;
+        Bytes read(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, read.data(), 0, nullptr));
+        EXPECT_EQ(read, pixels);
+    }
 }
 
 // Whatever the compression settings, the file holds every pixel as given:
