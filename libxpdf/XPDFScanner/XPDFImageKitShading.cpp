@@ -234,6 +234,18 @@ WzString *DrawShadingInContextSize(WzSize contextSize, GfxPath *path, GfxShading
     const WzRect page = canvas.pageRect();
     WzRect bounds = canvas.clipTo(clipPaths, WzTransformIdentity) ? canvas.clipBounds() : page;
     Agg2D &agg = canvas.canvas();
+    // Nothing is painted outside the clips' box: the drawing is kept to it
+    // (whole pixels, one more each way), so that a fill spread over the
+    // whole canvas (an extended shading, an axial band) is not turned into
+    // rows across the page only to be cut away (a beamer slide's bullet drew
+    // 1,138 such rows at 300 dpi). The pixels the clips cover come out as
+    // before but where an edge of the shape leaves the box: the rasterizer
+    // splits it there in fixed point, a level of alpha either way.
+    const Agg2D::RectD box = agg.clipBoundingBox();
+    if (box.x2 > box.x1 && box.y2 > box.y1) {
+        agg.setClipBox(std::max(0.0, std::floor(box.x1) - 1), std::max(0.0, std::floor(box.y1) - 1), std::min(static_cast<double>(canvas.width()), std::ceil(box.x2) + 1),
+                       std::min(static_cast<double>(canvas.height()), std::ceil(box.y2) + 1));
+    }
     agg.concatTransformCTM(AGGMatrixFromWzTransform(transform));
     agg.concatTransformCTM(AGGMatrixFromWzTransform(shadingTransform));
     DrawShading(agg, path, shading, shadingTransform, key, folder);

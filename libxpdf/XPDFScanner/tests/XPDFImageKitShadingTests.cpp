@@ -212,6 +212,43 @@ TEST_F(ShadingTest, LargePicturesAreDrawnAtFewerPixels)
     EXPECT_EQ(p.width, p.height);
 }
 
+// A shading under a clip is the shading over the whole page at the clip's
+// place: an axial band and an extended radial shading (both spread over
+// the whole canvas), clips inside and at the page edges. Within 2 levels:
+// the clip's sweep and the rasterizer's fixed point, which splits the edges
+// that leave the clip's box, each round a level either way at the shape's
+// edges; the colour of clear pixels, taken from their neighbours within
+// the picture, is not compared.
+TEST_F(ShadingTest, ClippedShadingsAreTheWholePagesPixelsAtTheClip)
+{
+    ParsedShading band(axial("20 30 170 120"));
+    ParsedShading rings("<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [90 110 5 90 110 70] /Extend [true true] " + std::string(kRedToBlue) + " >>");
+    for (GfxShading *shading : {band.get(), rings.get()}) {
+        ASSERT_NE(shading, nullptr);
+        WzString *whole = draw(shading, nullptr);
+        ASSERT_NE(whole, nullptr);
+        const scannertest::Picture page = load(whole->UTF8String());
+        ASSERT_EQ(page.width, 200);
+        for (WzRect clip : {WzRect{{30, 40}, {50, 20}}, WzRect{{0, 0}, {7, 200}}, WzRect{{120, 150}, {80, 50}}}) {
+            SCOPED_TRACE(std::to_string(clip.origin.x) + "," + std::to_string(clip.origin.y));
+            WzString *path = draw(shading, clips({clip}));
+            ASSERT_NE(path, nullptr);
+            const scannertest::Picture p = load(path->UTF8String());
+            ASSERT_EQ(p.width, static_cast<int>(clip.size.width));
+            ASSERT_EQ(p.height, static_cast<int>(clip.size.height));
+            const int left = static_cast<int>(clip.origin.x), top = 200 - static_cast<int>(clip.origin.y + clip.size.height);
+            int wrong = 0;
+            for (int y = 0; y < p.height; ++y) {
+                for (int x = 0; x < p.width; ++x) {
+                    const Rgba seen = pixel(p, x, y), wanted = pixel(page, left + x, top + y);
+                    wrong += (seen[3] != 0 || wanted[3] != 0) && !near(seen, wanted, 2);
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
 // Shadings that paint nothing, an axis without direction and radial
 // circles of one radius, give a transparent picture of the clip box.
 TEST_F(ShadingTest, UnpaintedShadingsAreTransparent)
