@@ -208,7 +208,14 @@ void XPDFGfx::clipToShadingBBoxAndSpace(GfxShading* shading)
         s->clip();
         s->clearPath();
     }
-    s->setFillColorSpace(shading->getColorSpace()->copy());
+    // The space's initial colour with it: the colour before was of the old
+    // space, whose fewer components would leave the new one's last ones
+    // stale or never set (a picture's run then took a random colour).
+    GfxColorSpace* space = shading->getColorSpace()->copy();
+    GfxColor initial;
+    space->getDefaultColor(&initial);
+    s->setFillColorSpace(space);
+    s->setFillColor(&initial);
 }
 
 void XPDFGfx::opShFill(Object args[], int /*numArgs*/)

@@ -134,6 +134,23 @@ TEST(XPDFGfxPath, ShadingFillIsClippedToItsBoxAndLeavesTheStateAsItWas)
     EXPECT_EQ(page.gfx->state()->saveDepth(), 2);
 }
 
+// The shading's space comes with its initial colour: a grey set after a
+// blue left the blue's last components behind, read through the RGB space
+// as purple (and unset memory on a fresh state).
+TEST(XPDFGfxPath, ShadingFillStartsFromItsSpacesInitialColour)
+{
+    for (const char* content : {"0 0 1 rg 0.5 g /Sh1 sh", "0.5 g /Sh1 sh", "/Sh1 sh"}) {
+        SCOPED_TRACE(content);
+        PageRun page(content, kPatternResources, patternObjects());
+        page.run();
+        ASSERT_EQ(page.scanner.events.size(), 1u);
+        const xpdftest::ScanEvent& e = page.scanner.events[0];
+        EXPECT_EQ(e.fillSpaceMode, csDeviceRGB);
+        EXPECT_EQ(std::vector<int>(e.fillColor, e.fillColor + 3), (std::vector<int>{0, 0, 0}));
+        EXPECT_EQ(std::vector<int>(e.fillRGB, e.fillRGB + 3), (std::vector<int>{0, 0, 0}));
+    }
+}
+
 TEST(XPDFGfxPath, ShadingPatternFillIsAShadingFillClippedToThePath)
 {
     PageRun page("/Pattern cs /P2 scn 20 20 50 50 re f", kPatternResources, patternObjects());
