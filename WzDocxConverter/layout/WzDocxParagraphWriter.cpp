@@ -11,6 +11,7 @@
 #include "WzArray.h"
 #include "WzCast.h"
 #include "WzDocxParagraph.h"
+#include "WzDocxRunPath.h"
 #include "WzDocxRunPict.h"
 #include "WzDocxRunTab.h"
 #include "WzDocxRunText.h"
@@ -341,14 +342,31 @@ void WzDocxParagraph::writeWithXMLWriter(WzXMLFileWriter* writer) {
         writer->writeEndElement();
         writer->writeEndElement();
     };
+    // Path runs one after the other are written together, sharing a w:r
+    // where their properties allow.
+    std::vector<WzDocxRunPath*> paths;
+    const auto writePaths = [&]() {
+        WzDocxRunPath::WriteRuns(paths.data(), paths.size(), writer);
+        paths.clear();
+    };
     for (int64_t i = 0; i < writeRunArray->count; ++i) {
         WzArray* group = groupAt(writeRunArray, i);
         if (group == nullptr) continue;
-        for (int64_t j = 0; j < group->count; ++j)
-            if (auto* run = WzCast<WzDocxObject>(group->objectAtIndex(static_cast<int>(j))))
-                run->writeWithXMLWriter(writer);
-        if (hiddenOnly && i + 1 < writeRunArray->count) shownRun("br");
+        for (int64_t j = 0; j < group->count; ++j) {
+            auto* run = WzCast<WzDocxObject>(group->objectAtIndex(static_cast<int>(j)));
+            if (auto* path = WzCast<WzDocxRunPath>(run)) {
+                paths.push_back(path);
+                continue;
+            }
+            writePaths();
+            if (run) run->writeWithXMLWriter(writer);
+        }
+        if (hiddenOnly && i + 1 < writeRunArray->count) {
+            writePaths();
+            shownRun("br");
+        }
     }
+    writePaths();
     if (hiddenOnly) shownRun("t");
     writer->writeEndElement();
 }

@@ -47,6 +47,15 @@ public:
     // The run as a w:r holding a VML shape type and shape (thin filled shapes
     // as stroked lines).  Writing may change the record.
     void writeWithXMLWriter(WzXMLFileWriter* writer) override;
+    // The shape in a w:pict of its own, inside a w:r the caller opened
+    // (writeStartRun) and closes.  Nothing without a record.
+    void writePict(WzXMLFileWriter* writer);
+    // The runs of `paths` in their order, as writeWithXMLWriter writes each,
+    // but side by side runs that WriteRProperty writes alike share one w:r
+    // holding a w:pict each: a page of ruled cells draws tens of thousands
+    // of strokes, and each w:r repeated its run properties (two thirds of
+    // its bytes).  Runs without a record write nothing.
+    static void WriteRuns(WzDocxRunPath* const* paths, size_t count, WzXMLFileWriter* writer);
     // The VML shape alone (v:shape with its fill and stroke, left open for
     // the caller to close): placed on the page or its anchor paragraph, or,
     // with `placeInGroup`, by that style in the coordinates of its group.

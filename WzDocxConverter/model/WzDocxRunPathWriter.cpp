@@ -83,14 +83,50 @@ WzRect WzDocxRunPath::vmlBox()
 
 void WzDocxRunPath::writeWithXMLWriter(WzXMLFileWriter* writer)
 {
-    WzDocxPathInfo* info = pictInfo;
-    if (!writer || !info)
+    WzDocxRunPath* self = this;
+    WriteRuns(&self, 1, writer);
+}
+
+void WzDocxRunPath::writePict(WzXMLFileWriter* writer)
+{
+    if (!writer || !pictInfo)
         return;
-    writeStartRunPict(writer);
+    writer->writeStartElementWithNamespace(gl_namespace_xmlns_w, "pict");
     writeShape(writer, nullptr);
     // Word's wrapping element belongs to the shape (w:pict takes VML and
     // Office elements only).
-    WzDocxUtilities::WriteWrapNoneAndCloseDrawing(writer);
+    writer->writeStartElementWithNamespace(gl_namespace_xmlns_w10, "wrap");
+    writer->writeAttribute("type", "none");
+    writer->writeEndElement();
+    writer->writeEndElement();  // shape
+    writer->writeEndElement();  // pict
+}
+
+void WzDocxRunPath::WriteRuns(WzDocxRunPath* const* paths, size_t count, WzXMLFileWriter* writer)
+{
+    if (!writer)
+        return;
+    WzDocxRunPath* open = nullptr;  // the run whose w:r is open
+    for (size_t i = 0; i < count; ++i) {
+        WzDocxRunPath* path = paths[i];
+        if (!path || !path->pictInfo)
+            continue;
+        if (open) {
+            WzDocx_RPr a = open->rProperty, b = path->rProperty;
+            a.vanish = b.vanish = false;  // a drawing is shown in any case
+            if (!IsSameWrittenRPr(a, b)) {
+                writer->writeEndElement();  // r
+                open = nullptr;
+            }
+        }
+        if (!open) {
+            path->writeStartRun(writer);
+            open = path;
+        }
+        path->writePict(writer);
+    }
+    if (open)
+        writer->writeEndElement();  // r
 }
 
 void WzDocxRunPath::writeShape(WzXMLFileWriter* writer, const std::string* placeInGroup)

@@ -43,10 +43,15 @@ bool WzDocxRunPict::anchorTop(double* top)
 
 void WzDocxRunPict::writeStartRunPict(WzXMLFileWriter* writer)
 {
+    writeStartRun(writer);
+    writer->writeStartElementWithNamespace(gl_namespace_xmlns_w, "pict");
+}
+
+void WzDocxRunPict::writeStartRun(WzXMLFileWriter* writer)
+{
     writer->writeStartElementWithNamespace(gl_namespace_xmlns_w, "r");
     // A drawing is shown even where it takes the style of hidden text.
     WzDocx_RPr shown = rProperty;
     shown.vanish = false;
     WzDocxUtilities::WriteRProperty(shown, writer);
-    writer->writeStartElementWithNamespace(gl_namespace_xmlns_w, "pict");
 }

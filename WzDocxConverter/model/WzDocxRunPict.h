@@ -35,6 +35,9 @@ public:
     // Opens the run with its properties and the "pict" inside it; the caller
     // writes the drawing and closes both.
     void writeStartRunPict(WzXMLFileWriter* writer);
+    // Opens the run with its properties (shown even where they hide text);
+    // the caller writes the drawings and closes it.
+    void writeStartRun(WzXMLFileWriter* writer);
 
     WzDocxPictAnchor* anchorParagraph;  // not retained; none: placed on the page
     WzPoint anchorOffset;               // points from the anchor paragraph's frame

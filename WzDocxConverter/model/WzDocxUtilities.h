@@ -77,6 +77,9 @@ bool WzColorEqual(WzDocx_Color color, int red, int green, int blue, int alpha);
 // Font name, size within 1 point, exact colours, highlight, bold, italic,
 // underline, strike-through and script; spacing and scale are not compared.
 bool IsEqualRPr(const WzDocx_RPr& a, const WzDocx_RPr& b);
+// WriteRProperty writes the same for both: the written fields equal
+// exactly (never true where a value is not a number).
+bool IsSameWrittenRPr(const WzDocx_RPr& a, const WzDocx_RPr& b);
 // Resolved font name and size within 1 point.
 bool IsEqualRPr_InParagraph(const WzDocx_RPr& a, const WzDocx_RPr& b);
 // Font name, size within 1 point, exact scale and spacing.

@@ -290,6 +290,14 @@ bool IsEqualRPr(const WzDocx_RPr& a, const WzDocx_RPr& b) {
            a.strikethrough == b.strikethrough && a.scrpit == b.scrpit && a.vanish == b.vanish;
 }
 
+bool IsSameWrittenRPr(const WzDocx_RPr& a, const WzDocx_RPr& b) {
+    return sameText(a.ascii, b.ascii, WzDocx_FontNameSize) && a.sz == b.sz && a.spacing == b.spacing &&
+           a.scale == b.scale && sameColorExactly(a.color, b.color) && a.highlight == b.highlight &&
+           sameColorExactly(a.highlightColor, b.highlightColor) && a.bold == b.bold && a.italic == b.italic &&
+           a.underline == b.underline && (a.strikethrough > 0) == (b.strikethrough > 0) && a.scrpit == b.scrpit &&
+           a.vanish == b.vanish;
+}
+
 bool IsEqualRPr_InParagraph(const WzDocx_RPr& a, const WzDocx_RPr& b) {
     return sameText(a.fontName, b.fontName, WzDocx_FontNameSize) && sizeWithinOnePoint(a.sz, b.sz);
 }

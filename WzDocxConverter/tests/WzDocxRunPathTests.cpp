@@ -113,6 +113,51 @@ std::string writeRun(WzDocxRunPath* run)
 }
 
 
+// Counts the occurrences of `what` in `text`.
+size_t countOf(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(WzDocxRunPath, RunsSideBySideShareAWordRunWhereTheirPropertiesAllow)
+{
+    WzDocxRunPath* a = newRun({{10, 10}, {90, 10}}, stroke(0.3f));
+    WzDocxRunPath* b = newRun({{90, 10}, {90, 40}}, stroke(0.3f));
+    WzDocxRunPath* bare = new WzDocxRunPath();  // no record: writes nothing
+    WzDocxRunPath* c = newRun({{10, 40}, {90, 40}}, stroke(0.3f));
+    c->rProperty.sz = 11;  // written differently: a run of its own
+    WzDocxRunPath* d = newRun({{10, 10}, {10, 40}}, stroke(0.3f));
+    d->rProperty.sz = 11;
+    d->rProperty.vanish = true;  // a drawing is shown in any case
+    WzDocxRunPath* runs[] = {a, b, bare, c, d};
+    const std::string xml = CaptureDocxXML([&](WzXMLFileWriter* writer) { WzDocxRunPath::WriteRuns(runs, 5, writer); });
+    expectValidRunFragment(xml);
+    EXPECT_EQ(countOf(xml, "<w:r>"), 2u) << xml;
+    EXPECT_EQ(countOf(xml, "<w:rPr>"), 2u);
+    EXPECT_EQ(countOf(xml, "<w:pict>"), 4u);
+    EXPECT_EQ(countOf(xml, "<w10:wrap type=\"none\"/></v:shape></w:pict>"), 4u);
+    EXPECT_EQ(countOf(xml, "<w:vanish/>"), 0u);
+    // The first w:r holds the first two shapes, the second the last two.
+    const size_t second = xml.find("<w:r>", 1);
+    EXPECT_EQ(countOf(xml.substr(0, second), "<v:shape "), 2u);
+    EXPECT_EQ(countOf(xml.substr(second), "<v:shape "), 2u);
+    EXPECT_NE(xml.find("<w:sz w:val=\"22\"/>", second), std::string::npos);
+
+    // One run alone is written as a w:r of its own, as before.
+    WzDocxRunPath* one = newRun({{10, 10}, {90, 10}}, stroke(0.3f));
+    const std::string alone = writeRun(one);
+    EXPECT_EQ(alone.rfind("<w:r><w:rPr>", 0), 0u);
+    ASSERT_GT(alone.size(), 15u);
+    EXPECT_EQ(alone.substr(alone.size() - 15), "</w:pict></w:r>");
+    EXPECT_EQ(countOf(alone, "<w:r>"), 1u);
+    EXPECT_TRUE(CaptureDocxXML([&](WzXMLFileWriter* writer) { bare->writeWithXMLWriter(writer); }).empty());
+    for (WzDocxRunPath* run : {a, b, bare, c, d, one})
+        run->release();
+}
+
 TEST(WzDocxRunPath, ThinFilledShapeIsWrittenAsAStrokedLine)
 {
     WzDocxRunPath* run = newRect({{100, 200}, {0.5f, 40}}, fill(0x3366CC));

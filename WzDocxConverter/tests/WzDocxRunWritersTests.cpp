@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <random>
+#include <vector>
 #include <string>
 
 namespace {
@@ -267,6 +270,60 @@ TEST_F(WzDocxRunWriters, IndentsAndAlignmentsAtTheirEdges) {
                   std::string::npos)
             << xml;
     }
+}
+
+// Runs judged alike are written alike, and a change to any written field
+// parts them; random properties drawn from few values meet often.
+TEST(WzDocxRunProperties, SameWrittenRunProperties) {
+    const WzDocx_RPr base = WzDocxUtilities::defaultRProperty();
+    EXPECT_TRUE(IsSameWrittenRPr(base, base));
+    const std::vector<std::function<void(WzDocx_RPr&)>> changes = {
+        [](WzDocx_RPr& r) { WzDocxCopyText(r.ascii, "Arial"); },
+        [](WzDocx_RPr& r) { r.sz = 11.5f; },
+        [](WzDocx_RPr& r) { r.spacing = 0.5f; },
+        [](WzDocx_RPr& r) { r.scale = 90; },
+        [](WzDocx_RPr& r) { r.color.red = 10; },
+        [](WzDocx_RPr& r) { r.highlight = true; },
+        [](WzDocx_RPr& r) { r.bold = true; },
+        [](WzDocx_RPr& r) { r.italic = true; },
+        [](WzDocx_RPr& r) { r.underline = static_cast<WzDocx_RPr_UnderlineStyle>(1); },
+        [](WzDocx_RPr& r) { r.strikethrough = 1; },
+        [](WzDocx_RPr& r) { r.scrpit = static_cast<WzDocx_RPr_Script>(1); },
+        [](WzDocx_RPr& r) { r.vanish = true; },
+        [](WzDocx_RPr& r) { r.sz = NAN; },
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+        WzDocx_RPr changed = base;
+        changes[i](changed);
+        EXPECT_FALSE(IsSameWrittenRPr(base, changed)) << i;
+        EXPECT_FALSE(IsSameWrittenRPr(changed, base)) << i;
+    }
+
+    std::mt19937 random(44);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const auto randomRun = [&]() {
+        WzDocx_RPr r = base;
+        WzDocxCopyText(r.ascii, pick(2) ? "Arial" : "Arial Bold");
+        r.bold = pick(2);
+        r.sz = pick(2) ? 10.0f : 10.25f;
+        r.spacing = pick(2) ? 0.0f : 0.5f;
+        r.color.red = pick(2) * 255;
+        r.color.alpha = pick(2) ? 255 : 0;
+        r.highlight = pick(3) == 0;
+        r.highlightColor.green = pick(2) * 255;
+        r.strikethrough = pick(3) - 1;  // 0 and -1 both unstruck
+        r.cs.assign(pick(2) ? "Arial" : "Courier");  // kept, not written
+        return r;
+    };
+    int same = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const WzDocx_RPr a = randomRun(), b = randomRun();
+        if (IsSameWrittenRPr(a, b)) {
+            ++same;
+            EXPECT_EQ(runXML(a), runXML(b));
+        }
+    }
+    EXPECT_GT(same, 10);
 }
 
 TEST(WzDocxTextPathStyle, StyleTextOfARun) {
