@@ -6,6 +6,10 @@
 #include "WzString.h"
 #include "WzUTF8.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
@@ -53,7 +57,24 @@ void cleanText(const char* text, size_t count, bool escapeMarkup, Sink&& sink) {
     size_t i = 0;
     unsigned char joined[5];
     while (i < count) {
-        // Most text is plain ASCII: pass over it a byte at a time.
+        // Most text is plain ASCII: pass over it sixteen bytes at a time
+        // while none is below the blank, beyond ASCII or (when escaping) a
+        // markup character, then a byte at a time.
+#if defined(__SSE2__)
+        while (i + 16 <= count) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+            // Signed: bytes from 0x80 on are negative, below the blank too.
+            __m128i odd = _mm_cmplt_epi8(block, _mm_set1_epi8(0x20));
+            if (escapeMarkup) {
+                odd = _mm_or_si128(odd, _mm_cmpeq_epi8(block, _mm_set1_epi8('"')));
+                odd = _mm_or_si128(odd, _mm_cmpeq_epi8(block, _mm_set1_epi8('&')));
+                odd = _mm_or_si128(odd, _mm_cmpeq_epi8(block, _mm_set1_epi8('<')));
+                odd = _mm_or_si128(odd, _mm_cmpeq_epi8(block, _mm_set1_epi8('>')));
+            }
+            if (_mm_movemask_epi8(odd) != 0) break;
+            i += 16;
+        }
+#endif
         while (i < count && plain[bytes[i]]) ++i;
         if (i == count) break;
         unsigned char byte = bytes[i];
@@ -128,6 +149,7 @@ void WzXMLFileWriter::_releaseState() {
         if (object) object->release();
     }
     _elementStack.clear();
+    _elementNames.clear();
     _elementNamespaceStack.clear();
     _elementURIs.clear();
     _namespaceStack.clear();
@@ -169,6 +191,7 @@ WzObject* WzXMLFileWriter::copy() {
     // The elements are never changed in place (a declared flag is replaced,
     // not set), so the copies may share them.
     other->_elementStack = _elementStack;
+    other->_elementNames = _elementNames;
     other->_elementNamespaceStack = _elementNamespaceStack;
     other->_elementURIs = _elementURIs;
     other->_namespaceURIList = new WzArray(_namespaceURIList);
@@ -265,12 +288,16 @@ WzString* WzXMLFileWriter::getNamespaceURI(const char* prefix) {
     return prefix ? static_cast<WzString*>(_uriForPrefix->objectForKey(prefix)) : nullptr;
 }
 
-const char* WzXMLFileWriter::_prefixFor(const char* uri) {
+const char* WzXMLFileWriter::_prefixFor(const char* uri, size_t* length) {
+    *length = 0;
     if (!uri || !*uri) return nullptr;
     // The same URI given again (by the same pointer, with the same text)
     // has the prefix it had while no binding changed.
     for (const PrefixMemo& memo : _prefixMemo) {
-        if (memo.uri == uri && strcmp(memo.uriText.c_str(), uri) == 0) return memo.prefix;
+        if (memo.uri == uri && strcmp(memo.uriText.c_str(), uri) == 0) {
+            *length = memo.prefixLength;
+            return memo.prefix;
+        }
     }
     WzString* bound = getPrefix(uri);
     const char* prefix = bound && bound->byteLength() > 0 ? bound->UTF8String() : nullptr;
@@ -279,6 +306,8 @@ const char* WzXMLFileWriter::_prefixFor(const char* uri) {
     memo.uri = uri;
     memo.uriText = uri;
     memo.prefix = prefix;
+    memo.prefixLength = prefix ? strlen(prefix) : 0;
+    *length = memo.prefixLength;
     return prefix;
 }
 
@@ -366,9 +395,10 @@ void WzXMLFileWriter::_newLine(int depth) {
 }
 
 void WzXMLFileWriter::_writeName(const char* uri, const char* name) {
-    const char* prefix = _prefixFor(uri);
+    size_t prefixLength;
+    const char* prefix = _prefixFor(uri, &prefixLength);
     if (prefix) {
-        write(prefix);
+        _writeBytes(prefix, prefixLength);
         _writeByte(':');
     }
     write(name);
@@ -376,50 +406,54 @@ void WzXMLFileWriter::_writeName(const char* uri, const char* name) {
 
 // Closes an open start tag, then begins a tag on a new line at the current
 // depth: "<", the prefix bound to `uri` and ":", the name.
-void WzXMLFileWriter::_writeTagText(bool newLine, int depth, const char* open, const char* uri,
-                                    const char* name, const char* close) {
-    const char* prefix = _prefixFor(uri);
+void WzXMLFileWriter::_writeTagText(bool newLine, int depth, Markup open, const char* uri, const char* name,
+                                    Markup close) {
+    size_t prefixLength;
+    const char* prefix = _prefixFor(uri, &prefixLength);
     const size_t breakLength = newLine && _linebreak ? strlen(_linebreak) : 0;
     const size_t unitLength = newLine && _indentation ? strlen(_indentation) : 0;
     const size_t indents = newLine && depth > 0 ? static_cast<size_t>(depth) : 0;
-    const size_t openLength = strlen(open);
-    const size_t prefixLength = prefix ? strlen(prefix) : 0;
     const size_t nameLength = strlen(name);
-    const size_t closeLength = strlen(close);
-    const size_t total = breakLength + indents * unitLength + openLength + (prefix ? prefixLength + 1 : 0) +
-                         nameLength + closeLength;
+    const size_t total = breakLength + indents * unitLength + open.length + (prefix ? prefixLength + 1 : 0) +
+                         nameLength + close.length;
     char* out = _reserve(total);
     if (!out) {
         if (newLine) _newLine(depth);
-        write(open);
+        _writeBytes(open.text, open.length);
         _writeName(uri, name);
-        write(close);
+        _writeBytes(close.text, close.length);
         return;
     }
     char* at = out;
+    // Markup and prefixes are a byte or two: copied a byte at a time.
     const auto put = [&at](const char* bytes, size_t length) {
         for (size_t i = 0; i < length; ++i) *at++ = bytes[i];
     };
-    if (breakLength > 0) put(_linebreak, breakLength);
+    if (breakLength == 1) {
+        *at++ = _linebreak[0];
+    } else {
+        put(_linebreak, breakLength);
+    }
     if (unitLength == 1) {
         memset(at, _indentation[0], indents);
         at += indents;
     } else {
         for (size_t i = 0; unitLength > 0 && i < indents; ++i) put(_indentation, unitLength);
     }
-    put(open, openLength);
+    put(open.text, open.length);
     if (prefix) {
         put(prefix, prefixLength);
         *at++ = ':';
     }
-    put(name, nameLength);
-    put(close, closeLength);
+    memcpy(at, name, nameLength);
+    at += nameLength;
+    put(close.text, close.length);
     _commit(total);
 }
 
 void WzXMLFileWriter::_beginTag(const char* uri, const char* name) {
     _closeStartTag();
-    _writeTagText(true, _level, "<", uri, name, "");
+    _writeTagText(true, _level, {"<", 1}, uri, name, {"", 0});
 }
 
 void WzXMLFileWriter::writeStartElement(const char* name) {
@@ -444,7 +478,7 @@ void WzXMLFileWriter::writeEmptyElement(const char* name) {
 void WzXMLFileWriter::writeEmptyElementWithNamespace(const char* uri, const char* name) {
     if (!name) return;
     _closeStartTag();
-    _writeTagText(true, _level, "<", uri, name, "/>");
+    _writeTagText(true, _level, {"<", 1}, uri, name, {"/>", 2});
     _tagWrittenLast = true;
 }
 
@@ -459,11 +493,11 @@ void WzXMLFileWriter::writeEndElement() {
         --_level;
         return;
     }
-    // Popping the stacks drops the name: it is taken first.  The namespace
-    // list only grows while the writer lives.
-    std::string name = std::move(_elementStack.back());
+    // The name stays in place until the stacks are popped, after the end
+    // tag is written.  The namespace list only grows while the writer lives.
+    const char* name = _elementNames.c_str() + _elementStack.back();
     const std::string& uri = _elementURIs[_elementNamespaceStack.back()];
-    writeEndElementWithNamespace(uri.c_str(), name.c_str());
+    writeEndElementWithNamespace(uri.c_str(), name);
 }
 
 void WzXMLFileWriter::writeEndElementWithNamespace(const char* uri, const char* name) {
@@ -475,7 +509,7 @@ void WzXMLFileWriter::writeEndElementWithNamespace(const char* uri, const char* 
     } else if (_tagWrittenLast) {
         newLine = true;
     }
-    _writeTagText(newLine, _level, "</", uri, name, ">");
+    _writeTagText(newLine, _level, {"</", 2}, uri, name, {">", 1});
     popNamespaceStack();
     popElementStack();
     _tagWrittenLast = true;
@@ -494,17 +528,25 @@ void WzXMLFileWriter::writeCloseElement(bool empty) {
 }
 
 void WzXMLFileWriter::pushElementStack(const char* uri, const char* name) {
-    _elementStack.emplace_back(name ? name : "");
+    _elementStack.push_back(_elementNames.size());
+    _elementNames.append(name ? name : "");
+    _elementNames.push_back('\0');
     // An element without namespace records an empty URI, which gives no prefix.
     const char* uriText = uri ? uri : "";
+    const size_t length = strlen(uriText);
     size_t index = 0;
-    while (index < _elementURIs.size() && _elementURIs[index] != uriText) ++index;
+    while (index < _elementURIs.size() &&
+           !(_elementURIs[index].size() == length && memcmp(_elementURIs[index].data(), uriText, length) == 0))
+        ++index;
     if (index == _elementURIs.size()) _elementURIs.emplace_back(uriText);
     _elementNamespaceStack.push_back(index);
 }
 
 void WzXMLFileWriter::popElementStack() {
-    if (!_elementStack.empty()) _elementStack.pop_back();
+    if (!_elementStack.empty()) {
+        _elementNames.resize(_elementStack.back());
+        _elementStack.pop_back();
+    }
     if (!_elementNamespaceStack.empty()) _elementNamespaceStack.pop_back();
 }
 
@@ -514,7 +556,7 @@ void WzXMLFileWriter::popElementStack() {
 void WzXMLFileWriter::_writeAttributeValue(const char* uri, const char* name, const char* value,
                                            size_t length) {
     if (!_startTagOpen || !name) return;
-    _writeTagText(false, 0, " ", uri, name, "=\"");
+    _writeTagText(false, 0, {" ", 1}, uri, name, {"=\"", 2});
     if (value) _writeClean(value, length, true);
     _writeByte('"');
 }

@@ -160,15 +160,20 @@ private:
     // Writes, when `newLine` is set, a line break and `depth` indentations;
     // then `open`, the name with the prefix bound to `uri` and `close`: in
     // one step when it fits the output buffer.
-    void _writeTagText(bool newLine, int depth, const char* open, const char* uri, const char* name,
-                       const char* close);
+    // Markup of a known length.
+    struct Markup {
+        const char* text;
+        size_t length;
+    };
+    void _writeTagText(bool newLine, int depth, Markup open, const char* uri, const char* name, Markup close);
     void _beginTag(const char* uri, const char* name);
     void _writeAttributeFormat(const char* uri, const char* name, const char* format, ...)
         __attribute__((format(printf, 4, 5)));
     void _writeAttributeValue(const char* uri, const char* name, const char* value, size_t length);
     void _endElement(WzString* uri, WzString* name, bool mayBeEmpty);
     void _bind(const char* prefix, const char* uri);
-    const char* _prefixFor(const char* uri);
+    // The prefix bound to `uri` (null for none) and its length.
+    const char* _prefixFor(const char* uri, size_t* length);
     // Forgets the remembered prefixes: called whenever a binding changes.
     void _forgetPrefixes();
     int _topScope();
@@ -179,7 +184,10 @@ private:
     // The open elements, innermost last: their names and namespaces (each
     // namespace kept once in _elementURIs).  Plain values: a document opens
     // and ends millions of elements.
-    std::vector<std::string> _elementStack;
+    // The names one after the other, each ended by a zero byte, and where
+    // each begins: no allocation per element.
+    std::string _elementNames;
+    std::vector<size_t> _elementStack;
     std::vector<size_t> _elementNamespaceStack;
     std::vector<std::string> _elementURIs;
     WzArray* _namespaceURIList;
@@ -196,6 +204,7 @@ private:
         const char* uri = nullptr;
         std::string uriText;
         const char* prefix = nullptr;
+        size_t prefixLength = 0;
     };
     PrefixMemo _prefixMemo[8];
     size_t _prefixMemoNext = 0;

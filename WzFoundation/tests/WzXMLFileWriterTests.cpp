@@ -218,6 +218,32 @@ TEST_F(XMLFileWriter, EscapesAndCleansTextIntoWellFormedXML) {
     EXPECT_EQ(finish(writer), "ab&lt;");
 }
 
+// Long text is passed over in blocks: a byte that needs a look is found
+// at every place of a block, in attribute values and character data.
+TEST_F(XMLFileWriter, CleansEveryPlaceOfLongText) {
+    struct Case {
+        const char* input;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"\"", "&quot;"}, {"&", "&amp;"}, {"<", "&lt;"}, {">", "&gt;"}, {"\x01", ""}, {"\t", "\t"},
+        {"\x7F", "\x7F"}, {"\xC3\xA9", "\xC3\xA9"}, {"\xFF", ""}, {"\x80", "\xEF\xBF\xBD"},
+    };
+    const std::string plain = "abcdefghijklmnopqrstuvwxyz 0123456789-ABCDEFGHIJKLM";
+    for (const Case& c : cases) {
+        for (size_t at = 0; at <= plain.size(); ++at) {
+            const std::string input = plain.substr(0, at) + c.input + plain.substr(at);
+            const std::string expected = plain.substr(0, at) + c.expected + plain.substr(at);
+            WzXMLFileWriter* writer = open();
+            writer->writeStartElement("t");
+            writer->writeAttribute("v", input.c_str());
+            writer->writeCharacters(input.c_str());
+            writer->writeEndElement();
+            EXPECT_EQ(finish(writer), "\n<t v=\"" + expected + "\">" + expected + "</t>") << c.input << " at " << at;
+        }
+    }
+}
+
 TEST_F(XMLFileWriter, DeclaresBindingsOnceOnTheNextStartTag) {
     WzXMLFileWriter* writer = open();
     writer->setPrefix("w", W);
