@@ -322,6 +322,12 @@ static double vmlCoordinate(float value, float scale)
 WzString* WzPath::textString(float scale)
 {
     std::string text;
+    appendText(text, scale);
+    return new WzString(static_cast<int64_t>(text.size()), text.data());
+}
+
+void WzPath::appendText(std::string& text, float scale)
+{
     PenWalk pen;
     WzPoint pendingMove = WzPointZero;
     bool movePending = false;
@@ -372,7 +378,6 @@ WzString* WzPath::textString(float scale)
         }
         pen.after(element);
     }
-    return new WzString(static_cast<int64_t>(text.size()), text.data());
 }
 
 const char* WzPath::pathDescription()

@@ -11,8 +11,10 @@
 #define WZ_PATH_H
 
 #include <cstdint>
+#include <string>
 
 #include "WzGeometry.h"
+
 #include "WzObject.h"
 #include "WzTransform.h"
 
@@ -99,6 +101,8 @@ public:
     // followed by a drawing element, "l", "c" (quadratics as the equivalent
     // cubic), "x" for a close.
     WzString* textString(float scale);
+    // The same text appended to `text`.
+    void appendText(std::string& text, float scale);
     // Diagnostic text in a static buffer that the next call overwrites.
     const char* pathDescription();
     // The name of a kind; "" for any other value.

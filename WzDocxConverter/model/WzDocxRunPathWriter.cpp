@@ -19,14 +19,12 @@ using WzDocxVMLText::number;
 
 namespace {
 
-// "%0.0f,%0.0f" of the two numbers.
-std::string pair(double a, double b)
+// Appends "%0.0f,%0.0f" of the two numbers.
+void appendPair(std::string& text, double a, double b)
 {
-    std::string text;
     WzDecimal::append(text, a, 0);
     text += ',';
     WzDecimal::append(text, b, 0);
-    return text;
 }
 
 // A thin filled shape (under 1 point across) becomes a stroked line along
@@ -140,21 +138,7 @@ void WzDocxRunPath::writeShape(WzXMLFileWriter* writer, const std::string* place
         path = runWzPath ? runWzPath->retain() : new WzPath();  // only read
     double x = number(info->displayX), y = number(info->displayY);
     double width = number(info->displayWidth), height = number(info->displayHeight);
-
-    // The path goes on the shape itself, the form of a free-form drawing: a
-    // shape type with o:spt 12 names the preset star, which word processors
-    // draw in place of the path. The serial keeps the ids unique in the
-    // document although they are made page by page from the drawing order.
-    // As "WS_Shape %d_%u" writes it (a page writes tens of thousands).
-    const std::string shapeId = "WS_Shape " + std::to_string(n) + "_" + std::to_string(WzDocxVMLText::nextShapeSerial());
-    WzString* pathText = path->textString(20);
-    // "e" ends the path; a word processor draws an open path (a rule) only
-    // when it is ended.
-    const char* pathCharacters = pathText->UTF8String();
-    std::string pathAttribute = std::string(pathCharacters ? pathCharacters : "") + "e";
-    pathText->release();
-    path->release();
-    const std::string origin = pair(x * 20, y * 20), size = pair(width * 20, height * 20);
+    const double originX = x * 20, originY = y * 20, sizeX = width * 20, sizeY = height * 20;
 
     if (info->stroked) {
         info->displayWidth = std::max(info->displayWidth, info->strokeweight);
@@ -163,43 +147,66 @@ void WzDocxRunPath::writeShape(WzXMLFileWriter* writer, const std::string* place
         height = number(info->displayHeight);
     }
 
-    std::string style;
+    // Each attribute value is made in one buffer in turn: a page writes
+    // tens of thousands of shapes.
+    std::string text;
+    text.reserve(256);
+    writer->writeStartElementWithNamespace(v, "shape");
+    // The path goes on the shape itself, the form of a free-form drawing: a
+    // shape type with o:spt 12 names the preset star, which word processors
+    // draw in place of the path. The serial keeps the ids unique in the
+    // document although they are made page by page from the drawing order.
+    // As "WS_Shape %d_%u" writes it.
+    text = "WS_Shape ";
+    text += std::to_string(n);
+    text += '_';
+    text += std::to_string(WzDocxVMLText::nextShapeSerial());
+    writer->writeAttribute("id", text.c_str());
+
     if (placeInGroup) {
-        style = *placeInGroup;
+        writer->writeAttribute("style", placeInGroup->c_str());
     } else {
-        style = "position:absolute;left:0;text-align:left;margin-left:";
-        WzDecimal::append(style, x - 1, 2);
-        style += "pt;width:";
-        WzDecimal::append(style, width + 2, 2);
-        style += "pt;height:";
-        WzDecimal::append(style, height + 2, 2);
-        style += "pt;mso-position-horizontal-relative:page;margin-top:";
+        text = "position:absolute;left:0;text-align:left;margin-left:";
+        WzDecimal::append(text, x - 1, 2);
+        text += "pt;width:";
+        WzDecimal::append(text, width + 2, 2);
+        text += "pt;height:";
+        WzDecimal::append(text, height + 2, 2);
+        text += "pt;mso-position-horizontal-relative:page;margin-top:";
         double top;
         if (anchorTop(&top)) {
-            WzDecimal::append(style, number(y - top - 1), 0);
-            style += "pt;mso-position-vertical-relative:paragraph;";
+            WzDecimal::append(text, number(y - top - 1), 0);
+            text += "pt;mso-position-vertical-relative:paragraph;";
         } else {
-            WzDecimal::append(style, y - 1, 2);
-            style += "pt;mso-position-vertical-relative:page;";
+            WzDecimal::append(text, y - 1, 2);
+            text += "pt;mso-position-vertical-relative:page;";
         }
-        style += "z-index:" + std::to_string(pictZIndex);
+        text += "z-index:";
+        text += std::to_string(pictZIndex);
+        writer->writeAttribute("style", text.c_str());
     }
-
-    writer->writeStartElementWithNamespace(v, "shape");
-    writer->writeAttribute("id", shapeId.c_str());
-    writer->writeAttribute("style", style.c_str());
-    writer->writeAttribute("coordorigin", origin.c_str());
-    writer->writeAttribute("coordsize", size.c_str());
-    writer->writeAttribute("path", pathAttribute.c_str());
+    text.clear();
+    appendPair(text, originX, originY);
+    writer->writeAttribute("coordorigin", text.c_str());
+    text.clear();
+    appendPair(text, sizeX, sizeY);
+    writer->writeAttribute("coordsize", text.c_str());
+    text.clear();
+    path->appendText(text, 20);
+    path->release();
+    // "e" ends the path; a word processor draws an open path (a rule) only
+    // when it is ended.
+    text += 'e';
+    writer->writeAttribute("path", text.c_str());
     writer->writeAttribute("filled", info->filled ? "t" : "f");
     if (info->filled)
         writer->writeAttribute("fillcolor", info->fillcolorString(true));
     writer->writeAttribute("stroked", info->stroked ? "t" : "f");
     if (info->stroked) {
-        std::string weight;
-        WzDecimal::append(weight, number(std::max(0.01f, info->strokeweight)), 2);
-        weight += "pt";
-        writer->writeAttribute("strokeweight", weight.c_str());
+        text.clear();
+        WzDecimal::append(text, number(std::max(0.01f, info->strokeweight)), 2);
+        text += "pt";
+        writer->writeAttribute("strokeweight", text.c_str());
         writer->writeAttribute("strokecolor", info->strokecolorString(true));
     }
 
