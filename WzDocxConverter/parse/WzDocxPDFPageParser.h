@@ -206,6 +206,14 @@ private:
     // Font records by the PDF core's font, for the scan in hand.
     std::unordered_map<const GfxFont *, XPDFFont *> fontRecords_;
 
+    // The display media box of the last page and transform asked about.
+    struct MediaBoxMemo {
+        const Page *page = nullptr;
+        WzTransform transform = {};
+        WzRect box = {};
+    };
+    mutable MediaBoxMemo mediaBoxMemo_;
+
     // Where the open text box lies in its reading frame (its glyph points
     // turned back by its rotation): the start of its lines, the top of its
     // first line and the farthest end of a line.

@@ -344,6 +344,12 @@ WzRect WzDocxPDFPageParser::displayMediaBox() const
     if (!page) {
         return {{0, 0}, currentPageMediaBox.size};
     }
-    const WzRect media = WzPDFUtilities::GetPDFPageRectRotated(page, WzPDFMediaBoxType_MediaBox, 0);
-    return WzRectApplyAffineTransform(media, currentPageTransform);
+    // Asked for every path and picture: worked out once for the page and
+    // its display transform.
+    MediaBoxMemo& memo = mediaBoxMemo_;
+    if (memo.page != page || memcmp(&memo.transform, &currentPageTransform, sizeof memo.transform) != 0) {
+        const WzRect media = WzPDFUtilities::GetPDFPageRectRotated(page, WzPDFMediaBoxType_MediaBox, 0);
+        memo = {page, currentPageTransform, WzRectApplyAffineTransform(media, currentPageTransform)};
+    }
+    return memo.box;
 }
