@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -15,6 +16,8 @@
 namespace {
 
 constexpr size_t kBytesPerPixel = 4;
+// Blocks of up to this many samples have their channels looked up.
+constexpr uint64_t kMostTabledSamples = 4096;
 
 // Source pixels averaged into one along a side of `pixels` drawn over
 // `drawn` canvas pixels: 1 unless there are at least two for each.
@@ -57,23 +60,6 @@ void addPixelRow(const unsigned char *pixel, size_t width, size_t kx, uint64_t *
     }
 }
 
-// The same for a stencil's row of mask samples (0 paints): a painting
-// sample is the colour, opaque, premultiplied as it is; the others are 0.
-void addStencilRow(const unsigned char *mask, size_t width, size_t kx, const unsigned char colour[3], uint64_t *sum)
-{
-    for (size_t x = 0; x < width; sum += kBytesPerPixel) {
-        const size_t blockEnd = std::min(x + kx, width);
-        uint64_t painting = 0;
-        for (; x < blockEnd; ++x) {
-            painting += mask[x] == 0;
-        }
-        sum[0] += painting * colour[0];
-        sum[1] += painting * colour[1];
-        sum[2] += painting * colour[2];
-        sum[3] += painting * 255;
-    }
-}
-
 // Averages premultiplied rows by blocks of kx × ky into a new C-heap buffer
 // attached to `out` (`addRow(i, sums)` adds row i, top first, into the sums
 // of its blocks, four a block); the blocks of the last column and row take
@@ -103,6 +89,85 @@ bool averageBlocks(int width, int height, int kx, int ky, AddRow addRow, agg::re
                 const uint64_t count = static_cast<uint64_t>(columns) * (lastRow - firstRow);
                 for (size_t k = 0; k < kBytesPerPixel; ++k) {
                     target[c * kBytesPerPixel + k] = static_cast<unsigned char>((sums[c * kBytesPerPixel + k] + count / 2) / count);
+                }
+            }
+        }
+    } catch (const std::bad_alloc &) {
+        std::free(pixels);
+        return false;
+    }
+    out.attach(pixels, static_cast<unsigned>(outWidth), static_cast<unsigned>(outHeight), static_cast<int>(outWidth * kBytesPerPixel));
+    return true;
+}
+
+// A stencil averaged by blocks of kx × ky, as averageBlocks makes of its
+// premultiplied pixels: a painting sample is its colour, opaque, the others
+// 0, so a block's four sums are its painting samples times the colour and
+// 255. The painting samples are counted column by column down the block's
+// rows first (a loop the compiler runs many samples at a time), then block
+// by block, and a full block's channels are looked up by that count: the
+// same sums and quotients, without four sums and divisions a sample.
+bool averageStencil(const XPDFImagePixelStore::Picture &stencil, bool flipRows, int kx, int ky, agg::rendering_buffer &out)
+{
+    const size_t w = static_cast<size_t>(stencil.width);
+    const size_t h = static_cast<size_t>(stencil.height);
+    const size_t bx = static_cast<size_t>(kx);
+    const size_t by = static_cast<size_t>(ky);
+    const size_t outWidth = (w + bx - 1) / bx;
+    const size_t outHeight = (h + by - 1) / by;
+    auto *pixels = static_cast<unsigned char *>(std::malloc(outWidth * outHeight * kBytesPerPixel));
+    if (!pixels) {
+        return false;
+    }
+    try {
+        // At most ky samples a column: the block's rows are counted in
+        // runs short enough for 16 bits.
+        std::vector<uint16_t> column(w);
+        std::vector<uint64_t> painting(outWidth);
+        auto channel = [](uint64_t paints, unsigned value, uint64_t count) {
+            return static_cast<unsigned char>((paints * value + count / 2) / count);
+        };
+        const unsigned values[4] = {stencil.colour[0], stencil.colour[1], stencil.colour[2], 255};
+        const uint64_t full = static_cast<uint64_t>(bx) * static_cast<uint64_t>(by);
+        std::vector<unsigned char> fullBlock(full <= kMostTabledSamples ? (full + 1) * kBytesPerPixel : 0);
+        for (uint64_t paints = 0; !fullBlock.empty() && paints <= full; ++paints) {
+            for (size_t k = 0; k < kBytesPerPixel; ++k) {
+                fullBlock[paints * kBytesPerPixel + k] = channel(paints, values[k], full);
+            }
+        }
+        for (size_t r = 0; r < outHeight; ++r) {
+            std::fill(painting.begin(), painting.end(), 0);
+            const size_t firstRow = r * by;
+            const size_t lastRow = std::min(firstRow + by, h);
+            for (size_t run = firstRow; run < lastRow; run += 65535) {
+                std::fill(column.begin(), column.end(), 0);
+                const size_t runEnd = std::min(run + 65535, lastRow);
+                for (size_t i = run; i < runEnd; ++i) {
+                    const unsigned char *mask = stencil.samples.data() + (flipRows ? h - 1 - i : i) * w;
+                    for (size_t x = 0; x < w; ++x) {
+                        column[x] = static_cast<uint16_t>(column[x] + (mask[x] == 0));
+                    }
+                }
+                uint64_t sum = 0;
+                for (size_t x = 0, c = 0, inBlock = 0; x < w; ++x) {
+                    sum += column[x];
+                    if (++inBlock == bx || x + 1 == w) {
+                        painting[c++] += sum;
+                        sum = 0;
+                        inBlock = 0;
+                    }
+                }
+            }
+            unsigned char *target = pixels + r * outWidth * kBytesPerPixel;
+            const uint64_t rows = lastRow - firstRow;
+            for (size_t c = 0; c < outWidth; ++c, target += kBytesPerPixel) {
+                const uint64_t count = static_cast<uint64_t>(std::min(bx, w - c * bx)) * rows;
+                if (count == full && !fullBlock.empty()) {
+                    std::memcpy(target, fullBlock.data() + painting[c] * kBytesPerPixel, kBytesPerPixel);
+                    continue;
+                }
+                for (size_t k = 0; k < kBytesPerPixel; ++k) {
+                    target[k] = channel(painting[c], values[k], count);
                 }
             }
         }
@@ -153,10 +218,7 @@ bool XPDFImageKitPicture::takeFromStore(WzString *path, bool flipRows, XPDFImage
         try {
             const size_t kx = static_cast<size_t>(blockX_);
             if (kept->layout == XPDFImagePixelStore::Layout::Stencil) {
-                auto addRow = [&](size_t i, uint64_t *sums) {
-                    addStencilRow(kept->samples.data() + (flipRows ? height - 1 - i : i) * width, width, kx, kept->colour, sums);
-                };
-                return averageBlocks(kept->width, kept->height, blockX_, blockY_, addRow, buffer_);
+                return averageStencil(*kept, flipRows, blockX_, blockY_, buffer_);
             }
             std::vector<unsigned char> row(width * kBytesPerPixel);
             const bool premultiply = mayBeTransparent(*kept);

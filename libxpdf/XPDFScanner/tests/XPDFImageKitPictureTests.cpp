@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -215,4 +216,63 @@ TEST_F(PictureAveraging, OnlyWhereTwoPixelsOrMoreFallOnOne)
     XPDFImageKitPicture dot(path, false, &store, WzSize{0.1f, 0.1f});
     EXPECT_EQ(dot.image().width(), 1);
     EXPECT_EQ(dot.image().height(), 1);
+}
+
+// A stencil's averaged blocks are those of its pixels as the file gives
+// them (its colour where it paints, transparent elsewhere), averaged as any
+// picture is: random strokes and noise masks, blocks that divide the size
+// or not, rows read either way, a block of the whole side.
+TEST_F(PictureAveraging, StencilBlocksAreThoseOfItsPixels)
+{
+    struct Case {
+        const char *name;
+        int width, height;
+        WzSize drawn;
+    } cases[] = {
+        {"2 x 2", 313, 320, {150, 150}},
+        {"3 x 2, remainders", 301, 211, {100, 100}},
+        {"one side", 300, 90, {100, 90}},
+        {"whole side", 37, 41, {0.5f, 20}},
+        {"5 x 7", 640, 700, {128, 100}},
+    };
+    std::mt19937 random(11);
+    XPDFImagePixelStore store;
+    for (const Case &c : cases) {
+        for (bool noisy : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (noisy ? ", noise" : ", strokes"));
+            auto stencil = strokes(c.width, c.height, static_cast<unsigned>(random()));
+            if (noisy) {
+                for (unsigned char &s : stencil->samples) {
+                    s = (random() & 1) ? 255 : 0;
+                }
+            }
+            stencil->colour[0] = static_cast<unsigned char>(random());
+            auto pixels = std::make_shared<XPDFImagePixelStore::Picture>();
+            pixels->width = c.width;
+            pixels->height = c.height;
+            pixels->layout = Layout::RGBA;
+            pixels->samples.resize(static_cast<size_t>(c.width) * static_cast<size_t>(c.height) * 4);
+            stencil->toRGBA(pixels->samples.data(), false);
+            WzString *stencilPath = WzString::withChars("/nowhere/stencil");
+            WzString *pixelsPath = WzString::withChars("/nowhere/pixels");
+            store.keep(stencilPath, stencil);
+            store.keep(pixelsPath, pixels);
+            for (bool flip : {false, true}) {
+                XPDFImageKitPicture fast(stencilPath, flip, &store, c.drawn);
+                XPDFImageKitPicture reference(pixelsPath, flip, &store, c.drawn);
+                ASSERT_TRUE(fast.ok());
+                ASSERT_TRUE(reference.ok());
+                ASSERT_GT(fast.blockWidth() * fast.blockHeight(), 1);
+                EXPECT_EQ(fast.blockWidth(), reference.blockWidth());
+                EXPECT_EQ(fast.blockHeight(), reference.blockHeight());
+                const agg::rendering_buffer &a = fast.image().renBuf;
+                const agg::rendering_buffer &b = reference.image().renBuf;
+                ASSERT_EQ(a.width(), b.width());
+                ASSERT_EQ(a.height(), b.height());
+                for (unsigned y = 0; y < a.height(); ++y) {
+                    ASSERT_EQ(std::memcmp(a.row_ptr(static_cast<int>(y)), b.row_ptr(static_cast<int>(y)), 4 * a.width()), 0) << "row " << y << " flip " << flip;
+                }
+            }
+        }
+    }
 }
