@@ -171,6 +171,26 @@ int WriteFile(FILE* file, const RowSource& rowAt, unsigned width, unsigned heigh
     return result;
 }
 
+// The rows as a new file at `path`; a file begun and not completed is
+// counted as a failed write.
+int WritePath(const char* path, const RowSource& rowAt, unsigned width, unsigned height, int colorType,
+              bool smooth)
+{
+    FILE* file = fopen(path, "wb");
+    if (file == nullptr) {
+        agg_count_file_write_failure();
+        return 0;
+    }
+    int result = WriteFile(file, rowAt, width, height, colorType, smooth);
+    if (fclose(file) != 0) {
+        result = 0;
+    }
+    if (result == 0) {
+        agg_count_file_write_failure();
+    }
+    return result;
+}
+
 int SaveBuffer(const char* path, unsigned char* data, int width, int height, int code, bool smooth)
 {
     if (path == nullptr) {
@@ -252,17 +272,61 @@ int png_utils_save_rgba_rows_to_png(const char* path, const unsigned char* first
         BMPBufferBytes(static_cast<size_t>(width), static_cast<size_t>(height), 4) == 0) {
         return 0;
     }
-    FILE* file = fopen(path, "wb");
-    if (file == nullptr) {
+    return WritePath(
+        path, [first, stride](unsigned i) { return first + static_cast<ptrdiff_t>(i) * stride; },
+        static_cast<unsigned>(width), static_cast<unsigned>(height), PNG_COLOR_TYPE_RGB_ALPHA, smooth);
+}
+
+int png_utils_save_rows_reduced_to_png(const char* path, const unsigned char* first,
+                                       ptrdiff_t stride, int width, int height, int channels)
+{
+    if (path == nullptr || first == nullptr || width <= 0 || height <= 0 ||
+        (channels != 3 && channels != 4) ||
+        BMPBufferBytes(static_cast<size_t>(width), static_cast<size_t>(height), 4) == 0) {
         return 0;
     }
-    int result = WriteFile(
-        file, [first, stride](unsigned i) { return first + static_cast<ptrdiff_t>(i) * stride; },
-        static_cast<unsigned>(width), static_cast<unsigned>(height), PNG_COLOR_TYPE_RGB_ALPHA, smooth);
-    if (fclose(file) != 0) {
-        result = 0;
+    const size_t w = static_cast<size_t>(width);
+    const size_t in = static_cast<size_t>(channels);
+    auto rowOf = [first, stride](unsigned i) { return first + static_cast<ptrdiff_t>(i) * stride; };
+    bool grey = true;
+    bool opaque = true;
+    for (unsigned i = 0; i < static_cast<unsigned>(height) && opaque; ++i) {
+        const unsigned char* p = rowOf(i);
+        for (size_t x = 0; x < w; ++x, p += in) {
+            grey = grey && p[0] == p[1] && p[1] == p[2];
+            opaque = opaque && (in == 3 || p[3] == 255);
+        }
     }
-    return result;
+    // Grey and alpha is never written: the loader reads such a file as
+    // opaque grey.
+    const size_t out = opaque ? (grey ? 1 : 3) : 4;
+    const int colorType = opaque ? (grey ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB) : PNG_COLOR_TYPE_RGB_ALPHA;
+    if (out == in) {
+        return WritePath(path, rowOf, static_cast<unsigned>(width), static_cast<unsigned>(height), colorType, false);
+    }
+    std::vector<unsigned char> row;
+    try {
+        row.resize(w * out);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    auto reducedRow = [&](unsigned i) {
+        const unsigned char* p = rowOf(i);
+        unsigned char* o = row.data();
+        if (out == 1) {
+            for (size_t x = 0; x < w; ++x) {
+                o[x] = p[in * x];
+            }
+        } else {
+            for (size_t x = 0; x < w; ++x) {
+                o[3 * x] = p[4 * x];
+                o[3 * x + 1] = p[4 * x + 1];
+                o[3 * x + 2] = p[4 * x + 2];
+            }
+        }
+        return static_cast<const unsigned char*>(row.data());
+    };
+    return WritePath(path, reducedRow, static_cast<unsigned>(width), static_cast<unsigned>(height), colorType, false);
 }
 
 int png_utils_save_rgba_rows_made_to_png(const char* path, int width, int height,
@@ -278,25 +342,13 @@ int png_utils_save_rgba_rows_made_to_png(const char* path, int width, int height
     } catch (const std::bad_alloc&) {
         return 0;
     }
-    FILE* file = fopen(path, "wb");
-    if (file == nullptr) {
-        agg_count_file_write_failure();
-        return 0;
-    }
-    int result = WriteFile(
-        file,
+    return WritePath(
+        path,
         [&](unsigned i) {
             makeRow(static_cast<int>(i), row.data());
             return static_cast<const unsigned char*>(row.data());
         },
         static_cast<unsigned>(width), static_cast<unsigned>(height), PNG_COLOR_TYPE_RGB_ALPHA, false);
-    if (fclose(file) != 0) {
-        result = 0;
-    }
-    if (result == 0) {
-        agg_count_file_write_failure();
-    }
-    return result;
 }
 
 int png_utils_save_buffer_gray_to_png(const char* path, unsigned char* data, int width,

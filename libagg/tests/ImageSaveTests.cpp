@@ -410,6 +410,85 @@ TEST_F(ImageFileTest, PngOfRowsMadeOneAtATimeIsTheFileOfTheBuffer)
     EXPECT_EQ(png_utils_save_rgba_rows_made_to_png(nullptr, 1, 1, blank), 0);
 }
 
+// RGB and RGBA rows written in the smallest layout that holds them read
+// back as the very rows: random pictures (noise and runs, rows apart in
+// memory, either way up) grey and opaque, grey with alpha (RGBA: the loader
+// would drop a grey file's alpha), opaque colour and colour with alpha, each
+// also with one pixel at its end that breaks the smaller layout.
+TEST_F(ImageFileTest, ReducedPngHoldsTheRowsGiven)
+{
+    std::mt19937 random(44);
+    struct Case {
+        const char* name;
+        int channels;
+        bool grey, opaque;
+        int colorType;
+    } cases[] = {
+        {"grey", 4, true, true, PNG_COLOR_TYPE_GRAY},
+        {"grey and alpha", 4, true, false, PNG_COLOR_TYPE_RGB_ALPHA},
+        {"colour", 4, false, true, PNG_COLOR_TYPE_RGB},
+        {"colour and alpha", 4, false, false, PNG_COLOR_TYPE_RGB_ALPHA},
+        {"grey of RGB", 3, true, true, PNG_COLOR_TYPE_GRAY},
+        {"RGB", 3, false, true, PNG_COLOR_TYPE_RGB},
+    };
+    for (const Case& c : cases) {
+        for (int breaker = 0; breaker < 3; ++breaker) {
+            SCOPED_TRACE(std::string(c.name) + " breaker " + std::to_string(breaker));
+            const size_t n = static_cast<size_t>(c.channels);
+            const int width = 1 + static_cast<int>(random() % 70);
+            const int height = 1 + static_cast<int>(random() % 70);
+            const size_t pad = random() % 9;
+            const size_t span = static_cast<size_t>(width) * n + pad;
+            Bytes memory(span * static_cast<size_t>(height), 0xEE);
+            for (int y = 0; y < height; ++y) {
+                unsigned char* p = memory.data() + span * static_cast<size_t>(y);
+                unsigned char value = static_cast<unsigned char>(random());
+                for (int x = 0; x < width; ++x, p += n) {
+                    if (random() % 5 == 0) value = static_cast<unsigned char>(random());
+                    p[0] = value;
+                    p[1] = c.grey ? value : static_cast<unsigned char>(random());
+                    p[2] = c.grey ? value : static_cast<unsigned char>(random());
+                    if (n == 4) p[3] = c.opaque ? 255 : static_cast<unsigned char>(random());
+                }
+            }
+            int expected = c.colorType;
+            unsigned char* last = memory.data() + span * static_cast<size_t>(height - 1) + static_cast<size_t>(width - 1) * n;
+            if (breaker == 1 && c.grey) {
+                last[1] = static_cast<unsigned char>(last[0] ^ 1);
+                expected = c.opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA;
+            } else if (breaker == 2 && c.opaque && n == 4) {
+                last[3] = 254;
+                expected = PNG_COLOR_TYPE_RGB_ALPHA;
+            }
+            for (bool upwards : {false, true}) {
+                const unsigned char* first = upwards ? memory.data() + span * static_cast<size_t>(height - 1) : memory.data();
+                const ptrdiff_t stride = upwards ? -static_cast<ptrdiff_t>(span) : static_cast<ptrdiff_t>(span);
+                const std::string path = Path("reduced.png");
+                ASSERT_EQ(png_utils_save_rows_reduced_to_png(path.c_str(), first, stride, width, height, c.channels), 1);
+                EXPECT_EQ(PngColorType(ReadAll(path)), expected);
+                png_image image;
+                memset(&image, 0, sizeof image);
+                image.version = PNG_IMAGE_VERSION;
+                ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
+                image.format = n == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+                Bytes read(PNG_IMAGE_SIZE(image));
+                ASSERT_TRUE(png_image_finish_read(&image, nullptr, read.data(), 0, nullptr));
+                const size_t rowBytes = static_cast<size_t>(width) * n;
+                for (int y = 0; y < height; ++y) {
+                    const unsigned char* row = first + stride * y;
+                    ASSERT_EQ(Bytes(read.begin() + static_cast<ptrdiff_t>(rowBytes) * y, read.begin() + static_cast<ptrdiff_t>(rowBytes) * (y + 1)),
+                              Px(row, rowBytes))
+                        << "row " << y << (upwards ? " upwards" : "");
+                }
+            }
+        }
+    }
+    unsigned char px[4] = {0, 0, 0, 255};
+    EXPECT_EQ(png_utils_save_rows_reduced_to_png(nullptr, px, 4, 1, 1, 4), 0);
+    EXPECT_EQ(png_utils_save_rows_reduced_to_png(Path("z.png").c_str(), px, 4, 0, 1, 4), 0);
+    EXPECT_EQ(png_utils_save_rows_reduced_to_png(Path("z.png").c_str(), px, 4, 1, 1, 2), 0);
+}
+
 TEST_F(ImageFileTest, JpegSaverConvertsAndRecoversFromLibraryErrors)
 {
     struct Case {
@@ -492,6 +571,10 @@ TEST_F(ImageFileTest, PictureFilesThatCannotBeWrittenAreCounted)
          [&] { return png_utils_save_buffer_to_png((missing + ".png").c_str(), pixels, 4, 3, BMPColorSpaceRGBA); }, 0, 1},
         {"JPEG into a missing folder", [&] { return write_JPEG_file((missing + ".jpg").c_str(), 4, 3, pixels); }, 0, 1},
         {"a rendering buffer into a missing folder", [&] { return agg_save_png((missing + "-b.png").c_str(), &image.rb); }, 0, 1},
+        {"rows into a missing folder",
+         [&] { return png_utils_save_rgba_rows_to_png((missing + "-r.png").c_str(), pixels, 16, 4, 3, false); }, 0, 1},
+        {"reduced rows into a missing folder",
+         [&] { return png_utils_save_rows_reduced_to_png((missing + "-g.png").c_str(), pixels, 16, 4, 3, 4); }, 0, 1},
         {"PNG without a path", [&] { return png_utils_save_buffer_to_png(nullptr, pixels, 4, 3, BMPColorSpaceRGBA); }, 0, 0},
         {"PNG written", [&] { return png_utils_save_buffer_to_png(Path("ok.png").c_str(), pixels, 4, 3, BMPColorSpaceRGBA); }, 1, 0},
         {"JPEG written", [&] { return write_JPEG_file(Path("ok.jpg").c_str(), 4, 3, pixels); }, 1, 0},

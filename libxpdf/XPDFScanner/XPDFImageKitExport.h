@@ -16,7 +16,8 @@
 //    file of that name exists.
 // Decoded images are 8-bit RGB PNG files, decoded stencil and soft masks
 // 8-bit grey PNG files, masked images and stencil masks in colour RGBA PNG
-// files. JPEG data is copied
+// files; a decoded or masked image whose pixels are all opaque is written
+// RGB, and grey if they are all grey as well. JPEG data is copied
 // unchanged ("…JPEG") only where it shows the same picture as decoding would:
 // an image XObject (not inline) in DeviceGray, DeviceRGB or a one- or
 // three-component ICC space, with the default Decode.

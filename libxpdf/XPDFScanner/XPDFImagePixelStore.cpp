@@ -10,10 +10,8 @@
 
 namespace {
 
-// Layouts of png_utils_save_buffer_to_png.
+// The grey layout of png_utils_save_buffer_to_png.
 constexpr int kPNGGray = 0;
-constexpr int kPNGRGB = 2;
-constexpr int kPNGRGBA = 3;
 
 } // namespace
 
@@ -92,11 +90,13 @@ bool XPDFImagePixelStore::Picture::writePNG(const char *path) const
         written = png_utils_save_buffer_to_png(path, data, width, height, kPNGGray);
         break;
     case Layout::RGB:
-        written = png_utils_save_buffer_to_png(path, data, width, height, kPNGRGB);
+    case Layout::RGBA: {
+        // In the smallest layout that holds the pixels: a grey image decoded
+        // as RGB, or given a soft mask, is a third or a half of the bytes.
+        const int channels = static_cast<int>(this->channels());
+        written = png_utils_save_rows_reduced_to_png(path, data, static_cast<ptrdiff_t>(width) * channels, width, height, channels);
         break;
-    case Layout::RGBA:
-        written = png_utils_save_buffer_to_png(path, data, width, height, kPNGRGBA);
-        break;
+    }
     case Layout::Stencil: {
         auto makeRow = [this](int y, unsigned char *row) { rowToRGBA(static_cast<size_t>(y), row); };
         written = png_utils_save_rgba_rows_made_to_png(path, width, height, makeRow);

@@ -64,8 +64,9 @@ public:
         void toRGBA(unsigned char *out, bool flipRows) const;
         // The same for row `y` (top first) into `out` (width × 4 bytes).
         void rowToRGBA(size_t y, unsigned char *out) const;
-        // Writes the picture's PNG file: grey, RGB and RGBA as they are, a
-        // stencil as RGBA in its colour. On failure no file is left (and
+        // Writes the picture's PNG file: grey as it is, RGB and RGBA in the
+        // smallest layout that holds their pixels, a stencil as RGBA in its
+        // colour. On failure no file is left (and
         // the writers count the failure).
         bool writePNG(const char *path) const;
     };

@@ -263,7 +263,7 @@ TEST_F(ImageExport, StencilMaskInTheColourItPaints)
     PDFTestWriter pdf;
     std::string path = exportFrom(pdf, pdf.addStream("/Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8", std::string("\x80", 1)), 0, "Im1", teal);
     ASSERT_FALSE(path.empty());
-    EXPECT_EQ(scannertest::pngColorType(path), 2);
+    EXPECT_EQ(scannertest::pngColorType(path), 0);  // grey pixels, written grey
     expectRGB(load(path), 0, 0, 128, 128, 128);
 }
 
@@ -389,7 +389,7 @@ TEST_F(ImageExport, MaskStreamsAndColourKeys)
     // A colour-key mask is not applied.
     path = exportImage("/Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /Mask [0 10]", std::string("\x05", 1));
     ASSERT_FALSE(path.empty());
-    EXPECT_EQ(scannertest::pngColorType(path), 2);
+    EXPECT_EQ(scannertest::pngColorType(path), 0);
 
     // Inline images cannot carry mask streams; such a dictionary is refused.
     PDFTestWriter inlineMask;
