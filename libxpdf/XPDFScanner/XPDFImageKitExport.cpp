@@ -19,6 +19,7 @@
 #include "WzFileManager.h"
 #include "WzString.h"
 #include "XPDFImagePixelStore.h"
+#include "XPDFRGBLineMemo.h"
 #include "libagg.h"
 
 namespace {
@@ -217,12 +218,20 @@ bool decodeThroughColorMap(Stream *str, int width, int height, GfxImageColorMap 
         const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(channels);
         out.assign(rowBytes * static_cast<size_t>(height), 0);
         std::vector<unsigned char> rgb(channels == 4 ? static_cast<size_t>(width) * 3 : 0);
+        std::unique_ptr<XPDFRGBLineMemo> memo = channels != 1 && XPDFRGBLineMemo::Suits(colorMap) ? std::make_unique<XPDFRGBLineMemo>() : nullptr;
+        auto toRGB = [&](unsigned char *samples, unsigned char *line) {
+            if (memo) {
+                memo->getRGBLine(colorMap, samples, line, width);
+            } else {
+                colorMap->getRGBLine(samples, line, width);
+            }
+        };
         for (int y = 0; y < height && rows.next(); ++y) {
             unsigned char *row = out.data() + rowBytes * static_cast<size_t>(y);
             if (channels == 3) {
-                colorMap->getRGBLine(rows.samples(), row, width);
+                toRGB(rows.samples(), row);
             } else if (channels == 4) {
-                colorMap->getRGBLine(rows.samples(), rgb.data(), width);
+                toRGB(rows.samples(), rgb.data());
                 for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
                     std::copy(rgb.data() + 3 * x, rgb.data() + 3 * x + 3, row + 4 * x);
                 }
