@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -118,6 +119,20 @@ WzString *writePNG(WzString *path, std::vector<unsigned char> &pixels, int width
     }
 }
 
+// The eight one-bit samples of each byte, first bit highest, a byte each.
+struct BitsOfByte {
+    unsigned char bits[256][8];
+    constexpr BitsOfByte() : bits()
+    {
+        for (int b = 0; b < 256; ++b) {
+            for (int k = 0; k < 8; ++k) {
+                bits[b][k] = static_cast<unsigned char>((b >> (7 - k)) & 1);
+            }
+        }
+    }
+};
+constexpr BitsOfByte kBitsOfByte;
+
 // Reads an image's rows of samples and unpacks them to one byte per sample
 // (the high byte of 16-bit samples, as poppler's colour maps expect). A row
 // the data does not deliver in full is reported as missing, and so is every
@@ -182,6 +197,18 @@ private:
         if (bits_ == 16) {
             for (size_t i = 0; i < samples_.size(); ++i) {
                 samples_[i] = raw_[2 * i];
+            }
+            return;
+        }
+        if (bits_ == 1) {
+            // A byte at a time: a 300 dpi scanned page's stencil is twelve
+            // million samples, each taken out with a shift and a mask.
+            const size_t whole = samples_.size() / 8;
+            for (size_t i = 0; i < whole; ++i) {
+                std::memcpy(samples_.data() + 8 * i, kBitsOfByte.bits[raw_[i]], 8);
+            }
+            for (size_t i = 8 * whole; i < samples_.size(); ++i) {
+                samples_[i] = static_cast<unsigned char>((raw_[i >> 3] >> (7 - (i & 7))) & 1);
             }
             return;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -451,4 +452,34 @@ TEST_F(ImageExport, FileNamesAreSafeAndUnique)
     exportImage(dict, one, 0, "Same");
     exportImage(dict, one, 0, "Same");
     EXPECT_EQ(scannertest::filesIn(folder_.path()).size(), 5u);
+}
+
+// One-bit samples unpack to the bit each stands for, first bit highest: a
+// random grey image of one bit a sample (black 0, white 1) and a random
+// stencil, rows of every width from 1 to 40 (a row's last byte part used).
+TEST_F(ImageExport, OneBitSamplesUnpackToTheirBits)
+{
+    std::mt19937 random(23);
+    for (int width = 1; width <= 40; ++width) {
+        SCOPED_TRACE(width);
+        const int height = 3;
+        const size_t rowBytes = static_cast<size_t>(width + 7) / 8;
+        std::string data(rowBytes * height, '\0');
+        for (char &c : data) {
+            c = static_cast<char>(random() & 0xFF);
+        }
+        auto bit = [&](int x, int y) { return (static_cast<unsigned char>(data[static_cast<size_t>(y) * rowBytes + static_cast<size_t>(x) / 8]) >> (7 - x % 8)) & 1; };
+        const std::string size = "/Width " + std::to_string(width) + " /Height " + std::to_string(height);
+        Picture grey = load(exportImage(size + " /ColorSpace /DeviceGray /BitsPerComponent 1", data));
+        const unsigned char teal[3] = {64, 224, 208};
+        PDFTestWriter pdf;
+        Picture stencil = load(exportFrom(pdf, pdf.addStream(size + " /ImageMask true", data), 0, "Im1", teal));
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                ASSERT_EQ(grey.at(x, y)[0], bit(x, y) ? 255 : 0) << x << "," << y;
+                // A stencil paints where its sample is 0.
+                ASSERT_EQ(stencil.at(x, y)[3], bit(x, y) ? 0 : 255) << x << "," << y;
+            }
+        }
+    }
 }
