@@ -33,10 +33,25 @@ int blocksAlong(int pixels, float drawn)
     return k >= pixels ? pixels : static_cast<int>(k);
 }
 
-void premultiplyRows(unsigned char *first, unsigned width, unsigned height, int stride)
+// Premultiplies the rows that have a pixel with alpha below 255: an opaque
+// pixel stays as it is (c x 255 / 255, rounded, is c), and a loaded JPEG or
+// a page image is opaque throughout, which a look at the alpha bytes tells
+// for a fraction of the multiplying. `memory` is where the rows lie,
+// whichever way they run (a stride below zero runs them upwards).
+void premultiplyRows(unsigned char *memory, unsigned width, unsigned height, int stride)
 {
-    Agg2D::Image rows(first, width, height, stride);
-    rows.premultiply();
+    const size_t span = static_cast<size_t>(stride < 0 ? -static_cast<ptrdiff_t>(stride) : stride);
+    for (unsigned y = 0; y < height; ++y) {
+        unsigned char *row = memory + span * y;
+        unsigned char opaque = 255;
+        for (size_t x = 0; x < width; ++x) {
+            opaque &= row[kBytesPerPixel * x + 3];
+        }
+        if (opaque != 255) {
+            Agg2D::Image line(row, width, 1, static_cast<int>(span));
+            line.premultiply();
+        }
+    }
 }
 
 // Grey and RGB pictures are opaque: premultiplying leaves them as they are.

@@ -11,11 +11,13 @@
 
 #include "agg2d.h"
 
+#include "TestTempDir.h"
 #include "WzGarbager.h"
 #include "WzString.h"
 #include "XPDFImageKitPaths.h"
 #include "XPDFImageKitPicture.h"
 #include "XPDFImagePixelStore.h"
+#include "libagg.h"
 
 namespace {
 
@@ -276,3 +278,42 @@ TEST_F(PictureAveraging, StencilBlocksAreThoseOfItsPixels)
         }
     }
 }
+
+// A picture loaded from its file is premultiplied as the canvas draws it:
+// rows of opaque pixels (left as they are) among rows with alpha, read
+// either way up, give what premultiplying every pixel gives.
+TEST_F(PictureAveraging, LoadedPicturesArePremultipliedWhereTheyHaveAlpha)
+{
+    TestTempDir folder("wz-picture-premultiply");
+    std::mt19937 random(17);
+    const int width = 37, height = 29;
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        const bool opaque = y % 3 != 1;
+        for (int x = 0; x < width; ++x) {
+            unsigned char *p = pixels.data() + (static_cast<size_t>(y) * width + static_cast<size_t>(x)) * 4;
+            p[0] = static_cast<unsigned char>(random());
+            p[1] = static_cast<unsigned char>(random());
+            p[2] = static_cast<unsigned char>(random());
+            p[3] = opaque ? 255 : static_cast<unsigned char>(random() % 3 == 0 ? 255 : random());
+        }
+    }
+    const std::string path = folder.file("mixed.png");
+    ASSERT_EQ(png_utils_save_buffer_to_png(path.c_str(), pixels.data(), width, height, 3), 1);
+    for (bool flip : {false, true}) {
+        SCOPED_TRACE(flip);
+        agg::rendering_buffer reference;
+        ASSERT_EQ(agg_load_image_rgba32(path.c_str(), &reference, flip ? 1 : 0), 1);
+        Agg2D::Image whole(reference.buf(), reference.width(), reference.height(), reference.stride());
+        whole.premultiply();
+        XPDFImageKitPicture loaded(WzString::withChars(path.c_str()), flip);
+        ASSERT_TRUE(loaded.ok());
+        const agg::rendering_buffer &got = loaded.image().renBuf;
+        ASSERT_EQ(got.height(), reference.height());
+        for (int y = 0; y < height; ++y) {
+            EXPECT_EQ(std::memcmp(got.row_ptr(y), whole.renBuf.row_ptr(y), static_cast<size_t>(width) * 4), 0) << "row " << y;
+        }
+        std::free(reference.buf());
+    }
+}
+
