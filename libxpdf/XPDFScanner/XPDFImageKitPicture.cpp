@@ -1,6 +1,7 @@
 #include "XPDFImageKitPicture.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -37,9 +38,11 @@ int blocksAlong(int pixels, float drawn)
 // pixel stays as it is (c x 255 / 255, rounded, is c), and a loaded JPEG or
 // a page image is opaque throughout, which a look at the alpha bytes tells
 // for a fraction of the multiplying. `memory` is where the rows lie,
-// whichever way they run (a stride below zero runs them upwards).
-void premultiplyRows(unsigned char *memory, unsigned width, unsigned height, int stride)
+// whichever way they run (a stride below zero runs them upwards). True when
+// a pixel had alpha below 255.
+bool premultiplyRows(unsigned char *memory, unsigned width, unsigned height, int stride)
 {
+    bool anyAlpha = false;
     const size_t span = static_cast<size_t>(stride < 0 ? -static_cast<ptrdiff_t>(stride) : stride);
     for (unsigned y = 0; y < height; ++y) {
         unsigned char *row = memory + span * y;
@@ -50,8 +53,10 @@ void premultiplyRows(unsigned char *memory, unsigned width, unsigned height, int
         if (opaque != 255) {
             Agg2D::Image line(row, width, 1, static_cast<int>(span));
             line.premultiply();
+            anyAlpha = true;
         }
     }
+    return anyAlpha;
 }
 
 // Grey and RGB pictures are opaque: premultiplying leaves them as they are.
@@ -194,6 +199,88 @@ bool averageStencil(const XPDFImagePixelStore::Picture &stencil, bool flipRows, 
     return true;
 }
 
+// Side of the squares of picture pixels that are looked at for alpha.
+constexpr size_t kTile = 8;
+
+// The parts of a picture worth drawing: bands of whole rows of tiles (or of
+// columns, unless `alongRows`), as pixel rectangles x0, y0, x1, y1, holding
+// every pixel within `margin` pixels of one with alpha. Elsewhere the
+// filters read only transparent pixels, whose premultiplied colour is 0 and
+// leaves the canvas as it is. False when there is nothing to leave out.
+bool tilesWithAlpha(const agg::rendering_buffer &pixels, size_t margin, bool alongRows, std::vector<std::array<size_t, 4>> &runs)
+{
+    const size_t w = pixels.width(), h = pixels.height();
+    const size_t tw = (w + kTile - 1) / kTile, th = (h + kTile - 1) / kTile;
+    std::vector<unsigned char> painted(tw * th, 0);
+    for (size_t y = 0; y < h; ++y) {
+        const unsigned char *row = pixels.row_ptr(static_cast<int>(y));
+        unsigned char *tiles = painted.data() + (y / kTile) * tw;
+        for (size_t t = 0; t < tw; ++t) {
+            unsigned char alpha = 0;
+            for (size_t x = t * kTile, end = std::min(x + kTile, w); x < end; ++x) {
+                alpha |= row[kBytesPerPixel * x + 3];
+            }
+            tiles[t] |= alpha != 0;
+        }
+    }
+    // Grown by whole tiles, across and then down.
+    const size_t reach = (margin + kTile - 1) / kTile;
+    std::vector<unsigned char> across(tw * th, 0), needed(tw * th, 0);
+    for (size_t ty = 0; ty < th; ++ty) {
+        for (size_t tx = 0; tx < tw; ++tx) {
+            if (painted[ty * tw + tx]) {
+                for (size_t x = tx > reach ? tx - reach : 0; x <= std::min(tx + reach, tw - 1); ++x) {
+                    across[ty * tw + x] = 1;
+                }
+            }
+        }
+    }
+    size_t count = 0;
+    for (size_t ty = 0; ty < th; ++ty) {
+        for (size_t tx = 0; tx < tw; ++tx) {
+            if (across[ty * tw + tx]) {
+                for (size_t y = ty > reach ? ty - reach : 0; y <= std::min(ty + reach, th - 1); ++y) {
+                    count += needed[y * tw + tx] == 0;
+                    needed[y * tw + tx] = 1;
+                }
+            }
+        }
+    }
+    if (count == tw * th) {
+        return false;
+    }
+    // Whole bands of rows (or columns) of tiles: the canvas's scanlines then
+    // cross the picture from side to side as they cross the rectangle, and
+    // its image interpolator, which follows each scanline's stretch, finds
+    // every pixel where it would.
+    const size_t bands = alongRows ? th : tw;
+    std::vector<unsigned char> band(bands, 0);
+    for (size_t ty = 0; ty < th; ++ty) {
+        for (size_t tx = 0; tx < tw; ++tx) {
+            band[alongRows ? ty : tx] |= needed[ty * tw + tx];
+        }
+    }
+    runs.clear();
+    bool leftOut = false;
+    for (size_t i = 0; i < bands;) {
+        if (!band[i]) {
+            leftOut = true;
+            ++i;
+            continue;
+        }
+        const size_t first = i;
+        while (i < bands && band[i]) {
+            ++i;
+        }
+        if (alongRows) {
+            runs.push_back({0, first * kTile, w, std::min(i * kTile, h)});
+        } else {
+            runs.push_back({first * kTile, 0, std::min(i * kTile, w), h});
+        }
+    }
+    return leftOut;
+}
+
 } // namespace
 
 XPDFImageKitPicture::XPDFImageKitPicture(WzString *path, bool flipRows, XPDFImagePixelStore *store, WzSize drawn) : drawn_(drawn)
@@ -206,7 +293,7 @@ XPDFImageKitPicture::XPDFImageKitPicture(WzString *path, bool flipRows, XPDFImag
             return;
         }
         // The buffer may run bottom-up (negative stride): the image keeps its rows.
-        premultiplyRows(buffer_.buf(), buffer_.width(), buffer_.height(), buffer_.stride());
+        mayBeTransparent_ = premultiplyRows(buffer_.buf(), buffer_.width(), buffer_.height(), buffer_.stride());
         if (!averageLoaded()) {
             std::free(buffer_.buf());
             return;
@@ -224,6 +311,7 @@ bool XPDFImageKitPicture::takeFromStore(WzString *path, bool flipRows, XPDFImage
     }
     sourceWidth_ = kept->width;
     sourceHeight_ = kept->height;
+    mayBeTransparent_ = mayBeTransparent(*kept);
     blockX_ = blocksAlong(sourceWidth_, drawn_.width);
     blockY_ = blocksAlong(sourceHeight_, drawn_.height);
     const size_t width = static_cast<size_t>(kept->width);
@@ -306,6 +394,70 @@ int XPDFImageKitPicture::blockHeightFor(WzSize drawn) const
     return blocksAlong(sourceHeight_, drawn.height);
 }
 
+bool XPDFImageKitPicture::addDrawnTiles(Agg2D &canvas, double x1, double y1, double x2, double y2, double farX, double farY) const
+{
+    // Bands are drawn in place of the whole rectangle only where that gives
+    // the very same pixels: where the picture has transparent parts to leave
+    // out, and where each side of the rectangle lies along an axis of the
+    // rasterizer's grid of subpixels (both its ends on the same column or
+    // row of them), so that the bands' pieces of it add up to it exactly. A
+    // page turned a quarter keeps a trace of sine in its float matrix (an
+    // edge off by 1e-4 pixel) that the grid does not see.
+    if (!mayBeTransparent_ || !(drawn_.width > 0.0f) || !(drawn_.height > 0.0f)) {
+        return false;
+    }
+    const agg::trans_affine &m = canvas.transformCTM();
+    auto corner = [&m](double x, double y) {
+        m.transform(&x, &y);
+        return std::array<long long, 2>{std::llround(x * agg::poly_subpixel_scale), std::llround(y * agg::poly_subpixel_scale)};
+    };
+    const std::array<long long, 2> corners[4] = {corner(x1, y1), corner(x2, y1), corner(x2, y2), corner(x1, y2)};
+    for (int i = 0; i < 4; ++i) {
+        const std::array<long long, 2> &a = corners[i], &b = corners[(i + 1) % 4];
+        if (a[0] != b[0] && a[1] != b[1]) {
+            return false;
+        }
+    }
+    // The picture's rows lie along the canvas's scanlines when its first row
+    // (from the first corner to the second) keeps to one row of subpixels.
+    const bool alongRows = corners[0][1] == corners[1][1];
+    // Image pixels a canvas pixel's filter reads around its own: the filter
+    // reaches a pixel beyond the pixels the canvas pixel covers.
+    const double perPixel = std::max({1.0, static_cast<double>(image_.width()) / drawn_.width, static_cast<double>(image_.height()) / drawn_.height});
+    const size_t margin = static_cast<size_t>(std::ceil(2.0 * perPixel)) + 3;
+    std::vector<std::array<size_t, 4>> runs;
+    try {
+        if (!tilesWithAlpha(image_.renBuf, margin, alongRows, runs)) {
+            return false;
+        }
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    // Image pixel edges on the canvas's current coordinates, held within the
+    // rectangle; its own edges exactly.
+    const double w = image_.width(), h = image_.height();
+    auto along = [](size_t edge, double pixels, double from, double to, double far) {
+        if (edge == 0) {
+            return from;
+        }
+        const double at = from + (far - from) * (static_cast<double>(edge) / pixels);
+        return static_cast<double>(edge) >= pixels || (to - at) * (to - from) <= 0.0 ? to : at;
+    };
+    agg::path_storage path;
+    for (const std::array<size_t, 4> &run : runs) {
+        const double left = along(run[0], w, x1, x2, farX), right = along(run[2], w, x1, x2, farX);
+        const double top = along(run[1], h, y1, y2, farY), bottom = along(run[3], h, y1, y2, farY);
+        path.move_to(left, top);
+        path.line_to(right, top);
+        path.line_to(right, bottom);
+        path.line_to(left, bottom);
+        path.close_polygon();
+    }
+    canvas.resetPath();
+    canvas.addPath(path);
+    return true;
+}
+
 void XPDFImageKitPicture::draw(Agg2D &canvas, double x1, double y1, double x2, double y2) const
 {
     if (blockX_ == 1 && blockY_ == 1) {
@@ -316,7 +468,11 @@ void XPDFImageKitPicture::draw(Agg2D &canvas, double x1, double y1, double x2, d
         // of its cost. A page image of 150 dpi merged onto the 144 dpi
         // canvas took a third of the page's time.
         canvas.setImageResample(Agg2D::ResampleOnZoomOut);
-        canvas.drawImage(image_, x1, y1, x2, y2);
+        if (addDrawnTiles(canvas, x1, y1, x2, y2, x2, y2)) {
+            canvas.drawImagePath(image_, x1, y1, x2, y2);
+        } else {
+            canvas.drawImage(image_, x1, y1, x2, y2);
+        }
         return;
     }
     // Averaged blocks are still resampled: interpolating them as well would
@@ -328,8 +484,11 @@ void XPDFImageKitPicture::draw(Agg2D &canvas, double x1, double y1, double x2, d
     // the rectangle (the same down the rows).
     const double wide = static_cast<double>(image_.width()) * blockX_ / sourceWidth_;
     const double high = static_cast<double>(image_.height()) * blockY_ / sourceHeight_;
-    canvas.addRectPath(x1, y1, x2, y2);
-    canvas.drawImagePath(image_, x1, y1, x1 + (x2 - x1) * wide, y1 + (y2 - y1) * high);
+    const double farX = x1 + (x2 - x1) * wide, farY = y1 + (y2 - y1) * high;
+    if (!addDrawnTiles(canvas, x1, y1, x2, y2, farX, farY)) {
+        canvas.addRectPath(x1, y1, x2, y2);
+    }
+    canvas.drawImagePath(image_, x1, y1, farX, farY);
 }
 
 XPDFImageKitPicture::~XPDFImageKitPicture()

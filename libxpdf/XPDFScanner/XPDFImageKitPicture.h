@@ -52,12 +52,20 @@ public:
     // Draws the picture over the rectangle (x1, y1)–(x2, y2) of the canvas's
     // current coordinates, its first row along y1, as Agg2D::drawImage does,
     // resampled where it was averaged or more than 1.125 of its pixels fall
-    // on one (the canvas's image resampling is set so).
+    // on one (the canvas's image resampling is set so). Along the canvas's
+    // axes only the bands of the picture (whole rows or columns of it, along
+    // the canvas's scanlines) near pixels with alpha are drawn: the others
+    // would leave the canvas as it is, and a 300 dpi text mask merged with
+    // its page image is mostly blank.
     void draw(Agg2D &canvas, double x1, double y1, double x2, double y2) const;
 
 private:
     bool takeFromStore(WzString *path, bool flipRows, XPDFImagePixelStore *store);
     bool averageLoaded();
+    // Sets the canvas's path to the bands of the picture worth drawing when
+    // that gives the pixels the whole rectangle (x1, y1)-(x2, y2) gives, the
+    // picture laid over (x1, y1)-(farX, farY); false to draw the rectangle.
+    bool addDrawnTiles(Agg2D &canvas, double x1, double y1, double x2, double y2, double farX, double farY) const;
 
     agg::rendering_buffer buffer_;
     Agg2D::Image image_;
@@ -67,6 +75,7 @@ private:
     WzSize drawn_ = WzSizeZero;
     int blockX_ = 1;
     int blockY_ = 1;
+    bool mayBeTransparent_ = true;  // false once known opaque
 };
 
 #endif

@@ -317,3 +317,90 @@ TEST_F(PictureAveraging, LoadedPicturesArePremultipliedWhereTheyHaveAlpha)
     }
 }
 
+// Along the canvas's axes only the bands near pixels with alpha are drawn:
+// the canvas comes out byte for byte as when the whole rectangle is drawn
+// (the procedure kept here), over a canvas already painted, for sparse
+// stencils and pictures with transparent parts, drawn one to one,
+// averaged, enlarged, turned a quarter (exactly, and with a float matrix's
+// trace of sine), mirrored, with rows either way up; turned by another
+// angle the whole rectangle is drawn.
+TEST_F(PictureAveraging, TilesNearAlphaPaintWhatTheWholeRectanglePaints)
+{
+    struct Case {
+        const char *name;
+        bool stencil;
+        int width, height;
+        WzTransform unitToCanvas;  // canvas of 160 x 160
+        bool flip;
+    } cases[] = {
+        {"one to one", true, 150, 140, {150, 0, 0, 140, 5, 10}, false},
+        {"averaged 2x", true, 313, 300, {150, 0, 0, 145, 5, 5}, true},
+        {"averaged 3.3x, remainders", true, 497, 301, {150, 0, 0, 90, 3, 40}, false},
+        {"enlarged", true, 60, 50, {150, 0, 0, 130, 5, 5}, false},
+        {"quarter turn, averaged", true, 313, 320, {0, 150, -150, 0, 155, 5}, true},
+        {"nearly a quarter turn", true, 313, 320, {-7.3e-6f, 150, -150, 1.04e-5f, 155, 5}, false},
+        {"mirrored", true, 200, 170, {-150, 0, 0, 140, 155, 10}, false},
+        {"upside down, averaged", true, 640, 420, {150, 0, 0, -150, 5, 155}, true},
+        {"transparent parts", false, 170, 150, {150, 0, 0, 140, 4, 7}, false},
+        {"turned thirty degrees", true, 313, 300, {130, 75, -75, 130, 60, 0}, false},
+    };
+    XPDFImagePixelStore store;
+    std::mt19937 random(29);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<XPDFImagePixelStore::Picture> picture;
+        if (c.stencil) {
+            // Blocks of strokes on a blank mask, blank bands of rows and of
+            // columns between them.
+            picture = strokes(c.width, c.height, static_cast<unsigned>(random()));
+            for (size_t i = 0; i < picture->samples.size(); ++i) {
+                const size_t x = i % static_cast<size_t>(c.width), y = i / static_cast<size_t>(c.width);
+                if (x / 40 % 3 != 0 || y / 40 % 3 != 0) {
+                    picture->samples[i] = 255;
+                }
+            }
+        } else {
+            picture = noise(c.width, c.height, static_cast<unsigned>(random()));
+            for (size_t i = 0; i < picture->samples.size(); i += 4) {
+                const size_t pixel = i / 4, x = pixel % static_cast<size_t>(c.width), y = pixel / static_cast<size_t>(c.width);
+                if (x > 60 || y < 30) {
+                    picture->samples[i + 3] = 0;
+                }
+            }
+        }
+        WzString *path = WzString::withChars((std::string("/nowhere/tiles ") + c.name).c_str());
+        store.keep(path, picture);
+        XPDFImageKitPicture kit(path, c.flip, &store, XPDFImageKitPicture::DrawnSize(c.unitToCanvas));
+        ASSERT_TRUE(kit.ok());
+        std::vector<unsigned char> background(160 * 160 * 4);
+        for (size_t i = 0; i < background.size(); i += 4) {
+            background[i] = static_cast<unsigned char>(i / 4 % 160);
+            background[i + 1] = static_cast<unsigned char>(i / 640);
+            background[i + 2] = 90;
+            background[i + 3] = 255;
+        }
+        std::vector<unsigned char> got = background, expected = background;
+        for (bool whole : {false, true}) {
+            Agg2D canvas;
+            canvas.attach((whole ? expected : got).data(), 160, 160, 160 * 4);
+            canvas.setTransformCTM(AGGMatrixFromWzTransform(c.unitToCanvas));
+            if (!whole) {
+                kit.draw(canvas, 0.0, 0.0, 1.0, 1.0);
+            } else if (kit.blockWidth() == 1 && kit.blockHeight() == 1) {
+                canvas.setImageResample(Agg2D::ResampleOnZoomOut);
+                canvas.drawImage(kit.image(), 0.0, 0.0, 1.0, 1.0);
+            } else {
+                canvas.setImageResample(Agg2D::ResampleAlways);
+                canvas.addRectPath(0.0, 0.0, 1.0, 1.0);
+                canvas.drawImagePath(kit.image(), 0.0, 0.0, static_cast<double>(kit.image().width()) * kit.blockWidth() / c.width,
+                                     static_cast<double>(kit.image().height()) * kit.blockHeight() / c.height);
+            }
+        }
+        EXPECT_NE(expected, background);
+        size_t differing = 0;
+        for (size_t i = 0; i < got.size(); ++i) {
+            differing += got[i] != expected[i];
+        }
+        EXPECT_EQ(differing, 0u);
+    }
+}
