@@ -31,7 +31,28 @@ size_t countOf(const std::string& text, const std::string& part) {
     return count;
 }
 
-class WzDocxPageAnchorTest : public ScratchTest {};
+class WzDocxPageAnchorTest : public ScratchTest {
+protected:
+    // Writes the pages as "<name>.pdf", converts them page by page into a
+    // package "<name>.docx" and checks it.
+    void convert(PDFTestWriter& pdf, const std::vector<PDFTestWriter::Page>& pages, const std::string& name) {
+        ASSERT_TRUE(pdf.writeFile(path(name + ".pdf"), pdf.addPages(pages)));
+        const std::string settings = std::string(WZ_RESOURCES_DIR) + "/WzPDFParser.bundle/PDFCMap/cmapfile";
+        XPDFDocument document(autoreleasedPath(path(name + ".pdf")), autoreleasedPath(settings), nullptr, nullptr);
+        ASSERT_TRUE(document.isOpenSuccess());
+        const int count = static_cast<int>(pages.size());
+        WzDocxPDFExporter exporter;
+        exporter.pageCount = count;
+        exporter.convertPDFBegin(autoreleasedPath(path(name + ".docx")));
+        for (int index = 1; index <= count; ++index) {
+            ASSERT_TRUE(exporter.convertPDFPage(document.getPage(index), index, count, false));
+            exporter.writePagesInOrderIfReadyTemp();
+        }
+        ASSERT_TRUE(exporter.convertPDFEnd(nullptr));
+        std::string report;
+        EXPECT_TRUE(validatePackage(path(name + ".docx"), &report)) << report;
+    }
+};
 
 TEST_F(WzDocxPageAnchorTest, ImagesWithAndWithoutTextReachTheDocument) {
     WzDocxManager::DestoryInstance();
@@ -46,22 +67,8 @@ TEST_F(WzDocxPageAnchorTest, ImagesWithAndWithoutTextReachTheDocument) {
     pages[0].content = "BT /F1 12 Tf 72 720 Td (Hello) Tj ET q 200 0 0 100 72 500 cm /Im1 Do Q";
     pages[1].content = "q 200 0 0 100 72 500 cm /Im1 Do Q";
     for (PDFTestWriter::Page& page : pages) page.resources = resources;
-    ASSERT_TRUE(pdf.writeFile(path("pictures.pdf"), pdf.addPages(pages)));
-    const std::string settings = std::string(WZ_RESOURCES_DIR) + "/WzPDFParser.bundle/PDFCMap/cmapfile";
-    XPDFDocument document(autoreleasedPath(path("pictures.pdf")), autoreleasedPath(settings), nullptr, nullptr);
-    ASSERT_TRUE(document.isOpenSuccess());
-
-    WzDocxPDFExporter exporter;
-    exporter.pageCount = 2;
-    exporter.convertPDFBegin(autoreleasedPath(path("pictures.docx")));
-    for (int index = 1; index <= 2; ++index) {
-        ASSERT_TRUE(exporter.convertPDFPage(document.getPage(index), index, 2, false));
-        exporter.writePagesInOrderIfReadyTemp();
-    }
-    ASSERT_TRUE(exporter.convertPDFEnd(nullptr));
-
-    std::string report;
-    EXPECT_TRUE(validatePackage(path("pictures.docx"), &report)) << report;
+    convert(pdf, pages, "pictures");
+    if (HasFatalFailure()) return;
     Archive archive;
     ASSERT_TRUE(readArchive(path("pictures.docx"), archive));
     const std::string& xml = archive.entries["word/document.xml"];
@@ -125,3 +132,52 @@ TEST(WzDocxPageAnchor, PicturesNoParagraphTakesHangOnABlankParagraphOfTheFirstSe
 }
 
 }  // namespace
+
+// Exported pictures are written only where a picture of the package names
+// them: a stencil shown whole and then cut, an image shown only cut on one
+// page and whole on the next. Every picture the document names is in the
+// package, and the whole image of the first page is not.
+TEST_F(WzDocxPageAnchorTest, PicturesShownWholeAndCutAllReachThePackage) {
+    WzDocxManager::DestoryInstance();
+    PDFTestWriter pdf;
+    const std::string pixels("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\xff", 12);
+    const int image = pdf.addStream(
+        "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8", pixels);
+    const int stencil = pdf.addStream("/Type /XObject /Subtype /Image /Width 8 /Height 2 /ImageMask true",
+                                      std::string("\x0f\xf0", 2));
+    const std::string resources = "<< /XObject << /Im1 " + PDFTestWriter::ref(image) + " /Im2 " +
+                                  PDFTestWriter::ref(stencil) + " >> >>";
+    std::vector<PDFTestWriter::Page> pages(2);
+    pages[0].content =
+        "q 0 0 1 rg 200 0 0 50 72 700 cm /Im2 Do Q "
+        "q 72 560 100 50 re W n 0 0 1 rg 200 0 0 50 72 560 cm /Im2 Do Q "
+        "q 72 400 100 50 re W n 200 0 0 100 72 400 cm /Im1 Do Q";
+    pages[1].content = "q 200 0 0 100 72 500 cm /Im1 Do Q";
+    for (PDFTestWriter::Page& page : pages) page.resources = resources;
+    convert(pdf, pages, "cut");
+    if (HasFatalFailure()) return;
+    Archive archive;
+    ASSERT_TRUE(readArchive(path("cut.docx"), archive));
+    const std::string& xml = archive.entries["word/document.xml"];
+    EXPECT_EQ(countOf(xml, "<v:imagedata "), 4u) << xml;
+    std::vector<std::string> media;
+    for (const auto& entry : archive.entries) {
+        if (entry.first.rfind("word/media/", 0) == 0) media.push_back(entry.first);
+    }
+    size_t stencils = 0, cuts = 0, wholeImages = 0;
+    for (const std::string& name : media) {
+        stencils += name.find("_Stencil_") != std::string::npos;
+        cuts += name.find("_Cliped_") != std::string::npos;
+        wholeImages += name.find("IMG_Im1_") != std::string::npos && name.find("_Cliped_") == std::string::npos;
+    }
+    EXPECT_EQ(media.size(), 4u);
+    EXPECT_EQ(stencils, 1u);
+    EXPECT_EQ(cuts, 2u);
+    EXPECT_EQ(wholeImages, 1u);
+    // Every relationship of a picture names a part of the package.
+    const std::string& rels = archive.entries["word/_rels/document.xml.rels"];
+    for (const std::string& name : media) {
+        EXPECT_NE(rels.find(name.substr(5)), std::string::npos) << name << "\n" << rels;
+    }
+    EXPECT_EQ(countOf(rels, "media/"), 4u) << rels;
+}
