@@ -145,14 +145,15 @@ WzRect XPDFImageKitCanvas::clipBounds()
     }
     WzRect pixels = {{static_cast<float>(box.x1), static_cast<float>(box.y1)}, {static_cast<float>(box.x2 - box.x1), static_cast<float>(box.y2 - box.y1)}};
     WzRect bounds = WzRectApplyAffineTransform(pixels, WzTransformInvert(scale_));
-    bounds.origin.x = std::round(bounds.origin.x);
-    bounds.origin.y = std::round(bounds.origin.y);
-    // A whole size comes back from pixels a hair above itself (float sums
-    // through the scale and its inverse): not a unit more.
-    constexpr float kHair = 1e-3f;
-    bounds.size.width = std::ceil(bounds.size.width - kHair);
-    bounds.size.height = std::ceil(bounds.size.height - kHair);
-    return bounds;
+    // Grown out to whole units, so that the picture holds all the clips
+    // leave (a rounded origin cut up to half a unit off one side). An edge
+    // comes back from pixels a hair off a whole number (float sums through
+    // the scale and its inverse): within a thousandth it counts as on it.
+    constexpr double kHair = 1e-3;
+    const double x1 = std::floor(bounds.origin.x + kHair), y1 = std::floor(bounds.origin.y + kHair);
+    const double x2 = std::ceil(static_cast<double>(bounds.origin.x) + bounds.size.width - kHair);
+    const double y2 = std::ceil(static_cast<double>(bounds.origin.y) + bounds.size.height - kHair);
+    return WzRect{{static_cast<float>(x1), static_cast<float>(y1)}, {static_cast<float>(std::max(x2 - x1, 0.0)), static_cast<float>(std::max(y2 - y1, 0.0))}};
 }
 
 WzRect XPDFImageKitCanvas::pixelRect(WzRect pageRect) const

@@ -58,8 +58,9 @@ public:
     // order, mapped by its own transform and then by `after`, under the
     // non-zero rule. False when the array holds no path.
     bool clipTo(WzArray *clipPaths, WzTransform after);
-    // The canvas clip box in page units: origin rounded to whole numbers,
-    // size rounded up; WzRectZero when the clips leave nothing.
+    // The canvas clip box in page units, grown out to whole numbers (an
+    // edge within a thousandth of one counts as on it); WzRectZero when the
+    // clips leave nothing.
     WzRect clipBounds();
     // `pageRect` (page units) in whole canvas pixels.
     WzRect pixelRect(WzRect pageRect) const;

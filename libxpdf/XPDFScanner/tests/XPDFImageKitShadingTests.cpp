@@ -155,6 +155,12 @@ TEST_F(ShadingTest, WholePageAndTopEdge)
     // A clip box touching the top of the page is at y = 0 in page space.
     ASSERT_NE(draw(shading.get(), clips({{{20, 150}, {30, 50}}})), nullptr);
     expectRect(rect_, 20, 0, 30, 50);
+
+    // One off whole units is held whole: grown out to them on every side.
+    ASSERT_NE(draw(shading.get(), clips({{{10.3f, 20.3f}, {30, 10}}})), nullptr);
+    expectRect(rect_, 10, 169, 31, 11);
+    ASSERT_NE(draw(shading.get(), clips({{{10.7f, 20.7f}, {30, 10}}})), nullptr);
+    expectRect(rect_, 10, 169, 31, 11);
 }
 
 // A picture that would have more than kMaxShadingPixels pixels is drawn at
