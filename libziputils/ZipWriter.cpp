@@ -1,15 +1,11 @@
 #include "ZipWriter.h"
 
-#include <libdeflate.h>
 #include <zip.h>
 #include <zlib.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
-#include <memory>
-#include <new>
 #include <strings.h>
 #include <ctime>
 #include <sys/stat.h>
@@ -63,12 +59,7 @@ bool storedAsItIs(const char* entryName)
 // thousands of drawings writes tens of megabytes of XML, where the default
 // level takes twice the time for a quarter less (22 MB: 0.093 s and 762 KB
 // against 0.040 s and 1,028 KB); smaller entries keep the default level.
-// They are read whole and deflated in one call by libdeflate, which with
-// its checksum takes half of zlib's instructions for a smaller result
-// (18.7 MB of XML: 281 against 525 million, 939 KB against 993 KB); up to
-// kWholeDeflateSize, larger ones are streamed through zlib.
 const long long kFastDeflateSize = 4LL * 1024 * 1024;
-const long long kWholeDeflateSize = 512LL * 1024 * 1024;
 
 // The deflate level of an entry of `size` bytes.
 int deflateLevelForSize(long long size)
@@ -90,51 +81,6 @@ int copyFileIntoEntry(zipFile archive, FILE* file)
   }
 }
 
-// An entry's data deflated whole: the raw deflate stream, its length, and
-// the data's checksum and length.
-struct WholeDeflated {
-  std::unique_ptr<unsigned char[]> packed;
-  size_t packedSize = 0;
-  uint32_t crc = 0;
-  size_t size = 0;
-};
-
-// Reads `size` bytes of the open file and deflates them at the fastest
-// level; false when the memory could not be had, the file did not hold
-// `size` bytes or the data did not deflate to a quarter of its size.
-bool deflateWhole(FILE* file, size_t size, WholeDeflated& out)
-{
-  std::unique_ptr<unsigned char[]> data(new (std::nothrow) unsigned char[size]);
-  if (data == nullptr || fread(data.get(), 1, size, file) != size || fgetc(file) != EOF)
-    return false;
-  libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
-  if (compressor == nullptr)
-    return false;
-  // Room for a quarter of the data: what deflates worse (pictures, other
-  // packed data) is streamed instead, and the memory held stays small.
-  const size_t room = size / 4 + 4096;
-  out.packed.reset(new (std::nothrow) unsigned char[room]);
-  out.packedSize =
-      out.packed ? libdeflate_deflate_compress(compressor, data.get(), size, out.packed.get(), room) : 0;
-  libdeflate_free_compressor(compressor);
-  out.crc = libdeflate_crc32(0, data.get(), size);
-  out.size = size;
-  return out.packedSize > 0;
-}
-
-// Writes the deflated data raw into a new entry with its checksum and size;
-// 0 on success.
-int addRawDeflated(zipFile archive, const char* entryName, const zip_fileinfo& info, const WholeDeflated& data)
-{
-  int result = zipOpenNewFileInZip2_64(archive, entryName, &info, nullptr, 0, nullptr, 0, nullptr,
-                                       Z_DEFLATED, Z_BEST_SPEED, 1, 0);
-  if (result != ZIP_OK)
-    return result;
-  result = zipWriteInFileInZip(archive, data.packed.get(), static_cast<unsigned>(data.packedSize));
-  const int closed = zipCloseFileInZipRaw64(archive, data.size, data.crc);
-  return result == ZIP_OK ? closed : result;
-}
-
 } // namespace
 
 int ZipAdd(HZIP zip, const char* entryName, const char* filePath)
@@ -153,16 +99,6 @@ int ZipAdd(HZIP zip, const char* entryName, const char* filePath)
   fillFileInfo(info, status.st_mtime);
   int zip64 = static_cast<unsigned long long>(status.st_size) >= 0xffffffffULL ? 1 : 0;
   const bool stored = storedAsItIs(entryName);
-  if (!stored && status.st_size > kFastDeflateSize && status.st_size <= kWholeDeflateSize) {
-    WholeDeflated whole;
-    if (deflateWhole(file, static_cast<size_t>(status.st_size), whole)) {
-      fclose(file);
-      return addRawDeflated(zip->archive, entryName, info, whole);
-    }
-    // Short of memory, the file changed or its data deflates little:
-    // streamed instead, from the start.
-    rewind(file);
-  }
   int result = zipOpenNewFileInZip64(zip->archive, entryName, &info, nullptr, 0, nullptr, 0,
                                      nullptr, stored ? 0 : Z_DEFLATED,
                                      stored ? 0 : deflateLevelForSize(status.st_size), zip64);

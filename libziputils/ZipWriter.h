@@ -2,9 +2,9 @@
 
 // A small ZIP archive writer: create an archive, add files from disk under
 // entry names (Deflate-compressed, but PNG and JPEG files, which are
-// compressed already, stored as they are; entries over 4 MB read whole and
-// deflated at the fastest level), close it.  The archive is complete only
-// after a successful close.
+// compressed already, stored as they are; entries over 4 MB at the fastest
+// deflate level), close it.  The archive is complete only after a
+// successful close.
 
 struct ZipWriterHandle;
 typedef ZipWriterHandle* HZIP;
