@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -137,7 +138,9 @@ TEST_F(ZipFolderTest, PicturesAreStoredOtherFilesDeflated)
 
 // An entry over 4 MB (a page of thousands of drawings) is deflated at the
 // fastest level, which the archive records in the entry's flags (bits 1-2
-// both set); a smaller one at the default level. Both read back unchanged.
+// both set); a smaller one at the default level. All read back unchanged
+// with their checksums (a large entry's worked out apart from zlib), also a
+// large entry that does not compress (every byte value, in no order).
 TEST_F(ZipFolderTest, LargeEntriesAreDeflatedAtTheFastestLevel)
 {
   makeFolder("work");
@@ -145,16 +148,25 @@ TEST_F(ZipFolderTest, LargeEntriesAreDeflatedAtTheFastestLevel)
   for (int i = 0; large.size() <= 4u * 1024 * 1024; ++i)
     large += "<v:shape id=\"" + std::to_string(i) + "\" path=\"m0,0l" + std::to_string(i % 997) + ",0e\"/>\n";
   const std::string small = large.substr(0, 100000);
+  std::string noise(4u * 1024 * 1024 + 333, '\0');
+  uint32_t state = 44;
+  for (char& byte : noise) {
+    state = state * 1664525u + 1013904223u;
+    byte = static_cast<char>(state >> 24);
+  }
   makeFile("work/large.xml", large);
   makeFile("work/small.xml", small);
+  makeFile("work/noise.bin", noise);
   ASSERT_EQ(wz_zip_folder(path("work").c_str(), path("out.zip").c_str()), WZ_ZIP_SUCCESS);
   Entries entries;
   ASSERT_TRUE(readArchive(path("out.zip"), entries));
   EXPECT_EQ(entries["large.xml"], large);
   EXPECT_EQ(entries["small.xml"], small);
+  EXPECT_TRUE(entries["noise.bin"] == noise);
   unzFile archive = unzOpen64(path("out.zip").c_str());
   ASSERT_NE(archive, nullptr);
-  for (const auto& expected : std::map<std::string, unsigned long>{{"large.xml", 6}, {"small.xml", 0}}) {
+  for (const auto& expected :
+       std::map<std::string, unsigned long>{{"large.xml", 6}, {"small.xml", 0}, {"noise.bin", 6}}) {
     SCOPED_TRACE(expected.first);
     ASSERT_EQ(unzLocateFile(archive, expected.first.c_str(), 1), UNZ_OK);
     unz_file_info64 info;
