@@ -90,7 +90,7 @@ double tilesSeconds(int rounds)
         const auto start = Clock::now();
         WzArray* groups = page->findIntersectImagesGroups(tiles);
         best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-        if (groups->count != 1) std::printf("tiles: %d groups\n", groups->count);
+        if (groups->count != 1) std::printf("tiles: %lld groups\n", (long long)groups->count);
         groups->release();
         tiles->release();
         page->release();

@@ -123,11 +123,6 @@ void completeStyleFlags(WzString* fontName, bool& isBold, bool& isItalic, bool& 
         isItalic = true;
 }
 
-WzString* ownedCopy(WzString* text)
-{
-    return text ? WzString::InitWithChars(text->UTF8String()) : nullptr;
-}
-
 // ----- Name cleaning --------------------------------------------------------
 
 bool isTrailingSeparator(char c)
