@@ -25,17 +25,21 @@ public:
     template <typename Ask>
     Answer answer(const std::string& key, Ask ask)
     {
+        unsigned long asked;
         {
             std::lock_guard<std::mutex> guard(lock_);
             settle();
             auto found = answers_.find(key);
             if (found != answers_.end())
                 return found->second;
+            asked = generation_;
         }
         Answer answer = ask();
         std::lock_guard<std::mutex> guard(lock_);
         settle();
-        answers_.insert_or_assign(key, answer);
+        // An answer worked out from a list that changed meanwhile is not kept.
+        if (generation_ == asked)
+            answers_.insert_or_assign(key, answer);
         return answer;
     }
 
