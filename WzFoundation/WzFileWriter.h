@@ -74,6 +74,11 @@ protected:
     // kept by _commit(count): a tag of several pieces reaches the buffer in
     // one step.  Null when there is no file or `count` is beyond the buffer.
     char* _reserve(size_t count);
+    // The same without handing anything to the stream: null when the
+    // gathered output has no room for `count` bytes (or there is no file).
+    char* _room(size_t count) {
+        return _handle && count <= kBufferSize - _buffered ? _buffer.get() + _buffered : nullptr;
+    }
     void _commit(size_t count) { _buffered += count; }
     // Moves to the end of the file; false when there is no file or it cannot
     // be sought.

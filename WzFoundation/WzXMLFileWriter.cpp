@@ -28,10 +28,6 @@ const size_t kCharactersLimit = 1023;
 
 const char kReplacementCharacter[] = "\xEF\xBF\xBD";  // U+FFFD
 
-// Hands `count` bytes of `text` to `sink(bytes, length)`, runs of acceptable
-// bytes in one piece.  Escapes the four markup characters when asked; always
-// replaces invalid UTF-8 with U+FFFD and drops what XML 1.0 does not allow in
-// a document.
 // The bytes written as they are, with and without escaping markup: ASCII
 // from the blank on, tab, line feed and carriage return (less the four markup
 // characters when escaping).
@@ -49,33 +45,44 @@ struct PlainBytes {
 };
 constexpr PlainBytes kPlainBytes;
 
+// The length of the run of bytes from `i` on that are written as they
+// are.
+size_t plainEnd(const unsigned char* bytes, size_t i, size_t count, bool escapeMarkup) {
+    const bool* plain = kPlainBytes.plain[escapeMarkup ? 1 : 0];
+    // Most text is plain ASCII: pass over it sixteen bytes at a time while
+    // none is below the blank, beyond ASCII or (when escaping) a markup
+    // character, then a byte at a time.
+#if defined(__SSE2__)
+    while (i + 16 <= count) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        // Signed: bytes from 0x80 on are negative, below the blank too.
+        __m128i odd = _mm_cmplt_epi8(block, _mm_set1_epi8(0x20));
+        if (escapeMarkup) {
+            odd = _mm_or_si128(odd, _mm_cmpeq_epi8(block, _mm_set1_epi8('"')));
+            odd = _mm_or_si128(odd, _mm_cmpeq_epi8(block, _mm_set1_epi8('&')));
+            odd = _mm_or_si128(odd, _mm_cmpeq_epi8(block, _mm_set1_epi8('<')));
+            odd = _mm_or_si128(odd, _mm_cmpeq_epi8(block, _mm_set1_epi8('>')));
+        }
+        if (_mm_movemask_epi8(odd) != 0) break;
+        i += 16;
+    }
+#endif
+    while (i < count && plain[bytes[i]]) ++i;
+    return i;
+}
+
+// Hands `count` bytes of `text` to `sink(bytes, length)`, runs of acceptable
+// bytes in one piece.  Escapes the four markup characters when asked; always
+// replaces invalid UTF-8 with U+FFFD and drops what XML 1.0 does not allow in
+// a document.
 template <typename Sink>
 void cleanText(const char* text, size_t count, bool escapeMarkup, Sink&& sink) {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
-    const bool* plain = kPlainBytes.plain[escapeMarkup ? 1 : 0];
     size_t runStart = 0;
     size_t i = 0;
     unsigned char joined[5];
     while (i < count) {
-        // Most text is plain ASCII: pass over it sixteen bytes at a time
-        // while none is below the blank, beyond ASCII or (when escaping) a
-        // markup character, then a byte at a time.
-#if defined(__SSE2__)
-        while (i + 16 <= count) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-            // Signed: bytes from 0x80 on are negative, below the blank too.
-            __m128i odd = _mm_cmplt_epi8(block, _mm_set1_epi8(0x20));
-            if (escapeMarkup) {
-                odd = _mm_or_si128(odd, _mm_cmpeq_epi8(block, _mm_set1_epi8('"')));
-                odd = _mm_or_si128(odd, _mm_cmpeq_epi8(block, _mm_set1_epi8('&')));
-                odd = _mm_or_si128(odd, _mm_cmpeq_epi8(block, _mm_set1_epi8('<')));
-                odd = _mm_or_si128(odd, _mm_cmpeq_epi8(block, _mm_set1_epi8('>')));
-            }
-            if (_mm_movemask_epi8(odd) != 0) break;
-            i += 16;
-        }
-#endif
-        while (i < count && plain[bytes[i]]) ++i;
+        i = plainEnd(bytes, i, count, escapeMarkup);
         if (i == count) break;
         unsigned char byte = bytes[i];
         const char* substitute = nullptr;
@@ -352,6 +359,15 @@ void WzXMLFileWriter::writeNamespaceToStream(const char* prefix, const char* uri
     write("=\"");
     writeEscape(uri);
     write("\"");
+}
+
+bool WzXMLFileWriter::_declarationsDue() {
+    const int64_t bindings = _namespaceURIList->count;
+    for (int64_t i = _topScope(); i < bindings; ++i) {
+        WzNumber* declared = static_cast<WzNumber*>(_namespaceDeclaredList->objectAtIndex(static_cast<int>(i)));
+        if (!declared || declared->value == 0) return true;
+    }
+    return false;
 }
 
 void WzXMLFileWriter::writeNamespaceAttributes() {
@@ -645,6 +661,10 @@ void WzXMLFileWriter::writeProcessingInstruction(const char* target, const char*
     if (data) _writeClean(data, strlen(data), false);
     write("?>");
     _tagWrittenLast = false;
+}
+
+size_t WzXMLFileWriter::_plainLength(const char* text, size_t count, bool escapeMarkup) {
+    return plainEnd(reinterpret_cast<const unsigned char*>(text), 0, count, escapeMarkup);
 }
 
 void WzXMLFileWriter::_writeClean(const char* text, size_t count, bool escapeMarkup) {

@@ -153,7 +153,14 @@ public:
     void setAutoEmptyElements(bool on) { _autoEmptyElements = on; }
 
 private:
+    // Writes markup of its own straight into the output, with the state
+    // kept as the element calls keep it.
+    friend class WzXMLFragment;
+
     void _releaseState();
+    // True when a binding made since the innermost scope began is still to
+    // be declared on the next start tag.
+    bool _declarationsDue();
     void _closeStartTag();
     void _newLine(int depth);
     void _writeName(const char* uri, const char* name);
@@ -178,6 +185,8 @@ private:
     void _forgetPrefixes();
     int _topScope();
     void _writeClean(const char* text, size_t count, bool escapeMarkup);
+    // How many bytes from the start of `text` _writeClean writes as they are.
+    static size_t _plainLength(const char* text, size_t count, bool escapeMarkup);
 
     bool _startTagOpen;
     bool _tagWrittenLast;
