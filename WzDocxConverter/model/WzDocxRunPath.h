@@ -18,6 +18,7 @@
 
 class WzArray;
 class WzPath;
+class WzXMLFragment;
 
 // Values of WzDocxRunPath::runLineType.
 enum WzDocxRunLineType : int {
@@ -60,7 +61,7 @@ public:
     // the caller to close): placed on the page or its anchor paragraph, or,
     // with `placeInGroup`, by that style in the coordinates of its group.
     // Writing may change the record.
-    void writeShape(WzXMLFileWriter* writer, const std::string* placeInGroup);
+    void writeShape(WzXMLFragment& markup, const std::string* placeInGroup);
     // The box, in page points, that writing gives the shape: the record's
     // display rectangle widened to the stroke and by a point on every side;
     // WzRectZero without a record.

@@ -16,6 +16,7 @@
 #include "WzDocxVMLText.h"
 #include "WzPDFOpenXMLNameSpace.h"
 #include "WzXMLFileWriter.h"
+#include "WzXMLFragment.h"
 
 using WzDocxVMLText::number;
 
@@ -152,6 +153,7 @@ void WzDocxRunPathGroup::writeWithXMLWriter(WzXMLFileWriter* writer)
     writer->writeAttribute("style", style.c_str());
     writer->writeAttribute("coordorigin", origin.c_str());
     writer->writeAttribute("coordsize", size.c_str());
+    WzXMLFragment markup(writer);
     for (int i = 0; i < _members->count; ++i) {
         auto* path = static_cast<WzDocxRunPath*>(_members->objectAtIndex(i));
         const WzRect box = path->vmlBox();
@@ -160,9 +162,10 @@ void WzDocxRunPathGroup::writeWithXMLWriter(WzXMLFileWriter* writer)
         WzDocxVMLText::append(place, "position:absolute;left:%ld;top:%ld;width:%ld;height:%ld", memberLeft, memberTop,
                               std::max(1L, units(double(box.origin.x) + box.size.width) - memberLeft),
                               std::max(1L, units(double(box.origin.y) + box.size.height) - memberTop));
-        path->writeShape(writer, &place);
-        writer->writeEndElement();  // shape
+        path->writeShape(markup, &place);
+        markup.endElement();  // shape
     }
+    markup.finish();
     // The group takes the wrapping its members would each have had.
     WzDocxUtilities::WriteWrapNoneAndCloseDrawing(writer);
 }

@@ -1,6 +1,7 @@
 // The VML form of a path run: a free-form shape carrying its path, placed on
 // the page or relative to its anchor paragraph.
 #include <algorithm>
+#include <charconv>
 #include <string>
 
 #include "WzArray.h"
@@ -14,10 +15,19 @@
 #include "WzPath.h"
 #include "WzString.h"
 #include "WzXMLFileWriter.h"
+#include "WzXMLFragment.h"
 
 using WzDocxVMLText::number;
 
 namespace {
+
+// Appends the decimal digits of a whole number.
+void appendWhole(std::string& text, long long value)
+{
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+    text.append(digits, static_cast<size_t>(end.ptr - digits));
+}
 
 // Appends "%0.0f,%0.0f" of the two numbers.
 void appendPair(std::string& text, double a, double b)
@@ -89,15 +99,16 @@ void WzDocxRunPath::writePict(WzXMLFileWriter* writer)
 {
     if (!writer || !pictInfo)
         return;
-    writer->writeStartElementWithNamespace(gl_namespace_xmlns_w, "pict");
-    writeShape(writer, nullptr);
+    WzXMLFragment markup(writer);
+    markup.startElement(gl_namespace_xmlns_w, "pict");
+    writeShape(markup, nullptr);
     // Word's wrapping element belongs to the shape (w:pict takes VML and
     // Office elements only).
-    writer->writeStartElementWithNamespace(gl_namespace_xmlns_w10, "wrap");
-    writer->writeAttribute("type", "none");
-    writer->writeEndElement();
-    writer->writeEndElement();  // shape
-    writer->writeEndElement();  // pict
+    markup.startElement(gl_namespace_xmlns_w10, "wrap");
+    markup.attribute(nullptr, "type", "none");
+    markup.endElement();
+    markup.endElement();  // shape
+    markup.endElement();  // pict
 }
 
 void WzDocxRunPath::WriteRuns(WzDocxRunPath* const* paths, size_t count, WzXMLFileWriter* writer)
@@ -127,7 +138,7 @@ void WzDocxRunPath::WriteRuns(WzDocxRunPath* const* paths, size_t count, WzXMLFi
         writer->writeEndElement();  // r
 }
 
-void WzDocxRunPath::writeShape(WzXMLFileWriter* writer, const std::string* placeInGroup)
+void WzDocxRunPath::writeShape(WzXMLFragment& markup, const std::string* placeInGroup)
 {
     WzDocxPathInfo* info = pictInfo;
     const char* v = gl_namespace_xmlns_v;
@@ -147,24 +158,23 @@ void WzDocxRunPath::writeShape(WzXMLFileWriter* writer, const std::string* place
         height = number(info->displayHeight);
     }
 
-    // Each attribute value is made in one buffer in turn: a page writes
-    // tens of thousands of shapes.
-    std::string text;
-    text.reserve(256);
-    writer->writeStartElementWithNamespace(v, "shape");
+    // Each attribute value is made in one buffer in turn, kept from shape
+    // to shape: a page writes tens of thousands of shapes.
+    thread_local std::string text;
+    markup.startElement(v, "shape");
     // The path goes on the shape itself, the form of a free-form drawing: a
     // shape type with o:spt 12 names the preset star, which word processors
     // draw in place of the path. The serial keeps the ids unique in the
     // document although they are made page by page from the drawing order.
     // As "WS_Shape %d_%u" writes it.
     text = "WS_Shape ";
-    text += std::to_string(n);
+    appendWhole(text, n);
     text += '_';
-    text += std::to_string(WzDocxVMLText::nextShapeSerial());
-    writer->writeAttribute("id", text.c_str());
+    appendWhole(text, WzDocxVMLText::nextShapeSerial());
+    markup.attribute(nullptr, "id", text);
 
     if (placeInGroup) {
-        writer->writeAttribute("style", placeInGroup->c_str());
+        markup.attribute(nullptr, "style", *placeInGroup);
     } else {
         text = "position:absolute;left:0;text-align:left;margin-left:";
         WzDecimal::append(text, x - 1, 2);
@@ -182,58 +192,58 @@ void WzDocxRunPath::writeShape(WzXMLFileWriter* writer, const std::string* place
             text += "pt;mso-position-vertical-relative:page;";
         }
         text += "z-index:";
-        text += std::to_string(pictZIndex);
-        writer->writeAttribute("style", text.c_str());
+        appendWhole(text, pictZIndex);
+        markup.attribute(nullptr, "style", text);
     }
     text.clear();
     appendPair(text, originX, originY);
-    writer->writeAttribute("coordorigin", text.c_str());
+    markup.attribute(nullptr, "coordorigin", text);
     text.clear();
     appendPair(text, sizeX, sizeY);
-    writer->writeAttribute("coordsize", text.c_str());
+    markup.attribute(nullptr, "coordsize", text);
     text.clear();
     path->appendText(text, 20);
     path->release();
     // "e" ends the path; a word processor draws an open path (a rule) only
     // when it is ended.
     text += 'e';
-    writer->writeAttribute("path", text.c_str());
-    writer->writeAttribute("filled", info->filled ? "t" : "f");
+    markup.attribute(nullptr, "path", text);
+    markup.attribute(nullptr, "filled", info->filled ? "t" : "f");
     if (info->filled)
-        writer->writeAttribute("fillcolor", info->fillcolorString(true));
-    writer->writeAttribute("stroked", info->stroked ? "t" : "f");
+        markup.attribute(nullptr, "fillcolor", info->fillcolorString(true));
+    markup.attribute(nullptr, "stroked", info->stroked ? "t" : "f");
     if (info->stroked) {
         text.clear();
         WzDecimal::append(text, number(std::max(0.01f, info->strokeweight)), 2);
         text += "pt";
-        writer->writeAttribute("strokeweight", text.c_str());
-        writer->writeAttribute("strokecolor", info->strokecolorString(true));
+        markup.attribute(nullptr, "strokeweight", text);
+        markup.attribute(nullptr, "strokecolor", info->strokecolorString(true));
     }
 
     // One fill element: solid (with its opacity when translucent) or none.
-    writer->writeStartElementWithNamespace(v, "fill");
+    markup.startElement(v, "fill");
     if (info->filled) {
-        writer->writeAttribute("type", "solid");
+        markup.attribute(nullptr, "type", "solid");
         if (info->fillAlpha < 1.0f)
-            writer->writeAttribute("opacity", WzDocxVMLText::opacity(info->fillAlpha).c_str());
+            markup.attribute(nullptr, "opacity", WzDocxVMLText::opacity(info->fillAlpha));
     } else {
-        writer->writeAttribute("opacity", "0");
+        markup.attribute(nullptr, "opacity", "0");
     }
-    writer->writeEndElement();
+    markup.endElement();
     // One stroke element: mitred joins, the stroke's opacity and dash.
-    writer->writeStartElementWithNamespace(v, "stroke");
-    writer->writeAttribute("joinstyle", "miter");
+    markup.startElement(v, "stroke");
+    markup.attribute(nullptr, "joinstyle", "miter");
     if (info->stroked) {
         bool dashed = info->strokeDashPattern && info->strokeDashPattern->count > 0;
         const char* dashStyle =
             dashed ? LineDashTypeStringForDashPattern(info->strokeDashPattern, info->strokeweight, 2006) : nullptr;
         if (info->strokeAlpha < 1.0f)
-            writer->writeAttribute("opacity", WzDocxVMLText::opacity(info->strokeAlpha).c_str());
+            markup.attribute(nullptr, "opacity", WzDocxVMLText::opacity(info->strokeAlpha));
         // VML strokes have no dash phase: an attribute for it would make
         // the document invalid, so the dash starts at the line's start.
         if (dashStyle)
-            writer->writeAttribute("dashstyle", dashStyle);
+            markup.attribute(nullptr, "dashstyle", dashStyle);
     }
-    writer->writeEndElement();
+    markup.endElement();
     // The caller closes the shape (after the wrapping of a shape of its own).
 }

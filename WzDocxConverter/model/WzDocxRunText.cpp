@@ -9,6 +9,7 @@
 #include "WzString.h"
 #include "WzTextFileWriter.h"
 #include "WzXMLFileWriter.h"
+#include "WzXMLFragment.h"
 
 namespace {
 
@@ -97,21 +98,24 @@ void WzDocxRunText::setRunText(WzString* newText) {
 
 void WzDocxRunText::writeWithXMLWriter(WzXMLFileWriter* writer) {
     if (writer == nullptr) return;
-    writer->writeStartElementWithNamespace(gl_namespace_xmlns_w, "r");
+    const char* w = gl_namespace_xmlns_w;
+    WzXMLFragment markup(writer);
+    markup.startElement(w, "r");
     WzDocx_RPr properties = rProperty;
     int64_t characters = text->length();
     properties.spacing = characters > 1 ? textSpacing / static_cast<float>(characters) : textSpacing;
-    WzDocxUtilities::WriteRProperty(properties, writer);
-    writer->writeStartElementWithNamespace(gl_namespace_xmlns_w, "t");
+    WzDocxUtilities::WriteRProperty(properties, markup);
+    markup.startElement(w, "t");
     // Readers drop blanks at either end of a w:t unless told to keep them.
     int64_t length = text->byteLength();
     const char* bytes = text->UTF8String();
     if (length > 0 && (isXMLBlank(bytes[0]) || isXMLBlank(bytes[length - 1])))
-        writer->writeAttributeWithNamespace(gl_namespace_xml, "space", "preserve");
-    writer->writeCharacters(bytes);
-    writer->writeEndElement();
-    if (softHyphenBehind) writer->writeEmptyElementWithNamespace(gl_namespace_xmlns_w, "softHyphen");
-    writer->writeEndElement();
+        markup.attribute(gl_namespace_xml, "space", "preserve");
+    // Up to the first zero byte, as the text has always been written.
+    markup.characters(bytes, length > 0 ? strnlen(bytes, static_cast<size_t>(length)) : 0);
+    markup.endElement();
+    if (softHyphenBehind) markup.emptyElement(w, "softHyphen");
+    markup.endElement();
 }
 
 void WzDocxRunText::writeWithTextWriter(WzTextFileWriter* writer, bool) {

@@ -21,6 +21,7 @@
 class WzArray;
 class WzColor;
 class WzXMLFileWriter;
+class WzXMLFragment;
 
 // ---------------------------------------------------------------------------
 // Value names.  Each gives a constant text, or the table's default for a
@@ -138,6 +139,7 @@ public:
 
     // Writes one w:rPr element.
     static void WriteRProperty(const WzDocx_RPr& rPr, WzXMLFileWriter* writer);
+    static void WriteRProperty(const WzDocx_RPr& rPr, WzXMLFragment& markup);
     // Writes one w:pPr element ending with the run properties and, when
     // `sectPr.visible` is set, the section properties.  `lines` is not used.
     static void WritePProperty(const WzDocx_PPr& pPr, const WzDocx_RPr& rPr, const WzDocx_SectPr& sectPr,

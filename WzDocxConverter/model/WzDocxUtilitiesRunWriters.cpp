@@ -13,15 +13,12 @@
 #include "WzPDFOpenXMLNameSpace.h"
 #include "WzSystemFontSearch.h"
 #include "WzXMLFileWriter.h"
+#include "WzXMLFragment.h"
 
 namespace {
 
 void attribute(WzXMLFileWriter* writer, const char* name, const char* value) {
     writer->writeAttributeWithNamespace(gl_namespace_xmlns_w, name, value);
-}
-
-void emptyElement(WzXMLFileWriter* writer, const char* name) {
-    writer->writeEmptyElementWithNamespace(gl_namespace_xmlns_w, name);
 }
 
 // An element with one w:val attribute.
@@ -57,6 +54,35 @@ void fontNameForRun(const WzDocx_RPr& rPr, char (&name)[WzDocx_FontNameSize]) {
         removeWords(name, kTrimItalic);
     if (name[0] == '\0')
         WzDocxCopyText(name, "Arial");
+}
+
+// The fonts of a run's rFonts: `font` for East Asian text and `latin` for
+// the rest (a Word East Asian font's Latin text takes the Word font of its
+// class, in which layout measured it).
+struct RunFonts {
+    // The run's font name, a process-wide copy that lives until the end.
+    const char* ascii;
+    bool bold;
+    bool italic;
+    char font[WzDocx_FontNameSize];
+    const char* latin;
+};
+
+// Those of the run, worked out again only when the font or its style
+// differs from the last run's on this thread: runs one after the other
+// mostly share them.
+const RunFonts& runFonts(const WzDocx_RPr& rPr) {
+    thread_local RunFonts last{nullptr, false, false, {'\0'}, nullptr};
+    if (last.latin && last.ascii == rPr.ascii.c_str() && last.bold == rPr.bold && last.italic == rPr.italic)
+        return last;
+    last.ascii = rPr.ascii.c_str();
+    last.bold = rPr.bold;
+    last.italic = rPr.italic;
+    fontNameForRun(rPr, last.font);
+    last.latin = WzSystemFontSearch::CJKFontLatinCompanion(last.font);
+    if (last.latin == nullptr)
+        last.latin = last.font;
+    return last;
 }
 
 // Points as twips rounded half away from zero.
@@ -144,37 +170,43 @@ void writeParagraphProperties(const WzDocx_PPr& pPr, const WzDocx_RPr& rPr,
 void WzDocxUtilities::WriteRProperty(const WzDocx_RPr& rPr, WzXMLFileWriter* writer) {
     if (writer == nullptr)
         return;
+    WzXMLFragment markup(writer);
+    WriteRProperty(rPr, markup);
+}
+
+void WzDocxUtilities::WriteRProperty(const WzDocx_RPr& rPr, WzXMLFragment& markup) {
     const char* w = gl_namespace_xmlns_w;
     char number[32];
     char color[8];
-    writer->writeStartElementWithNamespace(w, "rPr");
+    // An element with one w:val attribute (inlined, so that the names'
+    // lengths are known where it is written).
+    const auto valueElement = [&markup, w](const char* name, const char* value) __attribute__((always_inline)) {
+        markup.startElement(w, name);
+        markup.attribute(w, "val", value);
+        markup.endElement();
+    };
+    markup.startElement(w, "rPr");
 
-    char font[WzDocx_FontNameSize];
-    fontNameForRun(rPr, font);
-    // A Word East Asian font sets the run's East Asian text; its Latin text
-    // takes the Word font of its class, in which layout measured it.
-    const char* latin = WzSystemFontSearch::CJKFontLatinCompanion(font);
-    if (latin == nullptr)
-        latin = font;
-    writer->writeStartElementWithNamespace(w, "rFonts");
-    attribute(writer, "ascii", latin);
-    attribute(writer, "hAnsi", latin);
-    attribute(writer, "cs", latin);
-    attribute(writer, "eastAsia", font);
-    writer->writeEndElement();
+    const RunFonts& fonts = runFonts(rPr);
+    markup.startElement(w, "rFonts");
+    markup.attribute(w, "ascii", fonts.latin);
+    markup.attribute(w, "hAnsi", fonts.latin);
+    markup.attribute(w, "cs", fonts.latin);
+    markup.attribute(w, "eastAsia", fonts.font);
+    markup.endElement();
 
     if (rPr.bold) {
-        emptyElement(writer, "b");
-        emptyElement(writer, "bCs");
+        markup.emptyElement(w, "b");
+        markup.emptyElement(w, "bCs");
     }
     if (rPr.italic)
-        emptyElement(writer, "i");
+        markup.emptyElement(w, "i");
     if (rPr.strikethrough > 0)
-        valueElement(writer, "strike", "true");
-    emptyElement(writer, "noProof");
+        valueElement("strike", "true");
+    markup.emptyElement(w, "noProof");
     if (rPr.vanish)
-        emptyElement(writer, "vanish");
-    valueElement(writer, "color", _ColorText(rPr.color, color));
+        markup.emptyElement(w, "vanish");
+    valueElement("color", _ColorText(rPr.color, color));
 
     if (rPr.spacing != 0) {
         // Expansion rounds half away from zero, condensing rounds down; a
@@ -182,12 +214,12 @@ void WzDocxUtilities::WriteRProperty(const WzDocx_RPr& rPr, WzXMLFileWriter* wri
         // (single precision does not hold every twentieth of a point).
         float product = rPr.spacing * 20;
         float whole = product >= 0 ? std::round(product) : std::floor(product + 1e-3f);
-        valueElement(writer, "spacing", _WholeText(whole, true, number));
+        valueElement("spacing", _WholeText(whole, true, number));
     }
     if (rPr.scale != 100 && std::isfinite(rPr.scale)) {
         // The schema's text scale goes from 0 to 600 percent.
         double scale = rPr.scale > 600 ? 600 : rPr.scale;
-        valueElement(writer, "w", _WholeText(scale, false, number));
+        valueElement("w", _WholeText(scale, false, number));
     }
 
     // Scripts are written at least 8 points high.
@@ -195,32 +227,32 @@ void WzDocxUtilities::WriteRProperty(const WzDocx_RPr& rPr, WzXMLFileWriter* wri
     if (rPr.scrpit > 0 && size < 8)
         size = 8;
     _WholeText(size * 2, false, number);
-    valueElement(writer, "sz", number);
-    valueElement(writer, "szCs", number);
+    valueElement("sz", number);
+    valueElement("szCs", number);
 
     const char* highlight = rPr.highlight ? NameFromColorValue(rPr.highlightColor) : nullptr;
     if (highlight != nullptr)
-        valueElement(writer, "highlight", highlight);
+        valueElement("highlight", highlight);
 
     if (const char* underline = rPr.underline > 0 ? _underlineValue(rPr.underline) : nullptr) {
-        writer->writeStartElementWithNamespace(w, "u");
-        attribute(writer, "val", underline);
-        attribute(writer, "color", _ColorText(rPr.color, color));
-        writer->writeEndElement();
+        markup.startElement(w, "u");
+        markup.attribute(w, "val", underline);
+        markup.attribute(w, "color", _ColorText(rPr.color, color));
+        markup.endElement();
     }
 
     if (rPr.highlight && highlight == nullptr) {
-        writer->writeStartElementWithNamespace(w, "shd");
-        attribute(writer, "fill", _ColorText(rPr.highlightColor, color));
-        attribute(writer, "color", "auto");
-        attribute(writer, "val", "clear");
-        writer->writeEndElement();
+        markup.startElement(w, "shd");
+        markup.attribute(w, "fill", _ColorText(rPr.highlightColor, color));
+        markup.attribute(w, "color", "auto");
+        markup.attribute(w, "val", "clear");
+        markup.endElement();
     }
 
     if (const char* script = rPr.scrpit > 0 ? _scriptValue(rPr.scrpit) : nullptr)
-        valueElement(writer, "vertAlign", script);
+        valueElement("vertAlign", script);
 
-    writer->writeEndElement();
+    markup.endElement();
 }
 
 void WzDocxUtilities::WritePProperty(const WzDocx_PPr& pPr, const WzDocx_RPr& rPr, const WzDocx_SectPr& sectPr,
