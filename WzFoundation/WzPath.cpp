@@ -332,16 +332,31 @@ void WzPath::appendText(std::string& text, float scale)
     WzPoint pendingMove = WzPointZero;
     bool movePending = false;
     // The command letter, then the points' coordinates separated by commas
-    // ("%0.0f" each).
+    // ("%0.0f" each), made in a buffer and appended at once.
     auto writeCommand = [&](char command, const WzPoint* points, int count) {
-        text += command;
-        for (int i = 0; i < count; i++) {
-            if (i > 0)
-                text += ',';
-            WzDecimal::append(text, vmlCoordinate(points[i].x, scale), 0);
-            text += ',';
-            WzDecimal::append(text, vmlCoordinate(points[i].y, scale), 0);
+        char piece[1 + 6 * (WzDecimal::kMaxLength + 1)];
+        size_t length = 0;
+        piece[length++] = command;
+        for (int i = 0; i < count && i < 3; i++) {
+            const double coordinates[2] = {vmlCoordinate(points[i].x, scale), vmlCoordinate(points[i].y, scale)};
+            for (int j = 0; j < 2; j++) {
+                if (i > 0 || j > 0)
+                    piece[length++] = ',';
+                char number[WzDecimal::kMaxLength];
+                size_t digits = WzDecimal::format(number, coordinates[j], 0);
+                if (digits == 0) {
+                    // Beyond the formatter's range: printf's text, whatever
+                    // its length.
+                    text.append(piece, length);
+                    length = 0;
+                    WzDecimal::append(text, coordinates[j], 0);
+                    continue;
+                }
+                memcpy(piece + length, number, digits);
+                length += digits;
+            }
         }
+        text.append(piece, length);
     };
     auto writePendingMove = [&]() {
         if (movePending)
