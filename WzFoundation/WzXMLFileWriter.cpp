@@ -573,7 +573,7 @@ void WzXMLFileWriter::_writeAttributeValue(const char* uri, const char* name, co
                                            size_t length) {
     if (!_startTagOpen || !name) return;
     _writeTagText(false, 0, {" ", 1}, uri, name, {"=\"", 2});
-    if (value) _writeClean(value, length, true);
+    if (value) _writeEscaped(value, length);
     _writeByte('"');
 }
 
@@ -602,7 +602,7 @@ void WzXMLFileWriter::_writeAttributeFormat(const char* uri, const char* name,
 
 void WzXMLFileWriter::writeCharacters(const char* text) {
     _closeStartTag();
-    if (text) _writeClean(text, strlen(text), true);
+    if (text) _writeEscaped(text, strlen(text));
     _tagWrittenLast = false;
 }
 
@@ -663,8 +663,36 @@ void WzXMLFileWriter::writeProcessingInstruction(const char* target, const char*
     _tagWrittenLast = false;
 }
 
-size_t WzXMLFileWriter::_plainLength(const char* text, size_t count, bool escapeMarkup) {
-    return plainEnd(reinterpret_cast<const unsigned char*>(text), 0, count, escapeMarkup);
+size_t WzXMLFileWriter::_copyPlain(char* out, const char* text, size_t count) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+    const bool* plain = kPlainBytes.plain[1];
+    size_t i = 0;
+#if defined(__SSE2__)
+    while (i + 16 <= count) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        __m128i odd = _mm_cmplt_epi8(block, _mm_set1_epi8(0x20));
+        odd = _mm_or_si128(odd, _mm_cmpeq_epi8(block, _mm_set1_epi8('"')));
+        odd = _mm_or_si128(odd, _mm_cmpeq_epi8(block, _mm_set1_epi8('&')));
+        odd = _mm_or_si128(odd, _mm_cmpeq_epi8(block, _mm_set1_epi8('<')));
+        odd = _mm_or_si128(odd, _mm_cmpeq_epi8(block, _mm_set1_epi8('>')));
+        if (_mm_movemask_epi8(odd) != 0) break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), block);
+        i += 16;
+    }
+#endif
+    for (; i < count && plain[bytes[i]]; ++i) out[i] = text[i];
+    return i;
+}
+
+void WzXMLFileWriter::_writeEscaped(const char* text, size_t count) {
+    // Plain bytes (most text) are copied into the output while they are
+    // checked; what is not plain, and all that follows it, is cleaned.
+    size_t plain = 0;
+    if (char* out = _room(count)) {
+        plain = _copyPlain(out, text, count);
+        _commit(plain);
+    }
+    if (plain < count) _writeClean(text + plain, count - plain, true);
 }
 
 void WzXMLFileWriter::_writeClean(const char* text, size_t count, bool escapeMarkup) {

@@ -185,8 +185,13 @@ private:
     void _forgetPrefixes();
     int _topScope();
     void _writeClean(const char* text, size_t count, bool escapeMarkup);
-    // How many bytes from the start of `text` _writeClean writes as they are.
-    static size_t _plainLength(const char* text, size_t count, bool escapeMarkup);
+    // Copies `text` into `out` (room for `count` bytes) up to its first
+    // byte that escaping and cleaning would change; returns how many it
+    // copied.
+    static size_t _copyPlain(char* out, const char* text, size_t count);
+    // _writeClean with escaping, with the plain bytes copied as they are
+    // checked.
+    void _writeEscaped(const char* text, size_t count);
 
     bool _startTagOpen;
     bool _tagWrittenLast;

@@ -81,16 +81,7 @@ void WzXMLFragment::_attributeOther(const char* uri, const char* name, const cha
 }
 
 void WzXMLFragment::_attributeValue(const char* value, size_t length) {
-    // A value of plain bytes goes in one piece with its closing quote.
-    if (value && _writer->_plainLength(value, length, true) == length) {
-        if (char* at = _writer->_room(length + 1)) {
-            memcpy(at, value, length);
-            at[length] = '"';
-            _writer->_commit(length + 1);
-            return;
-        }
-    }
-    if (value) _writer->_writeClean(value, length, true);
+    if (value) _writer->_writeEscaped(value, length);
     _writer->_writeByte('"');
 }
 
@@ -111,12 +102,12 @@ void WzXMLFragment::characters(const char* text, size_t length) {
     if (!_writer) return;
     if (!_direct) {
         _writer->_closeStartTag();
-        if (text) _writer->_writeClean(text, length, true);
+        if (text) _writer->_writeEscaped(text, length);
         _writer->_tagWrittenLast = false;
         return;
     }
     if (_open) _writer->_writeByte('>');
     _open = false;
-    if (text) _writer->_writeClean(text, length, true);
+    if (text) _writer->_writeEscaped(text, length);
     _last = false;
 }

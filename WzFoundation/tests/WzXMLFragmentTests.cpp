@@ -77,7 +77,8 @@ struct Call {
 std::vector<Call> randomCalls(std::mt19937& random, const std::string& longName, const std::string& copyOfW) {
     const char* uris[] = {nullptr, "", W, V, U, copyOfW.c_str()};
     const char* names[] = {"a", "bb", "rPr", "t", longName.c_str(), nullptr};
-    const char* texts[] = {"", "plain", " a\"b<c>d&e ", "\xC3\xA9\x01\xFF\xEF\xBF\xBE tail", "x"};
+    const char* texts[] = {"", "plain", " a\"b<c>d&e ", "\xC3\xA9\x01\xFF\xEF\xBF\xBE tail", "x",
+                           "0123456789abcdefghij<k & l>\xED\xA0\xBD\xED\xB8\x80"};
     std::vector<Call> calls;
     const int count = std::uniform_int_distribution<int>(1, 80)(random);
     for (int i = 0; i < count; ++i) {
@@ -94,7 +95,7 @@ std::vector<Call> randomCalls(std::mt19937& random, const std::string& longName,
         call.uri = uris[std::uniform_int_distribution<size_t>(0, 5)(random)];
         call.name = names[std::uniform_int_distribution<size_t>(0, 5)(random)];
         if (!call.name || random() % 4 == 0) call.name = names[random() % 4];
-        call.text = texts[std::uniform_int_distribution<size_t>(0, 4)(random)];
+        call.text = texts[std::uniform_int_distribution<size_t>(0, 5)(random)];
         if (random() % 8 == 0) call.text += std::string(3000, 'q');
         call.flag = random() % 2 == 0;
         calls.push_back(call);
