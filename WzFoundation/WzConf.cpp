@@ -220,6 +220,12 @@ int64_t wz_utf8_length(const char* text, int64_t byteLength) {
     int64_t count = 0;
     int64_t i = 0;
     while (i < byteLength && p[i]) {
+        // ASCII, most text, is one character a byte.
+        if (p[i] < 0x80) {
+            ++i;
+            ++count;
+            continue;
+        }
         uint32_t value;
         int size = WzUTF8::decode(p + i, (size_t)(byteLength - i), &value);
         i += size > 0 ? size : malformedSpan(p + i, byteLength - i);
