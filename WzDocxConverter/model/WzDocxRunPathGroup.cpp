@@ -154,14 +154,20 @@ void WzDocxRunPathGroup::writeWithXMLWriter(WzXMLFileWriter* writer)
     writer->writeAttribute("coordorigin", origin.c_str());
     writer->writeAttribute("coordsize", size.c_str());
     WzXMLFragment markup(writer);
+    std::string place;
     for (int i = 0; i < _members->count; ++i) {
         auto* path = static_cast<WzDocxRunPath*>(_members->objectAtIndex(i));
         const WzRect box = path->vmlBox();
         const long memberLeft = units(box.origin.x), memberTop = units(box.origin.y);
-        std::string place;
-        WzDocxVMLText::append(place, "position:absolute;left:%ld;top:%ld;width:%ld;height:%ld", memberLeft, memberTop,
-                              std::max(1L, units(double(box.origin.x) + box.size.width) - memberLeft),
-                              std::max(1L, units(double(box.origin.y) + box.size.height) - memberTop));
+        // "position:absolute;left:%ld;top:%ld;width:%ld;height:%ld"
+        place = "position:absolute;left:";
+        WzDocxVMLText::appendWhole(place, memberLeft);
+        place += ";top:";
+        WzDocxVMLText::appendWhole(place, memberTop);
+        place += ";width:";
+        WzDocxVMLText::appendWhole(place, std::max(1L, units(double(box.origin.x) + box.size.width) - memberLeft));
+        place += ";height:";
+        WzDocxVMLText::appendWhole(place, std::max(1L, units(double(box.origin.y) + box.size.height) - memberTop));
         path->writeShape(markup, &place);
         markup.endElement();  // shape
     }

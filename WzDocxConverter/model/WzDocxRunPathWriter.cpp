@@ -1,7 +1,6 @@
 // The VML form of a path run: a free-form shape carrying its path, placed on
 // the page or relative to its anchor paragraph.
 #include <algorithm>
-#include <charconv>
 #include <string>
 
 #include "WzArray.h"
@@ -17,17 +16,10 @@
 #include "WzXMLFileWriter.h"
 #include "WzXMLFragment.h"
 
+using WzDocxVMLText::appendWhole;
 using WzDocxVMLText::number;
 
 namespace {
-
-// Appends the decimal digits of a whole number.
-void appendWhole(std::string& text, long long value)
-{
-    char digits[24];
-    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
-    text.append(digits, static_cast<size_t>(end.ptr - digits));
-}
 
 // Appends "%0.0f,%0.0f" of the two numbers.
 void appendPair(std::string& text, double a, double b)

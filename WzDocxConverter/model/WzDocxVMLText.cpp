@@ -1,6 +1,7 @@
 #include "WzDocxVMLText.h"
 
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -26,6 +27,13 @@ void append(std::string& text, const char* format, ...)
     va_end(arguments);
     wide.resize(size_t(length));
     text += wide;
+}
+
+void appendWhole(std::string& text, long long value)
+{
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+    text.append(digits, size_t(end.ptr - digits));
 }
 
 double number(double value)

@@ -10,6 +10,8 @@ namespace WzDocxVMLText {
 
 // Appends the formatted text to `text`.
 void append(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Appends the decimal digits of a whole number ("%lld").
+void appendWhole(std::string& text, long long value);
 // `value` when finite, else 0: a broken coordinate never writes "nan" or
 // "inf" into a style or an attribute.
 double number(double value);
