@@ -50,7 +50,7 @@ public:
     void writeWithXMLWriter(WzXMLFileWriter* writer) override;
     // The shape in a w:pict of its own, inside a w:r the caller opened
     // (writeStartRun) and closes.  Nothing without a record.
-    void writePict(WzXMLFileWriter* writer);
+    void writePict(WzXMLFragment& markup);
     // The runs of `paths` in their order, as writeWithXMLWriter writes each,
     // but side by side runs that WriteRProperty writes alike share one w:r
     // holding a w:pict each: a page of ruled cells draws tens of thousands

@@ -1,6 +1,7 @@
 // The VML form of a path run: a free-form shape carrying its path, placed on
 // the page or relative to its anchor paragraph.
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "WzArray.h"
@@ -87,11 +88,10 @@ void WzDocxRunPath::writeWithXMLWriter(WzXMLFileWriter* writer)
     WriteRuns(&self, 1, writer);
 }
 
-void WzDocxRunPath::writePict(WzXMLFileWriter* writer)
+void WzDocxRunPath::writePict(WzXMLFragment& markup)
 {
-    if (!writer || !pictInfo)
+    if (!pictInfo)
         return;
-    WzXMLFragment markup(writer);
     markup.startElement(gl_namespace_xmlns_w, "pict");
     writeShape(markup, nullptr);
     // Word's wrapping element belongs to the shape (w:pict takes VML and
@@ -108,6 +108,9 @@ void WzDocxRunPath::WriteRuns(WzDocxRunPath* const* paths, size_t count, WzXMLFi
     if (!writer)
         return;
     WzDocxRunPath* open = nullptr;  // the run whose w:r is open
+    // The drawings of one w:r go through one fragment, handed back to the
+    // writer before the w:r ends.
+    std::optional<WzXMLFragment> markup;
     for (size_t i = 0; i < count; ++i) {
         WzDocxRunPath* path = paths[i];
         if (!path || !path->pictInfo)
@@ -116,6 +119,7 @@ void WzDocxRunPath::WriteRuns(WzDocxRunPath* const* paths, size_t count, WzXMLFi
             WzDocx_RPr a = open->rProperty, b = path->rProperty;
             a.vanish = b.vanish = false;  // a drawing is shown in any case
             if (!IsSameWrittenRPr(a, b)) {
+                markup.reset();
                 writer->writeEndElement();  // r
                 open = nullptr;
             }
@@ -124,8 +128,11 @@ void WzDocxRunPath::WriteRuns(WzDocxRunPath* const* paths, size_t count, WzXMLFi
             path->writeStartRun(writer);
             open = path;
         }
-        path->writePict(writer);
+        if (!markup)
+            markup.emplace(writer);
+        path->writePict(*markup);
     }
+    markup.reset();
     if (open)
         writer->writeEndElement();  // r
 }
