@@ -15,7 +15,7 @@ namespace {
 
 // What a loader asks of the PNG library before the decode.
 enum class PngRequest {
-    asStored,   // samples as stored, only widened or cut to 8 bits
+    asStored,   // samples as stored, only widened or cut to 8 bits (grey with alpha made RGBA)
     rgb24,      // palette, low-bit grey and transparency expanded, alpha filler
     rgbaRows,   // everything turned into 8-bit RGBA
 };
@@ -81,6 +81,10 @@ void RequestTransforms(png_structp png, int colorType, int bitDepth, PngRequest 
             } else {
                 png_set_packing(png);
             }
+        }
+        // Grey with alpha comes as RGBA, its alpha kept.
+        if (colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+            png_set_gray_to_rgb(png);
         }
         break;
     case PngRequest::rgb24:

@@ -112,7 +112,7 @@ size_t PackedSampleSize(const RowSource& rowAt, unsigned height, size_t rowBytes
 SmoothPacking ChooseSmoothPacking(const RowSource& rowAt, unsigned width, unsigned height,
                                   int colorType)
 {
-    const size_t channels = colorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : colorType == PNG_COLOR_TYPE_RGB ? 3 : 1;
+    const size_t channels = colorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : colorType == PNG_COLOR_TYPE_RGB ? 3 : colorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : 1;
     if (height < kSampleBands * kBandRows || static_cast<unsigned long long>(width) * height < kSampleFromPixels) {
         return kSmoothAcross;
     }
@@ -290,17 +290,16 @@ int png_utils_save_rows_reduced_to_png(const char* path, const unsigned char* fi
     auto rowOf = [first, stride](unsigned i) { return first + static_cast<ptrdiff_t>(i) * stride; };
     bool grey = true;
     bool opaque = true;
-    for (unsigned i = 0; i < static_cast<unsigned>(height) && opaque; ++i) {
+    for (unsigned i = 0; i < static_cast<unsigned>(height) && (grey || opaque); ++i) {
         const unsigned char* p = rowOf(i);
         for (size_t x = 0; x < w; ++x, p += in) {
             grey = grey && p[0] == p[1] && p[1] == p[2];
             opaque = opaque && (in == 3 || p[3] == 255);
         }
     }
-    // Grey and alpha is never written: the loader reads such a file as
-    // opaque grey.
-    const size_t out = opaque ? (grey ? 1 : 3) : 4;
-    const int colorType = opaque ? (grey ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB) : PNG_COLOR_TYPE_RGB_ALPHA;
+    const size_t out = grey ? (opaque ? 1 : 2) : (opaque ? 3 : 4);
+    static const int kColorTypes[] = {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGB_ALPHA};
+    const int colorType = kColorTypes[out - 1];
     if (out == in) {
         return WritePath(path, rowOf, static_cast<unsigned>(width), static_cast<unsigned>(height), colorType, false);
     }
@@ -316,6 +315,11 @@ int png_utils_save_rows_reduced_to_png(const char* path, const unsigned char* fi
         if (out == 1) {
             for (size_t x = 0; x < w; ++x) {
                 o[x] = p[in * x];
+            }
+        } else if (out == 2) {
+            for (size_t x = 0; x < w; ++x) {
+                o[2 * x] = p[4 * x];
+                o[2 * x + 1] = p[4 * x + 3];
             }
         } else {
             for (size_t x = 0; x < w; ++x) {

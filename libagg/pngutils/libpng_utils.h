@@ -31,11 +31,12 @@ int png_utils_save_smooth_buffer_to_png(const char* path, unsigned char* data, i
 int png_utils_save_rgba_rows_to_png(const char* path, const unsigned char* first,
                                      ptrdiff_t stride, int width, int height, bool smooth);
 // Rows of RGB (`channels` 3) or RGBA (4) pixels, packed as not smooth, in
-// the smallest PNG layout that holds every pixel as it is, of those the
-// loader reads back: grey when all are opaque and grey (red = green =
-// blue), RGB when all are opaque, else RGBA. A reader expanding the file to
-// RGB or RGBA gets the very rows given; a grey file is a third or a quarter
-// of the bytes to filter and pack.
+// the smallest PNG layout that holds every pixel as it is: grey when all are
+// grey (red = green = blue), with alpha unless all are opaque; else RGB when
+// all are opaque, else RGBA. A reader expanding the file to RGB or RGBA gets
+// the very rows given; a grey file is a quarter to a half of the bytes to
+// filter and pack (a scanned page merged with its text masks: grey with an
+// edge column of alpha).
 int png_utils_save_rows_reduced_to_png(const char* path, const unsigned char* first,
                                        ptrdiff_t stride, int width, int height, int channels);
 // Writes `height` RGBA rows of `width` pixels that `makeRow(y, row)` fills

@@ -95,11 +95,11 @@ TEST_F(ImageFileTest, PngLoadsEveryPixelOfEveryLayoutInEitherRowOrder)
             }
             const std::string path = Path("random.png");
             WritePng(path, width, height, 8, layout.colorType, rows, width * layout.channels, Bytes(), interlaced);
-            // R, G, B, A of the sample at (x, y); grey+alpha shows its grey opaque.
+            // R, G, B, A of the sample at (x, y).
             auto expected = [&](unsigned x, unsigned y) {
                 const unsigned char* s = rows.data() + (y * width + x) * layout.channels;
                 if (layout.channels <= 2) {
-                    return Bytes{s[0], s[0], s[0], 255};
+                    return Bytes{s[0], s[0], s[0], layout.channels == 2 ? s[1] : static_cast<unsigned char>(255)};
                 }
                 return Bytes{s[0], s[1], s[2], layout.channels == 4 ? s[3] : static_cast<unsigned char>(255)};
             };
@@ -156,7 +156,8 @@ TEST_F(ImageFileTest, PngOddLayoutsAreWidenedNotOverrun)
         {"pal.png", 3, 0, {200, 0, 0}},  // the three-byte loader expands them
         {"pal.png", 3, 1, {0, 0, 90}},
         {"g8.png", 4, 0, {128, 128, 128, 255}},
-        {"ga.png", 4, 1, {90, 90, 90, 255}},  // the alpha sample is not used
+        {"ga.png", 4, 0, {60, 60, 60, 10}},
+        {"ga.png", 4, 1, {90, 90, 90, 0}},
         {"ga.png", 3, 0, {60, 60, 60}},
     };
     for (const Case& c : cases) {

@@ -412,9 +412,9 @@ TEST_F(ImageFileTest, PngOfRowsMadeOneAtATimeIsTheFileOfTheBuffer)
 
 // RGB and RGBA rows written in the smallest layout that holds them read
 // back as the very rows: random pictures (noise and runs, rows apart in
-// memory, either way up) grey and opaque, grey with alpha (RGBA: the loader
-// would drop a grey file's alpha), opaque colour and colour with alpha, each
-// also with one pixel at its end that breaks the smaller layout.
+// memory, either way up) grey and opaque, grey with alpha, opaque colour and
+// colour with alpha, each also with one pixel at its end that breaks the
+// smaller layout; the picture loader reads each back as the rows given.
 TEST_F(ImageFileTest, ReducedPngHoldsTheRowsGiven)
 {
     std::mt19937 random(44);
@@ -425,7 +425,7 @@ TEST_F(ImageFileTest, ReducedPngHoldsTheRowsGiven)
         int colorType;
     } cases[] = {
         {"grey", 4, true, true, PNG_COLOR_TYPE_GRAY},
-        {"grey and alpha", 4, true, false, PNG_COLOR_TYPE_RGB_ALPHA},
+        {"grey and alpha", 4, true, false, PNG_COLOR_TYPE_GRAY_ALPHA},
         {"colour", 4, false, true, PNG_COLOR_TYPE_RGB},
         {"colour and alpha", 4, false, false, PNG_COLOR_TYPE_RGB_ALPHA},
         {"grey of RGB", 3, true, true, PNG_COLOR_TYPE_GRAY},
@@ -458,7 +458,7 @@ TEST_F(ImageFileTest, ReducedPngHoldsTheRowsGiven)
                 expected = c.opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA;
             } else if (breaker == 2 && c.opaque && n == 4) {
                 last[3] = 254;
-                expected = PNG_COLOR_TYPE_RGB_ALPHA;
+                expected = c.grey ? PNG_COLOR_TYPE_GRAY_ALPHA : PNG_COLOR_TYPE_RGB_ALPHA;
             }
             for (bool upwards : {false, true}) {
                 const unsigned char* first = upwards ? memory.data() + span * static_cast<size_t>(height - 1) : memory.data();
@@ -479,6 +479,13 @@ TEST_F(ImageFileTest, ReducedPngHoldsTheRowsGiven)
                     ASSERT_EQ(Bytes(read.begin() + static_cast<ptrdiff_t>(rowBytes) * y, read.begin() + static_cast<ptrdiff_t>(rowBytes) * (y + 1)),
                               Px(row, rowBytes))
                         << "row " << y << (upwards ? " upwards" : "");
+                }
+                if (n == 4) {
+                    LoadedImage loaded;
+                    ASSERT_EQ(agg_load_png_rgba32(path.c_str(), &loaded.rb, 0), 1);
+                    for (int y = 0; y < height; ++y) {
+                        ASSERT_EQ(Px(loaded.Pixel(0, static_cast<unsigned>(y)), rowBytes), Px(first + stride * y, rowBytes)) << "loaded row " << y;
+                    }
                 }
             }
         }

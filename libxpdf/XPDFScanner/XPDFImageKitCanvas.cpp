@@ -37,15 +37,26 @@ void demultiply(agg::rendering_buffer &buffer)
     image.demultiply();
 }
 
-WzString *save(agg::rendering_buffer &buffer, WzString *path, bool smooth)
+// Writes the rows of plain pixels as PNG; no file is left when that fails.
+// Smooth pictures keep their own packing; the others go in the smallest
+// layout that holds them: a scanned page merged with its text masks is grey
+// throughout, a photograph cut to its clip opaque or not.
+WzString *writeRows(WzString *path, const unsigned char *top, ptrdiff_t down, int width, int height, bool smooth)
 {
-    demultiply(buffer);
-    XPDFImageKitCanvas::FillTransparent(buffer.buf(), buffer.stride(), static_cast<int>(buffer.width()), static_cast<int>(buffer.height()));
-    if ((smooth ? agg_save_smooth_png(path->UTF8String(), &buffer) : agg_save_png(path->UTF8String(), &buffer)) != 1) {
+    const int written = smooth ? png_utils_save_rgba_rows_to_png(path->UTF8String(), top, down, width, height, true)
+                               : png_utils_save_rows_reduced_to_png(path->UTF8String(), top, down, width, height, 4);
+    if (written != 1) {
         std::remove(path->UTF8String());
         return nullptr;
     }
     return path;
+}
+
+WzString *save(agg::rendering_buffer &buffer, WzString *path, bool smooth)
+{
+    demultiply(buffer);
+    XPDFImageKitCanvas::FillTransparent(buffer.buf(), buffer.stride(), static_cast<int>(buffer.width()), static_cast<int>(buffer.height()));
+    return writeRows(path, buffer.buf(), buffer.stride(), static_cast<int>(buffer.width()), static_cast<int>(buffer.height()), smooth);
 }
 
 } // namespace
@@ -195,11 +206,7 @@ WzString *XPDFImageKitCanvas::writePNG(WzRect pixels, bool flipRows, WzString *p
     FillTransparent(source.row_ptr(y0) + kBytesPerPixel * static_cast<size_t>(x0), source.stride(), w, h);
     const unsigned char *top = source.row_ptr(flipRows ? y0 + h - 1 : y0) + kBytesPerPixel * static_cast<size_t>(x0);
     const ptrdiff_t down = flipRows ? -static_cast<ptrdiff_t>(source.stride()) : static_cast<ptrdiff_t>(source.stride());
-    if (png_utils_save_rgba_rows_to_png(path->UTF8String(), top, down, w, h, smooth) != 1) {
-        std::remove(path->UTF8String());
-        return nullptr;
-    }
-    return path;
+    return writeRows(path, top, down, w, h, smooth);
 }
 
 void XPDFImageKitCanvas::FillTransparent(unsigned char *first, ptrdiff_t stride, int width, int height)

@@ -10,6 +10,7 @@
 
 #include "agg2d.h"
 #include "libagg.h"
+#include "pngutils/libpng_utils.h"
 
 #include "PictureTestSupport.h"
 #include "WzString.h"
@@ -57,9 +58,14 @@ TEST_F(PictureTest, CanvasRectangleEqualsItsCopySaved)
         const bool flipRows = std::rand() % 2 == 1;
         const bool smooth = std::rand() % 2 == 1;
         std::vector<Box> boxes;
+        // Every third canvas grey, which is written as grey (with alpha).
+        const bool grey = round % 3 == 0;
         for (int i = 0; i < 6; ++i) {
             boxes.push_back({double(std::rand() % 100) - 10, double(std::rand() % 80) - 10, double(std::rand() % 120), double(std::rand() % 90),
                              unsigned(std::rand() % 256), unsigned(std::rand() % 256), unsigned(std::rand() % 256), unsigned(std::rand() % 256)});
+            if (grey) {
+                boxes.back().g = boxes.back().b = boxes.back().r;
+            }
         }
         const WzRect crop = {{static_cast<float>(std::rand() % 60) - 15, static_cast<float>(std::rand() % 50) - 15},
                              {static_cast<float>(1 + std::rand() % 90), static_cast<float>(1 + std::rand() % 70)}};
@@ -88,7 +94,10 @@ TEST_F(PictureTest, CanvasRectangleEqualsItsCopySaved)
             const int last = static_cast<int>(copy.height()) - 1;
             XPDFImageKitCanvas::FillTransparent(copy.row_ptr(flipRows ? last : 0), flipRows ? -copy.stride() : copy.stride(), static_cast<int>(copy.width()),
                                                 static_cast<int>(copy.height()));
-            ASSERT_EQ(smooth ? agg_save_smooth_png(expected.c_str(), &copy) : agg_save_png(expected.c_str(), &copy), 1);
+            ASSERT_EQ(smooth ? agg_save_smooth_png(expected.c_str(), &copy)
+                             : png_utils_save_rows_reduced_to_png(expected.c_str(), copy.buf(), copy.stride(), static_cast<int>(copy.width()),
+                                                                  static_cast<int>(copy.height()), 4),
+                      1);
             free(copy.buf());
         }
 

@@ -279,7 +279,7 @@ TEST_F(ImageExport, SoftMaskIsResampledToTheImage)
     std::string path = exportFrom(pdf, image);
     ASSERT_FALSE(path.empty());
     EXPECT_NE(path.find("IMG_Im1_Masked_"), std::string::npos);
-    EXPECT_EQ(scannertest::pngColorType(path), 6);
+    EXPECT_EQ(scannertest::pngColorType(path), 4);  // grey with alpha
     Picture p = load(path);
     ASSERT_EQ(p.width, 4);
     for (int y = 0; y < 4; ++y) {
@@ -354,7 +354,8 @@ TEST_F(ImageExport, MaskedImageMadeInMemoryHasThePixelsOfTheFileProcedure)
             const std::string path = exportFrom(pdf, object);
             ASSERT_FALSE(path.empty());
             EXPECT_NE(path.find("IMG_Im1_Masked_"), std::string::npos);
-            EXPECT_EQ(scannertest::pngColorType(path), 6);
+            // Grey pixels with alpha are written as grey and alpha.
+            EXPECT_EQ(scannertest::pngColorType(path), std::string(image.name) == "grey" ? 4 : 6);
             const Picture made = load(path), expected = load(expectedFile);
             ASSERT_EQ(made.width, expected.width);
             ASSERT_EQ(made.height, expected.height);
