@@ -38,9 +38,9 @@ struct PngWriteJob {
 // Row i of the picture, from memory or made on demand.
 using RowSource = std::function<const unsigned char*(unsigned)>;
 
-// How a smooth picture is packed: its rows' filter and the packer's
-// strategy and level.
-struct SmoothPacking {
+// How a picture is packed: its rows' filter and the packer's strategy and
+// level.
+struct Packing {
     int filter;
     int strategy;
     int level;
@@ -52,25 +52,75 @@ struct SmoothPacking {
 // another shifted, which the packer matches.  Measured on shadings of a
 // slide, 1151 x 863: across 10 KB against 79 KB, diagonal 149 against 92,
 // along 188 against 24, rings 281 against 207 (and in about the time).
-constexpr SmoothPacking kSmoothAcross = {PNG_FILTER_UP, Z_RLE, kCompressionLevel};
-constexpr SmoothPacking kSmoothAlong = {PNG_FILTER_NONE, Z_DEFAULT_STRATEGY, 3};
+constexpr Packing kSmoothAcross = {PNG_FILTER_UP, Z_RLE, kCompressionLevel};
+constexpr Packing kSmoothAlong = {PNG_FILTER_NONE, Z_DEFAULT_STRATEGY, 3};
+// Other pictures take one filter for all rows at zlib's level 1 (libpng's
+// own choice per row tries all five on every row, for files a few percent
+// smaller in twice the time). Paeth, the dearest filter (libpng spends
+// about 30 instructions a byte on it), packs photographs best; a scanned
+// page or a screenshot, whose rows repeat runs of one colour, packs as
+// small or smaller with its rows as they are, and a smooth photograph
+// about as small against the pixel on the left. The cheapest of these
+// that packs the sample bands within 1/20 of the smallest is taken. The
+// 21 larger pictures of the benchmark set and the shared corpus measured:
+// Paeth for all 5.90 MB packed in 3.78 billion instructions, the choice
+// 5.63 MB in 2.30 billion (photographs keep Paeth or take Sub, scans and
+// screenshots their rows as they are).
+constexpr Packing kPlainFilters[] = {
+    {PNG_FILTER_NONE, Z_DEFAULT_STRATEGY, kCompressionLevel},
+    {PNG_FILTER_SUB, Z_DEFAULT_STRATEGY, kCompressionLevel},
+    {PNG_FILTER_PAETH, Z_DEFAULT_STRATEGY, kCompressionLevel},
+};
+constexpr size_t kPlainTolerance = 20;  // within 1/20 of the smallest
 // Bands of rows spread down the picture (a ring's middle alone misleads)
-// packed both ways decide: four bands of four rows.  A picture under 65,536
-// pixels packs fast either way and is packed across: setting the packer up
-// twice cost a slide's bullet (42 x 42 pixels) half as much again.
+// packed each way decide: four bands of four rows.  A picture under 65,536
+// pixels packs fast any way: a smooth one is packed across (setting the
+// packer up twice cost a slide's bullet, 42 x 42 pixels, half as much
+// again), another with Paeth.
 constexpr unsigned kSampleBands = 4;
 constexpr unsigned kBandRows = 4;
 constexpr unsigned long long kSampleFromPixels = 65536;
 
+// PNG's Paeth predictor: of left, above and upper left, the one nearest to
+// left + above - upper left.
+unsigned char PaethPredictor(int left, int above, int upperLeft)
+{
+    const int estimate = left + above - upperLeft;
+    const int toLeft = std::abs(estimate - left), toAbove = std::abs(estimate - above), toUpperLeft = std::abs(estimate - upperLeft);
+    if (toLeft <= toAbove && toLeft <= toUpperLeft) {
+        return static_cast<unsigned char>(left);
+    }
+    return static_cast<unsigned char>(toAbove <= toUpperLeft ? above : upperLeft);
+}
+
+// The row as PNG filters it (its filter's type byte first) into `out`.
+void FilterRow(int filter, const unsigned char* row, const unsigned char* above, size_t rowBytes, size_t pixelBytes,
+               unsigned char* out)
+{
+    out[0] = static_cast<unsigned char>(filter == PNG_FILTER_SUB ? 1 : filter == PNG_FILTER_UP ? 2 : filter == PNG_FILTER_PAETH ? 4 : 0);
+    for (size_t k = 0; k < rowBytes; ++k) {
+        const int left = k >= pixelBytes ? row[k - pixelBytes] : 0;
+        const int upperLeft = k >= pixelBytes ? above[k - pixelBytes] : 0;
+        int predicted = 0;
+        if (filter == PNG_FILTER_SUB) {
+            predicted = left;
+        } else if (filter == PNG_FILTER_UP) {
+            predicted = above[k];
+        } else if (filter == PNG_FILTER_PAETH) {
+            predicted = PaethPredictor(left, above[k], upperLeft);
+        }
+        out[k + 1] = static_cast<unsigned char>(row[k] - predicted);
+    }
+}
+
 // The packed size of the sample bands' rows as PNG writes them.
-size_t PackedSampleSize(const RowSource& rowAt, unsigned height, size_t rowBytes,
-                        const SmoothPacking& packing)
+size_t PackedSampleSize(const RowSource& rowAt, unsigned height, size_t rowBytes, size_t pixelBytes,
+                        const Packing& packing)
 {
     z_stream stream = {};
     if (deflateInit2(&stream, packing.level, Z_DEFLATED, 15, 8, packing.strategy) != Z_OK) {
         return SIZE_MAX;
     }
-    const bool up = packing.filter == PNG_FILTER_UP;
     std::vector<unsigned char> above(rowBytes, 0);
     std::vector<unsigned char> filtered(rowBytes + 1);
     unsigned char out[16384];
@@ -87,10 +137,7 @@ size_t PackedSampleSize(const RowSource& rowAt, unsigned height, size_t rowBytes
         for (unsigned i = 0; i < count && ok; ++i) {
             // A made row may reuse one buffer: the row above is kept as a copy.
             const unsigned char* row = rowAt(first + i);
-            filtered[0] = static_cast<unsigned char>(up ? 2 : 0);
-            for (size_t k = 0; k < rowBytes; ++k) {
-                filtered[k + 1] = static_cast<unsigned char>(up ? row[k] - above[k] : row[k]);
-            }
+            FilterRow(packing.filter, row, above.data(), rowBytes, pixelBytes, filtered.data());
             above.assign(row, row + rowBytes);
             stream.next_in = filtered.data();
             stream.avail_in = static_cast<uInt>(filtered.size());
@@ -109,17 +156,57 @@ size_t PackedSampleSize(const RowSource& rowAt, unsigned height, size_t rowBytes
     return size;
 }
 
-SmoothPacking ChooseSmoothPacking(const RowSource& rowAt, unsigned width, unsigned height,
-                                  int colorType)
+size_t PixelBytes(int colorType)
 {
-    const size_t channels = colorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : colorType == PNG_COLOR_TYPE_RGB ? 3 : colorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : 1;
-    if (height < kSampleBands * kBandRows || static_cast<unsigned long long>(width) * height < kSampleFromPixels) {
+    switch (colorType) {
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+        return 4;
+    case PNG_COLOR_TYPE_RGB:
+        return 3;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+bool Sampled(unsigned width, unsigned height)
+{
+    return height >= kSampleBands * kBandRows && static_cast<unsigned long long>(width) * height >= kSampleFromPixels;
+}
+
+Packing ChooseSmoothPacking(const RowSource& rowAt, unsigned width, unsigned height, int colorType)
+{
+    if (!Sampled(width, height)) {
         return kSmoothAcross;
     }
-    const size_t rowBytes = static_cast<size_t>(width) * channels;
-    return PackedSampleSize(rowAt, height, rowBytes, kSmoothAlong) < PackedSampleSize(rowAt, height, rowBytes, kSmoothAcross)
+    const size_t pixelBytes = PixelBytes(colorType);
+    const size_t rowBytes = static_cast<size_t>(width) * pixelBytes;
+    return PackedSampleSize(rowAt, height, rowBytes, pixelBytes, kSmoothAlong) < PackedSampleSize(rowAt, height, rowBytes, pixelBytes, kSmoothAcross)
                ? kSmoothAlong
                : kSmoothAcross;
+}
+
+Packing ChoosePlainPacking(const RowSource& rowAt, unsigned width, unsigned height, int colorType)
+{
+    constexpr size_t kCount = sizeof kPlainFilters / sizeof kPlainFilters[0];
+    if (!Sampled(width, height)) {
+        return kPlainFilters[kCount - 1];
+    }
+    const size_t pixelBytes = PixelBytes(colorType);
+    const size_t rowBytes = static_cast<size_t>(width) * pixelBytes;
+    size_t sizes[kCount];
+    size_t smallest = SIZE_MAX;
+    for (size_t i = 0; i < kCount; ++i) {
+        sizes[i] = PackedSampleSize(rowAt, height, rowBytes, pixelBytes, kPlainFilters[i]);
+        smallest = std::min(smallest, sizes[i]);
+    }
+    for (size_t i = 0; i < kCount; ++i) {
+        if (sizes[i] <= smallest + smallest / kPlainTolerance) {
+            return kPlainFilters[i];
+        }
+    }
+    return kPlainFilters[kCount - 1];
 }
 
 int WriteRows(PngWriteJob& job, FILE* file, const RowSource& rowAt, unsigned width,
@@ -130,20 +217,12 @@ int WriteRows(PngWriteJob& job, FILE* file, const RowSource& rowAt, unsigned wid
     }
     png_init_io(job.png, file);
     // Pictures are written once and packed once, never archived, and most
-    // are read back only to be cut or merged. libpng's default choice of a
-    // filter per row tries all five on every row; the Paeth filter alone at
-    // zlib's level 1 packs in less than half the time of that choice at
-    // level 4, for files about 7% larger (the pictures of the benchmark
-    // set, a scanned stencil and a photograph measured).
-    if (smooth) {
-        const SmoothPacking packing = ChooseSmoothPacking(rowAt, width, height, colorType);
-        png_set_compression_level(job.png, packing.level);
-        png_set_filter(job.png, PNG_FILTER_TYPE_BASE, packing.filter);
-        png_set_compression_strategy(job.png, packing.strategy);
-    } else {
-        png_set_compression_level(job.png, kCompressionLevel);
-        png_set_filter(job.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
-    }
+    // are read back only to be cut or merged: each is packed the way that
+    // suits it of a few fast ones, found on a sample of its rows.
+    const Packing packing = smooth ? ChooseSmoothPacking(rowAt, width, height, colorType) : ChoosePlainPacking(rowAt, width, height, colorType);
+    png_set_compression_level(job.png, packing.level);
+    png_set_filter(job.png, PNG_FILTER_TYPE_BASE, packing.filter);
+    png_set_compression_strategy(job.png, packing.strategy);
     png_set_IHDR(job.png, job.info, width, height, 8, colorType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(job.png, job.info);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include <png.h>
+#include <zlib.h>
 
 #include "bmp/Bmp.h"
 #include "libagg_write_failures.h"
@@ -32,6 +33,24 @@ bool Near(const unsigned char* pixel, const Bytes& want, int tolerance)
 int PngColorType(const Bytes& file)
 {
     return file.size() > 25 ? file[25] : -1;
+}
+
+// The pixels of a PNG file as libpng itself reads them in `format`; empty
+// when it cannot.
+Bytes ReadThroughLibpng(const std::string& path, png_uint_32 format)
+{
+    png_image image;
+    memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        return Bytes();
+    }
+    image.format = format;
+    Bytes read(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, read.data(), 0, nullptr)) {
+        return Bytes();
+    }
+    return read;
 }
 
 // A four-byte buffer whose pixel (x, y) is (x, y, x + y, 255).
@@ -325,14 +344,88 @@ TEST_F(ImageFileTest, SmoothPicturesPackSmallWhateverTheGradientsDirection)
         ASSERT_EQ(png_utils_save_smooth_buffer_to_png(path.c_str(), pixels.data(), width, height, BMPColorSpaceRGBA), 1);
         const Bytes file = ReadAll(path);
         EXPECT_LT(static_cast<double>(file.size()), static_cast<double>(pixels.size()) * gradient.share) << file.size();
-        png_image image;
-        memset(&image, 0, sizeof image);
-        image.version = PNG_IMAGE_VERSION;
-        ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
-        image.format = PNG_FORMAT_RGBA;
-        Bytes read(PNG_IMAGE_SIZE(image));
-        ASSERT_TRUE(png_image_finish_read(&image, nullptr, read.data(), 0, nullptr));
-        EXPECT_EQ(read, pixels);
+        EXPECT_EQ(ReadThroughLibpng(path, PNG_FORMAT_RGBA), pixels);
+    }
+}
+
+// The filter type byte of every row of a PNG file of `rowBytes` bytes a
+// row (its IDAT chunks inflated).
+std::vector<int> PngRowFilters(const Bytes& file, size_t rowBytes, unsigned height)
+{
+    Bytes packed;
+    for (size_t at = 8; at + 12 <= file.size();) {
+        const size_t length = (size_t{file[at]} << 24) | (size_t{file[at + 1]} << 16) | (size_t{file[at + 2]} << 8) | file[at + 3];
+        if (memcmp(&file[at + 4], "IDAT", 4) == 0 && at + 8 + length <= file.size()) {
+            packed.insert(packed.end(), file.begin() + static_cast<ptrdiff_t>(at + 8), file.begin() + static_cast<ptrdiff_t>(at + 8 + length));
+        }
+        at += 12 + length;
+    }
+    Bytes rows((rowBytes + 1) * height);
+    uLongf size = static_cast<uLongf>(rows.size());
+    std::vector<int> filters;
+    if (uncompress(rows.data(), &size, packed.data(), static_cast<uLong>(packed.size())) != Z_OK || size != rows.size()) {
+        return filters;
+    }
+    for (unsigned y = 0; y < height; ++y) {
+        filters.push_back(rows[y * (rowBytes + 1)]);
+    }
+    return filters;
+}
+
+// A picture that is not smooth is packed with the cheapest of three filters
+// that packs a sample of its rows nearly as small as the best: a scanned
+// page's runs of white and black as they are (0), rows whose colour drifts
+// along the row, each its own way, against the pixel on the left (1, Sub),
+// and a picture whose columns run down it with some noise against the
+// nearest of left, above and upper left (4, Paeth), as a photograph. A
+// small picture is always packed with Paeth. Every pixel reads back.
+TEST_F(ImageFileTest, PlainPicturesTakeTheCheapestFilterThatPacksThemNearlyBest)
+{
+    std::mt19937 random(44);
+    // A page of text: lines of twelve rows, each a row of 5 x 7 glyphs (of
+    // a dozen shapes) and spaces.
+    std::vector<Bytes> glyphs(12, Bytes(35));
+    for (Bytes& glyph : glyphs) {
+        for (unsigned char& dot : glyph) dot = random() % 100 < 45 ? 0 : 255;
+    }
+    Bytes page(400 * 300, 255);
+    for (int line = 0; line < 25; ++line) {
+        for (int x = 4; x < 394; x += random() % 100 < 18 ? 4 : 6) {
+            const Bytes& glyph = glyphs[random() % glyphs.size()];
+            for (int dy = 0; dy < 7; ++dy) {
+                for (int dx = 0; dx < 5; ++dx) page[static_cast<size_t>(line * 12 + 2 + dy) * 400 + static_cast<size_t>(x + dx)] &= glyph[static_cast<size_t>(dy * 5 + dx)];
+            }
+        }
+    }
+    const struct {
+        const char* what;
+        int width, height;
+        int filter;
+        std::function<unsigned char(int, int, int)> at;  // x, y, channel
+    } cases[] = {
+        {"scanned text", 400, 300, 0, [&](int x, int y, int) { return page[static_cast<size_t>(y) * 400 + static_cast<size_t>(x)]; }},
+        {"drifting rows", 400, 300, 1, [&](int x, int y, int c) { return static_cast<unsigned char>((x * ((y * 37 + c * 11) % 9 + 1)) / 8 + y * 53 + c * 40); }},
+        {"columns with noise", 400, 300, 4, [&](int x, int, int c) { return static_cast<unsigned char>((x * 2654435761u >> (8 + 4 * c)) + random() % 5); }},
+        {"small", 200, 100, 4, [&](int x, int y, int c) { return static_cast<unsigned char>(x / 8 + y * 3 + c); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes pixels(static_cast<size_t>(c.width) * c.height * 3);
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                for (int k = 0; k < 3; ++k) {
+                    pixels[(static_cast<size_t>(y) * c.width + x) * 3 + k] = c.at(x, y, std::string(c.what) == "scanned text" ? 0 : k);
+                }
+            }
+        }
+        const std::string path = Path("plain.png");
+        ASSERT_EQ(png_utils_save_rows_reduced_to_png(path.c_str(), pixels.data(), c.width * 3, c.width, c.height, 3), 1);
+        const Bytes file = ReadAll(path);
+        const bool grey = std::string(c.what) == "scanned text";
+        EXPECT_EQ(PngColorType(file), grey ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB);
+        const std::vector<int> filters = PngRowFilters(file, static_cast<size_t>(c.width) * (grey ? 1 : 3), static_cast<unsigned>(c.height));
+        EXPECT_EQ(filters, std::vector<int>(static_cast<size_t>(c.height), c.filter));
+        EXPECT_EQ(ReadThroughLibpng(path, PNG_FORMAT_RGB), pixels);
     }
 }
 
@@ -466,13 +559,8 @@ TEST_F(ImageFileTest, ReducedPngHoldsTheRowsGiven)
                 const std::string path = Path("reduced.png");
                 ASSERT_EQ(png_utils_save_rows_reduced_to_png(path.c_str(), first, stride, width, height, c.channels), 1);
                 EXPECT_EQ(PngColorType(ReadAll(path)), expected);
-                png_image image;
-                memset(&image, 0, sizeof image);
-                image.version = PNG_IMAGE_VERSION;
-                ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
-                image.format = n == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-                Bytes read(PNG_IMAGE_SIZE(image));
-                ASSERT_TRUE(png_image_finish_read(&image, nullptr, read.data(), 0, nullptr));
+                const Bytes read = ReadThroughLibpng(path, n == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB);
+                ASSERT_EQ(read.size(), static_cast<size_t>(width) * n * static_cast<size_t>(height));
                 const size_t rowBytes = static_cast<size_t>(width) * n;
                 for (int y = 0; y < height; ++y) {
                     const unsigned char* row = first + stride * y;
