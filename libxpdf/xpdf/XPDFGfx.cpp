@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -172,22 +173,47 @@ uint32_t packedOperatorName(const char* name)
     return key << (8 * (3 - length));
 }
 
+// The operator names' numbers spread over a table of 1024 slots by a
+// multiplier under which no two of them share a slot; each slot holds its
+// name's index plus one, or 0.
+struct OperatorHash {
+    uint32_t multiplier = 0;
+    std::array<uint8_t, 1024> slots{};
+
+    static unsigned slotOf(uint32_t key, uint32_t multiplier) { return (key * multiplier) >> 22; }
+};
+
 }  // namespace
 
 const XPDFGfx::OperatorEntry* XPDFGfx::findOperator(const char* name)
 {
-    // Every operator of the page's content is looked up: the table's names
-    // (all of one to three bytes, in strcmp order) are searched as numbers.
+    // Every operator of the page's content is looked up.
     static const std::array<uint32_t, kOperatorCount> keys = [] {
         std::array<uint32_t, kOperatorCount> packed{};
         for (int i = 0; i < kOperatorCount; ++i) packed[i] = packedOperatorName(opTab_[i].name);
         return packed;
     }();
+    static const OperatorHash hash = [] {
+        OperatorHash h;
+        for (uint32_t m = 0x9E3779B1u;; m += 2) {
+            h.slots.fill(0);
+            bool clash = false;
+            for (int i = 0; i < kOperatorCount && !clash; ++i) {
+                uint8_t& slot = h.slots[OperatorHash::slotOf(keys[i], m)];
+                clash = slot != 0;
+                slot = static_cast<uint8_t>(i + 1);
+            }
+            if (!clash) {
+                h.multiplier = m;
+                return h;
+            }
+        }
+    }();
     if (!name) return nullptr;
     const uint32_t key = packedOperatorName(name);
     if (key == 0) return nullptr;
-    const auto found = std::lower_bound(keys.begin(), keys.end(), key);
-    return found != keys.end() && *found == key ? &opTab_[found - keys.begin()] : nullptr;
+    const int slot = hash.slots[OperatorHash::slotOf(key, hash.multiplier)];
+    return slot != 0 && keys[slot - 1] == key ? &opTab_[slot - 1] : nullptr;
 }
 
 bool XPDFGfx::isOperator(const char* name)
@@ -267,26 +293,71 @@ void XPDFGfx::printArgs(const char* prefix, Object args[], int numArgs)
     std::fflush(stdout);
 }
 
+namespace {
+
+// The operands met since the last operator.  Each is made in its slot by the
+// parser and destroyed once when the operator has run: moving objects into
+// a plain array and resetting it afterwards cost the core's out-of-line
+// object clean-up three or four times per content token.
+class OperandStack {
+public:
+    OperandStack() = default;
+    OperandStack(const OperandStack&) = delete;
+    OperandStack& operator=(const OperandStack&) = delete;
+    ~OperandStack() { clear(); }
+
+    Object* data() { return std::launder(reinterpret_cast<Object*>(slots_)); }
+    int size() const { return count_; }
+    // The parser's next object, made in the next free slot.
+    Object& pushNext(Parser* parser)
+    {
+        Object* slot = new (&slots_[count_]) Object(parser->getObj());
+        ++count_;
+        return *slot;
+    }
+    // Destroys the newest object (the end of the stream, or an operand
+    // past the most an operator can take).
+    void dropLast() { data()[--count_].~Object(); }
+    void clear()
+    {
+        Object* objects = data();
+        for (int i = 0; i < count_; ++i) objects[i].~Object();
+        count_ = 0;
+    }
+
+private:
+    struct alignas(Object) Slot {
+        unsigned char bytes[sizeof(Object)];
+    };
+    Slot slots_[XPDFGfx::kMaxArgs + 1];  // one more for the object read after a full stack
+    int count_ = 0;
+};
+
+}  // namespace
+
 void XPDFGfx::go()
 {
     if (!parser_) return;
     const bool print = printCommands();
-    Object args[kMaxArgs];
-    int numArgs = 0;
+    OperandStack args;
     updateLevel_ = 1;
     lastAbortCheck_ = 0;
 
-    Object obj = parser_->getObj();
-    while (!obj.isEOF()) {
-        if (abortRequested()) break;
+    for (;;) {
+        Object& obj = args.pushNext(parser_);
+        if (obj.isEOF() || abortRequested()) {
+            args.dropLast();
+            break;
+        }
         if (obj.isCmd()) {
+            // The operator stays in its slot, after its operands.
+            const int numArgs = args.size() - 1;
             if (print) {
                 std::fputs(obj.getCmd(), stdout);
-                printArgs("", args, numArgs);
+                printArgs("", args.data(), numArgs);
             }
-            execOp(&obj, args, numArgs);
-            for (int i = 0; i < numArgs; ++i) args[i] = Object();
-            numArgs = 0;
+            execOp(&obj, args.data(), numArgs);
+            args.clear();
             if (++updateLevel_ >= 20000) {
                 updateLevel_ = 0;
                 lastAbortCheck_ = 0;
@@ -295,9 +366,7 @@ void XPDFGfx::go()
                 if (abortRequested()) break;
                 lastAbortCheck_ = updateLevel_;
             }
-        } else if (numArgs < kMaxArgs) {
-            args[numArgs++] = std::move(obj);
-        } else {
+        } else if (args.size() > kMaxArgs) {
             XPDFErrorReporter::report(errSyntaxError, position(), "Too many args in content stream");
             if (print) {
                 std::fputs("throwing away arg: ", stdout);
@@ -305,15 +374,16 @@ void XPDFGfx::go()
                 std::fputc('\n', stdout);
                 std::fflush(stdout);
             }
+            args.dropLast();
         }
-        obj = parser_->getObj();
     }
 
+    const int numArgs = args.size();
     if (numArgs > 0) {
         XPDFErrorReporter::report(errSyntaxError, position(), "Leftover args in content stream");
         if (print) {
             std::printf("%d leftovers:", numArgs);
-            printArgs("", args, numArgs);
+            printArgs("", args.data(), numArgs);
         }
     }
 }
