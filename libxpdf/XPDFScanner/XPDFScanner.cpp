@@ -136,6 +136,9 @@ XPDFScanner::~XPDFScanner()
     }
     mediaFolder->release();
     imageCache->release();
+    if (glyphText_) {
+        glyphText_->release();
+    }
 }
 
 int XPDFScanner::scanPageAtIndex(Page *page, int pageIndexA, bool skipGraphicsA)

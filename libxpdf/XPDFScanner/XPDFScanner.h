@@ -114,6 +114,11 @@ public:
     XPDFFontCache *fontCache;
     XPDFFontCache *documentFontCache() const override { return fontCache; }
     XPDFScannerDelegate *delegate;
+
+private:
+    // The text of the glyph being reported, kept for the next glyph when the
+    // delegate kept no reference to it: a page shows thousands of glyphs.
+    WzString *glyphText_ = nullptr;
 };
 
 // The abort callback handed to the page display with the scanner as data:

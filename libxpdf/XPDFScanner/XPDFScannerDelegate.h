@@ -15,8 +15,10 @@
 //  - font: the font record of the resources the font was found in; valid at
 //    least while the page is scanned. Names and style flags are settled by
 //    font matching before the event.
-//  - text, path: new objects, autoreleased after the call (valid until the
-//    pool is cleaned after the page); retain them to keep them longer.
+//  - text, path: the scanner's, valid for the call; retain them to keep
+//    them longer.  A text string the delegate did not retain is given the
+//    next glyph's text; a path is made for its event alone (the delegate
+//    may change it).
 //  - image: belongs to the scanner's image cache until the scanner starts
 //    another page or is destroyed.
 //  - shading: belongs to the interpreter, valid only during the call;

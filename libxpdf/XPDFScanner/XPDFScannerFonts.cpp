@@ -29,10 +29,16 @@ void XPDFScanner::xpdf_callBack_didScanText(XPDFGfxState *state, unsigned int *u
     // horizontal scaling and the matrices are the delegate's to apply.
     const double size = state->state()->getFontSize();
     const WzSize offset{static_cast<float>(dx * size), static_cast<float>(dy * size)};
-    // Owned for the call only (a delegate that keeps the text retains or
-    // copies it): a page shows thousands of glyphs, and the pool would hold
-    // each until the page ends.
-    WzString *glyph = WzString::InitWithChars(text);
-    delegate->XPDFScannerDelegate_didScanText(this, state, glyph, offset);
-    glyph->release();
+    // Owned by the scanner (a delegate that keeps the text retains or
+    // copies it): a string the delegate did not keep takes the next glyph's
+    // text, so that thousands of glyphs do not make thousands of strings.
+    if (glyphText_ && glyphText_->retainCount() != 1) {
+        glyphText_->release();
+        glyphText_ = nullptr;
+    }
+    if (!glyphText_) {
+        glyphText_ = new WzString();
+    }
+    *glyphText_ = text;
+    delegate->XPDFScannerDelegate_didScanText(this, state, glyphText_, offset);
 }

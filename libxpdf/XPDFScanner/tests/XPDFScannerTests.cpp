@@ -429,6 +429,47 @@ TEST_F(ScannerTest, FontsAndGlyphsReachTheDelegate)
     EXPECT_FLOAT_EQ(delegate_.events[2].width, 6);
 }
 
+// A delegate that keeps the glyph strings it is handed (as a text box
+// keeps its runs' strings) keeps their texts, however many glyphs follow:
+// the scanner hands the next glyph a string of its own only when the
+// delegate kept no reference to the last.
+TEST_F(ScannerTest, GlyphStringsTheDelegateKeepsKeepTheirText)
+{
+    class KeepingDelegate : public RecordingDelegate {
+    public:
+        std::vector<WzString *> kept;
+        std::vector<std::string> seen;
+        ~KeepingDelegate()
+        {
+            for (WzString *text : kept) {
+                text->release();
+            }
+        }
+        void XPDFScannerDelegate_didScanText(XPDFScanner *scanner, XPDFGfxState *state, WzString *text, WzSize offset) override
+        {
+            RecordingDelegate::XPDFScannerDelegate_didScanText(scanner, state, text, offset);
+            seen.push_back(text->UTF8String());
+            // Every third glyph is kept.
+            if (seen.size() % 3 == 1) {
+                kept.push_back(text->retain());
+            }
+        }
+    };
+    KeepingDelegate keeping;
+    PageDocument document("BT /F1 10 Tf (ABCDEFGH) Tj ET", "<< /Font << /F1 1 0 R >> >>",
+                          {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
+    {
+        XPDFScanner scanner(&keeping, WzString::withChars(work_.path().c_str()));
+        EXPECT_EQ(scanner.scanPageAtIndex(document.page(), 0, false), -3);
+    }
+    EXPECT_EQ(keeping.seen, (std::vector<std::string>{"A", "B", "C", "D", "E", "F", "G", "H"}));
+    std::vector<std::string> keptTexts;
+    for (WzString *text : keeping.kept) {
+        keptTexts.push_back(text->UTF8String());
+    }
+    EXPECT_EQ(keptTexts, (std::vector<std::string>{"A", "D", "G"}));
+}
+
 TEST_F(ScannerTest, GlyphTextIsTheTextAndTheOffsetIsTheAdvanceTimesTheSize)
 {
     // Horizontal scaling and character spacing do not reach the offset; a
