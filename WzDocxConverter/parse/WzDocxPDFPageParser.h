@@ -233,8 +233,24 @@ private:
         WzTransform transform{};
         WzPDFCTMInfo info{};
         bool blank = false;  // the glyph's text is a blank
+        float size = 0;      // the width of the glyph's size on the page
     };
     GlyphPlacement glyphInHand_;
+
+    // The size and shear of the run properties last worked out, with the
+    // transform, metrics and rotation they came from: the paths of a
+    // spreadsheet cell all ask with the text state of the cell before.
+    struct SizeShearMemo {
+        bool valid = false;
+        WzTransform transform{};
+        float fontSize = 0;
+        float ascent = 0;
+        float descent = 0;
+        float rotation = 0;
+        float size = 0;
+        float shear = 0;
+    };
+    SizeShearMemo sizeShearMemo_;
 
     // The run properties of currentRProperty(), valid until the next call.
     const WzDocx_RPr &_currentRPropertyRecord(float rotation);

@@ -41,6 +41,11 @@ bool sameBits(float a, float b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+bool sameBytes(const WzTransform &a, const WzTransform &b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 WzString *stringOf(const std::optional<std::string> &text)
 {
     return text && !text->empty() ? WzString::withChars(text->c_str()) : nullptr;
@@ -90,7 +95,7 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanText(XPDFScanner *, XPDFGfx
     if (WzDocxPageEvents::IsGlyphTextDropped(glyph, isBeforeFirstGlyph)) {
         return;
     }
-    glyphInHand_ = {true, t, info, glyph && glyph->isBlank()};
+    glyphInHand_ = {true, t, info, glyph && glyph->isBlank(), size.width};
     if (currentPage->isTextBoxWriting) {
         usingDocxTextBox(glyph, offset);
     } else if (currentPage->isTextPathWriting) {
@@ -237,8 +242,18 @@ const WzDocx_RPr &WzDocxPDFPageParser::_currentRPropertyRecord(float rotation)
     GfxState *gs = state->state();
     const FontMetrics m = metricsOf(gs);
     const WzTransform t = glyphInHand_.valid ? glyphInHand_.transform : currentDisplayTextTransform();
-    const float size = WzPDFTransformGetFontSize(t, m.size, m.ascent, m.descent).width;
-    const float shear = WzPDFTransformGetShear(t, m.size, rotation);
+    SizeShearMemo &sizeShear = sizeShearMemo_;
+    if (!sizeShear.valid || !sameBytes(sizeShear.transform, t) || !sameBits(sizeShear.fontSize, m.size) ||
+        !sameBits(sizeShear.ascent, m.ascent) || !sameBits(sizeShear.descent, m.descent) ||
+        !sameBits(sizeShear.rotation, rotation)) {
+        // The glyph's own filter measured its size already.
+        const float measured =
+            glyphInHand_.valid ? glyphInHand_.size : WzPDFTransformGetFontSize(t, m.size, m.ascent, m.descent).width;
+        sizeShear = {true, t, m.size, m.ascent, m.descent, rotation, measured,
+                     WzPDFTransformGetShear(t, m.size, rotation)};
+    }
+    const float size = sizeShear.size;
+    const float shear = sizeShear.shear;
 
     XPDFFont *font = _currentFont();
     static const std::optional<std::string> kNoName;

@@ -324,6 +324,37 @@ TEST_F(WzDocxPDFPageParserEventsTest, RunPropertiesFromTheFontAndState) {
     }
 }
 
+// Glyphs of one page, each shown under another matrix or size, keep their
+// own sizes and leans, as do the paths drawn between them: the size and
+// lean worked out for one glyph or path serve the next only when its
+// transform and font metrics are the very same.
+TEST_F(WzDocxPDFPageParserEventsTest, RunPropertiesFollowEveryGlyphsMatrixAndSize) {
+    open({{"BT /F1 12 Tf 1 0 0 1 72 720 Tm (A) Tj 1 0 0.2126 1 72 700 Tm (B) Tj 1 0 0 1 72 680 Tm (C) Tj "
+           "/F1 20 Tf (D) Tj ET 0 0 m 100 0 l S 0 10 m 100 10 l S "
+           "BT /F1 12 Tf 1 0 0.2126 1 72 600 Tm (E) Tj ET 0 20 m 100 20 l S"}});
+    auto parser = scan(1);
+    struct Case {
+        const char* text;
+        float size;
+        bool italic;
+    };
+    const Case cases[] = {{"A", 12, false}, {"B", 12, true}, {"C", 12, false}, {"D", 20, false}, {"E", 12, true}};
+    ASSERT_EQ(parser->currentPage->runTextArray->count, 5);
+    for (int i = 0; i < 5; ++i) {
+        const WzDocxRunText* run = textRun(parser.get(), i);
+        EXPECT_STREQ(run->text->UTF8String(), cases[i].text);
+        EXPECT_FLOAT_EQ(run->rProperty.sz, cases[i].size) << cases[i].text;
+        EXPECT_EQ(run->rProperty.italic, cases[i].italic) << cases[i].text;
+    }
+    // A path takes the properties of the text state it is drawn in.
+    ASSERT_EQ(parser->currentPage->pathArray->count, 3);
+    EXPECT_FLOAT_EQ(pathRun(parser.get(), 0)->rProperty.sz, 20);
+    EXPECT_FLOAT_EQ(pathRun(parser.get(), 1)->rProperty.sz, 20);
+    EXPECT_FALSE(pathRun(parser.get(), 1)->rProperty.italic);
+    EXPECT_FLOAT_EQ(pathRun(parser.get(), 2)->rProperty.sz, 12);
+    EXPECT_TRUE(pathRun(parser.get(), 2)->rProperty.italic);
+}
+
 // A Type 3 font whose matrix turns glyph space upside down, shown through a
 // text matrix that turns it back, draws upright glyphs standing on their
 // base line: the run's box lies above the base line and the glyph is not
