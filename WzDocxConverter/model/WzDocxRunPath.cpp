@@ -8,11 +8,14 @@
 #include "WzPDFLineUtilities.h"
 #include "WzPath.h"
 
-WzDocxRunPath::WzDocxRunPath()
-    : pictInfo(nullptr), runWzPath(new WzPath()), runLinePointArray(nullptr), boundingBox(WzRectZero),
-      runLineType(WzDocxRunLine_Other), isTableLine(false), borderStyle(0), isHaveCurve(false),
-      pathPointCount(0)
+WzDocxRunPath::WzDocxRunPath() : WzDocxRunPath(nullptr, nullptr) {}
+
+WzDocxRunPath::WzDocxRunPath(WzPath* path, WzDocxPathInfo* info)
+    : pictInfo(info ? info->retain() : nullptr), runWzPath(path ? path->retain() : new WzPath()),
+      runLinePointArray(nullptr), boundingBox(WzRectZero), runLineType(WzDocxRunLine_Other), isTableLine(false),
+      borderStyle(0), isHaveCurve(false), pathPointCount(0)
 {
+    updateBoundingBox();
 }
 
 WzDocxRunPath::~WzDocxRunPath()

@@ -35,6 +35,10 @@ class WzDocxRunPath : public WzDocxRunPict {
 public:
     // No record, an empty path, no line points, frame WzRectZero, type 0.
     WzDocxRunPath();
+    // A run of `path` and `info` (each retained; a null path gives an empty
+    // one), as setPictInfo and keepRunWzPath would make it, for a run made
+    // around a path built for it.
+    WzDocxRunPath(WzPath* path, WzDocxPathInfo* info);
     ~WzDocxRunPath() override;
 
     // A new run owned by the caller: the same properties, path, line points,

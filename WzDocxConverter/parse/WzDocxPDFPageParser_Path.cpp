@@ -119,7 +119,14 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanPath(XPDFScanner *scanner, 
     }
 
     path->applyTransform(c);
-    Owned<WzPath> display(path->copyPathByApplyTransform(p));
+    // A clip needs the path in user space besides; without one the path
+    // handed in becomes the display path itself (the scanner keeps no use
+    // of it), mapped in the same two steps.
+    const bool clipped = WzDocxPageEvents::ClippingPathCount(extension) > 0;
+    Owned<WzPath> display(clipped ? path->copyPathByApplyTransform(p) : path->retain());
+    if (!clipped) {
+        path->applyTransform(p);
+    }
     if (!WzDocxPageEvents::IsFinitePath(display.get())) {
         return;
     }
@@ -129,7 +136,7 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanPath(XPDFScanner *scanner, 
     }
 
     // Only W and W* entries clip: a path ended by n alone never starts a cut.
-    if (WzDocxPageEvents::ClippingPathCount(extension) > 0) {
+    if (clipped) {
         Owned<WzArray> clips(WzPathsFromGfxPaths(&extension.savedClipPaths(), 1));
         WzRect clip = display.get()->boundingBox();
         if (!ClipPathInContextSize(_clipContextSize(), path, width, WzTransformIdentity, p, p, clips.get(), &clip,
@@ -221,7 +228,9 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanPath(XPDFScanner *scanner, 
 
     _closeOpenTextObjectForDrawing(false);
 
-    WzDocxRunPath *run = new WzDocxRunPath();
+    // Both paths were made for this run and are not changed after.
+    WzDocxRunPath *run = new WzDocxRunPath(linePath.get() ? linePath.get() : display.get(), info);
+    info->release();
     run->isDiscarded = extension.discardFlag != 0;
     run->isAnnotation = extension.inAnnotation != 0;
     run->pdfAnnotionIndex = extension.annotationIndex;
@@ -230,11 +239,7 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanPath(XPDFScanner *scanner, 
     if (run->isAnnotation) {
         run->setPdfScanIndex(0);
     }
-    run->setPictInfo(info);
-    info->release();
-    run->rProperty = currentRProperty(0);
-    // Both paths were made for this run and are not changed after.
-    run->keepRunWzPath(linePath.get() ? linePath.get() : display.get());
+    run->rProperty = _currentRPropertyRecord(0);
     if (classified) {
         if (!points.get()) {
             points.reset(WzPDFLineUtilities::WzPointArrayFromWzPath(display.get()));

@@ -46,6 +46,38 @@ TEST(WzDocxRunPath, FrameWidenedByTheStrokeOnAZeroSide)
     empty->release();
 }
 
+// A run made around its path and record keeps both (neither copied) and
+// has the frame a run given them by setPictInfo and keepRunWzPath has.
+TEST(WzDocxRunPath, RunMadeAroundItsPathAndRecordIsTheRunMadeStepByStep)
+{
+    struct Case {
+        std::vector<WzPoint> points;
+        Paint paint;
+    };
+    const Case cases[] = {{{{10, 50}, {110, 50}}, stroke(2)},
+                          {{{10, 50}, {110, 50}}, fill()},
+                          {{{5, 5}, {5, 5}}, stroke(4)},
+                          {{{0, 0}, {30, 0}, {30, 20}, {0, 20}}, stroke(1)},
+                          {{}, stroke(3)}};
+    for (const Case& c : cases) {
+        WzDocxRunPath* reference = newRun(c.points, c.paint);
+        WzPath* path = reference->runWzPath;
+        WzDocxPathInfo* info = reference->getPictInfo();
+        WzDocxRunPath* made = new WzDocxRunPath(path, info);
+        EXPECT_EQ(made->runWzPath, path);
+        EXPECT_EQ(made->getPictInfo(), info);
+        expectRect(made->boundingBox, reference->boundingBox.origin.x, reference->boundingBox.origin.y,
+                   reference->boundingBox.size.width, reference->boundingBox.size.height);
+        made->release();
+        reference->release();
+    }
+    WzDocxRunPath* empty = new WzDocxRunPath(nullptr, nullptr);
+    ASSERT_NE(empty->runWzPath, nullptr);
+    EXPECT_EQ(empty->runWzPath->count, 0);
+    expectRect(empty->boundingBox, 0, 0, 0, 0);
+    empty->release();
+}
+
 struct ClassCase {
     const char* name;
     std::vector<WzPoint> points;
