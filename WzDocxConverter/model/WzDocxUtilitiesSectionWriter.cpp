@@ -47,11 +47,16 @@ const char* WzDocxUtilities::_WholeText(double value, bool mayBeNegative, char (
         value = limit;
     if (value < -limit)
         value = -limit;
-    // "%0.0f", by the decimal writer that gives printf's digits faster.
-    std::string text;
-    WzDecimal::append(text, value, 0);
-    const size_t length = text.size() < sizeof buffer ? text.size() : sizeof buffer - 1;
-    memcpy(buffer, text.data(), length);
+    // "%0.0f", by the decimal writer that gives printf's digits faster:
+    // into the buffer itself where it can.
+    static_assert(sizeof buffer == WzDecimal::kMaxLength, "the decimal writer fills the buffer");
+    size_t length = WzDecimal::format(buffer, value, 0);
+    if (length == 0) {
+        std::string text;
+        WzDecimal::append(text, value, 0);
+        length = text.size() < sizeof buffer ? text.size() : sizeof buffer - 1;
+        memcpy(buffer, text.data(), length);
+    }
     buffer[length] = '\0';
     if (strcmp(buffer, "-0") == 0)
         strcpy(buffer, "0");
