@@ -2,12 +2,16 @@
 // 40 x 150 cells, each a filled rectangle with four border strokes of its
 // own (30,000 path runs written side by side, as a page past the table
 // caps writes them) and a text run with a number, through the same writers
-// the document uses, into a file.  Prints the best time, the bytes written
-// and the nanoseconds per byte; the target is 5 ns per byte.
+// the document uses, into a file.  Prints the best processor time (the time
+// spent waiting for a processor on a shared machine left out), the bytes
+// written and the nanoseconds per byte; the target is 3.5 ns per byte
+// (measured on a loaded machine: 4.3 with every element written by the
+// writer's element calls, 2.8 with the drawings, run properties and text
+// runs written through XML fragments).
 //
 //     build/release/bench/DrawingWritingBench [rounds]
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -31,7 +35,7 @@ namespace {
 
 const int kColumns = 40, kRows = 150;
 const float kW = 20, kH = 7.5f, kX = 20, kY = 30;
-const double kTargetNanosecondsPerByte = 5;
+const double kTargetNanosecondsPerByte = 3.5;
 
 WzDocxRunPath* filledCell(float x, float y, int index) {
     WzPath* path = new WzPath();
@@ -116,6 +120,12 @@ long writePage(Page& page, const std::string& file) {
     return stat(file.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : 0;
 }
 
+double processorMilliseconds() {
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,9 +136,9 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round) {
         Page page;
         makePage(page);
-        const auto start = std::chrono::steady_clock::now();
+        const double start = processorMilliseconds();
         bytes = writePage(page, file);
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms = processorMilliseconds() - start;
         best = round == 0 ? ms : std::min(best, ms);
         WzGarbager::SharedGarbager()->clean();
     }
@@ -136,7 +146,7 @@ int main(int argc, char** argv) {
     const double perByte = bytes > 0 ? best * 1e6 / static_cast<double>(bytes) : 0;
     printf("%-44s %9.2f ms (best of %d, %.1f MB, %.2f ns per byte)\n", "40 x 150 cells: 30,000 shapes, 6,000 texts",
            best, rounds, static_cast<double>(bytes) / 1e6, perByte);
-    printf("%s: at most %.0f ns per byte\n", perByte <= kTargetNanosecondsPerByte ? "PASS" : "FAIL",
+    printf("%s: at most %.1f ns per byte\n", perByte <= kTargetNanosecondsPerByte ? "PASS" : "FAIL",
            kTargetNanosecondsPerByte);
     return perByte <= kTargetNanosecondsPerByte ? 0 : 1;
 }
