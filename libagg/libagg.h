@@ -89,6 +89,21 @@ int agg_read_jpeg_size(const char* path, unsigned* width, unsigned* height);
 // held once.  0 for a CMYK JPEG.
 int agg_load_jpeg_rgb24_turned(const char* path, agg::rendering_buffer* out, unsigned leastWidth,
                                unsigned leastHeight, int quarterTurns);
+// The same picture (the same eighth, the same turn) written as a baseline
+// JPEG of the given quality to outPath (grey for a grey JPEG, YCbCr with
+// colour at half size each way otherwise, as agg_save_jpeg writes), made
+// from the decoder's own samples: luma and the colour differences go
+// straight from the decoder to the compressor (averaged four by four the
+// way it averages them) without a turn into RGB and back, and the picture
+// is held as those samples, 1.5 bytes a pixel, never as RGB.  A picture
+// whose samples take more than stripBytes is made a stretch of rows (whole
+// groups of 16, at least one) at a time, each decoding the file again; only
+// the columns (or for a half turn the rows) that turn into the stretch are
+// placed.  The turned size goes to width and height.  0, and no file, for
+// a CMYK, broken or missing JPEG, a turn that is none of 0 to 3 or a file
+// that cannot be written.
+int agg_save_jpeg_turned(const char* path, const char* outPath, unsigned leastWidth, unsigned leastHeight,
+                         int quarterTurns, int quality, size_t stripBytes, unsigned* width, unsigned* height);
 int agg_load_bmp_rgb24(const char* path, agg::rendering_buffer* out, int flipY);
 
 // ---- File types.

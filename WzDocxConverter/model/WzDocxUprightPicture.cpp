@@ -19,10 +19,6 @@ using WzDocxVMLText::number;
 
 namespace {
 
-struct FreeBuffer {
-    void operator()(unsigned char* bytes) const { std::free(bytes); }
-};
-
 // Clockwise quarter turns of a rotation of 90, 180 or 270 degrees; 0 else.
 int quarterTurns(double degrees)
 {
@@ -75,12 +71,11 @@ bool WzDocxUprightPicture::MakeUpright(WzDocxRunImage* image)
     // written the first time: files are made afresh for each conversion.
     struct stat status;
     if (stat(uprightPath.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        agg::rendering_buffer upright;
-        if (agg_load_jpeg_rgb24_turned(path, &upright, w, h, quarter) != 1)
+        unsigned writtenWidth = 0, writtenHeight = 0;
+        if (agg_save_jpeg_turned(path, uprightPath.c_str(), w, h, quarter, kQuality, kStripBytes, &writtenWidth,
+                                 &writtenHeight) != 1)
             return false;
-        const std::unique_ptr<unsigned char, FreeBuffer> holder(upright.buf());
-        if (upright.width() != ow || upright.height() != oh ||
-            agg_save_jpeg(uprightPath.c_str(), &upright, kQuality) != 1) {
+        if (writtenWidth != ow || writtenHeight != oh) {
             std::remove(uprightPath.c_str());
             return false;
         }

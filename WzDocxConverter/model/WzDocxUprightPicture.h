@@ -30,6 +30,12 @@ public:
     static constexpr size_t kFewestPixels = size_t(1) << 20;
     // The quality the picture is encoded with again.
     static constexpr int kQuality = 90;
+    // The most memory the turned picture's samples take while it is made
+    // (1.5 bytes a pixel): a larger picture is made a stretch of rows at a
+    // time, each stretch decoding the file again (about 80 million
+    // instructions for a 4680 x 3310 scan), so that a huge picture cannot
+    // take memory without bound.
+    static constexpr size_t kStripBytes = size_t(16) << 20;
 
     // Writes `image`'s picture turned upright when its file is a JPEG of
     // more than kFewestPixels pixels, shown at 90, 180 or 270 degrees

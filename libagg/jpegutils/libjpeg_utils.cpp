@@ -40,14 +40,8 @@ int CompressRows(JpegWriteJob& job, FILE* file, const unsigned char* rows, unsig
         return 0;
     }
     jpeg_create_compress(&job.cinfo);
-    jpeg_stdio_dest(&job.cinfo, file);
-    job.cinfo.image_width = width;
-    job.cinfo.image_height = height;
-    job.cinfo.input_components = components;
-    job.cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&job.cinfo);
-    jpeg_set_quality(&job.cinfo, quality, TRUE);
-    jpeg_start_compress(&job.cinfo, TRUE);
+    jpeg_utils_start_compress(&job.cinfo, file, width, height, components, quality,
+                              components == 1 ? JCS_GRAYSCALE : JCS_RGB, false);
 
     const size_t rowBytes = static_cast<size_t>(width) * components;
     JSAMPROW batch[kRowsPerCall];
@@ -68,6 +62,20 @@ int CompressRows(JpegWriteJob& job, FILE* file, const unsigned char* rows, unsig
 }
 
 }  // namespace
+
+void jpeg_utils_start_compress(jpeg_compress_struct* cinfo, FILE* file, unsigned width, unsigned height,
+                               int components, int quality, J_COLOR_SPACE space, bool rawData)
+{
+    jpeg_stdio_dest(cinfo, file);
+    cinfo->image_width = width;
+    cinfo->image_height = height;
+    cinfo->input_components = components;
+    cinfo->in_color_space = space;
+    jpeg_set_defaults(cinfo);
+    jpeg_set_quality(cinfo, quality, TRUE);
+    cinfo->raw_data_in = rawData ? TRUE : FALSE;
+    jpeg_start_compress(cinfo, TRUE);
+}
 
 int jpeg_utils_write_rows(FILE* file, const unsigned char* rows, unsigned width, unsigned height,
                           int components, int quality, bool bottomUp)

@@ -45,6 +45,15 @@ int jpeg_utils_save_buffer_cmyk_to_jpeg(const char* path, unsigned char* data, u
 int jpeg_utils_save_buffer_bgr_to_jpeg(const char* path, unsigned char* data, unsigned width,
                                        int height, int quality);
 
+// Starts a created compressor writing a baseline JPEG of width x height
+// pixels of `components` samples in `space` (grey, RGB or YCbCr) at the
+// given quality into an open file: the settings of every JPEG the library
+// writes.  With rawData the caller hands over the samples as the
+// compressor keeps them (jpeg_write_raw_data: YCbCr colour differences at
+// half size each way).  Errors go to the compressor's error exit.
+void jpeg_utils_start_compress(jpeg_compress_struct* cinfo, FILE* file, unsigned width, unsigned height,
+                               int components, int quality, J_COLOR_SPACE space, bool rawData);
+
 // Compresses packed rows (top row first; with `bottomUp` the last row of the
 // buffer is written first) of 1 (grey) or 3 (RGB) components into an open
 // file.  Library errors are recovered: 0, with the compressor released.

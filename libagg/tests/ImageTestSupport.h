@@ -85,7 +85,8 @@ protected:
     // last with or without the Adobe marker; baseline or progressive).
     static void WriteJpeg(const std::string& path, unsigned width, unsigned height,
                           int components, J_COLOR_SPACE space, const Bytes& pixels,
-                          bool adobeMarker = true, bool progressive = false)
+                          bool adobeMarker = true, bool progressive = false, int lumaH = 0, int lumaV = 0,
+                          bool storedRgb = false)
     {
         FILE* file = fopen(path.c_str(), "wb");
         ASSERT_NE(file, nullptr);
@@ -99,8 +100,15 @@ protected:
         cinfo.input_components = components;
         cinfo.in_color_space = space;
         jpeg_set_defaults(&cinfo);
+        if (storedRgb) {
+            jpeg_set_colorspace(&cinfo, JCS_RGB);  // kept as RGB, not turned into YCbCr
+        }
         jpeg_set_quality(&cinfo, 100, TRUE);
         cinfo.write_Adobe_marker = adobeMarker ? TRUE : FALSE;
+        if (lumaH > 0) {  // the first component's sampling, the others' 1 x 1
+            cinfo.comp_info[0].h_samp_factor = lumaH;
+            cinfo.comp_info[0].v_samp_factor = lumaV;
+        }
         if (progressive) {
             jpeg_simple_progression(&cinfo);
         }
