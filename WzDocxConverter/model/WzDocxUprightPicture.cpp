@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <string>
 
 #include <sys/stat.h>
@@ -72,7 +70,11 @@ bool WzDocxUprightPicture::MakeUpright(WzDocxRunImage* image)
     struct stat status;
     if (stat(uprightPath.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
         unsigned writtenWidth = 0, writtenHeight = 0;
-        if (agg_save_jpeg_turned(path, uprightPath.c_str(), w, h, quarter, kQuality, kStripBytes, &writtenWidth,
+        // The turned rows of one stretch of kMostStretches, and room for its
+        // rounding to whole groups of 16 rows of samples padded to 16.
+        const size_t stripBytes =
+            std::max(kStripBytes, (size_t(oh) / kMostStretches + 32) * (size_t(ow) + 16) * 3 / 2);
+        if (agg_save_jpeg_turned(path, uprightPath.c_str(), w, h, quarter, kQuality, stripBytes, &writtenWidth,
                                  &writtenHeight) != 1)
             return false;
         if (writtenWidth != ow || writtenHeight != oh) {

@@ -30,12 +30,14 @@ public:
     static constexpr size_t kFewestPixels = size_t(1) << 20;
     // The quality the picture is encoded with again.
     static constexpr int kQuality = 90;
-    // The most memory the turned picture's samples take while it is made
-    // (1.5 bytes a pixel): a larger picture is made a stretch of rows at a
+    // The memory the turned picture's samples (1.5 bytes a pixel) may take
+    // while it is made: a larger picture is made a stretch of rows at a
     // time, each stretch decoding the file again (about 80 million
-    // instructions for a 4680 x 3310 scan), so that a huge picture cannot
-    // take memory without bound.
+    // instructions for a 4680 x 3310 scan), so that a huge picture does not
+    // take memory without bound; at most kMostStretches stretches, so that
+    // it does not take time without bound either.
     static constexpr size_t kStripBytes = size_t(16) << 20;
+    static constexpr size_t kMostStretches = 4;
 
     // Writes `image`'s picture turned upright when its file is a JPEG of
     // more than kFewestPixels pixels, shown at 90, 180 or 270 degrees
