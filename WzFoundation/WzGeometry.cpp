@@ -8,14 +8,6 @@ float WzMinF(float a, float b) { return b < a ? b : a; }
 
 float WzMaxF(float a, float b) { return a > b ? a : b; }
 
-float WzRectGetMinX(WzRect r) { return fminf(r.origin.x, r.origin.x + r.size.width); }
-
-float WzRectGetMaxX(WzRect r) { return fmaxf(r.origin.x, r.origin.x + r.size.width); }
-
-float WzRectGetMinY(WzRect r) { return fminf(r.origin.y, r.origin.y + r.size.height); }
-
-float WzRectGetMaxY(WzRect r) { return fmaxf(r.origin.y, r.origin.y + r.size.height); }
-
 float WzRectGetMidX(WzRect r) { return r.origin.x + r.size.width / 2.0f; }
 
 float WzRectGetMidY(WzRect r) { return r.origin.y + r.size.height / 2.0f; }
@@ -32,12 +24,6 @@ bool WzRectIsInfinite(WzRect r)
 {
     return r.size.width >= FLT_MAX || r.size.height >= FLT_MAX || r.origin.x >= FLT_MAX ||
            r.origin.y >= FLT_MAX;
-}
-
-bool WzRectContainsPoint(WzRect r, WzPoint p)
-{
-    return WzRectGetMinX(r) <= p.x && p.x <= WzRectGetMaxX(r) && WzRectGetMinY(r) <= p.y &&
-           p.y <= WzRectGetMaxY(r);
 }
 
 bool WzRectContainsRect(WzRect r1, WzRect r2)
@@ -65,28 +51,6 @@ bool IsAlmostEqualRect(WzRect r1, WzRect r2, float tolerance)
     return IsAlmostEquaPoint(r1.origin, r2.origin, tolerance) &&
            fabsf(r1.size.width - r2.size.width) <= tolerance &&
            fabsf(r1.size.height - r2.size.height) <= tolerance;
-}
-
-WzRect WzRectUnion(WzRect r1, WzRect r2)
-{
-    float left = fminf(WzRectGetMinX(r1), WzRectGetMinX(r2));
-    float top = fminf(WzRectGetMinY(r1), WzRectGetMinY(r2));
-    float right = fmaxf(WzRectGetMaxX(r1), WzRectGetMaxX(r2));
-    float bottom = fmaxf(WzRectGetMaxY(r1), WzRectGetMaxY(r2));
-    return {{left, top}, {right - left, bottom - top}};
-}
-
-WzRect WzRectIntersection(WzRect r1, WzRect r2)
-{
-    float left = fmaxf(WzRectGetMinX(r1), WzRectGetMinX(r2));
-    float top = fmaxf(WzRectGetMinY(r1), WzRectGetMinY(r2));
-    float right = fminf(WzRectGetMaxX(r1), WzRectGetMaxX(r2));
-    float bottom = fminf(WzRectGetMaxY(r1), WzRectGetMaxY(r2));
-    float width = right - left;
-    float height = bottom - top;
-    if (width > 0.0f && height > 0.0f)
-        return {{left, top}, {width, height}};
-    return WzRectZero;
 }
 
 WzRect WzRectInset(WzRect r, float dx, float dy)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cfloat>
+#include <cmath>
 
 class WzString;
 
@@ -57,11 +58,30 @@ inline constexpr WzEdgeInsets WzEdgeInsetsZero = {0.0f, 0.0f, 0.0f, 0.0f};
 float WzMinF(float a, float b);
 float WzMaxF(float a, float b);
 
+// fminf and fmaxf as the C library works them out on this processor (the
+// smaller or larger operand, the second of two that compare equal, so of
+// two zeros the second; the other operand when one is NaN), without a
+// call: the rectangle tests below run a few million times on a large page.
+// Operands of which one is NaN go to the library itself.
+inline float WzFMin(float a, float b)
+{
+    if (__builtin_expect(std::isunordered(a, b), 0))
+        return fminf(a, b);
+    return a < b ? a : b;
+}
+
+inline float WzFMax(float a, float b)
+{
+    if (__builtin_expect(std::isunordered(a, b), 0))
+        return fmaxf(a, b);
+    return a > b ? a : b;
+}
+
 // Accessors.
-float WzRectGetMinX(WzRect r);
-float WzRectGetMaxX(WzRect r);
-float WzRectGetMinY(WzRect r);
-float WzRectGetMaxY(WzRect r);
+inline float WzRectGetMinX(WzRect r) { return WzFMin(r.origin.x, r.origin.x + r.size.width); }
+inline float WzRectGetMaxX(WzRect r) { return WzFMax(r.origin.x, r.origin.x + r.size.width); }
+inline float WzRectGetMinY(WzRect r) { return WzFMin(r.origin.y, r.origin.y + r.size.height); }
+inline float WzRectGetMaxY(WzRect r) { return WzFMax(r.origin.y, r.origin.y + r.size.height); }
 float WzRectGetMidX(WzRect r);
 float WzRectGetMidY(WzRect r);
 float WzRectGetWidth(WzRect r);
@@ -71,7 +91,11 @@ float WzRectGetHeight(WzRect r);
 bool WzRectIsEmpty(WzRect r);     // width or height is 0
 bool WzRectIsNull(WzRect r);      // width <= 0 and height <= 0
 bool WzRectIsInfinite(WzRect r);  // any field at least FLT_MAX
-bool WzRectContainsPoint(WzRect r, WzPoint p);  // edges included
+inline bool WzRectContainsPoint(WzRect r, WzPoint p)  // edges included
+{
+    return WzRectGetMinX(r) <= p.x && p.x <= WzRectGetMaxX(r) && WzRectGetMinY(r) <= p.y &&
+           p.y <= WzRectGetMaxY(r);
+}
 // True when the union of r1 and r2 equals r1 exactly (so a rectangle of
 // negative size contains nothing, not even itself).
 bool WzRectContainsRect(WzRect r1, WzRect r2);
@@ -83,9 +107,27 @@ bool IsAlmostEqualRect(WzRect r1, WzRect r2, float tolerance);
 
 // Operations.
 // No rectangle is special: a union with WzRectZero takes in (0, 0).
-WzRect WzRectUnion(WzRect r1, WzRect r2);
+inline WzRect WzRectUnion(WzRect r1, WzRect r2)
+{
+    float left = WzFMin(WzRectGetMinX(r1), WzRectGetMinX(r2));
+    float top = WzFMin(WzRectGetMinY(r1), WzRectGetMinY(r2));
+    float right = WzFMax(WzRectGetMaxX(r1), WzRectGetMaxX(r2));
+    float bottom = WzFMax(WzRectGetMaxY(r1), WzRectGetMaxY(r2));
+    return {{left, top}, {right - left, bottom - top}};
+}
 // WzRectZero unless the overlap has a positive width and height.
-WzRect WzRectIntersection(WzRect r1, WzRect r2);
+inline WzRect WzRectIntersection(WzRect r1, WzRect r2)
+{
+    float left = WzFMax(WzRectGetMinX(r1), WzRectGetMinX(r2));
+    float top = WzFMax(WzRectGetMinY(r1), WzRectGetMinY(r2));
+    float right = WzFMin(WzRectGetMaxX(r1), WzRectGetMaxX(r2));
+    float bottom = WzFMin(WzRectGetMaxY(r1), WzRectGetMaxY(r2));
+    float width = right - left;
+    float height = bottom - top;
+    if (width > 0.0f && height > 0.0f)
+        return {{left, top}, {width, height}};
+    return WzRectZero;
+}
 WzRect WzRectInset(WzRect r, float dx, float dy);
 WzRect WzRectIntegral(WzRect r);  // each field roundf'ed
 WzRect WzRectOffset(WzRect r, float dx, float dy);

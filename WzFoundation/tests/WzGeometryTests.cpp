@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 
 namespace {
@@ -132,6 +136,113 @@ TEST(WzGeometry, ParsersGiveZeroValues)
     WzPoint p = WzPointFromWzString(nullptr);
     EXPECT_EQ(p.x, 0.0f);
     EXPECT_EQ(p.y, 0.0f);
+}
+
+// The library's own fminf and fmaxf, called through pointers so that the
+// compiler cannot put its own reading of them in their place.
+float (*volatile LibraryMin)(float, float) = fminf;
+float (*volatile LibraryMax)(float, float) = fmaxf;
+
+uint32_t Bits(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+bool SameBits(WzRect a, WzRect b)
+{
+    return Bits(a.origin.x) == Bits(b.origin.x) && Bits(a.origin.y) == Bits(b.origin.y) &&
+           Bits(a.size.width) == Bits(b.size.width) && Bits(a.size.height) == Bits(b.size.height);
+}
+
+// Values that tell the minimum and maximum apart: zeros of both signs,
+// infinities, NaNs of both signs, the smallest numbers, equal pairs.
+float AwkwardFloat(std::mt19937& random)
+{
+    static const float pool[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 1e-40f, -1e-40f, FLT_MAX, -FLT_MAX,
+                                 std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity(),
+                                 std::numeric_limits<float>::quiet_NaN(),
+                                 -std::numeric_limits<float>::quiet_NaN(), 100.25f, -3.75f};
+    switch (random() % 4) {
+    case 0:
+        return pool[random() % (sizeof pool / sizeof pool[0])];
+    case 1: {
+        uint32_t bits = uint32_t(random());
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+    default:
+        return float(int(random() % 41) - 20) * 0.5f;
+    }
+}
+
+// The rectangle operations as they were written with the library's calls.
+struct LiteralEdges {
+    float minX, maxX, minY, maxY;
+    explicit LiteralEdges(WzRect r)
+        : minX(LibraryMin(r.origin.x, r.origin.x + r.size.width)),
+          maxX(LibraryMax(r.origin.x, r.origin.x + r.size.width)),
+          minY(LibraryMin(r.origin.y, r.origin.y + r.size.height)),
+          maxY(LibraryMax(r.origin.y, r.origin.y + r.size.height))
+    {
+    }
+};
+
+WzRect LiteralUnion(WzRect r1, WzRect r2)
+{
+    const LiteralEdges a(r1), b(r2);
+    float left = LibraryMin(a.minX, b.minX), top = LibraryMin(a.minY, b.minY);
+    float right = LibraryMax(a.maxX, b.maxX), bottom = LibraryMax(a.maxY, b.maxY);
+    return {{left, top}, {right - left, bottom - top}};
+}
+
+WzRect LiteralIntersection(WzRect r1, WzRect r2)
+{
+    const LiteralEdges a(r1), b(r2);
+    float left = LibraryMax(a.minX, b.minX), top = LibraryMax(a.minY, b.minY);
+    float right = LibraryMin(a.maxX, b.maxX), bottom = LibraryMin(a.maxY, b.maxY);
+    float width = right - left, height = bottom - top;
+    return width > 0.0f && height > 0.0f ? WzRect{{left, top}, {width, height}} : WzRectZero;
+}
+
+bool LiteralContainsPoint(WzRect r, WzPoint p)
+{
+    const LiteralEdges e(r);
+    return e.minX <= p.x && p.x <= e.maxX && e.minY <= p.y && p.y <= e.maxY;
+}
+
+TEST(WzGeometry, MinimumAndMaximumAreTheLibrarysToTheBit)
+{
+    std::mt19937 random(44);
+    for (int i = 0; i < 200000; ++i) {
+        const float a = AwkwardFloat(random), b = AwkwardFloat(random);
+        ASSERT_EQ(Bits(WzFMin(a, b)), Bits(LibraryMin(a, b))) << a << " " << b;
+        ASSERT_EQ(Bits(WzFMax(a, b)), Bits(LibraryMax(a, b))) << a << " " << b;
+    }
+}
+
+TEST(WzGeometry, RectangleOperationsMatchTheLibraryFormulasOnRandomRectangles)
+{
+    std::mt19937 random(4401);
+    for (int i = 0; i < 100000; ++i) {
+        const WzRect r1 = R(AwkwardFloat(random), AwkwardFloat(random), AwkwardFloat(random), AwkwardFloat(random));
+        const WzRect r2 = i % 3 == 0 ? r1 : R(AwkwardFloat(random), AwkwardFloat(random), AwkwardFloat(random),
+                                            AwkwardFloat(random));
+        ASSERT_TRUE(SameBits(WzRectUnion(r1, r2), LiteralUnion(r1, r2))) << i;
+        ASSERT_TRUE(SameBits(WzRectIntersection(r1, r2), LiteralIntersection(r1, r2))) << i;
+        const WzRect u = LiteralUnion(r1, r2);
+        const bool contains = u.origin.x == r1.origin.x && u.origin.y == r1.origin.y &&
+                              u.size.width == r1.size.width && u.size.height == r1.size.height;
+        ASSERT_EQ(WzRectContainsRect(r1, r2), contains) << i;
+        const WzRect overlap = LiteralIntersection(r1, r2);
+        const bool intersects = LiteralContainsPoint(r1, r2.origin) || LiteralContainsPoint(r2, r1.origin) ||
+                                (overlap.size.width > 0.0f && overlap.size.height > 0.0f);
+        ASSERT_EQ(WzRectIntersectsRect(r1, r2), intersects) << i;
+        ASSERT_EQ(WzRectContainsPoint(r1, r2.origin), LiteralContainsPoint(r1, r2.origin)) << i;
+    }
 }
 
 } // namespace
