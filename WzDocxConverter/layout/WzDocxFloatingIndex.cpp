@@ -35,11 +35,8 @@ bool WzDocxFloatingIndex::hasBoxMeeting(WzRect rect, int minScanIndex)
 {
     if (boxes_.empty())
         return false;
-    grid_.query(rect, kMargin, candidates_);
-    for (int id : candidates_) {
+    return grid_.anyNear(rect, kMargin, [&](int id) {
         const WzDocxFloatingBox& box = boxes_[(std::size_t)id];
-        if (box.scanIndex >= minScanIndex && Meet(rect, box.rect))
-            return true;
-    }
-    return false;
+        return box.scanIndex >= minScanIndex && Meet(rect, box.rect);
+    });
 }

@@ -38,7 +38,6 @@ private:
 
     std::vector<WzDocxFloatingBox> boxes_;
     WzDocxRectGrid grid_;
-    std::vector<int> candidates_;
 };
 
 #endif

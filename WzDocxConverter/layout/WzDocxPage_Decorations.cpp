@@ -202,17 +202,13 @@ public:
         if (frames_.empty()) {
             return false;
         }
-        grid_.query(f, kReach, ids_);
-        for (int id : ids_) {
+        return grid_.anyNear(f, kReach, [&](int id) {
             const WzRect u = frames_[static_cast<size_t>(id)];
-            if (u.origin.x - kReach <= f.origin.x + f.size.width &&
-                f.origin.x <= u.origin.x + u.size.width + kReach &&
-                u.origin.y - kReach <= f.origin.y + f.size.height &&
-                f.origin.y <= u.origin.y + u.size.height + kReach) {
-                return true;
-            }
-        }
-        return false;
+            return u.origin.x - kReach <= f.origin.x + f.size.width &&
+                   f.origin.x <= u.origin.x + u.size.width + kReach &&
+                   u.origin.y - kReach <= f.origin.y + f.size.height &&
+                   f.origin.y <= u.origin.y + u.size.height + kReach;
+        });
     }
 
 private:
@@ -232,7 +228,6 @@ private:
 
     std::vector<WzRect> frames_;
     WzDocxRectGrid grid_;
-    std::vector<int> ids_;
 };
 
 // Removes the runs flagged in `gone` (one flag per element) in one pass.

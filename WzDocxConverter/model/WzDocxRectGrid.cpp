@@ -62,6 +62,10 @@ WzDocxRectGrid::WzDocxRectGrid(const std::vector<WzRect>& rects)
         }
     }
     _heads.assign(size_t(_columns * _rows), -1);
+    // Entries are numbered by their rectangles, and the cells are sized for
+    // about four per rectangle: room for both up front.
+    _seen.assign(rects.size(), 0);
+    _links.reserve(rects.size() * 4);
 }
 
 bool WzDocxRectGrid::cellRange(WzRect rect, float margin, int64_t& x0, int64_t& y0, int64_t& x1,
@@ -72,12 +76,14 @@ bool WzDocxRectGrid::cellRange(WzRect rect, float margin, int64_t& x0, int64_t& 
         return false;
     // A cell's worth of slack covers rounding in the float tests made later.
     double m = double(margin) + 0.01;
-    double fx0 = std::floor((l - m - _originX) / _cell), fx1 = std::floor((r + m - _originX) / _cell);
-    double fy0 = std::floor((t - m - _originY) / _cell), fy1 = std::floor((b + m - _originY) / _cell);
-    x0 = int64_t(std::clamp(fx0, 0.0, double(_columns - 1)));
-    x1 = int64_t(std::clamp(fx1, 0.0, double(_columns - 1)));
-    y0 = int64_t(std::clamp(fy0, 0.0, double(_rows - 1)));
-    y1 = int64_t(std::clamp(fy1, 0.0, double(_rows - 1)));
+    // The cell of a finite coordinate, clamped to the grid: clamping first
+    // and then dropping the fraction gives the floor's cell (below 0 both
+    // give 0, past the last cell both the last) without calling floor.
+    const double lastColumn = double(_columns - 1), lastRow = double(_rows - 1);
+    x0 = int64_t(std::clamp((l - m - _originX) / _cell, 0.0, lastColumn));
+    x1 = int64_t(std::clamp((r + m - _originX) / _cell, 0.0, lastColumn));
+    y0 = int64_t(std::clamp((t - m - _originY) / _cell, 0.0, lastRow));
+    y1 = int64_t(std::clamp((b + m - _originY) / _cell, 0.0, lastRow));
     return true;
 }
 
@@ -103,13 +109,18 @@ void WzDocxRectGrid::insert(int id, WzRect rect)
     }
 }
 
-void WzDocxRectGrid::query(WzRect rect, float margin, std::vector<int>& ids)
+void WzDocxRectGrid::_beginQuery()
 {
-    ids.clear();
     if (++_serial == 0) {
         std::fill(_seen.begin(), _seen.end(), 0);
         _serial = 1;
     }
+}
+
+void WzDocxRectGrid::query(WzRect rect, float margin, std::vector<int>& ids)
+{
+    ids.clear();
+    _beginQuery();
     auto take = [&](int id) {
         if (_seen[size_t(id)] != _serial) {
             _seen[size_t(id)] = _serial;

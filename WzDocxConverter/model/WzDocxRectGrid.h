@@ -30,8 +30,16 @@ public:
     // The ids of the entries that may lie within `margin` of `rect`,
     // ascending and without repeats.
     void query(WzRect rect, float margin, std::vector<int>& ids);
+    // Whether `test(id)` holds for one of the entries query() would return,
+    // each tried at most once and in no set order: for a yes-or-no question
+    // the list need not be gathered and sorted, and the first entry that
+    // answers it ends the search.
+    template <typename Test>
+    bool anyNear(WzRect rect, float margin, Test test);
 
 private:
+    // Starts a query: a new serial for _seen.
+    void _beginQuery();
     bool cellRange(WzRect rect, float margin, int64_t& x0, int64_t& y0, int64_t& x1, int64_t& y1) const;
 
     float _originX, _originY, _cell;
@@ -49,5 +57,33 @@ private:
     std::vector<uint32_t> _seen;  // per id: the query serial that last returned it
     uint32_t _serial = 0;
 };
+
+template <typename Test>
+bool WzDocxRectGrid::anyNear(WzRect rect, float margin, Test test)
+{
+    _beginQuery();
+    auto tried = [&](int id) {
+        if (_seen[size_t(id)] == _serial)
+            return true;
+        _seen[size_t(id)] = _serial;
+        return false;
+    };
+    for (int id : _everywhere)
+        if (!tried(id) && test(id))
+            return true;
+    int64_t x0, y0, x1, y1;
+    if (!cellRange(rect, margin, x0, y0, x1, y1)) {
+        for (const Link& link : _links)
+            if (!tried(link.id) && test(link.id))
+                return true;
+        return false;
+    }
+    for (int64_t y = y0; y <= y1; y++)
+        for (int64_t x = x0; x <= x1; x++)
+            for (int32_t at = _heads[size_t(y * _columns + x)]; at >= 0; at = _links[size_t(at)].next)
+                if (!tried(_links[size_t(at)].id) && test(_links[size_t(at)].id))
+                    return true;
+    return false;
+}
 
 #endif
