@@ -1,5 +1,7 @@
 #include "WzDocxFloatingPictures.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kFrontBase = 251661312;  // 0x0F000C00
@@ -31,9 +33,14 @@ void WzDocxFloatingPictures::BringToFront(std::vector<WzDocxFloatingPicture>& im
     WzDocxFloatingIndex boxIndex(textBoxes);
     WzDocxFloatingIndex tableIndex(tables);
     // Both kinds are decided on the rectangles and drawing positions alone,
-    // so each index is built before any z-index changes.
-    WzDocxFloatingIndex imageIndex(BoxesOf(images));
-    WzDocxFloatingIndex pathIndex(BoxesOf(paths));
+    // so each index is built before any z-index changes.  The paths are
+    // asked about only when an image may come forward, and the images only
+    // when there are paths: a spreadsheet's thirty thousand cell strokes
+    // need no index on a page without images.
+    const bool imagesAsk = std::any_of(images.begin(), images.end(),
+                                       [](const WzDocxFloatingPicture& image) { return !image.keepsZIndex; });
+    WzDocxFloatingIndex imageIndex(paths.empty() ? std::vector<WzDocxFloatingBox>() : BoxesOf(images));
+    WzDocxFloatingIndex pathIndex(imagesAsk ? BoxesOf(paths) : std::vector<WzDocxFloatingBox>());
 
     const auto coveredByCommon = [&](const WzDocxFloatingPicture& p) {
         return textIndex.hasBoxMeeting(p.rect, p.scanIndex) || boxIndex.hasBoxMeeting(p.rect) ||
