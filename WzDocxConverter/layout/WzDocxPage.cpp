@@ -195,9 +195,7 @@ void WzDocxPage::_removeHiddenDrawings()
 
 void WzDocxPage::updateAllPDFScanIndex()
 {
-    WzArray* all = WzDocxRun::MergedRunArrayByPDFScanIndex({textBoxArray, runTextArray, imageArray, pathArray, tableArray});
-    WzDocxRun::UpdateRunArrayPDFScanIndex(all);
-    all->release();
+    WzDocxRun::UpdatePDFScanIndexOfParts({textBoxArray, runTextArray, imageArray, pathArray, tableArray});
     WzDocxRunText::UpdateRunTextArrayPDFScanIndex(runTextArray);
 }
 

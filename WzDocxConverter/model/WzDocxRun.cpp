@@ -85,7 +85,10 @@ void WzDocxRun::SortRunArrayByPDFScanIndex(WzArray* runs) {
     std::stable_sort(first, last, before);
 }
 
-WzArray* WzDocxRun::MergedRunArrayByPDFScanIndex(std::initializer_list<WzArray*> parts) {
+namespace {
+
+// The runs of every part in the order of MergedRunArrayByPDFScanIndex.
+std::vector<WzObject*> mergedByPDFScanIndex(std::initializer_list<WzArray*> parts) {
     const auto before = [](WzObject* a, WzObject* b) {
         return static_cast<WzDocxRun*>(a)->pdfScanIndex < static_cast<WzDocxRun*>(b)->pdfScanIndex;
     };
@@ -104,20 +107,40 @@ WzArray* WzDocxRun::MergedRunArrayByPDFScanIndex(std::initializer_list<WzArray*>
         if (done > 0 && before(merged[done], merged[done - 1]))
             std::inplace_merge(merged.begin(), merged.begin() + done, merged.end(), before);
     }
+    return merged;
+}
+
+// Numbers the runs 0, 1, 2, ... in their order, as UpdateRunArrayPDFScanIndex.
+void renumber(WzObject* const* runs, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        WzDocxRun* run = static_cast<WzDocxRun*>(runs[i]);
+        const int index = static_cast<int>(std::min<size_t>(i, INT_MAX));
+        run->pdfScanIndex = index;
+        if (run->secondScanIndex != -1) run->secondScanIndex = index;
+        run->pdfScanIndexCount = 1;
+    }
+}
+
+}  // namespace
+
+WzArray* WzDocxRun::MergedRunArrayByPDFScanIndex(std::initializer_list<WzArray*> parts) {
+    const std::vector<WzObject*> merged = mergedByPDFScanIndex(parts);
     WzArray* all = new WzArray(static_cast<int>(std::min<size_t>(merged.size(), INT_MAX)));
     for (WzObject* run : merged) all->addObject(run);
     return all;
 }
 
+void WzDocxRun::UpdatePDFScanIndexOfParts(std::initializer_list<WzArray*> parts) {
+    // The merged order is sorted already: no array of it is built and no
+    // sort looks at it again.
+    const std::vector<WzObject*> merged = mergedByPDFScanIndex(parts);
+    renumber(merged.data(), merged.size());
+}
+
 void WzDocxRun::UpdateRunArrayPDFScanIndex(WzArray* runs) {
     if (runs == nullptr) return;
     WzDocxRun::SortRunArrayByPDFScanIndex(runs);
-    for (int i = 0; i < runs->count; ++i) {
-        WzDocxRun* run = runAt(runs, i);
-        run->pdfScanIndex = i;
-        if (run->secondScanIndex != -1) run->secondScanIndex = i;
-        run->pdfScanIndexCount = 1;
-    }
+    renumber(runs->objects, static_cast<size_t>(runs->count));
 }
 
 bool WzDocxRun::IsPDFScanIndexContinue(WzArray* runs) {

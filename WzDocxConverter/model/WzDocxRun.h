@@ -57,6 +57,9 @@ public:
     // and renumbers them 0, 1, 2, ... in that order; second indexes that are
     // set follow, and every run stands for one position again.
     static void UpdateRunArrayPDFScanIndex(WzArray* runs);
+    // UpdateRunArrayPDFScanIndex on MergedRunArrayByPDFScanIndex(parts),
+    // without the array: the runs of every part are renumbered.
+    static void UpdatePDFScanIndexOfParts(std::initializer_list<WzArray*> parts);
     // Sorts the runs by scan index (the caller's array stays sorted) and
     // tells whether the indexes follow one another without a gap; true for
     // no runs.

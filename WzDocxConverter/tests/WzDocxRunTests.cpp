@@ -249,4 +249,46 @@ TEST(WzDocxRun, MergedPartsMatchTheStableSortOfTheirConcatenation) {
     }
 }
 
+// Renumbering the parts in place against renumbering their merged array
+// (the procedure it replaces), on random parts with shared indexes, second
+// indexes set on some runs and one run standing in two parts.
+TEST(WzDocxRun, PartsRenumberedInPlaceAsTheirMergedArrayWouldBe) {
+    std::mt19937 random(4403);
+    for (int trial = 0; trial < 300; ++trial) {
+        std::vector<std::vector<int>> indexes;
+        for (int p = 0; p < 5; ++p) indexes.push_back(randomIndexes(random, 40, 60, (trial + p) % 4));
+        auto makeParts = [&]() {
+            std::vector<WzArray*> parts;
+            for (const std::vector<int>& part : indexes) parts.push_back(runsWithIndexes(part));
+            for (WzArray* part : parts) {
+                for (int i = 0; i < part->count; ++i) {
+                    WzDocxRun* run = runAt(part, i);
+                    run->pdfScanIndexCount = 1 + i % 3;
+                    if (i % 4 == 1) run->secondScanIndex = run->pdfScanIndex + 2;
+                }
+            }
+            if (parts[0]->count > 0 && trial % 3 == 0) parts[3]->addObject(parts[0]->objectAtIndex(0));
+            return parts;
+        };
+        std::vector<WzArray*> reference = makeParts(), fast = makeParts();
+        WzArray* merged = WzDocxRun::MergedRunArrayByPDFScanIndex(
+            {reference[0], reference[1], reference[2], reference[3], reference[4]});
+        WzDocxRun::UpdateRunArrayPDFScanIndex(merged);
+        merged->release();
+        WzDocxRun::UpdatePDFScanIndexOfParts({fast[0], fast[1], fast[2], fast[3], fast[4]});
+        for (size_t p = 0; p < fast.size(); ++p) {
+            ASSERT_EQ(fast[p]->count, reference[p]->count);
+            for (int i = 0; i < fast[p]->count; ++i) {
+                const WzDocxRun* a = runAt(fast[p], i);
+                const WzDocxRun* b = runAt(reference[p], i);
+                EXPECT_EQ(a->pdfScanIndex, b->pdfScanIndex) << trial << " part " << p << " run " << i;
+                EXPECT_EQ(a->secondScanIndex, b->secondScanIndex) << trial << " part " << p << " run " << i;
+                EXPECT_EQ(a->pdfScanIndexCount, b->pdfScanIndexCount) << trial << " part " << p << " run " << i;
+            }
+        }
+        for (WzArray* part : reference) part->release();
+        for (WzArray* part : fast) part->release();
+    }
+}
+
 }  // namespace
