@@ -250,6 +250,18 @@ bool WzDocxRunText::InstalledFontMemo::MetricSlot::isMetric(const WzDocxFontName
     return metric;
 }
 
+WzDocxRunText::InstalledFontMemo::NameSlot::~NameSlot() {
+    if (text) text->release();
+}
+
+WzString* WzDocxRunText::InstalledFontMemo::NameSlot::of(const WzDocxFontName& field) {
+    if (text && std::strncmp(font, field, WzDocx_FontNameSize) == 0) return text;
+    if (text) text->release();
+    text = newFontName(field);
+    font = field;
+    return text;
+}
+
 float WzDocxRunText::InstalledFontMemo::BlankSlot::widthIn(const WzDocxFontName& field, WzString* name, float fontSize,
                                                            bool isBold) {
     if (known && bold == isBold && std::memcmp(&size, &fontSize, sizeof size) == 0 &&
@@ -314,12 +326,15 @@ void WzDocxRunText::optimizePropertyAtStart(bool replaceFont, InstalledFontMemo&
     // measured at a size that rounds to nothing gives no width to trust.
     bool measurable = scaled;
     // A name is made only for the font that is measured.
-    if (replaceFont && (memo.name.isInstalled(rProperty.ascii) ||
-                        memo.replacement.isInstalled(rProperty.replaceFonts[0]))) {
+    // Each answer asked once: the slots keep the last name's answer only.
+    const bool fontInstalled = replaceFont && memo.name.isInstalled(rProperty.ascii);
+    const bool replacementInstalled =
+        replaceFont && !fontInstalled && memo.replacement.isInstalled(rProperty.replaceFonts[0]);
+    if (fontInstalled || replacementInstalled) {
         bool bold = rProperty.bold;
-        if (memo.name.isInstalled(rProperty.ascii)) {
+        if (fontInstalled) {
             if (measurable) {
-                WzString* name = newFontName(rProperty.ascii);
+                WzString* name = memo.measured.of(rProperty.ascii);
                 float width = WzDocxFontMeasure::widthForString(name, standardSize, bold, text);
                 if (usableWidth(width)) {
                     textWidth = width;
@@ -327,9 +342,8 @@ void WzDocxRunText::optimizePropertyAtStart(bool replaceFont, InstalledFontMemo&
                 }
                 float blankWidth = memo.blank.widthIn(rProperty.ascii, name, standardSize, bold);
                 if (usableWidth(blankWidth)) standardSpace = blankWidth;
-                name->release();
             }
-        } else if (memo.replacement.isInstalled(rProperty.replaceFonts[0])) {
+        } else {
             if (rProperty.allCaps) setRunText(text->uppercaseString());
             // Widths come from the replacement only when it sets the text as
             // wide as the PDF's font (a metric-compatible clone) or sets the
@@ -339,7 +353,7 @@ void WzDocxRunText::optimizePropertyAtStart(bool replaceFont, InstalledFontMemo&
             const bool metric = memo.metric.isMetric(rProperty.ascii, rProperty.replaceFonts[0]) ||
                                 memo.widerReplacements.count(replacementKey(rProperty)) > 0;
             if (measurable && metric) {
-                WzString* replacement = newFontName(rProperty.replaceFonts[0]);
+                WzString* replacement = memo.measured.of(rProperty.replaceFonts[0]);
                 double limit = static_cast<double>(text->length()) * standardSize * 2;
                 float width = replacementWidth(replacement, standardSize, bold, text);
                 if (usableWidth(width) && width >= 0.1f && width <= limit) {
@@ -348,7 +362,6 @@ void WzDocxRunText::optimizePropertyAtStart(bool replaceFont, InstalledFontMemo&
                 }
                 float blankWidth = memo.blank.widthIn(rProperty.replaceFonts[0], replacement, standardSize, bold);
                 if (usableWidth(blankWidth)) standardSpace = blankWidth;
-                replacement->release();
             }
             copyFontName(rProperty.ascii, rProperty.replaceFonts[0]);
             copyFontName(rProperty.hAnsi, rProperty.replaceFonts[1]);

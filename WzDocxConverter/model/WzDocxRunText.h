@@ -144,8 +144,22 @@ public:
             // `name` is `field`'s text.
             float widthIn(const WzDocxFontName& field, WzString* name, float fontSize, bool isBold);
         };
+        // The name of the last font measured as a string, for the
+        // measuring calls: a page's runs mostly share a font, and a string
+        // made and freed per run cost more than the measure's own lookup.
+        struct NameSlot {
+            WzDocxFontName font;
+            WzString* text = nullptr;
+            NameSlot() = default;
+            NameSlot(const NameSlot&) = delete;
+            NameSlot& operator=(const NameSlot&) = delete;
+            ~NameSlot();
+            // `field`'s text, owned by the slot (valid until the next call).
+            WzString* of(const WzDocxFontName& field);
+        };
         MetricSlot metric;
         BlankSlot blank;
+        NameSlot measured;
         // Pairs of a font that is not installed and its installed
         // replacement (no metric-compatible clone) in which the page's
         // text of that font comes out wider than on the page, each as the
