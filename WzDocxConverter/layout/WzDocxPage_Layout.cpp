@@ -6,6 +6,7 @@
 // lines are cut from one stable sort by base line: each line is a prefix of
 // what is left of it.
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -134,6 +135,17 @@ WzArray* WzDocxPage::FindDuplicateRunTextsToRemove(WzArray* runs, bool boldSurvi
         cells.push_back({cellOf(run->yBase()), cellOf(run->ctmInfo.xLeft), i});
     }
     std::sort(cells.begin(), cells.end());
+    // Each row's stretch of the cells, found by the row alone (a page has
+    // far fewer rows than runs) and then by column inside the stretch.
+    std::vector<int64_t> rows;
+    std::vector<size_t> rowStarts;
+    for (size_t k = 0; k < cells.size(); ++k) {
+        if (k == 0 || cells[k].row != cells[k - 1].row) {
+            rows.push_back(cells[k].row);
+            rowStarts.push_back(k);
+        }
+    }
+    rowStarts.push_back(cells.size());
     std::vector<bool> taken(static_cast<size_t>(count), false);
     std::vector<int64_t> group;
     for (int64_t i = 0; i < count; ++i) {
@@ -144,9 +156,13 @@ WzArray* WzDocxPage::FindDuplicateRunTextsToRemove(WzArray* runs, bool boldSurvi
         if (std::isfinite(first->ctmInfo.xLeft) && std::isfinite(first->yBase())) {
             int64_t cx = cellOf(first->ctmInfo.xLeft), cy = cellOf(first->yBase());
             for (int64_t dy = -1; dy <= 1; ++dy) {
-                const CellEntry from{cy + dy, cx - 1, std::numeric_limits<int64_t>::min()};
-                for (auto at = std::lower_bound(cells.begin(), cells.end(), from);
-                     at != cells.end() && at->row == cy + dy && at->column <= cx + 1; ++at) {
+                const auto row = std::lower_bound(rows.begin(), rows.end(), cy + dy);
+                if (row == rows.end() || *row != cy + dy) continue;
+                const size_t r = static_cast<size_t>(row - rows.begin());
+                const auto end = cells.begin() + static_cast<std::ptrdiff_t>(rowStarts[r + 1]);
+                const auto from = std::lower_bound(cells.begin() + static_cast<std::ptrdiff_t>(rowStarts[r]), end,
+                                                   cx - 1, [](const CellEntry& e, int64_t c) { return e.column < c; });
+                for (auto at = from; at != end && at->column <= cx + 1; ++at) {
                     const int64_t j = at->index;
                     if (j > i && !taken[static_cast<size_t>(j)] && first->isDuplicateRunText(runAt(runs, j)))
                         group.push_back(j);
