@@ -41,6 +41,31 @@ bool WzRectIntersectsRect(WzRect r1, WzRect r2)
     return overlap.size.width > 0.0f && overlap.size.height > 0.0f;
 }
 
+bool WzRectMeetsRect(WzRect a, WzRect b)
+{
+    const float aMinX = WzRectGetMinX(a), aMaxX = WzRectGetMaxX(a);
+    const float aMinY = WzRectGetMinY(a), aMaxY = WzRectGetMaxY(a);
+    const float bMinX = WzRectGetMinX(b), bMaxX = WzRectGetMaxX(b);
+    const float bMinY = WzRectGetMinY(b), bMaxY = WzRectGetMaxY(b);
+    // WzRectIntersectsRect(a, b): an origin inside the other rectangle, or
+    // an overlap of positive width and height.
+    if ((aMinX <= b.origin.x && b.origin.x <= aMaxX && aMinY <= b.origin.y && b.origin.y <= aMaxY) ||
+        (bMinX <= a.origin.x && a.origin.x <= bMaxX && bMinY <= a.origin.y && a.origin.y <= bMaxY))
+        return true;
+    const float overlapWidth = WzFMin(aMaxX, bMaxX) - WzFMax(aMinX, bMinX);
+    const float overlapHeight = WzFMin(aMaxY, bMaxY) - WzFMax(aMinY, bMinY);
+    if (overlapWidth > 0.0f && overlapHeight > 0.0f)
+        return true;
+    // WzRectContainsRect both ways: the union, its operands in that order,
+    // equal to the first rectangle.
+    const auto unionIs = [](WzRect r, float left, float top, float right, float bottom) {
+        return left == r.origin.x && top == r.origin.y && right - left == r.size.width &&
+               bottom - top == r.size.height;
+    };
+    return unionIs(a, WzFMin(aMinX, bMinX), WzFMin(aMinY, bMinY), WzFMax(aMaxX, bMaxX), WzFMax(aMaxY, bMaxY)) ||
+           unionIs(b, WzFMin(bMinX, aMinX), WzFMin(bMinY, aMinY), WzFMax(bMaxX, aMaxX), WzFMax(bMaxY, aMaxY));
+}
+
 bool IsAlmostEquaPoint(WzPoint p, WzPoint q, float tolerance)
 {
     return fabsf(p.x - q.x) <= tolerance && fabsf(p.y - q.y) <= tolerance;

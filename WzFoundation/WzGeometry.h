@@ -102,6 +102,10 @@ bool WzRectContainsRect(WzRect r1, WzRect r2);
 // True when either origin lies within the other rectangle (edges included)
 // or the intersection has a positive width and height.
 bool WzRectIntersectsRect(WzRect r1, WzRect r2);
+// WzRectIntersectsRect(a, b) || WzRectContainsRect(a, b) ||
+// WzRectContainsRect(b, a), the page's overlap test, with the edges of
+// each rectangle worked out once.
+bool WzRectMeetsRect(WzRect a, WzRect b);
 bool IsAlmostEquaPoint(WzPoint p, WzPoint q, float tolerance);
 bool IsAlmostEqualRect(WzRect r1, WzRect r2, float tolerance);
 

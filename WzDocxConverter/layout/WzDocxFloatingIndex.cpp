@@ -12,7 +12,7 @@ constexpr float kMargin = 0.5f;
 
 bool WzDocxFloatingIndex::Meet(WzRect a, WzRect b)
 {
-    return WzRectIntersectsRect(a, b) || WzRectContainsRect(a, b) || WzRectContainsRect(b, a);
+    return WzRectMeetsRect(a, b);
 }
 
 std::vector<WzRect> WzDocxFloatingIndex::_RectsOf(const std::vector<WzDocxFloatingBox>& boxes)

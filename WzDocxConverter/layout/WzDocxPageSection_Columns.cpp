@@ -22,10 +22,6 @@ WzArray* columnAt(WzArray* columns, int64_t index) { return static_cast<WzArray*
 
 float floorHundredths(float v) { return std::floor(v * 100) / 100; }
 
-bool meets(WzRect a, WzRect b) {
-    return WzRectIntersectsRect(a, b) || WzRectContainsRect(a, b) || WzRectContainsRect(b, a);
-}
-
 }  // namespace
 
 int32_t WzDocxPageSection::verticalAlignment() { return sectProperty.vAlign; }
@@ -61,7 +57,7 @@ void WzDocxPageSection::updateColumGroupFrame() {
     }
     for (int64_t t = 0; t < tableArray->count; ++t) {
         WzDocxTable* table = static_cast<WzDocxTable*>(tableArray->objects[t]);
-        if (meets(table->bounds, columGroupFrame)) {
+        if (WzRectMeetsRect(table->bounds, columGroupFrame)) {
             columGroupFrame = saved;
             break;
         }

@@ -32,11 +32,6 @@ long units(double points)
     return std::lround(std::clamp(number(points) * kUnitsPerPoint, -1.0e8, 1.0e8));
 }
 
-bool meet(WzRect a, WzRect b)
-{
-    return WzRectIntersectsRect(a, b) || WzRectContainsRect(a, b) || WzRectContainsRect(b, a);
-}
-
 // Where a drawing may leave ink, for the stacking test: a path's written box
 // grown by twice its stroke weight (joins and caps reach past the box); any
 // other drawing's box turned about its centre in any way (a text box or
@@ -212,7 +207,7 @@ WzArray* WzDocxRunPathGroup::GroupPaths(WzArray* picts, const std::function<bool
     std::vector<WzRect> staysInFront;
     const auto mayLeaveTheFront = [&](WzRect ink) {
         return staysInFront.size() < kMostSkipped * 8 && !(meetsText && meetsText(ink)) &&
-               std::none_of(staysInFront.begin(), staysInFront.end(), [&](WzRect r) { return meet(r, ink); });
+               std::none_of(staysInFront.begin(), staysInFront.end(), [&](WzRect r) { return WzRectMeetsRect(r, ink); });
     };
 
     // groupOf[i]: the group (index into `groups`) path i joined; the group
@@ -240,8 +235,8 @@ WzArray* WzDocxRunPathGroup::GroupPaths(WzArray* picts, const std::function<bool
         if (open) {
             const std::vector<size_t>& group = groups.back();
             const bool sameSide = behindText(all[group.front()]) == behindText(pict);
-            const bool near = meet(WzRectInset(reach, -kReach, -kReach), ink);
-            const bool clear = std::none_of(skipped.begin(), skipped.end(), [&](WzRect r) { return meet(r, ink); });
+            const bool near = WzRectMeetsRect(WzRectInset(reach, -kReach, -kReach), ink);
+            const bool clear = std::none_of(skipped.begin(), skipped.end(), [&](WzRect r) { return WzRectMeetsRect(r, ink); });
             open = sameSide && near && clear && group.size() < kMostMembers;
         }
         if (open) {

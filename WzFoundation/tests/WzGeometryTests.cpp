@@ -242,6 +242,10 @@ TEST(WzGeometry, RectangleOperationsMatchTheLibraryFormulasOnRandomRectangles)
                                 (overlap.size.width > 0.0f && overlap.size.height > 0.0f);
         ASSERT_EQ(WzRectIntersectsRect(r1, r2), intersects) << i;
         ASSERT_EQ(WzRectContainsPoint(r1, r2.origin), LiteralContainsPoint(r1, r2.origin)) << i;
+        const WzRect u2 = LiteralUnion(r2, r1);
+        const bool containedIn = u2.origin.x == r2.origin.x && u2.origin.y == r2.origin.y &&
+                                 u2.size.width == r2.size.width && u2.size.height == r2.size.height;
+        ASSERT_EQ(WzRectMeetsRect(r1, r2), intersects || contains || containedIn) << i;
     }
 }
 
