@@ -8,6 +8,7 @@
 // page order, so the results are those of testing every pair.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "WzArray.h"
@@ -273,7 +274,10 @@ void WzDocxPage::convertPathsForUnderLineIfNeed()
     if (pathArray->count == 0 || runTextArray->count == 0) {
         return;
     }
-    TextIndex texts(runTextArray, DisplayRectOf);
+    // The texts' index is built for the first line that may decorate text:
+    // on a ruled page (a spreadsheet's cell borders) every line meets an
+    // upright one and none needs it.
+    std::optional<TextIndex> index;
     UprightLines uprights(pathArray);
     std::vector<bool> used(pathArray->count, false);
     bool any = false;
@@ -288,6 +292,7 @@ void WzDocxPage::convertPathsForUnderLineIfNeed()
         const WzRect r = WzRectOffset(path->displayRect(), 0, -1);
         const float y = info->displayY;
         LineCandidates under, strike;
+        TextIndex& texts = index ? *index : index.emplace(runTextArray, DisplayRectOf);
         float coveredWidth = 0;
         for (int id : texts.near(r)) {
             WzDocxRunText* run = texts.runs[id];
@@ -373,7 +378,9 @@ void WzDocxPage::convertPathsForHighLightIfNeed()
     if (pathArray->count == 0) {
         return;
     }
-    TextIndex texts(runTextArray, GlyphBoxOf);
+    // Built for the first filled rectangle that may mark text: a
+    // spreadsheet's cells all have borders and none needs it.
+    std::optional<TextIndex> index;
     const StrokedEdges edges(pathArray);
     std::vector<bool> used(pathArray->count, false);
     bool any = false;
@@ -387,6 +394,7 @@ void WzDocxPage::convertPathsForHighLightIfNeed()
         }
         const WzRect r = WzRectInset(info->displayRectangle(), -2, -2);
         inside.clear();
+        TextIndex& texts = index ? *index : index.emplace(runTextArray, GlyphBoxOf);
         float minX = 0, maxX = 0, minY = 0, maxY = 0;
         for (int id : texts.near(r)) {
             WzDocxRunText* run = texts.runs[id];
