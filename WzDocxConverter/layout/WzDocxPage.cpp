@@ -1,5 +1,6 @@
 #include "WzDocxPage.h"
 
+#include <optional>
 #include <typeinfo>
 
 #include "WzArray.h"
@@ -379,12 +380,21 @@ void WzDocxPage::_insertFloatRunPicts(bool stack)
         picts->addObjectsFromArray(runs);
     }
     // A figure's shapes go into the text as a few groups: a word processor
-    // lays out every drawing anchored in the text on its own.
-    std::vector<WzDocxFloatingBox> textLayer = _textBoxes(false);
-    const std::vector<WzDocxFloatingBox> tables = _BoxesOf(tableArray);
-    textLayer.insert(textLayer.end(), tables.begin(), tables.end());
-    WzDocxFloatingIndex text(textLayer);
-    WzArray* grouped = WzDocxRunPathGroup::GroupPaths(picts, [&](WzRect ink) { return text.hasBoxMeeting(ink); });
+    // lays out every drawing anchored in the text on its own.  The text
+    // layer is looked at only for paths in front of the text, so its index
+    // is built for the first of them (none when nothing came forward).
+    std::optional<WzDocxFloatingIndex> text;
+    const auto textLayer = [&]() -> WzDocxFloatingIndex& {
+        if (!text) {
+            std::vector<WzDocxFloatingBox> boxes = _textBoxes(false);
+            const std::vector<WzDocxFloatingBox> tables = _BoxesOf(tableArray);
+            boxes.insert(boxes.end(), tables.begin(), tables.end());
+            text.emplace(boxes);
+        }
+        return *text;
+    };
+    WzArray* grouped =
+        WzDocxRunPathGroup::GroupPaths(picts, [&](WzRect ink) { return textLayer().hasBoxMeeting(ink); });
     picts->release();
     insertRunPictArray(grouped);
     grouped->release();
