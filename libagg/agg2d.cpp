@@ -56,6 +56,13 @@ Agg2D::Image::Image(unsigned char* buf, unsigned width, unsigned height, int str
 void Agg2D::Image::attach(unsigned char* buf, unsigned width, unsigned height, int stride)
 {
     renBuf.attach(buf, width, height, stride);
+    grey = false;
+}
+
+void Agg2D::Image::attachGrey(unsigned char* buf, unsigned width, unsigned height, int stride)
+{
+    renBuf.attach(buf, width, height, stride);
+    grey = true;
 }
 
 // Calls f on the R, G, B of every pixel with the pixel's alpha.
@@ -73,6 +80,8 @@ static void forEachColourChannel(agg::rendering_buffer& rbuf, F f)
 
 void Agg2D::Image::premultiply()
 {
+    if (grey)
+        return;
     forEachColourChannel(renBuf, [](unsigned c, unsigned a) {
         unsigned t = c * a + 128;
         return agg::int8u((t + (t >> 8)) >> 8);
@@ -81,6 +90,8 @@ void Agg2D::Image::premultiply()
 
 void Agg2D::Image::demultiply()
 {
+    if (grey)
+        return;
     // An opaque pixel is its own plain colour and a clear one is black:
     // only the others are divided (a page-sized gradient is opaque almost
     // everywhere, and three divisions a pixel cost more than drawing it).
@@ -222,6 +233,8 @@ void Agg2D::attachBuffer(unsigned char* buf, unsigned width, unsigned height, in
 
 void Agg2D::attach(Image& img)
 {
+    if (img.grey)
+        return;  // a canvas is four bytes a pixel
     attach(img.renBuf.buf(), img.renBuf.width(), img.renBuf.height(), img.renBuf.stride());
 }
 

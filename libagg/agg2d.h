@@ -233,16 +233,22 @@ public:
         double sx = 1, shy = 0, shx = 0, sy = 1, tx = 0, ty = 0;
     };
 
-    // A rendering buffer over caller-owned pixels in the canvas's layout.
+    // A rendering buffer over caller-owned pixels in the canvas's layout,
+    // or (`grey`) of one byte a pixel, an opaque grey picture, which is
+    // drawn as its pixels (g, g, g, 255) would be: a quarter of the memory,
+    // and bilinear filtering of one channel instead of four.
     struct Image
     {
         agg::rendering_buffer renBuf;
+        bool grey = false;
 
         Image() {}
         Image(unsigned char* buf, unsigned width, unsigned height, int stride);
         void attach(unsigned char* buf, unsigned width, unsigned height, int stride);
+        void attachGrey(unsigned char* buf, unsigned width, unsigned height, int stride);
         int width() const { return int(renBuf.width()); }
         int height() const { return int(renBuf.height()); }
+        // Both leave a grey picture as it is (it is opaque).
         void premultiply();
         void demultiply();
     };

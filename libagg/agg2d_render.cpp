@@ -176,6 +176,8 @@ void Agg2D::copyImage(Image& img, double dstX, double dstY)
 void Agg2D::transferImage(Image& img, const RectI* rect, double dstX, double dstY,
                           unsigned alpha, bool copy)
 {
+    if (img.grey)
+        return;  // copied and blended pictures are in the canvas's layout
     worldToScreen(dstX, dstY);
     const int x = truncatePixel(dstX), y = truncatePixel(dstY);
     // AGG's renderer takes the rectangle with its right and bottom edges

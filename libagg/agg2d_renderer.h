@@ -8,6 +8,12 @@
 #include "agg_image_accessors.h"
 #include "agg_renderer_scanline.h"
 #include "agg_span_image_filter_rgba.h"
+#include "agg_pixfmt_gray.h"
+
+#include <new>
+#include <vector>
+
+#include "agg2d_grey_bilinear_span.h"
 
 struct Agg2DRenderer
 {
@@ -84,11 +90,6 @@ struct Agg2DRenderer
     {
         if (!source.rewind_scanlines())
             return;
-        typedef agg::image_accessor_clone<Agg2D::PixFormat> Accessor;
-        // The image is only read; AGG's pixel formats take a mutable buffer.
-        Agg2D::PixFormat pixf(const_cast<agg::rendering_buffer&>(img.renBuf));
-        Accessor accessor(pixf);
-
         bool resample = gr.m_imageResample == Agg2D::ResampleAlways;
         if (gr.m_imageResample == Agg2D::ResampleOnZoomOut)
         {
@@ -96,6 +97,15 @@ struct Agg2DRenderer
             interpolator.transformer().scaling_abs(&sx, &sy);
             resample = sx > 1.125 || sy > 1.125;
         }
+        if (img.grey)
+        {
+            renderGreyImage(gr, img, renBase, interpolator, source, sl, resample);
+            return;
+        }
+        typedef agg::image_accessor_clone<Agg2D::PixFormat> Accessor;
+        // The image is only read; AGG's pixel formats take a mutable buffer.
+        Agg2D::PixFormat pixf(const_cast<agg::rendering_buffer&>(img.renBuf));
+        Accessor accessor(pixf);
 
         if (gr.m_imageFilter == Agg2D::NoFilter)
         {
@@ -129,6 +139,47 @@ struct Agg2DRenderer
                                                                       gr.m_imageFilterLut);
             agg::render_scanlines_aa(source, sl, renBase, gr.m_allocator, span);
         }
+    }
+
+    // An opaque grey picture: filtered bilinearly as one channel where the
+    // canvas's settings ask for that filter, else drawn from its pixels
+    // made four bytes each, for the same colours either way.
+    template<class BaseRenderer, class InterpolatorT, class Source, class ScanlineT>
+    static void renderGreyImage(Agg2D& gr, const Agg2D::Image& img, BaseRenderer& renBase,
+                                InterpolatorT& interpolator, Source& source, ScanlineT& sl,
+                                bool resample)
+    {
+        if (gr.m_imageFilter == Agg2D::Bilinear && !resample)
+        {
+            typedef agg::image_accessor_clone<agg::pixfmt_gray8> Accessor;
+            agg::pixfmt_gray8 pixf(const_cast<agg::rendering_buffer&>(img.renBuf));
+            Accessor accessor(pixf);
+            Agg2DGreyBilinearSpan<Accessor, InterpolatorT> span(accessor, interpolator, img.renBuf);
+            agg::render_scanlines_aa(source, sl, renBase, gr.m_allocator, span);
+            return;
+        }
+        const size_t width = size_t(img.width()), height = size_t(img.height());
+        std::vector<agg::int8u> pixels;
+        try
+        {
+            pixels.resize(width * height * 4);
+        }
+        catch (const std::bad_alloc&)
+        {
+            return;
+        }
+        for (size_t y = 0; y < height; ++y)
+        {
+            const agg::int8u* g = img.renBuf.row_ptr(int(y));
+            agg::int8u* p = pixels.data() + y * width * 4;
+            for (size_t x = 0; x < width; ++x, p += 4)
+            {
+                p[0] = p[1] = p[2] = g[x];
+                p[3] = 255;
+            }
+        }
+        const Agg2D::Image rgba(pixels.data(), unsigned(width), unsigned(height), int(width * 4));
+        renderImage(gr, rgba, renBase, interpolator, source, sl);
     }
 };
 

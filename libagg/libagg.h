@@ -62,13 +62,21 @@ enum WzColorSpace {
 
 // PNG, JPEG or BMP by signature, into four-byte pixels.
 int agg_load_image_rgba32(const char* path, agg::rendering_buffer* out, int flipY);
-// 8-bit grey, grey+alpha (alpha dropped), RGB or RGBA PNG; 16-bit samples are
+// 8-bit grey, grey+alpha, RGB or RGBA PNG; 16-bit samples are
 // cut to 8 and grey below 8 bits widened.  An RGBA PNG read with flipY 0 is
 // handed over in its decode memory.  A palette PNG gives an opaque white
 // picture of its size.
 int agg_load_png_rgba32(const char* path, agg::rendering_buffer* out, int flipY);
 // Grey, RGB or CMYK JPEG (CMYK with an Adobe marker is read as inverted).
 int agg_load_jpeg_rgba32(const char* path, agg::rendering_buffer* out, int flipY);
+// The same, a grey JPEG as one byte a pixel (agg_load_image_rgba32_or_grey8).
+int agg_load_jpeg_rgba32_or_grey8(const char* path, agg::rendering_buffer* out, int flipY, int* grey);
+// As agg_load_image_rgba32, except that a grey JPEG comes as one byte a
+// pixel, handed over in its decode memory (*grey set to 1; 0 for four-byte
+// pixels): drawn as an opaque grey picture (Agg2D::Image::attachGrey) it
+// takes a quarter of the memory. With flipY the rows run upwards (a negative
+// stride); the buffer's buf() is still the block to free.
+int agg_load_image_rgba32_or_grey8(const char* path, agg::rendering_buffer* out, int flipY, int* grey);
 // Uncompressed 24-bit bottom-up BMP: stored row 0 (the bottom) becomes row 0;
 // flipY is not read.
 int agg_load_bmp_rgba32(const char* path, agg::rendering_buffer* out, int flipY);

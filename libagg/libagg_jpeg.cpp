@@ -160,6 +160,31 @@ int agg_load_jpeg_rgba32(const char* path, agg::rendering_buffer* out, int flipY
     return LoadJpeg(path, out, flipY, 4);
 }
 
+int agg_load_jpeg_rgba32_or_grey8(const char* path, agg::rendering_buffer* out, int flipY, int* grey)
+{
+    if (out == nullptr || grey == nullptr) {
+        return 0;
+    }
+    *grey = 0;
+    JpegReadJob* job = new (std::nothrow) JpegReadJob;
+    if (job == nullptr) {
+        return 0;
+    }
+    bool ok = DecodeFile(*job, path, agg_jpeg_error_exit);
+    if (ok && job->layout == agg_sample_layout::gray && job->components == 1) {
+        // The decoded rows are the picture: handed over, read upwards for a flip.
+        const int stride = static_cast<int>(job->width) * (flipY != 0 ? -1 : 1);
+        out->attach(job->decoded, job->width, job->height, stride);
+        job->decoded = nullptr;
+        *grey = 1;
+    } else if (ok) {
+        ok = agg_convert_into_new_buffer(job->decoded, job->width, job->height, job->width * job->components,
+                                         job->components, job->layout, flipY, 4, out);
+    }
+    delete job;
+    return ok ? 1 : 0;
+}
+
 int agg_load_jpeg_rgb24(const char* path, agg::rendering_buffer* out, int flipY)
 {
     return LoadJpeg(path, out, flipY, 3);

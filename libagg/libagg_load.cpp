@@ -46,6 +46,18 @@ int agg_load_image_rgba32(const char* path, agg::rendering_buffer* out, int flip
                            agg_load_bmp_rgba32);
 }
 
+int agg_load_image_rgba32_or_grey8(const char* path, agg::rendering_buffer* out, int flipY, int* grey)
+{
+    if (grey == nullptr) {
+        return 0;
+    }
+    *grey = 0;
+    if (agg_detectFileType(path) == agg_file_type_jpeg) {
+        return agg_load_jpeg_rgba32_or_grey8(path, out, flipY, grey);
+    }
+    return agg_load_image_rgba32(path, out, flipY);
+}
+
 int agg_load_image_rgb24(const char* path, agg::rendering_buffer* out, int flipY)
 {
     return LoadBySignature(path, out, flipY, agg_load_png_rgb24, agg_load_jpeg_rgb24,

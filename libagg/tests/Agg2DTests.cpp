@@ -945,3 +945,65 @@ TEST(Agg2DDraw, AbsurdCoordinatesAndMatricesStayBounded)
         }
     }
 }
+
+// An opaque grey picture of one byte a pixel is drawn to the very colours
+// its pixels (g, g, g, 255) give: random pictures (noise and flat runs,
+// rows either way in memory) drawn over a painted canvas through scales
+// near one to one and enlarging (bilinear, in one channel), shrinking
+// (resampled from its pixels made four bytes), turned a quarter, thirty
+// degrees and mirrored, reaching past the canvas, with each image filter,
+// under a clip and with another blend mode.
+TEST(Agg2DImage, GreyPictureDrawsAsItsPixelsInFourBytes)
+{
+    uint32_t seed = 44;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 48; ++round)
+    {
+        SCOPED_TRACE(round);
+        const int w = 1 + int(next() % 60), h = 1 + int(next() % 60);
+        std::vector<uint8_t> grey(size_t(w) * h), rgba(size_t(w) * h * 4);
+        uint8_t value = 0;
+        for (size_t i = 0; i < grey.size(); ++i)
+        {
+            if (next() % 4 == 0)
+                value = uint8_t(next());
+            grey[i] = next() % 3 == 0 ? uint8_t(next()) : value;
+            rgba[4 * i] = rgba[4 * i + 1] = rgba[4 * i + 2] = grey[i];
+            rgba[4 * i + 3] = 255;
+        }
+        const bool upwards = round % 2 == 1;
+        Agg2D::Image greyImage, rgbaImage;
+        // A negative stride reads the block's rows upwards.
+        greyImage.attachGrey(grey.data(), unsigned(w), unsigned(h), upwards ? -w : w);
+        rgbaImage.attach(rgba.data(), unsigned(w), unsigned(h), upwards ? -w * 4 : w * 4);
+        const double scales[] = {1.0, 0.96, 1.04, 1.1, 2.5, 0.4, 7.0};
+        const double scale = scales[round % 7];
+        const double angle = round % 5 == 3 ? 90.0 : round % 5 == 4 ? 30.0 : 0.0;
+        const double x1 = double(next() % 40) - 10.5 + (next() % 8) / 8.0, y1 = double(next() % 40) - 10.25;
+        const double x2 = x1 + (round % 6 == 5 ? -1 : 1) * w / scale, y2 = y1 + h / scale;
+        Canvas a(90, 80), b(90, 80);
+        for (Canvas* c : {&a, &b})
+        {
+            c->g.setFillColor(40, 120, 200, 255);
+            c->fillRect(0, 0, 45, 80);
+            c->g.setImageFilter(round % 8 == 6 ? Agg2D::NoFilter : round % 8 == 7 ? Agg2D::Bicubic : Agg2D::Bilinear);
+            c->g.setImageResample(round % 3 == 0 ? Agg2D::ResampleAlways : Agg2D::ResampleOnZoomOut);
+            if (round % 4 == 2)
+                c->g.setClipBox(5, 7, 70, 66);
+            if (round % 9 == 8)
+                c->g.setBlendMode(Agg2D::BlendMultiply);
+            if (angle != 0.0)
+            {
+                c->g.translateTransformCTM(-45, -40);
+                c->g.rotateTransformCTM(angle * 3.14159265358979 / 180.0);
+                c->g.translateTransformCTM(45, 40);
+            }
+        }
+        a.g.drawImage(greyImage, x1, y1, x2, y2);
+        b.g.drawImage(rgbaImage, x1, y1, x2, y2);
+        EXPECT_EQ(a.buf, b.buf) << w << " x " << h << " scale " << scale << " angle " << angle;
+    }
+}

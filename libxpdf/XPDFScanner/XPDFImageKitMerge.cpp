@@ -89,6 +89,9 @@ WzSize drawnSize(XPDFImageFile *item, WzTransform scale)
 // Every pixel of the picture is opaque.
 bool opaque(const XPDFImageKitPicture &picture)
 {
+    if (picture.image().grey) {
+        return true;
+    }
     const agg::rendering_buffer &buffer = picture.image().renBuf;
     for (unsigned y = 0; y < buffer.height(); ++y) {
         const agg::int8u *row = buffer.row_ptr(static_cast<int>(y));

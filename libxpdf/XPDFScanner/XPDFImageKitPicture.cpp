@@ -288,19 +288,62 @@ XPDFImageKitPicture::XPDFImageKitPicture(WzString *path, bool flipRows, XPDFImag
     if (!path || path->byteLength() == 0) {
         return;
     }
-    if (!takeFromStore(path, flipRows, store)) {
-        if (agg_load_image_rgba32(path->UTF8String(), &buffer_, flipRows ? 1 : 0) != 1) {
-            return;
-        }
-        // The buffer may run bottom-up (negative stride): the image keeps its rows.
-        mayBeTransparent_ = premultiplyRows(buffer_.buf(), buffer_.width(), buffer_.height(), buffer_.stride());
-        if (!averageLoaded()) {
-            std::free(buffer_.buf());
-            return;
-        }
+    if (!takeFromStore(path, flipRows, store) && !loadFile(path, flipRows)) {
+        return;
     }
-    image_.attach(buffer_.buf(), buffer_.width(), buffer_.height(), buffer_.stride());
+    if (grey_) {
+        image_.attachGrey(buffer_.buf(), buffer_.width(), buffer_.height(), buffer_.stride());
+    } else {
+        image_.attach(buffer_.buf(), buffer_.width(), buffer_.height(), buffer_.stride());
+    }
     loaded_ = true;
+}
+
+bool XPDFImageKitPicture::drawnNearlyOneToOne(int width, int height) const
+{
+    return drawn_.width > 0.0f && drawn_.height > 0.0f && width <= kGreyMostPerPixel * drawn_.width && height <= kGreyMostPerPixel * drawn_.height;
+}
+
+bool XPDFImageKitPicture::loadFile(WzString *path, bool flipRows)
+{
+    int grey = 0;
+    if (agg_load_image_rgba32_or_grey8(path->UTF8String(), &buffer_, flipRows ? 1 : 0, &grey) != 1) {
+        return false;
+    }
+    // The buffer may run bottom-up (negative stride): the image keeps its rows.
+    const unsigned width = buffer_.width(), height = buffer_.height();
+    if (grey && drawnNearlyOneToOne(static_cast<int>(width), static_cast<int>(height))) {
+        sourceWidth_ = static_cast<int>(width);
+        sourceHeight_ = static_cast<int>(height);
+        mayBeTransparent_ = false;
+        grey_ = true;
+        return true;
+    }
+    if (grey) {
+        const size_t w = width, h = height;
+        auto *pixels = static_cast<unsigned char *>(std::malloc(w * h * kBytesPerPixel));
+        if (pixels) {
+            for (size_t y = 0; y < h; ++y) {
+                const unsigned char *source = buffer_.row_ptr(static_cast<int>(y));
+                unsigned char *target = pixels + y * w * kBytesPerPixel;
+                for (size_t x = 0; x < w; ++x, target += kBytesPerPixel) {
+                    target[0] = target[1] = target[2] = source[x];
+                    target[3] = 255;
+                }
+            }
+        }
+        std::free(buffer_.buf());
+        if (!pixels) {
+            return false;
+        }
+        buffer_.attach(pixels, width, height, static_cast<int>(w * kBytesPerPixel));
+    }
+    mayBeTransparent_ = premultiplyRows(buffer_.buf(), buffer_.width(), buffer_.height(), buffer_.stride());
+    if (!averageLoaded()) {
+        std::free(buffer_.buf());
+        return false;
+    }
+    return true;
 }
 
 bool XPDFImageKitPicture::takeFromStore(WzString *path, bool flipRows, XPDFImagePixelStore *store)
@@ -312,6 +355,14 @@ bool XPDFImageKitPicture::takeFromStore(WzString *path, bool flipRows, XPDFImage
     sourceWidth_ = kept->width;
     sourceHeight_ = kept->height;
     mayBeTransparent_ = mayBeTransparent(*kept);
+    if (kept->layout == XPDFImagePixelStore::Layout::Gray && drawnNearlyOneToOne(kept->width, kept->height)) {
+        // The store's samples as they are, read upwards for a flip; only read.
+        const int stride = (flipRows ? -1 : 1) * kept->width;
+        buffer_.attach(const_cast<unsigned char *>(kept->samples.data()), static_cast<unsigned>(kept->width), static_cast<unsigned>(kept->height), stride);
+        keptGrey_ = kept;
+        grey_ = true;
+        return true;
+    }
     blockX_ = blocksAlong(sourceWidth_, drawn_.width);
     blockY_ = blocksAlong(sourceHeight_, drawn_.height);
     const size_t width = static_cast<size_t>(kept->width);
@@ -493,7 +544,7 @@ void XPDFImageKitPicture::draw(Agg2D &canvas, double x1, double y1, double x2, d
 
 XPDFImageKitPicture::~XPDFImageKitPicture()
 {
-    if (loaded_) {
+    if (loaded_ && !keptGrey_) {
         std::free(buffer_.buf());
     }
 }

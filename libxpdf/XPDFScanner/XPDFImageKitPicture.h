@@ -2,14 +2,15 @@
 #define XPDF_IMAGE_KIT_PICTURE_H
 
 #include <cstddef>
+#include <memory>
 
 #include "agg2d.h"
 
 #include "WzGeometry.h"
 #include "WzTransform.h"
+#include "XPDFImagePixelStore.h"
 
 class WzString;
-class XPDFImagePixelStore;
 
 // An image file loaded as RGBA pixels, premultiplied as the canvas draws
 // them; `flipRows` reverses the rows. The samples a `store` keeps for the
@@ -25,6 +26,13 @@ class XPDFImagePixelStore;
 // instead of dozens: a 300 dpi scan merged onto a 144 dpi canvas spent most
 // of its time there. Edges come out a little softer (the blocks widen the
 // filter's reach by about a block); the tests state the tolerance.
+//
+// An opaque grey picture (a grey image kept by the store, a grey JPEG file)
+// drawn at no more than kGreyMostPerPixel of its pixels to a canvas pixel
+// along each side is kept at one byte a pixel (Agg2D::Image::grey), the
+// store's own samples when it has them: a page image merged with its text
+// masks is filtered bilinearly, to the same colours, in one channel instead
+// of four, and takes a quarter of the memory or none of its own.
 class XPDFImageKitPicture {
 public:
     XPDFImageKitPicture(WzString *path, bool flipRows, XPDFImagePixelStore *store = nullptr, WzSize drawn = WzSizeZero);
@@ -38,6 +46,9 @@ public:
     // the length of a row of the inverse transform. Zero for a transform
     // without an inverse.
     static WzSize DrawnSize(WzTransform unitToCanvas);
+    // Below the 1.125 past which the canvas resamples instead of
+    // interpolating, with room for the float sums of the transforms.
+    static constexpr double kGreyMostPerPixel = 1.1;
 
     bool ok() const { return loaded_; }
     const Agg2D::Image &image() const { return image_; }
@@ -61,6 +72,9 @@ public:
 
 private:
     bool takeFromStore(WzString *path, bool flipRows, XPDFImagePixelStore *store);
+    bool loadFile(WzString *path, bool flipRows);
+    // Drawn at no more than kGreyMostPerPixel of its pixels to a canvas pixel.
+    bool drawnNearlyOneToOne(int width, int height) const;
     bool averageLoaded();
     // Sets the canvas's path to the bands of the picture worth drawing when
     // that gives the pixels the whole rectangle (x1, y1)-(x2, y2) gives, the
@@ -76,6 +90,9 @@ private:
     int blockX_ = 1;
     int blockY_ = 1;
     bool mayBeTransparent_ = true;  // false once known opaque
+    bool grey_ = false;             // one byte a pixel, opaque
+    // The store's grey samples the buffer lies over (it owns no memory then).
+    std::shared_ptr<const XPDFImagePixelStore::Picture> keptGrey_;
 };
 
 #endif

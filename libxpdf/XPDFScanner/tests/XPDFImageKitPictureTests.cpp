@@ -17,6 +17,7 @@
 #include "XPDFImageKitPaths.h"
 #include "XPDFImageKitPicture.h"
 #include "XPDFImagePixelStore.h"
+#include "jpegutils/libjpeg_utils.h"
 #include "libagg.h"
 
 namespace {
@@ -402,5 +403,103 @@ TEST_F(PictureAveraging, TilesNearAlphaPaintWhatTheWholeRectanglePaints)
             differing += got[i] != expected[i];
         }
         EXPECT_EQ(differing, 0u);
+    }
+}
+
+// An opaque grey picture drawn near one to one is kept at one byte a pixel
+// (the store's own samples, or a grey JPEG's decoded rows) and paints the
+// canvas byte for byte as the same pixels in colour do: a grey store
+// picture against its RGB twin, a grey JPEG file against its pixels loaded
+// as four bytes, read either way up, drawn at and near one to one,
+// enlarged, turned a quarter and mirrored over a painted canvas. Drawn
+// smaller, where the canvas resamples or averages, it takes four bytes a
+// pixel as before.
+TEST_F(PictureAveraging, GreyPicturesNearOneToOnePaintAsInColour)
+{
+    const int width = 90, height = 70;
+    auto grey = std::make_shared<XPDFImagePixelStore::Picture>();
+    grey->width = width;
+    grey->height = height;
+    grey->layout = Layout::Gray;
+    std::mt19937 random(21);
+    grey->samples.resize(static_cast<size_t>(width) * height);
+    unsigned char run = 0;
+    for (unsigned char &s : grey->samples) {
+        run = random() % 5 == 0 ? static_cast<unsigned char>(random()) : run;
+        s = random() % 3 == 0 ? static_cast<unsigned char>(random()) : run;
+    }
+    auto colour = std::make_shared<XPDFImagePixelStore::Picture>();
+    colour->width = width;
+    colour->height = height;
+    colour->layout = Layout::RGB;
+    for (unsigned char s : grey->samples) {
+        colour->samples.insert(colour->samples.end(), {s, s, s});
+    }
+    TestTempDir folder("wz-picture-grey");
+    const std::string jpeg = folder.file("grey.jpg");
+    ASSERT_EQ(jpeg_utils_save_buffer_gray_to_jpeg(jpeg.c_str(), grey->samples.data(), width, height, 80), 1);
+    // A store keeps one picture that is no stencil: one store each.
+    XPDFImagePixelStore greyStore, colourStore, decodedStore;
+    WzString *greyPath = WzString::withChars("/nowhere/grey");
+    WzString *colourPath = WzString::withChars("/nowhere/colour");
+    WzString *decodedPath = WzString::withChars("/nowhere/decoded");
+    greyStore.keep(greyPath, grey);
+    colourStore.keep(colourPath, colour);
+    WzString *jpegPath = WzString::withChars(jpeg.c_str());
+    // The file's pixels as four bytes, kept as an RGB picture.
+    agg::rendering_buffer loaded;
+    ASSERT_EQ(agg_load_image_rgba32(jpeg.c_str(), &loaded, 0), 1);
+    auto decoded = std::make_shared<XPDFImagePixelStore::Picture>();
+    decoded->width = width;
+    decoded->height = height;
+    decoded->layout = Layout::RGB;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const unsigned char *p = loaded.row_ptr(y) + 4 * x;
+            decoded->samples.insert(decoded->samples.end(), {p[0], p[1], p[2]});
+        }
+    }
+    std::free(loaded.buf());
+    decodedStore.keep(decodedPath, decoded);
+
+    const struct {
+        const char *name;
+        WzTransform unitToCanvas;  // canvas of 120 x 120
+        bool grey;
+    } cases[] = {
+        {"one to one", {90, 0, 0, 70, 10.5, 20.25}, true},
+        {"nearly", {86.5, 0, 0, 68, 7, 9}, true},
+        {"enlarged", {110, 0, 0, 95, 3, 4}, true},
+        {"turned a quarter", {0, 90, -70, 0, 100, 10}, true},
+        {"mirrored", {-92, 0, 0, 72, 110, 6}, true},
+        {"smaller", {70, 0, 0, 50, 10, 10}, false},
+    };
+    for (const auto &c : cases) {
+        for (bool flip : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (flip ? ", flipped" : ""));
+            const WzSize size = XPDFImageKitPicture::DrawnSize(c.unitToCanvas);
+            auto paint = [&](const XPDFImageKitPicture &picture) {
+                std::vector<unsigned char> pixels(120 * 120 * 4, 0);
+                Agg2D canvas;
+                canvas.attach(pixels.data(), 120, 120, 120 * 4);
+                canvas.setFillColor(200, 30, 90, 255);
+                canvas.resetPath();
+                canvas.addRectPath(0, 0, 60, 120);
+                canvas.drawPath(Agg2D::FillOnly, false);
+                canvas.setTransformCTM(AGGMatrixFromWzTransform(c.unitToCanvas));
+                picture.draw(canvas, 0.0, 0.0, 1.0, 1.0);
+                return pixels;
+            };
+            XPDFImageKitPicture stored(greyPath, flip, &greyStore, size);
+            XPDFImageKitPicture twin(colourPath, flip, &colourStore, size);
+            XPDFImageKitPicture file(jpegPath, flip, nullptr, size);
+            XPDFImageKitPicture fromFile(decodedPath, flip, &decodedStore, size);
+            ASSERT_TRUE(stored.ok() && twin.ok() && file.ok() && fromFile.ok());
+            EXPECT_EQ(stored.image().grey, c.grey);
+            EXPECT_EQ(file.image().grey, c.grey);
+            EXPECT_FALSE(twin.image().grey);
+            EXPECT_EQ(paint(stored), paint(twin));
+            EXPECT_EQ(paint(file), paint(fromFile));
+        }
     }
 }
