@@ -57,12 +57,14 @@ void Agg2D::Image::attach(unsigned char* buf, unsigned width, unsigned height, i
 {
     renBuf.attach(buf, width, height, stride);
     grey = false;
+    greyColours = false;
 }
 
 void Agg2D::Image::attachGrey(unsigned char* buf, unsigned width, unsigned height, int stride)
 {
     renBuf.attach(buf, width, height, stride);
     grey = true;
+    greyColours = false;
 }
 
 // Calls f on the R, G, B of every pixel with the pixel's alpha.

@@ -241,6 +241,9 @@ public:
     {
         agg::rendering_buffer renBuf;
         bool grey = false;
+        // Four bytes a pixel whose red, green and blue are equal (set by the
+        // owner after attach): resampled, only red and alpha are worked out.
+        bool greyColours = false;
 
         Image() {}
         Image(unsigned char* buf, unsigned width, unsigned height, int stride);

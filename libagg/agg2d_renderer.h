@@ -13,6 +13,7 @@
 #include <new>
 #include <vector>
 
+#include "agg2d_grey_alpha_resample_span.h"
 #include "agg2d_grey_bilinear_span.h"
 
 struct Agg2DRenderer
@@ -111,6 +112,13 @@ struct Agg2DRenderer
         {
             agg::span_image_filter_rgba_nn<Accessor, InterpolatorT> span(accessor,
                                                                          interpolator);
+            agg::render_scanlines_aa(source, sl, renBase, gr.m_allocator, span);
+        }
+        else if (resample && img.greyColours)
+        {
+            Agg2DGreyAlphaResampleSpan<Accessor> span(accessor, interpolator, gr.m_imageFilterLut);
+            span.scale_limit(200);
+            span.blur(1.0);
             agg::render_scanlines_aa(source, sl, renBase, gr.m_allocator, span);
         }
         else if (resample)

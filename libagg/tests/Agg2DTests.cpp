@@ -1007,3 +1007,52 @@ TEST(Agg2DImage, GreyPictureDrawsAsItsPixelsInFourBytes)
         EXPECT_EQ(a.buf, b.buf) << w << " x " << h << " scale " << scale << " angle " << angle;
     }
 }
+
+// A picture whose red, green and blue are equal in every pixel, marked so,
+// is resampled to the very colours the four-channel filter gives: random
+// premultiplied grey pixels with alpha (and some whose grey exceeds it,
+// which the filter clamps), shrunk, turned and mirrored over a painted
+// canvas, with each filter table, rows either way in memory.
+TEST(Agg2DImage, GreyColouredPictureResamplesAsWithFourChannels)
+{
+    uint32_t seed = 7;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const Agg2D::ImageFilter filters[] = {Agg2D::Bilinear, Agg2D::Hanning, Agg2D::Bicubic, Agg2D::Spline36};
+    for (int round = 0; round < 40; ++round)
+    {
+        SCOPED_TRACE(round);
+        const int w = 1 + int(next() % 80), h = 1 + int(next() % 80);
+        std::vector<uint8_t> pixels(size_t(w) * h * 4);
+        for (size_t i = 0; i < pixels.size(); i += 4)
+        {
+            const uint8_t alpha = next() % 3 == 0 ? 255 : next() % 3 == 0 ? 0 : uint8_t(next());
+            const uint8_t grey = next() % 17 == 0 ? uint8_t(next()) : uint8_t(alpha * (next() % 256) / 255);
+            pixels[i] = pixels[i + 1] = pixels[i + 2] = grey;
+            pixels[i + 3] = alpha;
+        }
+        const bool upwards = round % 2 == 1;
+        Agg2D::Image plain, marked;
+        plain.attach(pixels.data(), unsigned(w), unsigned(h), upwards ? -w * 4 : w * 4);
+        marked.attach(pixels.data(), unsigned(w), unsigned(h), upwards ? -w * 4 : w * 4);
+        marked.greyColours = true;
+        const double shrink = 1.05 + (next() % 40) / 10.0;
+        const double x1 = double(next() % 30) - 5.25, y1 = double(next() % 30) - 5.5;
+        const double x2 = x1 + (round % 5 == 4 ? -1 : 1) * w / shrink, y2 = y1 + h / shrink;
+        Canvas a(60, 60), b(60, 60);
+        for (Canvas* c : {&a, &b})
+        {
+            c->g.setFillColor(90, 160, 20, 200);
+            c->fillRect(0, 0, 30, 60);
+            c->g.setImageFilter(filters[round % 4]);
+            c->g.setImageResample(round % 3 == 0 ? Agg2D::ResampleAlways : Agg2D::ResampleOnZoomOut);
+            if (round % 6 == 5)
+                c->g.rotateTransformCTM(0.4);
+        }
+        a.g.drawImage(marked, x1, y1, x2, y2);
+        b.g.drawImage(plain, x1, y1, x2, y2);
+        EXPECT_EQ(a.buf, b.buf) << w << " x " << h << " shrunk " << shrink;
+    }
+}

@@ -91,6 +91,7 @@ private:
     int blockY_ = 1;
     bool mayBeTransparent_ = true;  // false once known opaque
     bool grey_ = false;             // one byte a pixel, opaque
+    bool greyColours_ = false;      // red, green and blue equal in every pixel
     // The store's grey samples the buffer lies over (it owns no memory then).
     std::shared_ptr<const XPDFImagePixelStore::Picture> keptGrey_;
 };

@@ -503,3 +503,39 @@ TEST_F(PictureAveraging, GreyPicturesNearOneToOnePaintAsInColour)
         }
     }
 }
+
+// A stencil of a grey colour keeps its red, green and blue equal whether
+// averaged by blocks or not, and says so (its picture is resampled in two
+// channels): drawn marked and unmarked, the canvases are the same; a
+// stencil of another colour is not marked.
+TEST_F(PictureAveraging, GreyStencilsAreMarkedGrey)
+{
+    XPDFImagePixelStore store;
+    for (bool grey : {true, false}) {
+        auto stencil = strokes(300, 240, 9);
+        if (grey) {
+            stencil->colour[0] = stencil->colour[1] = stencil->colour[2] = 67;
+        }
+        WzString *path = WzString::withChars(grey ? "/nowhere/grey-stencil" : "/nowhere/blue-stencil");
+        store.keep(path, stencil);
+        for (double side : {100.0, 140.0, 210.0}) {
+            SCOPED_TRACE(std::to_string(side) + (grey ? " grey" : " blue"));
+            const WzTransform unitToCanvas = {static_cast<float>(side), 0, 0, static_cast<float>(side * 0.8), 10, 10};
+            XPDFImageKitPicture picture(path, true, &store, XPDFImageKitPicture::DrawnSize(unitToCanvas));
+            ASSERT_TRUE(picture.ok());
+            EXPECT_EQ(picture.image().greyColours, grey);
+            Agg2D::Image unmarked = picture.image();
+            unmarked.greyColours = false;
+            auto paint = [&](const Agg2D::Image &image) {
+                std::vector<unsigned char> pixels(230 * 230 * 4, 0);
+                Agg2D canvas;
+                canvas.attach(pixels.data(), 230, 230, 230 * 4);
+                canvas.setTransformCTM(AGGMatrixFromWzTransform(unitToCanvas));
+                canvas.setImageResample(Agg2D::ResampleAlways);
+                canvas.drawImage(image, 0.0, 0.0, 1.0, 1.0);
+                return pixels;
+            };
+            EXPECT_EQ(paint(picture.image()), paint(unmarked));
+        }
+    }
+}
