@@ -3,6 +3,7 @@
 #include "XPDFErrorReporter.h"
 #include "XPDFGfxResources.h"
 #include "XPDFGlobalSettings.h"
+#include "XPDFPlainContent.h"
 #include "XPDFScannerBase.h"
 
 #include <Dict.h>
@@ -260,9 +261,17 @@ void XPDFGfx::display(Object* contents, bool /*topLevel*/)
         return;
     }
     Parser* enclosing = parser_;
-    Parser parser(xref_, contents, false);
-    parser_ = &parser;
-    go();
+    // Plain content is read in memory; the rest (and an inline image's
+    // data, which needs the core's stream) through the core's parser.
+    XPDFPlainContent plain(xref_);
+    if (plain.load(contents)) {
+        parser_ = nullptr;
+        go(plain);
+    } else {
+        Parser parser(xref_, contents, false);
+        parser_ = &parser;
+        go(parser);
+    }
     parser_ = enclosing;
 }
 
@@ -308,10 +317,11 @@ public:
 
     Object* data() { return std::launder(reinterpret_cast<Object*>(slots_)); }
     int size() const { return count_; }
-    // The parser's next object, made in the next free slot.
-    Object& pushNext(Parser* parser)
+    // The source's next object, made in the next free slot.
+    template <class Source>
+    Object& pushNext(Source& source)
     {
-        Object* slot = new (&slots_[count_]) Object(parser->getObj());
+        Object* slot = new (&slots_[count_]) Object(source.getObj());
         ++count_;
         return *slot;
     }
@@ -335,16 +345,16 @@ private:
 
 }  // namespace
 
-void XPDFGfx::go()
+template <class Source>
+void XPDFGfx::go(Source& source)
 {
-    if (!parser_) return;
     const bool print = printCommands();
     OperandStack args;
     updateLevel_ = 1;
     lastAbortCheck_ = 0;
 
     for (;;) {
-        Object& obj = args.pushNext(parser_);
+        Object& obj = args.pushNext(source);
         if (obj.isEOF() || abortRequested()) {
             args.dropLast();
             break;

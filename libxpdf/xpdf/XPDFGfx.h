@@ -145,7 +145,10 @@ private:
     };
 
     // core
-    void go();
+    // Runs the objects of `source` (the core's parser, or plain content read
+    // in memory) to its end or an abort.
+    template <class Source>
+    void go(Source& source);
     void execOp(Object* cmd, Object args[], int numArgs);
     bool abortRequested();
     Goffset position() const;

@@ -1,0 +1,329 @@
+#include "XPDFPlainContent.h"
+
+#include <Array.h>
+#include <goo/GooString.h>
+#include <Stream.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int kMaxIntegerDigits = 9;  // an int then never overflows
+constexpr size_t kMaxNameLength = 120;
+constexpr size_t kMaxOperatorLength = 100;
+
+bool isBlank(unsigned char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool isDelimiter(unsigned char c)
+{
+    return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' ||
+           c == '/' || c == '%';
+}
+
+bool isDigit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isOctal(unsigned char c)
+{
+    return c >= '0' && c <= '7';
+}
+
+bool isOperatorByte(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isDigit(c) || c == '*' || c == '\'' || c == '"';
+}
+
+// Operators left to the core's parser: keywords it makes other objects of,
+// the reference mark and the inline image's.
+bool isReservedOperator(const char* text, size_t length)
+{
+    static const char* const kReserved[] = {"true", "false", "null", "R", "BI", "ID", "EI"};
+    for (const char* word : kReserved) {
+        if (std::strlen(word) == length && std::memcmp(word, text, length) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool XPDFPlainContent::load(Object* contents)
+{
+    bytes_.clear();
+    pos_ = 0;
+    checkedTo_ = 0;
+    checkedInArray_ = false;
+    if (!contents) return false;
+    const int count = contents->isArray() ? contents->arrayGetLength() : 1;
+    unsigned char buffer[4096];
+    // Content that is not plain is found out as it is read, a few kilobytes
+    // at a time, rather than decoded whole for nothing.
+    size_t nextLook = 4096;
+    for (int i = 0; i < count; ++i) {
+        Object element = contents->isArray() ? contents->arrayGet(i) : Object();
+        Object* stream = contents->isArray() ? &element : contents;
+        if (!stream->isStream()) return false;
+        Stream* str = stream->getStream();
+        str->reset();
+        int n = 0;
+        bool tooLarge = false;
+        while ((n = str->doGetChars(sizeof buffer, buffer)) > 0) {
+            if (bytes_.size() + static_cast<size_t>(n) > kMaxBytes) {
+                tooLarge = true;
+                break;
+            }
+            bytes_.insert(bytes_.end(), buffer, buffer + n);
+            if (bytes_.size() >= nextLook) {
+                if (!plain(false)) {
+                    tooLarge = true;
+                    break;
+                }
+                nextLook = bytes_.size() + 4096;
+            }
+        }
+        str->close();
+        if (tooLarge) {  // or not plain
+            bytes_.clear();
+            return false;
+        }
+        // The core's parser ends a token at the end of each stream.
+        bytes_.push_back('\n');
+    }
+    return plain(true);
+}
+
+bool XPDFPlainContent::loadBytes(const char* bytes, size_t size)
+{
+    pos_ = 0;
+    checkedTo_ = 0;
+    checkedInArray_ = false;
+    if (size > kMaxBytes) {
+        bytes_.clear();
+        return false;
+    }
+    bytes_.assign(bytes, bytes + size);
+    return plain(true);
+}
+
+bool XPDFPlainContent::plain(bool complete)
+{
+    size_t pos = checkedTo_;
+    bool inArray = checkedInArray_;
+    for (;;) {
+        const Token token = next(pos);
+        switch (token.kind) {
+        case Kind::End: return !inArray || !complete;
+        case Kind::Bad: return !complete && pos >= bytes_.size();  // perhaps cut off
+        case Kind::ArrayOpen:
+            if (inArray) return false;
+            inArray = true;
+            break;
+        case Kind::ArrayClose:
+            if (!inArray) return false;
+            inArray = false;
+            break;
+        case Kind::Name:
+        case Kind::Operator:
+            if (inArray) return false;
+            break;
+        case Kind::Integer:
+        case Kind::Real:
+        case Kind::String: break;
+        }
+        // A token that ends before the last byte read stays what it is
+        // whatever comes after.
+        if (pos < bytes_.size()) {
+            checkedTo_ = pos;
+            checkedInArray_ = inArray;
+        }
+    }
+}
+
+XPDFPlainContent::Token XPDFPlainContent::next(size_t& pos) const
+{
+    const size_t size = bytes_.size();
+    const auto at = [&](size_t i) { return static_cast<unsigned char>(bytes_[i]); };
+    // A number or an operator must end where the core's parser ends it too.
+    const auto endsHere = [&](size_t i) { return i >= size || isBlank(at(i)) || isDelimiter(at(i)); };
+    Token token;
+    while (pos < size && isBlank(at(pos))) ++pos;
+    if (pos >= size) return token;
+    const unsigned char c = at(pos);
+    token.start = pos;
+    if (c == '[' || c == ']') {
+        ++pos;
+        token.kind = c == '[' ? Kind::ArrayOpen : Kind::ArrayClose;
+        return token;
+    }
+    if (c == '(') {
+        const size_t start = ++pos;
+        while (pos < size && at(pos) != ')') {
+            const unsigned char b = at(pos);
+            if (b == '\\') {
+                // An escape of a character that is not a line end: an octal
+                // code of up to three digits, or the character after the
+                // backslash, some of them standing for others.
+                if (pos + 1 >= size) {
+                    pos = size;
+                    token.kind = Kind::Bad;
+                    return token;
+                }
+                if (at(pos + 1) < 0x20) {
+                    token.kind = Kind::Bad;
+                    return token;
+                }
+                token.escaped = true;
+                const bool octal = isOctal(at(pos + 1));
+                pos += 2;
+                for (int digits = 1; octal && digits < 3 && pos < size && isOctal(at(pos)); ++digits) ++pos;
+                continue;
+            }
+            if (b < 0x20 || b == '(') {
+                token.kind = Kind::Bad;
+                return token;
+            }
+            ++pos;
+        }
+        if (pos >= size) {
+            token.kind = Kind::Bad;
+            return token;
+        }
+        token.kind = Kind::String;
+        token.start = start;
+        token.length = pos - start;
+        ++pos;
+        return token;
+    }
+    if (c == '/') {
+        const size_t start = ++pos;
+        while (pos < size && !isBlank(at(pos)) && !isDelimiter(at(pos))) {
+            const unsigned char b = at(pos);
+            if (b < 0x21 || b > 0x7E || b == '#' || b == '\\') {
+                token.kind = Kind::Bad;
+                return token;
+            }
+            ++pos;
+        }
+        token.start = start;
+        token.length = pos - start;
+        token.kind = token.length == 0 || token.length > kMaxNameLength ? Kind::Bad : Kind::Name;
+        return token;
+    }
+    if (isDigit(c) || c == '-' || c == '.') {
+        const bool negative = c == '-';
+        if (negative) ++pos;
+        int integer = 0;
+        int integerDigits = 0;
+        while (pos < size && isDigit(at(pos))) {
+            if (++integerDigits > kMaxIntegerDigits) {
+                token.kind = Kind::Bad;
+                return token;
+            }
+            integer = integer * 10 + (at(pos) - '0');
+            ++pos;
+        }
+        if (pos < size && at(pos) == '.') {
+            ++pos;
+            // The core's own reading of the fraction, for the very same double.
+            double real = integer;
+            double scale = 0.1;
+            int fractionDigits = 0;
+            while (pos < size && isDigit(at(pos))) {
+                real = real + scale * (at(pos) - '0');
+                scale *= 0.1;
+                ++fractionDigits;
+                ++pos;
+            }
+            if (integerDigits + fractionDigits == 0 || !endsHere(pos)) {
+                token.kind = Kind::Bad;
+                return token;
+            }
+            token.kind = Kind::Real;
+            token.real = negative ? -real : real;
+            return token;
+        }
+        if (integerDigits == 0 || !endsHere(pos)) {
+            token.kind = Kind::Bad;
+            return token;
+        }
+        token.kind = Kind::Integer;
+        token.integer = negative ? -integer : integer;
+        return token;
+    }
+    if (isOperatorByte(c) && !isDigit(c) && c != '*') {
+        while (pos < size && isOperatorByte(at(pos))) ++pos;
+        token.length = pos - token.start;
+        const bool reserved = isReservedOperator(bytes_.data() + token.start, token.length);
+        token.kind = endsHere(pos) && token.length <= kMaxOperatorLength && !reserved ? Kind::Operator : Kind::Bad;
+        return token;
+    }
+    token.kind = Kind::Bad;
+    return token;
+}
+
+GooString* XPDFPlainContent::unescaped(const Token& token) const
+{
+    std::string text;
+    text.reserve(token.length);
+    const char* bytes = bytes_.data() + token.start;
+    for (size_t i = 0; i < token.length; ++i) {
+        if (bytes[i] != '\\') {
+            text.push_back(bytes[i]);
+            continue;
+        }
+        const char escape = bytes[++i];  // the token holds no backslash at its end
+        switch (escape) {
+        case 'n': text.push_back('\n'); break;
+        case 'r': text.push_back('\r'); break;
+        case 't': text.push_back('\t'); break;
+        case 'b': text.push_back('\b'); break;
+        case 'f': text.push_back('\f'); break;
+        default:
+            if (isOctal(static_cast<unsigned char>(escape))) {
+                int code = escape - '0';
+                for (int digits = 1; digits < 3 && i + 1 < token.length && isOctal(static_cast<unsigned char>(bytes[i + 1])); ++digits) {
+                    code = (code << 3) + (bytes[++i] - '0');
+                }
+                text.push_back(static_cast<char>(code));
+            } else {
+                text.push_back(escape);
+            }
+            break;
+        }
+    }
+    return new GooString(std::move(text));
+}
+
+Object XPDFPlainContent::getObj()
+{
+    const Token token = next(pos_);
+    char text[kMaxNameLength + 1];
+    switch (token.kind) {
+    case Kind::Integer: return Object(token.integer);
+    case Kind::Real: return Object(token.real);
+    case Kind::String: return Object(token.escaped ? unescaped(token) : new GooString(bytes_.data() + token.start, static_cast<int>(token.length)));
+    case Kind::Name:
+    case Kind::Operator:
+        std::memcpy(text, bytes_.data() + token.start, token.length);
+        text[token.length] = '\0';
+        return Object(token.kind == Kind::Name ? objName : objCmd, text);
+    case Kind::ArrayOpen: {
+        Object array(new Array(xref_));
+        for (;;) {
+            Object element = getObj();
+            if (element.isCmd() || element.isEOF()) break;  // the closing bracket
+            array.arrayAdd(std::move(element));
+        }
+        return array;
+    }
+    case Kind::ArrayClose: return Object(objCmd, "]");
+    case Kind::End:
+    case Kind::Bad: break;
+    }
+    return Object(objEOF);
+}

@@ -1,0 +1,71 @@
+#ifndef XPDF_PLAIN_CONTENT_H
+#define XPDF_PLAIN_CONTENT_H
+
+#include <Object.h>
+
+#include <cstddef>
+#include <vector>
+
+class GooString;
+class XRef;
+
+// A content stream made only of the plainest tokens, read from memory: the
+// core's parser reads a content stream a character at a time through
+// virtual calls and spends several hundred instructions on every token,
+// most of a page's scanning time on pages of many small objects.
+//
+// load() decodes the content (a stream, or an array of streams, each
+// ending a token as the core's parser ends one at a stream's end) and
+// takes it only when every token is one of: an integer of at most 9
+// digits; a real number ("-"? digits "." digits, at least one digit in
+// all, no more than 9 before the point); a literal string of bytes from
+// 0x20 up without unescaped parentheses, whose escapes are not of line
+// ends; a name of printable ASCII without a number sign or a backslash; an
+// operator of letters, digits, '*', quote and double quote (not "true",
+// "false", "null", "R", "BI", "ID" or "EI"); arrays of numbers and
+// strings; all between blanks, tabs and line ends, a number or an operator
+// ending at a blank or a delimiter.  Everything else (comments, hex
+// strings, dictionaries, inline images, references, bytes the core would
+// take as errors) is left to the core's parser, as is content of more than
+// kMaxBytes.  For content it takes, getObj() gives the objects the core's
+// parser gives, in the same order, then the end of the stream.
+class XPDFPlainContent {
+public:
+    static constexpr size_t kMaxBytes = size_t(16) << 20;
+
+    explicit XPDFPlainContent(XRef* xref) : xref_(xref) {}
+
+    // Whether `contents` is plain content; it is read either way (the
+    // core's parser resets the streams again).
+    bool load(Object* contents);
+    // Whether `bytes` (as one stream) is plain content.
+    bool loadBytes(const char* bytes, size_t size);
+
+    Object getObj();
+
+private:
+    enum class Kind { End, Integer, Real, String, Name, Operator, ArrayOpen, ArrayClose, Bad };
+    struct Token {
+        Kind kind = Kind::End;
+        size_t start = 0;   // of the token's text (a string's or name's without its delimiter)
+        size_t length = 0;
+        int integer = 0;
+        double real = 0;
+        bool escaped = false;  // a string holding escapes
+    };
+    Token next(size_t& pos) const;
+    // The text of a string token with its escapes, as the core reads them.
+    GooString* unescaped(const Token& token) const;
+    // Whether the bytes read so far are plain; with `complete` false, a
+    // token or an array the end of them cuts off may still be.  Tokens
+    // found plain before the last one are not looked at again.
+    bool plain(bool complete);
+
+    XRef* xref_;
+    std::vector<char> bytes_;
+    size_t pos_ = 0;
+    size_t checkedTo_ = 0;         // where the tokens not yet found plain start
+    bool checkedInArray_ = false;  // whether an array is open there
+};
+
+#endif
