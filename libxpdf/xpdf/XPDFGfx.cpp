@@ -261,22 +261,27 @@ void XPDFGfx::display(Object* contents, bool /*topLevel*/)
         return;
     }
     Parser* enclosing = parser_;
+    const XPDFPlainContent* enclosingPlain = plain_;
     // Plain content is read in memory; the rest (and an inline image's
     // data, which needs the core's stream) through the core's parser.
     XPDFPlainContent plain(xref_);
     if (plain.load(contents)) {
         parser_ = nullptr;
+        plain_ = &plain;
         go(plain);
     } else {
         Parser parser(xref_, contents, false);
         parser_ = &parser;
+        plain_ = nullptr;
         go(parser);
     }
     parser_ = enclosing;
+    plain_ = enclosingPlain;
 }
 
 Goffset XPDFGfx::position() const
 {
+    if (plain_) return plain_->position();
     return parser_ ? parser_->getPos() : -1;
 }
 

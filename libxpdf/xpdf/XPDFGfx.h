@@ -23,6 +23,7 @@ class PDFDoc;
 class PDFRectangle;
 class Parser;
 class XPDFGfxResources;
+class XPDFPlainContent;
 class XPDFScannerBase;
 class XRef;
 
@@ -304,6 +305,7 @@ private:
     size_t glyphTextShown_ = 0;  // glyph events that carried a Unicode value
     int excessSaves_ = 0;
     Parser* parser_ = nullptr;
+    const XPDFPlainContent* plain_ = nullptr;  // the content read in memory, instead of parser_
     int updateLevel_ = 0;
     int lastAbortCheck_ = 0;
 };

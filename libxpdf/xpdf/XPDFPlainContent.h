@@ -42,6 +42,9 @@ public:
     bool loadBytes(const char* bytes, size_t size);
 
     Object getObj();
+    // Where the next object starts, in the content's bytes (each stream of
+    // an array after the one before it and a line end).
+    Goffset position() const { return static_cast<Goffset>(pos_); }
 
 private:
     enum class Kind { End, Integer, Real, String, Name, Operator, ArrayOpen, ArrayClose, Bad };

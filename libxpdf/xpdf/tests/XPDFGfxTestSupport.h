@@ -170,6 +170,7 @@ public:
     MessageCapture& operator=(const MessageCapture&) = delete;
 
     std::vector<std::string> messages;
+    std::vector<Goffset> positions;  // of each message
     bool has(const std::string& text) const
     {
         for (const std::string& m : messages) {
@@ -179,9 +180,10 @@ public:
     }
 
 private:
-    static void collect(ErrorCategory, Goffset, const char* message, void* data)
+    static void collect(ErrorCategory, Goffset position, const char* message, void* data)
     {
         static_cast<MessageCapture*>(data)->messages.push_back(message);
+        static_cast<MessageCapture*>(data)->positions.push_back(position);
     }
     XPDFErrorReporter::Callback previous_;
 };

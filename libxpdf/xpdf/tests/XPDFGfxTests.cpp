@@ -102,6 +102,19 @@ TEST(XPDFGfx, OperandChecksAndMessages)
     }
 }
 
+// Messages tell where in the content they arose, whether the content is
+// read in memory (just after the operator) or by the core's parser.
+TEST(XPDFGfx, MessagesCarryTheirPlaceInTheContent)
+{
+    for (const char* content : {"0 0 m foo 1 1 l S", "% read by the core\n0 0 m foo 1 1 l S"}) {
+        PageRun page(content);
+        page.run();
+        ASSERT_EQ(page.capture.messages, (std::vector<std::string>{"Unknown operator 'foo'"})) << content;
+        EXPECT_GE(page.capture.positions[0], 9) << content;
+        if (content[0] != '%') EXPECT_EQ(page.capture.positions[0], 9);
+    }
+}
+
 TEST(XPDFGfx, SurplusLeadingOperandsAreDropped)
 {
     PageRun page("1 2 3 m");
