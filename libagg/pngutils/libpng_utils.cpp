@@ -73,13 +73,16 @@ constexpr Packing kPlainFilters[] = {
 };
 constexpr size_t kPlainTolerance = 20;  // within 1/20 of the smallest
 // Bands of rows spread down the picture (a ring's middle alone misleads)
-// packed each way decide: four bands of four rows.  A picture under 65,536
-// pixels packs fast any way: a smooth one is packed across (setting the
-// packer up twice cost a slide's bullet, 42 x 42 pixels, half as much
-// again), another with Paeth.
+// packed each way decide: four bands of four rows.  A smooth picture under
+// 65,536 pixels is packed across (setting the packer up twice cost a
+// slide's bullet, 42 x 42 pixels, half as much again); another under
+// 262,144 with Paeth: its three sample packings cost a tenth of its
+// packing (a 456 x 342 cut photograph), and none of the five of both sets
+// packed smaller another way.
 constexpr unsigned kSampleBands = 4;
 constexpr unsigned kBandRows = 4;
 constexpr unsigned long long kSampleFromPixels = 65536;
+constexpr unsigned long long kPlainSampleFromPixels = 262144;
 
 // PNG's Paeth predictor: of left, above and upper left, the one nearest to
 // left + above - upper left.
@@ -170,14 +173,14 @@ size_t PixelBytes(int colorType)
     }
 }
 
-bool Sampled(unsigned width, unsigned height)
+bool Sampled(unsigned width, unsigned height, unsigned long long fromPixels)
 {
-    return height >= kSampleBands * kBandRows && static_cast<unsigned long long>(width) * height >= kSampleFromPixels;
+    return height >= kSampleBands * kBandRows && static_cast<unsigned long long>(width) * height >= fromPixels;
 }
 
 Packing ChooseSmoothPacking(const RowSource& rowAt, unsigned width, unsigned height, int colorType)
 {
-    if (!Sampled(width, height)) {
+    if (!Sampled(width, height, kSampleFromPixels)) {
         return kSmoothAcross;
     }
     const size_t pixelBytes = PixelBytes(colorType);
@@ -190,7 +193,7 @@ Packing ChooseSmoothPacking(const RowSource& rowAt, unsigned width, unsigned hei
 Packing ChoosePlainPacking(const RowSource& rowAt, unsigned width, unsigned height, int colorType)
 {
     constexpr size_t kCount = sizeof kPlainFilters / sizeof kPlainFilters[0];
-    if (!Sampled(width, height)) {
+    if (!Sampled(width, height, kPlainSampleFromPixels)) {
         return kPlainFilters[kCount - 1];
     }
     const size_t pixelBytes = PixelBytes(colorType);

@@ -378,7 +378,8 @@ std::vector<int> PngRowFilters(const Bytes& file, size_t rowBytes, unsigned heig
 // along the row, each its own way, against the pixel on the left (1, Sub),
 // and a picture whose columns run down it with some noise against the
 // nearest of left, above and upper left (4, Paeth), as a photograph. A
-// small picture is always packed with Paeth. Every pixel reads back.
+// picture under 262,144 pixels is packed with Paeth unsampled. Every pixel
+// reads back.
 TEST_F(ImageFileTest, PlainPicturesTakeTheCheapestFilterThatPacksThemNearlyBest)
 {
     std::mt19937 random(44);
@@ -388,25 +389,26 @@ TEST_F(ImageFileTest, PlainPicturesTakeTheCheapestFilterThatPacksThemNearlyBest)
     for (Bytes& glyph : glyphs) {
         for (unsigned char& dot : glyph) dot = random() % 100 < 45 ? 0 : 255;
     }
-    Bytes page(400 * 300, 255);
-    for (int line = 0; line < 25; ++line) {
-        for (int x = 4; x < 394; x += random() % 100 < 18 ? 4 : 6) {
+    Bytes page(640 * 480, 255);
+    for (int line = 0; line < 40; ++line) {
+        for (int x = 4; x < 634; x += random() % 100 < 18 ? 4 : 6) {
             const Bytes& glyph = glyphs[random() % glyphs.size()];
             for (int dy = 0; dy < 7; ++dy) {
-                for (int dx = 0; dx < 5; ++dx) page[static_cast<size_t>(line * 12 + 2 + dy) * 400 + static_cast<size_t>(x + dx)] &= glyph[static_cast<size_t>(dy * 5 + dx)];
+                for (int dx = 0; dx < 5; ++dx) page[static_cast<size_t>(line * 12 + 2 + dy) * 640 + static_cast<size_t>(x + dx)] &= glyph[static_cast<size_t>(dy * 5 + dx)];
             }
         }
     }
+    auto drifting = [](int x, int y, int c) { return static_cast<unsigned char>((x * ((y * 37 + c * 11) % 9 + 1)) / 8 + y * 53 + c * 40); };
     const struct {
         const char* what;
         int width, height;
         int filter;
         std::function<unsigned char(int, int, int)> at;  // x, y, channel
     } cases[] = {
-        {"scanned text", 400, 300, 0, [&](int x, int y, int) { return page[static_cast<size_t>(y) * 400 + static_cast<size_t>(x)]; }},
-        {"drifting rows", 400, 300, 1, [&](int x, int y, int c) { return static_cast<unsigned char>((x * ((y * 37 + c * 11) % 9 + 1)) / 8 + y * 53 + c * 40); }},
-        {"columns with noise", 400, 300, 4, [&](int x, int, int c) { return static_cast<unsigned char>((x * 2654435761u >> (8 + 4 * c)) + random() % 5); }},
-        {"small", 200, 100, 4, [&](int x, int y, int c) { return static_cast<unsigned char>(x / 8 + y * 3 + c); }},
+        {"scanned text", 640, 480, 0, [&](int x, int y, int) { return page[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)]; }},
+        {"drifting rows", 640, 480, 1, drifting},
+        {"columns with noise", 640, 480, 4, [&](int x, int, int c) { return static_cast<unsigned char>((x * 2654435761u >> (8 + 4 * c)) + random() % 5); }},
+        {"small drifting rows", 400, 300, 4, drifting},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
