@@ -986,7 +986,9 @@ TEST_F(LineBandsReferenceTest, BandsMatchThePlainSearchAndKeepEveryRunOnce) {
                 for (L* line : vectorOf(arrayIn(both.fastGroups, g)))
                     for (int64_t r = 0; r < line->runTextArray->count; ++r) {
                         WzDocxRunText* run = runIn(line->runTextArray, static_cast<int>(r));
-                        if (!run->isBankSpaceRunText()) EXPECT_EQ(places[run], 1) << seed << " " << textOf(run);
+                        if (!run->isBankSpaceRunText()) {
+                            EXPECT_EQ(places[run], 1) << seed << " " << textOf(run);
+                        }
                     }
         }
     }
