@@ -107,7 +107,7 @@ bool WzDocxRunImage::IsIntersect(WzDocxRunImage* a, WzDocxRunImage* b)
         return true;
     if (!isSmall(ra) || !isSmall(rb))
         return false;
-    if (WzRectContainsRect(ra, rb) || WzRectContainsRect(rb, ra) || WzRectIntersectsRect(ra, rb))
+    if (WzRectMeetsRect(ra, rb))
         return true;
     return WzRectIntersectsRect(WzRectInset(ra, -20, -20), rb);
 }
