@@ -177,6 +177,47 @@ bool XPDFImageKitCanvas::isWholeCanvas(WzRect pixels) const
     return pixels.origin.x == 0.0f && pixels.origin.y == 0.0f && pixels.size.width == static_cast<float>(width_) && pixels.size.height == static_cast<float>(height_);
 }
 
+bool XPDFImageKitCanvas::clampedPixels(WzRect pixels, int *x, int *y, int *width, int *height) const
+{
+    const int x1 = pixelEdge(pixels.origin.x, width_), y1 = pixelEdge(pixels.origin.y, height_);
+    const int x2 = pixelEdge(static_cast<double>(pixels.origin.x) + pixels.size.width, width_);
+    const int y2 = pixelEdge(static_cast<double>(pixels.origin.y) + pixels.size.height, height_);
+    *x = std::max(std::min(x1, x2), 0);
+    *y = std::max(std::min(y1, y2), 0);
+    *width = std::min(std::max(x1, x2), width_) - *x;
+    *height = std::min(std::max(y1, y2), height_) - *y;
+    return *width > 0 && *height > 0;
+}
+
+void XPDFImageKitCanvas::willWriteAll(WzRect pageRect)
+{
+    int x0 = 0, y0 = 0, w = 0, h = 0;
+    if (!pixels_ || pixels_.get_deleter().mapped == 0 || !clampedPixels(pixelRect(pageRect), &x0, &y0, &w, &h)) {
+        return;
+    }
+#ifdef MADV_HUGEPAGE
+    constexpr size_t kSmallPage = 4096;
+    constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+    const size_t rowBytes = static_cast<size_t>(width_) * kBytesPerPixel;
+    // Between the pixels of one row and the next lie the bytes the row
+    // leaves out: under a small page, every small page from the first
+    // pixel to the last holds one of them and is written anyway.
+    if (static_cast<size_t>(width_ - w) * kBytesPerPixel >= kSmallPage) {
+        return;
+    }
+    // Memory holds the top row first whichever way the canvas runs.
+    const size_t firstRow = stride_ < 0 ? static_cast<size_t>(height_ - y0 - h) : static_cast<size_t>(y0);
+    const uintptr_t base = reinterpret_cast<uintptr_t>(pixels_.get());
+    const uintptr_t first = base + firstRow * rowBytes + static_cast<size_t>(x0) * kBytesPerPixel;
+    const uintptr_t last = base + (firstRow + static_cast<size_t>(h) - 1) * rowBytes + static_cast<size_t>(x0 + w) * kBytesPerPixel;
+    const uintptr_t start = (first + kLargePage - 1) & ~(kLargePage - 1);
+    const uintptr_t end = last & ~(kLargePage - 1);
+    if (end > start) {
+        madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);  // advice only: a refusal changes nothing
+    }
+#endif
+}
+
 WzString *XPDFImageKitCanvas::writePNG(WzRect pixels, bool flipRows, WzString *path, bool smooth)
 {
     if (!path || !pixels_) {
@@ -191,12 +232,8 @@ WzString *XPDFImageKitCanvas::writePNG(WzRect pixels, bool flipRows, WzString *p
     // (the canvas is not drawn on after): a copy of them first cost as much
     // again as a page-sized picture's pixels.
     agg::rendering_buffer source(pixels_.get(), static_cast<unsigned>(width_), static_cast<unsigned>(height_), stride_);
-    const int x1 = pixelEdge(pixels.origin.x, width_), y1 = pixelEdge(pixels.origin.y, height_);
-    const int x2 = pixelEdge(static_cast<double>(pixels.origin.x) + pixels.size.width, width_);
-    const int y2 = pixelEdge(static_cast<double>(pixels.origin.y) + pixels.size.height, height_);
-    const int x0 = std::max(std::min(x1, x2), 0), y0 = std::max(std::min(y1, y2), 0);
-    const int w = std::min(std::max(x1, x2), width_) - x0, h = std::min(std::max(y1, y2), height_) - y0;
-    if (w <= 0 || h <= 0) {
+    int x0 = 0, y0 = 0, w = 0, h = 0;
+    if (!clampedPixels(pixels, &x0, &y0, &w, &h)) {
         return nullptr;
     }
     for (int y = y0; y < y0 + h; ++y) {

@@ -67,6 +67,15 @@ public:
     // True when `pixels` is exactly the whole canvas.
     bool isWholeCanvas(WzRect pixels) const;
 
+    // Says that every pixel of `pixels` (page units, as writePNG's crop is
+    // found) will be written before the canvas is done with: each 2 MB
+    // stretch of a mapped canvas's memory within those pixels' rows is then
+    // asked for in large pages, one fault each instead of 512 (a scanned
+    // page merged with its text masks faulted its 16 MB canvas in 3,900
+    // times). Only where the pixels leave less than a small page of each row
+    // out, so that no memory the pixels would not have touched is taken.
+    void willWriteAll(WzRect pageRect);
+
     // Writes the pixels of `pixels` (whole canvas pixels; rows reversed with
     // `flipRows`) as an RGBA PNG to `path`, colours no longer premultiplied.
     // `path` on success, null otherwise (no file left behind).  `smooth`
@@ -95,6 +104,9 @@ private:
         void operator()(unsigned char *pixels) const;
     };
     static constexpr size_t kMapFromBytes = size_t(4) << 20;
+
+    // The canvas pixels of `pixels` (x, y, width, height); false when none.
+    bool clampedPixels(WzRect pixels, int *x, int *y, int *width, int *height) const;
 
     Agg2D canvas_;
     // Zeroed (calloc, or fresh pages): transparent black from the start.

@@ -105,15 +105,18 @@ WzString *ClipImageInContextSize(WzSize contextSize, WzString *imagePath, WzTran
     if (!picture.ok()) {
         return nullptr;
     }
+    WzRect clipped = WzRectIntersection(bounds, page);
+    WzRect crop = canvas.pixelRect(clipped);
+    if (crop.size.width > 0 && !canvas.isWholeCanvas(crop)) {
+        canvas.willWriteAll(clipped);
+    }
     Agg2D &agg = canvas.canvas();
     agg.concatTransformCTM(AGGMatrixFromWzTransform(imageTransform));
     picture.draw(agg, 0.0, 0.0, 1.0, 1.0);
 
-    WzRect clipped = WzRectIntersection(bounds, page);
     if (clipRect) {
         *clipRect = clipped;
     }
-    WzRect crop = canvas.pixelRect(clipped);
     if (crop.size.width <= 0) {
         return nullptr;
     }

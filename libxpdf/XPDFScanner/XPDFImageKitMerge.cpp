@@ -202,7 +202,6 @@ WzString *MergeImageFiles(WzArray *items, WzSize contextSize, WzTransform scale,
     }
     bool haveUnion = false;
     WzRect covered = WzRectZero;
-    MergeDrawer drawer(canvas.canvas(), scale, cache ? &cache->pixels() : nullptr);
     for (int64_t i = 0; i < items->count; ++i) {
         XPDFItem *item = dynamic_cast<XPDFItem *>(items->objectAtIndex(static_cast<int>(i)));
         if (!item) {
@@ -211,9 +210,13 @@ WzString *MergeImageFiles(WzArray *items, WzSize contextSize, WzTransform scale,
         WzRect rect = coveredRect(item);
         covered = haveUnion && covered.size.width > 0 ? WzRectUnion(covered, rect) : rect;
         haveUnion = true;
-        drawer.draw(dynamic_cast<XPDFImageFile *>(item));
     }
     WzRect merged = WzRectIntersection(covered, canvas.pageRect());
+    canvas.willWriteAll(merged);
+    MergeDrawer drawer(canvas.canvas(), scale, cache ? &cache->pixels() : nullptr);
+    for (int64_t i = 0; i < items->count; ++i) {
+        drawer.draw(dynamic_cast<XPDFImageFile *>(items->objectAtIndex(static_cast<int>(i))));
+    }
     if (frame) {
         *frame = merged;
     }

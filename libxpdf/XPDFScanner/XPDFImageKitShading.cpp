@@ -246,11 +246,12 @@ WzString *DrawShadingInContextSize(WzSize contextSize, GfxPath *path, GfxShading
         agg.setClipBox(std::max(0.0, std::floor(box.x1) - 1), std::max(0.0, std::floor(box.y1) - 1), std::min(static_cast<double>(canvas.width()), std::ceil(box.x2) + 1),
                        std::min(static_cast<double>(canvas.height()), std::ceil(box.y2) + 1));
     }
+    WzRect r = WzRectIntersection(bounds, page);
+    canvas.willWriteAll(r);
     agg.concatTransformCTM(AGGMatrixFromWzTransform(transform));
     agg.concatTransformCTM(AGGMatrixFromWzTransform(shadingTransform));
     DrawShading(agg, path, shading, shadingTransform, key, folder);
 
-    WzRect r = WzRectIntersection(bounds, page);
     const WzRect reflected = WzRect{{r.origin.x, page.size.height - r.origin.y - r.size.height}, r.size};
     if (clipRect) {
         *clipRect = reflected;
