@@ -107,7 +107,9 @@ int Decode(JpegReadJob& job)
         BMPBufferBytes(rowBytes, job.height, 1) == 0) {
         return 0;
     }
-    job.decoded = agg_new_white_pixels(rowBytes, job.height, 1);
+    // Not cleared: the decode succeeds only once every row is written (a
+    // page image's 4 MB were filled with white only to be overwritten).
+    job.decoded = agg_new_pixels(rowBytes, job.height, 1);
     if (job.decoded == nullptr) {
         return 0;
     }
