@@ -5,12 +5,20 @@
 #define WZ_AGG2D_GREY_ALPHA_RESAMPLE_SPAN_H
 
 #include "agg_color_rgba.h"
+#include "agg_rendering_buffer.h"
 #include "agg_span_image_filter.h"
+
+#include <new>
+#include <vector>
 
 // The RGBA filter sums each channel over the same weights, divides each by
 // the same total, clamps it at 0 and the colours at alpha: equal channels
 // in give equal channels out, so green and blue are red's. Half the sums
 // of a 300 dpi text mask merged with its page image.
+//
+// A point whose filter reads only pixels with alpha 0 sums to 0 in both
+// channels whatever the weights, and comes out transparent: such points
+// (most of a text mask's) are told by one bit each and not summed.
 template<class Source>
 class Agg2DGreyAlphaResampleSpan : public agg::span_image_resample_affine<Source>
 {
@@ -20,9 +28,17 @@ public:
     typedef agg::rgba8 color_type;
     typedef typename Source::order_type order_type;
 
-    Agg2DGreyAlphaResampleSpan(Source& source, interpolator_type& interpolator, agg::image_filter_lut& filter)
-        : base_type(source, interpolator, filter)
+    // `rows` are the pixels the source reads.
+    Agg2DGreyAlphaResampleSpan(Source& source, interpolator_type& interpolator, agg::image_filter_lut& filter,
+                               const agg::rendering_buffer& rows)
+        : base_type(source, interpolator, filter), m_rows(rows)
     {
+    }
+
+    void prepare()
+    {
+        base_type::prepare();
+        markReach();
     }
 
     void generate(color_type* span, int x, int y, unsigned len)
@@ -36,15 +52,30 @@ public:
         const int radiusY = (diameter * base_type::m_ry) >> 1;
         const int lenXLr = (diameter * base_type::m_rx + image_subpixel_mask) >> image_subpixel_shift;
         const agg::int16* weights = base_type::filter().weight_array();
+        const int lastX = int(m_rows.width()) - 1, lastY = int(m_rows.height()) - 1;
         do
         {
             base_type::interpolator().coordinates(&x, &y);
             x += base_type::filter_dx_int() - radiusX;
             y += base_type::filter_dy_int() - radiusY;
-            int colour = 0, alpha = 0, total = 0;
             const int yLr = y >> image_subpixel_shift;
-            int yHr = ((image_subpixel_mask - (y & image_subpixel_mask)) * base_type::m_ry_inv) >> image_subpixel_shift;
             const int xLr = x >> image_subpixel_shift;
+            if (!m_reach.empty())
+            {
+                // The filter's pixels, each held to the edge as the source
+                // holds it, lie within the reach of the held corner.
+                const size_t heldX = size_t(xLr < 0 ? 0 : xLr > lastX ? lastX : xLr);
+                const size_t heldY = size_t(yLr < 0 ? 0 : yLr > lastY ? lastY : yLr);
+                if (!((m_reach[heldY * m_words + heldX / kWordBits] >> (heldX % kWordBits)) & 1))
+                {
+                    span->r = span->g = span->b = span->a = 0;
+                    ++span;
+                    ++base_type::interpolator();
+                    continue;
+                }
+            }
+            int colour = 0, alpha = 0, total = 0;
+            int yHr = ((image_subpixel_mask - (y & image_subpixel_mask)) * base_type::m_ry_inv) >> image_subpixel_shift;
             const int xHrFirst = ((image_subpixel_mask - (x & image_subpixel_mask)) * base_type::m_rx_inv) >> image_subpixel_shift;
             const agg::int8u* pixel = base_type::source().span(xLr, yLr, unsigned(lenXLr));
             for (;;)
@@ -83,6 +114,84 @@ public:
             ++base_type::interpolator();
         } while (--len);
     }
+
+private:
+    static const size_t kWordBits = 64;
+
+    // Ors into each bit of `bits` (rows of `words` words) the bit `by`
+    // places on along its row (`alongRows`), or `by` rows down.
+    static void orFrom(std::vector<agg::int64u>& bits, size_t words, size_t height, size_t by, bool alongRows)
+    {
+        if (!alongRows)
+        {
+            for (size_t y = 0; y + by < height; ++y)
+                for (size_t i = 0; i < words; ++i)
+                    bits[y * words + i] |= bits[(y + by) * words + i];
+            return;
+        }
+        const size_t skip = by / kWordBits, shift = by % kWordBits;
+        for (size_t y = 0; y < height; ++y)
+        {
+            agg::int64u* row = bits.data() + y * words;
+            for (size_t i = 0; i + skip < words; ++i)
+            {
+                agg::int64u from = row[i + skip] >> shift;
+                if (shift != 0 && i + skip + 1 < words)
+                    from |= row[i + skip + 1] << (kWordBits - shift);
+                row[i] |= from;
+            }
+        }
+    }
+
+    // One bit a pixel, set where a pixel with alpha lies within the
+    // filter's reach rightwards and downwards of it: the pixels it reads for
+    // a point whose window starts there. Left empty (every point summed)
+    // when the memory is not to be had.
+    void markReach()
+    {
+        const size_t width = m_rows.width(), height = m_rows.height();
+        m_reach.clear();
+        if (width == 0 || height == 0)
+            return;
+        // The filter steps m_rx_inv at a time from under one step up to
+        // under its scale.
+        const int filterScale = base_type::filter().diameter() << agg::image_subpixel_shift;
+        const size_t readX = size_t((filterScale - 1) / base_type::m_rx_inv + 1);
+        const size_t readY = size_t((filterScale - 1) / base_type::m_ry_inv + 1);
+        m_words = (width + kWordBits - 1) / kWordBits;
+        try
+        {
+            m_reach.assign(m_words * height, 0);
+        }
+        catch (const std::bad_alloc&)
+        {
+            m_reach.clear();
+            return;
+        }
+        for (size_t y = 0; y < height; ++y)
+        {
+            const agg::int8u* pixel = m_rows.row_ptr(int(y)) + order_type::A;
+            agg::int64u* bits = m_reach.data() + y * m_words;
+            for (size_t x = 0; x < width; ++x, pixel += 4)
+                bits[x / kWordBits] |= agg::int64u(*pixel != 0) << (x % kWordBits);
+        }
+        // Once each bit covers `covered` places, or-ing in the bit that many
+        // on covers twice as many: the reach in a few passes.
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            const size_t reach = pass == 0 ? readX : readY;
+            for (size_t covered = 1; covered < reach;)
+            {
+                const size_t by = covered < reach - covered ? covered : reach - covered;
+                orFrom(m_reach, m_words, height, by, pass == 0);
+                covered += by;
+            }
+        }
+    }
+
+    const agg::rendering_buffer& m_rows;
+    size_t m_words = 0;
+    std::vector<agg::int64u> m_reach;
 };
 
 #endif

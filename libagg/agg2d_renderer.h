@@ -116,7 +116,7 @@ struct Agg2DRenderer
         }
         else if (resample && img.greyColours)
         {
-            Agg2DGreyAlphaResampleSpan<Accessor> span(accessor, interpolator, gr.m_imageFilterLut);
+            Agg2DGreyAlphaResampleSpan<Accessor> span(accessor, interpolator, gr.m_imageFilterLut, img.renBuf);
             span.scale_limit(200);
             span.blur(1.0);
             agg::render_scanlines_aa(source, sl, renBase, gr.m_allocator, span);

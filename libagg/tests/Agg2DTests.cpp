@@ -1056,3 +1056,85 @@ TEST(Agg2DImage, GreyColouredPictureResamplesAsWithFourChannels)
         EXPECT_EQ(a.buf, b.buf) << w << " x " << h << " shrunk " << shrink;
     }
 }
+
+// A mask that is mostly transparent (a text mask: specks and strokes of
+// ink, the rest alpha 0, some of it with a stray grey the filter clamps)
+// comes out as the four-channel filter gives it, the points whose filter
+// reads only transparent pixels included: near one to one, shrunk until the
+// filter reads more than a word of pixels, off every edge of the canvas,
+// mirrored, turned, rows either way in memory, with each filter table.
+TEST(Agg2DImage, SparseGreyColouredPictureResamplesAsWithFourChannels)
+{
+    struct Case
+    {
+        int w, h;
+        double shrink;
+        Agg2D::ImageFilter filter;
+        bool upwards, mirrored, turned;
+        double x1, y1;
+    };
+    const Case cases[] = {
+        {150, 140, 1.04, Agg2D::Bilinear, false, false, false, 3.25, 2.5},
+        {150, 140, 1.04, Agg2D::Bilinear, true, false, true, 6.0, 1.0},
+        {131, 97, 1.3, Agg2D::Hanning, false, true, false, 100.5, 4.75},
+        {200, 65, 2.1, Agg2D::Bicubic, true, false, false, -30.5, -12.25},
+        {64, 64, 1.01, Agg2D::Spline36, false, false, false, 40.0, 40.0},
+        {129, 70, 1.5, Agg2D::Bilinear, false, false, false, -20.0, 30.5},
+        {900, 180, 28.0, Agg2D::Bilinear, false, false, false, 10.5, 10.5},
+        {1500, 300, 45.0, Agg2D::Hanning, true, true, true, 60.25, 5.5},
+    };
+    uint32_t seed = 11;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (const Case& t : cases)
+    {
+        SCOPED_TRACE(testing::Message() << t.w << " x " << t.h << " shrunk " << t.shrink);
+        std::vector<uint8_t> pixels(size_t(t.w) * t.h * 4, 0);
+        for (int speck = 0; speck < t.w * t.h / 300 + 1; ++speck)
+        {
+            const int cx = int(next() % unsigned(t.w)), cy = int(next() % unsigned(t.h));
+            const int along = 1 + int(next() % 6), down = 1 + int(next() % 3);
+            for (int y = cy; y < std::min(t.h, cy + down); ++y)
+                for (int x = cx; x < std::min(t.w, cx + along); ++x)
+                {
+                    uint8_t* p = &pixels[(size_t(y) * t.w + x) * 4];
+                    p[3] = next() % 2 ? 255 : uint8_t(1 + next() % 255);
+                    p[0] = p[1] = p[2] = uint8_t(p[3] * (next() % 256) / 255);
+                }
+        }
+        for (int stray = 0; stray < 20; ++stray)
+        {
+            uint8_t* p = &pixels[(size_t(next() % unsigned(t.h)) * t.w + next() % unsigned(t.w)) * 4];
+            if (p[3] == 0)
+                p[0] = p[1] = p[2] = uint8_t(1 + next() % 255);
+        }
+        // Ink at a picture's far corners, where the filter's reads are held
+        // to the edge.
+        for (size_t corner : {size_t(0), size_t(t.w) * t.h - 1})
+            pixels[corner * 4] = pixels[corner * 4 + 1] = pixels[corner * 4 + 2] = pixels[corner * 4 + 3] = 255;
+        Agg2D::Image plain, marked;
+        plain.attach(pixels.data(), unsigned(t.w), unsigned(t.h), t.upwards ? -t.w * 4 : t.w * 4);
+        marked.attach(pixels.data(), unsigned(t.w), unsigned(t.h), t.upwards ? -t.w * 4 : t.w * 4);
+        marked.greyColours = true;
+        const double x2 = t.x1 + (t.mirrored ? -1 : 1) * t.w / t.shrink, y2 = t.y1 + t.h / t.shrink;
+        Canvas a(160, 150), b(160, 150);
+        for (Canvas* c : {&a, &b})
+        {
+            c->g.setFillColor(90, 160, 20, 200);
+            c->fillRect(0, 0, 80, 150);
+            c->g.setImageFilter(t.filter);
+            c->g.setImageResample(Agg2D::ResampleAlways);
+            if (t.turned)
+            {
+                c->g.translateTransformCTM(-80, -75);
+                c->g.rotateTransformCTM(3.14159265358979 / 2);
+                c->g.translateTransformCTM(80, 75);
+            }
+        }
+        a.g.drawImage(marked, t.x1, t.y1, x2, y2);
+        b.g.drawImage(plain, t.x1, t.y1, x2, y2);
+        EXPECT_EQ(a.buf, b.buf);
+    }
+}
