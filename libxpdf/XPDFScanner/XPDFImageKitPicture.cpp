@@ -155,39 +155,68 @@ bool averageStencil(const XPDFImagePixelStore::Picture &stencil, bool flipRows, 
                 fullBlock[paints * kBytesPerPixel + k] = channel(paints, values[k], full);
             }
         }
+        const size_t fullBlocks = w / bx;
         for (size_t r = 0; r < outHeight; ++r) {
-            std::fill(painting.begin(), painting.end(), 0);
             const size_t firstRow = r * by;
             const size_t lastRow = std::min(firstRow + by, h);
+            // The first row of a run sets the counts and the first run the
+            // sums, rather than clearing them to add into.
             for (size_t run = firstRow; run < lastRow; run += 65535) {
-                std::fill(column.begin(), column.end(), 0);
                 const size_t runEnd = std::min(run + 65535, lastRow);
                 for (size_t i = run; i < runEnd; ++i) {
                     const unsigned char *mask = stencil.samples.data() + (flipRows ? h - 1 - i : i) * w;
-                    for (size_t x = 0; x < w; ++x) {
-                        column[x] = static_cast<uint16_t>(column[x] + (mask[x] == 0));
+                    uint16_t *counts = column.data();
+                    if (i == run) {
+                        for (size_t x = 0; x < w; ++x) {
+                            counts[x] = mask[x] == 0;
+                        }
+                    } else {
+                        for (size_t x = 0; x < w; ++x) {
+                            counts[x] = static_cast<uint16_t>(counts[x] + (mask[x] == 0));
+                        }
                     }
                 }
-                uint64_t sum = 0;
-                for (size_t x = 0, c = 0, inBlock = 0; x < w; ++x) {
-                    sum += column[x];
-                    if (++inBlock == bx || x + 1 == w) {
-                        painting[c++] += sum;
-                        sum = 0;
-                        inBlock = 0;
+                const bool firstRun = run == firstRow;
+                const uint16_t *counts = column.data();
+                uint64_t *paints = painting.data();
+                if (bx == 2) {
+                    // Pairs (a 300 dpi mask on the 144 dpi canvas), in a
+                    // loop the compiler runs several blocks at a time.
+                    for (size_t c = 0; c < fullBlocks; ++c) {
+                        const uint64_t sum = static_cast<uint64_t>(counts[2 * c]) + counts[2 * c + 1];
+                        paints[c] = firstRun ? sum : paints[c] + sum;
                     }
+                } else {
+                    for (size_t c = 0; c < fullBlocks; ++c) {
+                        uint64_t sum = 0;
+                        for (size_t k = 0; k < bx; ++k) {
+                            sum += counts[c * bx + k];
+                        }
+                        paints[c] = firstRun ? sum : paints[c] + sum;
+                    }
+                }
+                if (fullBlocks < outWidth) {
+                    uint64_t sum = 0;
+                    for (size_t x = fullBlocks * bx; x < w; ++x) {
+                        sum += counts[x];
+                    }
+                    paints[fullBlocks] = firstRun ? sum : paints[fullBlocks] + sum;
                 }
             }
             unsigned char *target = pixels + r * outWidth * kBytesPerPixel;
             const uint64_t rows = lastRow - firstRow;
-            for (size_t c = 0; c < outWidth; ++c, target += kBytesPerPixel) {
-                const uint64_t count = static_cast<uint64_t>(std::min(bx, w - c * bx)) * rows;
-                if (count == full && !fullBlock.empty()) {
-                    std::memcpy(target, fullBlock.data() + painting[c] * kBytesPerPixel, kBytesPerPixel);
-                    continue;
+            size_t c = 0;
+            if (rows == by && !fullBlock.empty()) {
+                const uint64_t *paints = painting.data();
+                const unsigned char *table = fullBlock.data();
+                for (; c < fullBlocks; ++c) {
+                    std::memcpy(target + c * kBytesPerPixel, table + paints[c] * kBytesPerPixel, kBytesPerPixel);
                 }
+            }
+            for (; c < outWidth; ++c) {
+                const uint64_t count = static_cast<uint64_t>(std::min(bx, w - c * bx)) * rows;
                 for (size_t k = 0; k < kBytesPerPixel; ++k) {
-                    target[k] = channel(painting[c], values[k], count);
+                    target[c * kBytesPerPixel + k] = channel(painting[c], values[k], count);
                 }
             }
         }
