@@ -43,79 +43,96 @@ public:
 
     void generate(color_type* span, int x, int y, unsigned len)
     {
-        using agg::image_subpixel_mask;
         using agg::image_subpixel_shift;
-        base_type::interpolator().begin(x + base_type::filter_dx_dbl(), y + base_type::filter_dy_dbl(), len);
+        // Stepped as a copy of its own, which the compiler keeps in
+        // registers: the shared one is written back after every point, as
+        // the span's stores might reach it.
+        interpolator_type interpolator = base_type::interpolator();
+        interpolator.begin(x + base_type::filter_dx_dbl(), y + base_type::filter_dy_dbl(), len);
         const int diameter = base_type::filter().diameter();
-        const int filterScale = diameter << image_subpixel_shift;
         const int radiusX = (diameter * base_type::m_rx) >> 1;
         const int radiusY = (diameter * base_type::m_ry) >> 1;
-        const int lenXLr = (diameter * base_type::m_rx + image_subpixel_mask) >> image_subpixel_shift;
-        const agg::int16* weights = base_type::filter().weight_array();
+        const int dx = base_type::filter_dx_int() - radiusX, dy = base_type::filter_dy_int() - radiusY;
         const int lastX = int(m_rows.width()) - 1, lastY = int(m_rows.height()) - 1;
+        const agg::int64u* reach = m_reach.empty() ? nullptr : m_reach.data();
+        const size_t words = m_words;
         do
         {
-            base_type::interpolator().coordinates(&x, &y);
-            x += base_type::filter_dx_int() - radiusX;
-            y += base_type::filter_dy_int() - radiusY;
-            const int yLr = y >> image_subpixel_shift;
-            const int xLr = x >> image_subpixel_shift;
-            if (!m_reach.empty())
+            interpolator.coordinates(&x, &y);
+            x += dx;
+            y += dy;
+            if (reach)
             {
                 // The filter's pixels, each held to the edge as the source
                 // holds it, lie within the reach of the held corner.
+                const int xLr = x >> image_subpixel_shift, yLr = y >> image_subpixel_shift;
                 const size_t heldX = size_t(xLr < 0 ? 0 : xLr > lastX ? lastX : xLr);
                 const size_t heldY = size_t(yLr < 0 ? 0 : yLr > lastY ? lastY : yLr);
-                if (!((m_reach[heldY * m_words + heldX / kWordBits] >> (heldX % kWordBits)) & 1))
+                if (!((reach[heldY * words + heldX / kWordBits] >> (heldX % kWordBits)) & 1))
                 {
                     span->r = span->g = span->b = span->a = 0;
                     ++span;
-                    ++base_type::interpolator();
+                    ++interpolator;
                     continue;
                 }
             }
-            int colour = 0, alpha = 0, total = 0;
-            int yHr = ((image_subpixel_mask - (y & image_subpixel_mask)) * base_type::m_ry_inv) >> image_subpixel_shift;
-            const int xHrFirst = ((image_subpixel_mask - (x & image_subpixel_mask)) * base_type::m_rx_inv) >> image_subpixel_shift;
-            const agg::int8u* pixel = base_type::source().span(xLr, yLr, unsigned(lenXLr));
-            for (;;)
-            {
-                const int weightY = weights[yHr];
-                int xHr = xHrFirst;
-                for (;;)
-                {
-                    const int weight = (weightY * weights[xHr] + agg::image_filter_scale / 2) >> agg::image_filter_shift;
-                    colour += pixel[order_type::R] * weight;
-                    alpha += pixel[order_type::A] * weight;
-                    total += weight;
-                    xHr += base_type::m_rx_inv;
-                    if (xHr >= filterScale)
-                        break;
-                    pixel = base_type::source().next_x();
-                }
-                yHr += base_type::m_ry_inv;
-                if (yHr >= filterScale)
-                    break;
-                pixel = base_type::source().next_y();
-            }
-            colour /= total;
-            alpha /= total;
-            if (colour < 0)
-                colour = 0;
-            if (alpha < 0)
-                alpha = 0;
-            if (alpha > color_type::full_value())
-                alpha = color_type::full_value();
-            if (colour > alpha)
-                colour = alpha;
-            span->r = span->g = span->b = agg::int8u(colour);
-            span->a = agg::int8u(alpha);
+            *span = summed(x, y);
             ++span;
-            ++base_type::interpolator();
+            ++interpolator;
         } while (--len);
     }
 
 private:
+    // The filtered colour of the point whose window starts at (x, y), in
+    // subpixels. Kept apart from the loop over the points, most of which
+    // never come here, so that the loop keeps its own values in registers.
+    [[gnu::noinline]] color_type summed(int x, int y)
+    {
+        using agg::image_subpixel_mask;
+        using agg::image_subpixel_shift;
+        const int filterScale = base_type::filter().diameter() << image_subpixel_shift;
+        const int lenXLr = (base_type::filter().diameter() * base_type::m_rx + image_subpixel_mask) >> image_subpixel_shift;
+        const agg::int16* weights = base_type::filter().weight_array();
+        int colour = 0, alpha = 0, total = 0;
+        int yHr = ((image_subpixel_mask - (y & image_subpixel_mask)) * base_type::m_ry_inv) >> image_subpixel_shift;
+        const int xHrFirst = ((image_subpixel_mask - (x & image_subpixel_mask)) * base_type::m_rx_inv) >> image_subpixel_shift;
+        const agg::int8u* pixel = base_type::source().span(x >> image_subpixel_shift, y >> image_subpixel_shift, unsigned(lenXLr));
+        for (;;)
+        {
+            const int weightY = weights[yHr];
+            int xHr = xHrFirst;
+            for (;;)
+            {
+                const int weight = (weightY * weights[xHr] + agg::image_filter_scale / 2) >> agg::image_filter_shift;
+                colour += pixel[order_type::R] * weight;
+                alpha += pixel[order_type::A] * weight;
+                total += weight;
+                xHr += base_type::m_rx_inv;
+                if (xHr >= filterScale)
+                    break;
+                pixel = base_type::source().next_x();
+            }
+            yHr += base_type::m_ry_inv;
+            if (yHr >= filterScale)
+                break;
+            pixel = base_type::source().next_y();
+        }
+        colour /= total;
+        alpha /= total;
+        if (colour < 0)
+            colour = 0;
+        if (alpha < 0)
+            alpha = 0;
+        if (alpha > color_type::full_value())
+            alpha = color_type::full_value();
+        if (colour > alpha)
+            colour = alpha;
+        color_type out;
+        out.r = out.g = out.b = agg::int8u(colour);
+        out.a = agg::int8u(alpha);
+        return out;
+    }
+
     static const size_t kWordBits = 64;
 
     // Ors into each bit of `bits` (rows of `words` words) the bit `by`
@@ -159,9 +176,12 @@ private:
         const size_t readX = size_t((filterScale - 1) / base_type::m_rx_inv + 1);
         const size_t readY = size_t((filterScale - 1) / base_type::m_ry_inv + 1);
         m_words = (width + kWordBits - 1) / kWordBits;
+        // Eight pixels a byte, then eight bytes a word, the first lowest.
+        std::vector<agg::int8u> bytes;
         try
         {
             m_reach.assign(m_words * height, 0);
+            bytes.assign(m_words * sizeof(agg::int64u), 0);
         }
         catch (const std::bad_alloc&)
         {
@@ -170,10 +190,27 @@ private:
         }
         for (size_t y = 0; y < height; ++y)
         {
-            const agg::int8u* pixel = m_rows.row_ptr(int(y)) + order_type::A;
+            const agg::int8u* alpha = m_rows.row_ptr(int(y)) + order_type::A;
+            size_t x = 0;
+            for (; x + 8 <= width; x += 8, alpha += 32)
+                bytes[x / 8] = agg::int8u((alpha[0] != 0) | (alpha[4] != 0) << 1 | (alpha[8] != 0) << 2 |
+                                          (alpha[12] != 0) << 3 | (alpha[16] != 0) << 4 | (alpha[20] != 0) << 5 |
+                                          (alpha[24] != 0) << 6 | (alpha[28] != 0) << 7);
+            if (x < width)
+            {
+                agg::int8u last = 0;
+                for (unsigned k = 0; x + k < width; ++k)
+                    last = agg::int8u(last | (alpha[4 * k] != 0) << k);
+                bytes[x / 8] = last;
+            }
             agg::int64u* bits = m_reach.data() + y * m_words;
-            for (size_t x = 0; x < width; ++x, pixel += 4)
-                bits[x / kWordBits] |= agg::int64u(*pixel != 0) << (x % kWordBits);
+            for (size_t i = 0; i < m_words; ++i)
+            {
+                agg::int64u word = 0;
+                for (unsigned k = 0; k < sizeof(agg::int64u); ++k)
+                    word |= agg::int64u(bytes[i * sizeof(agg::int64u) + k]) << (8 * k);
+                bits[i] = word;
+            }
         }
         // Once each bit covers `covered` places, or-ing in the bit that many
         // on covers twice as many: the reach in a few passes.

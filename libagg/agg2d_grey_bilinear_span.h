@@ -32,12 +32,17 @@ public:
         using agg::image_subpixel_mask;
         using agg::image_subpixel_scale;
         using agg::image_subpixel_shift;
-        base_type::interpolator().begin(x + base_type::filter_dx_dbl(), y + base_type::filter_dy_dbl(), len);
+        // Stepped as a copy of its own, which the compiler keeps in
+        // registers: the shared one is written back after every point, as
+        // the span's stores might reach it.
+        Interpolator interpolator = base_type::interpolator();
+        interpolator.begin(x + base_type::filter_dx_dbl(), y + base_type::filter_dy_dbl(), len);
+        const unsigned width = m_rows.width(), height = m_rows.height();
         do
         {
             int xHr;
             int yHr;
-            base_type::interpolator().coordinates(&xHr, &yHr);
+            interpolator.coordinates(&xHr, &yHr);
             xHr -= base_type::filter_dx_int();
             yHr -= base_type::filter_dy_int();
             const int xLr = xHr >> image_subpixel_shift;
@@ -47,7 +52,7 @@ public:
             const unsigned xl = unsigned(xHr), yl = unsigned(yHr);
             const unsigned xr = image_subpixel_scale - xl, yr = image_subpixel_scale - yl;
             unsigned sum = image_subpixel_scale * image_subpixel_scale / 2;
-            if (unsigned(xLr) < m_rows.width() - 1 && unsigned(yLr) < m_rows.height() - 1)
+            if (unsigned(xLr) < width - 1 && unsigned(yLr) < height - 1)
             {
                 // All four pixels inside: read where they lie (the accessor
                 // would give the same ones after its checks).
@@ -66,7 +71,7 @@ public:
             span->r = span->g = span->b = grey;
             span->a = 255;
             ++span;
-            ++base_type::interpolator();
+            ++interpolator;
         } while (--len);
     }
 
