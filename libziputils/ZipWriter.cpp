@@ -1,5 +1,7 @@
 #include "ZipWriter.h"
 
+#include "ZipEntryDeflater.h"
+
 #include <libdeflate.h>
 #include <zip.h>
 #include <zlib.h>
@@ -58,17 +60,13 @@ bool storedAsItIs(const char* entryName)
   return false;
 }
 
-// Entries past this size are deflated at the fastest level: a page of
-// thousands of drawings writes tens of megabytes of XML, where the default
-// level takes twice the time for a quarter less (22 MB: 0.093 s and 762 KB
-// against 0.040 s and 1,028 KB); smaller entries keep the default level.
+// Entries past this size are deflated by igzip (see addDeflated): a page of
+// thousands of drawings writes tens of megabytes of XML, where zlib's
+// default level takes fifteen times as long for a fifth less (18.7 MB:
+// 0.091 s and 758 KB against 0.006 s and 929 KB).  Smaller entries keep
+// zlib's default level, which packs the documents' parts of up to 4 MB a
+// fifth smaller than igzip does.
 const long long kFastDeflateSize = 4LL * 1024 * 1024;
-
-// The deflate level of an entry of `size` bytes.
-int deflateLevelForSize(long long size)
-{
-  return size > kFastDeflateSize ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION;
-}
 
 // Copies the open file into the open entry; 0 on success.
 int copyFileIntoEntry(zipFile archive, FILE* file)
@@ -84,29 +82,30 @@ int copyFileIntoEntry(zipFile archive, FILE* file)
   }
 }
 
-// Deflates the open file into a new entry as the archive's own writer
-// does (zlib, raw, `level`), a piece at a time, and writes the pieces raw
-// with the checksum libdeflate works out: zlib's checksum took 72 million
-// instructions for the 18.7 MB of XML of a page of thousands of drawings,
-// libdeflate's 5.  0 on success.
-int addDeflated(zipFile archive, const char* entryName, const zip_fileinfo& info, FILE* file, int level,
-                int zip64)
+// Deflates the open file into a new entry with igzip, a piece at a time,
+// and writes the pieces raw with the checksum libdeflate works out.  On the
+// 18.7 MB of XML of a page of thousands of drawings zlib's fastest level
+// took 413 million instructions and gave 993 KB, igzip takes 90 million and
+// gives 929 KB, with memory as bounded; zlib's checksum took 72 million
+// instructions, libdeflate's 5.  The entry is recorded as deflated at the
+// fastest level.  0 on success.
+int addDeflated(zipFile archive, const char* entryName, const zip_fileinfo& info, FILE* file, int zip64)
 {
-  z_stream stream = z_stream();
-  if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-    return ZIP_INTERNALERROR;
+  ZipEntryDeflater deflater;
   int result = zipOpenNewFileInZip2_64(archive, entryName, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                       level, 1, zip64);
-  if (result != ZIP_OK) {
-    deflateEnd(&stream);
+                                       Z_BEST_SPEED, 1, zip64);
+  if (result != ZIP_OK)
     return result;
-  }
+  bool written = true;
+  const ZipEntryDeflater::Sink write = [archive, &written](const unsigned char* data, size_t size) {
+    written = zipWriteInFileInZip(archive, data, static_cast<unsigned>(size)) == ZIP_OK;
+    return written;
+  };
   static const size_t kChunk = 64 * 1024;
   std::unique_ptr<unsigned char[]> in(new unsigned char[kChunk]);
-  std::unique_ptr<unsigned char[]> out(new unsigned char[kChunk]);
   uint32_t crc = 0;
   uint64_t size = 0;
-  for (bool end = false; result == ZIP_OK && !end;) {
+  for (bool end = false; !end;) {
     const size_t got = fread(in.get(), 1, kChunk, file);
     if (got < kChunk) {
       if (ferror(file)) {
@@ -117,20 +116,11 @@ int addDeflated(zipFile archive, const char* entryName, const zip_fileinfo& info
     }
     crc = libdeflate_crc32(crc, in.get(), got);
     size += got;
-    stream.next_in = in.get();
-    stream.avail_in = static_cast<uInt>(got);
-    do {
-      stream.next_out = out.get();
-      stream.avail_out = static_cast<uInt>(kChunk);
-      deflate(&stream, end ? Z_FINISH : Z_NO_FLUSH);
-      const size_t have = kChunk - stream.avail_out;
-      if (have > 0 && zipWriteInFileInZip(archive, out.get(), static_cast<unsigned>(have)) != ZIP_OK) {
-        result = ZIP_ERRNO;
-        break;
-      }
-    } while (stream.avail_out == 0);
+    if (!deflater.deflate(in.get(), got, end, write)) {
+      result = written ? ZIP_INTERNALERROR : ZIP_ERRNO;
+      break;
+    }
   }
-  deflateEnd(&stream);
   const int closed = zipCloseFileInZipRaw64(archive, size, crc);
   return result == ZIP_OK ? closed : result;
 }
@@ -154,13 +144,13 @@ int ZipAdd(HZIP zip, const char* entryName, const char* filePath)
   int zip64 = static_cast<unsigned long long>(status.st_size) >= 0xffffffffULL ? 1 : 0;
   const bool stored = storedAsItIs(entryName);
   if (!stored && status.st_size > kFastDeflateSize) {
-    const int result = addDeflated(zip->archive, entryName, info, file, Z_BEST_SPEED, zip64);
+    const int result = addDeflated(zip->archive, entryName, info, file, zip64);
     fclose(file);
     return result;
   }
   int result = zipOpenNewFileInZip64(zip->archive, entryName, &info, nullptr, 0, nullptr, 0,
                                      nullptr, stored ? 0 : Z_DEFLATED,
-                                     stored ? 0 : deflateLevelForSize(status.st_size), zip64);
+                                     stored ? 0 : Z_DEFAULT_COMPRESSION, zip64);
   if (result == ZIP_OK) {
     result = copyFileIntoEntry(zip->archive, file);
     int closed = zipCloseFileInZip(zip->archive);

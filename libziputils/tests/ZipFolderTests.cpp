@@ -1,4 +1,5 @@
 #include "TestTempDir.h"
+#include "ZipTestData.h"
 #include "libziputils.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +9,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <csignal>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -148,12 +151,7 @@ TEST_F(ZipFolderTest, LargeEntriesAreDeflatedAtTheFastestLevel)
   for (int i = 0; large.size() <= 4u * 1024 * 1024; ++i)
     large += "<v:shape id=\"" + std::to_string(i) + "\" path=\"m0,0l" + std::to_string(i % 997) + ",0e\"/>\n";
   const std::string small = large.substr(0, 100000);
-  std::string noise(4u * 1024 * 1024 + 333, '\0');
-  uint32_t state = 44;
-  for (char& byte : noise) {
-    state = state * 1664525u + 1013904223u;
-    byte = static_cast<char>(state >> 24);
-  }
+  const std::string noise = noiseBytes(4u * 1024 * 1024 + 333);
   makeFile("work/large.xml", large);
   makeFile("work/small.xml", small);
   makeFile("work/noise.bin", noise);
@@ -175,6 +173,33 @@ TEST_F(ZipFolderTest, LargeEntriesAreDeflatedAtTheFastestLevel)
     EXPECT_EQ(info.flag & 6, expected.second);
   }
   unzClose(archive);
+}
+
+// A large entry whose deflated pieces cannot all be written (the file size
+// limit stops the archive at 1 MB, past the smaller entries) fails the
+// package: reported, and the unfinished archive is dropped.
+TEST_F(ZipFolderTest, LargeEntryCutShortByTheDiskLeavesNoArchive)
+{
+  makeFolder("work");
+  makeFile("work/a.xml", "<a/>");
+  const std::string noise = noiseBytes(4u * 1024 * 1024 + 1);
+  makeFile("work/noise.bin", noise);
+  struct rlimit previous;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+  struct rlimit limit = previous;
+  limit.rlim_cur = 1024 * 1024;
+  void (*previousHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  testing::internal::CaptureStderr();
+  const int result = wz_zip_folder(path("work").c_str(), path("out.zip").c_str());
+  const std::string messages = testing::internal::GetCapturedStderr();
+  setrlimit(RLIMIT_FSIZE, &previous);
+  signal(SIGXFSZ, previousHandler);
+  EXPECT_EQ(result, WZ_ZIP_FAILURE);
+  EXPECT_EQ(messages, "Error add File to Zip: noise.bin\n"
+                      "Error add File to Zip: noise.bin\n"
+                      "Error add Folder to Zip: " + path("work/") + "\n");
+  EXPECT_FALSE(exists("out.zip"));
 }
 
 // The archive is read back by an independent reader: the package checker
