@@ -32,6 +32,7 @@
 #include "agg2d_curve.h"
 #include "agg2d_device_transform.h"
 #include "agg2d_font_engine.h"
+#include "agg2d_font_measure.h"
 
 namespace agg
 {
@@ -188,9 +189,9 @@ public:
         RasterFontCache = 0,
         VectorFontCache = 1,
         // For measuring only: sizes and advance widths exactly as
-        // RasterFontCache, but the engine keeps glyph outlines instead of
-        // rendering each glyph's pixels (the advance is read from the loaded
-        // glyph either way).  drawText draws nothing with it.
+        // RasterFontCache, read by Agg2DFontMeasure, which loads each glyph
+        // but renders nothing and reads the font file without mapping it.
+        // drawText draws nothing with it and textBBbox gives 0.
         MeasureFontCache = 2
     };
 
@@ -598,6 +599,8 @@ private:
     std::unique_ptr<FontEngine> m_fontEngine;
     std::unique_ptr<FontCacheManager> m_fontCacheManager;
     std::set<std::string> m_fontSignatures;
+    // Made by the first setFont for measuring.
+    std::unique_ptr<Agg2DFontMeasure> m_fontMeasure;
     bool m_fontLoaded;
 };
 

@@ -116,6 +116,14 @@ bool Agg2D::setFont(const char* fileName, double height, bool /*bold*/, bool /*i
     m_textAngle = angle;
     m_fontHeight = height;
     m_fontCacheType = cacheType;
+    if (cacheType == MeasureFontCache)
+    {
+        if (!m_fontMeasure)
+            m_fontMeasure.reset(new Agg2DFontMeasure);
+        m_fontLoaded = m_fontMeasure->setFace(fileName, faceIndex, worldToScreen(height),
+                                              kResolution, m_textHints);
+        return m_fontLoaded;
+    }
     const bool vector = cacheType == VectorFontCache;
     if (m_fontEngine->isFullFor(fileName, faceIndex))
     {
@@ -127,9 +135,8 @@ bool Agg2D::setFont(const char* fileName, double height, bool /*bold*/, bool /*i
         m_fontEngine->flip_y(flip);
         m_fontSignatures.clear();
     }
-    const bool outlines = vector || cacheType == MeasureFontCache;
     m_fontLoaded = m_fontEngine->loadFace(
-        fileName, faceIndex, outlines ? agg::glyph_ren_outline : agg::glyph_ren_agg_gray8);
+        fileName, faceIndex, vector ? agg::glyph_ren_outline : agg::glyph_ren_agg_gray8);
     m_fontEngine->hinting(m_textHints);
     m_fontEngine->resolution(kResolution);
     m_fontEngine->height(vector ? height : worldToScreen(height));
@@ -173,6 +180,12 @@ double Agg2D::textWidth(const char* utf8Text)
     const int count = agg_utf8_to_utf16(utf8Text, &units);
     if (count < 0)
         return 0.0;
+    if (m_fontCacheType == MeasureFontCache)
+    {
+        const double dots = m_fontMeasure->width(units, size_t(count));
+        std::free(units);
+        return userMeasure(dots);
+    }
     syncGlyphCache();
     double x = 0.0, y = 0.0;
     for (int i = 0; i < count; ++i)
@@ -195,6 +208,8 @@ double Agg2D::byteTextMeasure(const char* text, bool boxes)
 {
     if (!m_fontLoaded || text == nullptr)
         return 0.0;
+    if (m_fontCacheType == MeasureFontCache)
+        return boxes ? 0.0 : userMeasure(m_fontMeasure->byteWidth(text));
     syncGlyphCache();
     double x = 0.0, y = 0.0;
     for (size_t i = 0; text[i]; ++i)

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -172,25 +173,127 @@ TEST(Agg2DText, FacesOfOneFileAreKeptApart)
 
 TEST(Agg2DText, MissingFaceOrFileFails)
 {
-    Agg2D g;
-    ASSERT_TRUE(g.setFont(kDejaVu, 12, false, false, 0, Agg2D::RasterFontCache, 0));
-    const struct
+    for (Agg2D::FontCacheType cache : {Agg2D::RasterFontCache, Agg2D::MeasureFontCache})
     {
-        const char* file;
-        int face;
-    } failures[] = {
-        {kZenHei, 3}, {kDejaVu, 1}, {kDejaVu, -1}, {"/nonexistent/font.ttf", 0},
-        {"/etc/hostname", 0}, {nullptr, 0},
-    };
-    for (const auto& f : failures)
-    {
-        EXPECT_FALSE(g.setFont(f.file, 10, false, false, f.face, Agg2D::RasterFontCache, 0.5))
-            << (f.file ? f.file : "null") << " " << f.face;
-        EXPECT_EQ(g.textWidth("Hello"), 0.0);
-        EXPECT_EQ(g.fontHeight(), 10.0) << "stored before loading";
+        SCOPED_TRACE(cache);
+        Agg2D g;
+        ASSERT_TRUE(g.setFont(kDejaVu, 12, false, false, 0, cache, 0));
+        const struct
+        {
+            const char* file;
+            int face;
+        } failures[] = {
+            {kZenHei, 3}, {kDejaVu, 1}, {kDejaVu, -1}, {"/nonexistent/font.ttf", 0},
+            {"/etc/hostname", 0}, {"/usr/share/fonts", 0}, {"/dev/null", 0}, {nullptr, 0},
+        };
+        for (const auto& f : failures)
+        {
+            EXPECT_FALSE(g.setFont(f.file, 10, false, false, f.face, cache, 0.5))
+                << (f.file ? f.file : "null") << " " << f.face;
+            EXPECT_EQ(g.textWidth("Hello"), 0.0);
+            EXPECT_EQ(g.textWidth_old("Hello"), 0.0);
+            EXPECT_EQ(g.fontHeight(), 10.0) << "stored before loading";
+        }
+        EXPECT_TRUE(g.setFont(kDejaVu, 12, false, false, 0, cache, 0));
+        EXPECT_GT(g.textWidth("Hello"), 0.0);
     }
-    EXPECT_TRUE(g.setFont(kDejaVu, 12, false, false, 0, Agg2D::RasterFontCache, 0));
-    EXPECT_GT(g.textWidth("Hello"), 0.0);
+}
+
+// A font file cut short anywhere loads, or fails, and measures as the
+// engine's face read from memory does.
+TEST(Agg2DText, TruncatedFontFilesMeasureAsTheEngine)
+{
+    TestTempDir dir("agg2d_cut_fonts");
+    ASSERT_TRUE(dir.ok());
+    const char* sources[] = {kDejaVu, "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf"};
+    size_t loaded = 0, failed = 0;
+    for (const char* source : sources)
+    {
+        std::FILE* in = std::fopen(source, "rb");
+        ASSERT_NE(in, nullptr) << source;
+        std::vector<char> bytes;
+        char chunk[65536];
+        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;)
+            bytes.insert(bytes.end(), chunk, chunk + n);
+        std::fclose(in);
+        const size_t size = bytes.size();
+        const size_t lengths[] = {1, 12, 100, 400, 1000, 5000, 20000, size / 4, size / 2,
+                                  size * 3 / 4, size - 2000, size - 1};
+        for (size_t length : lengths)
+        {
+            SCOPED_TRACE(std::string(source) + " cut at " + std::to_string(length));
+            const std::string path = dir.file("cut" + std::to_string(length) + ".ttf");
+            std::FILE* out = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(out, nullptr);
+            ASSERT_EQ(std::fwrite(bytes.data(), 1, length, out), length);
+            std::fclose(out);
+            Agg2D raster, measure;
+            const bool rasterLoaded =
+                raster.setFont(path.c_str(), 12, false, false, 0, Agg2D::RasterFontCache, 0);
+            ASSERT_EQ(measure.setFont(path.c_str(), 12, false, false, 0, Agg2D::MeasureFontCache,
+                                      0),
+                      rasterLoaded);
+            (rasterLoaded ? loaded : failed) += 1;
+            for (const char* text : {"Hello AVATAR", "Wo", "\xE4\xB8\xAD"})
+                EXPECT_EQ(measure.textWidth(text), raster.textWidth(text)) << text;
+        }
+    }
+    EXPECT_GT(loaded, 0u);
+    EXPECT_GT(failed, 0u);
+}
+
+// Measuring reads a font file without mapping it: a mapping keeps the
+// kernel's 64 KB window around each page touched, and the glyphs of a large
+// collection lie far apart.
+TEST(Agg2DText, MeasureCacheKeepsNoMappingOfTheFile)
+{
+    const auto mapped = [](const char* file) {
+        std::FILE* maps = std::fopen("/proc/self/maps", "r");
+        if (maps == nullptr)
+            return true;
+        char line[4096];
+        bool found = false;
+        while (std::fgets(line, sizeof line, maps) != nullptr)
+            found = found || std::strstr(line, file) != nullptr;
+        std::fclose(maps);
+        return found;
+    };
+    ASSERT_FALSE(mapped(kZenHei));
+    Agg2D measure;
+    ASSERT_TRUE(measure.setFont(kZenHei, 10.5, false, false, 0, Agg2D::MeasureFontCache, 0));
+    std::string text;
+    for (unsigned c = 0x4E00; c < 0x9FA5; c += 97)
+    {
+        text += char(0xE0 | (c >> 12));
+        text += char(0x80 | ((c >> 6) & 0x3F));
+        text += char(0x80 | (c & 0x3F));
+    }
+    const double width = measure.textWidth(text.c_str());
+    EXPECT_NEAR(width, 10.5 * double(text.size() / 3), 10.5 * double(text.size() / 3) * 0.05);
+    EXPECT_FALSE(mapped(kZenHei));
+
+    Agg2D raster;
+    ASSERT_TRUE(raster.setFont(kZenHei, 10.5, false, false, 0, Agg2D::RasterFontCache, 0));
+    EXPECT_EQ(raster.textWidth(text.c_str()), width);
+}
+
+// A face's kerning is scaled by the size set on it: a size measured again
+// after another, from remembered glyphs, kerns at its own size.
+TEST(Agg2DText, MeasureCacheKernsAtItsOwnSizeAfterOthers)
+{
+    const char* text = "AVAVAV To WAVE";
+    Agg2D raster, measure;
+    ASSERT_TRUE(raster.setFont(kDejaVu, 12, false, false, 0, Agg2D::RasterFontCache, 0));
+    const double plain = raster.textWidth("A") * 5 + raster.textWidth("V") * 3;
+    ASSERT_LT(raster.textWidth("AVAVAVVA"), plain) << "the font no longer kerns A and V";
+    for (double size : {12.0, 30.0, 12.0, 7.5, 30.0, 12.0})
+    {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(raster.setFont(kDejaVu, size, false, false, 0, Agg2D::RasterFontCache, 0));
+        ASSERT_TRUE(measure.setFont(kDejaVu, size, false, false, 0, Agg2D::MeasureFontCache, 0));
+        EXPECT_EQ(measure.textWidth(text), raster.textWidth(text));
+        EXPECT_EQ(measure.textWidth_old(text), raster.textWidth_old(text));
+    }
 }
 
 TEST(Agg2DText, FacesBeyondThirtyTwoAreReopened)
@@ -205,19 +308,21 @@ TEST(Agg2DText, FacesBeyondThirtyTwoAreReopened)
         links.push_back(dir.file("f" + std::to_string(i) + ".ttf"));
         ASSERT_EQ(symlink(kDejaVu, links.back().c_str()), 0);
     }
+    for (Agg2D::FontCacheType cache : {Agg2D::RasterFontCache, Agg2D::MeasureFontCache})
     {
+        SCOPED_TRACE(cache);
         Agg2D g;
         double first = 0;
         for (const std::string& link : links)
         {
-            ASSERT_TRUE(g.setFont(link.c_str(), 12, false, false, 0, Agg2D::RasterFontCache, 0));
+            ASSERT_TRUE(g.setFont(link.c_str(), 12, false, false, 0, cache, 0));
             double w = g.textWidth("Hello");
             if (first == 0)
                 first = w;
             EXPECT_EQ(w, first);
         }
-        EXPECT_FALSE(g.setFont(links[0].c_str(), 12, false, false, 4, Agg2D::RasterFontCache, 0));
-        ASSERT_TRUE(g.setFont(links[0].c_str(), 12, false, false, 0, Agg2D::RasterFontCache, 0));
+        EXPECT_FALSE(g.setFont(links[0].c_str(), 12, false, false, 4, cache, 0));
+        ASSERT_TRUE(g.setFont(links[0].c_str(), 12, false, false, 0, cache, 0));
         EXPECT_EQ(g.textWidth("Hello"), first);
     }
 }
@@ -346,9 +451,9 @@ namespace
     }
 }
 
-// The measuring cache keeps outlines instead of rendered glyphs; its widths
-// must be the rendered cache's, bit for bit, for every font, size, hinting,
-// matrix and text.
+// The measuring cache loads glyphs through FreeType streams of its own and
+// renders nothing; its widths must be the rendering engine's, bit for bit,
+// for every font, size, hinting, matrix and text.
 TEST(Agg2DText, MeasureCacheWidthsEqualRasterCacheWidths)
 {
     const std::vector<std::string> files = systemFontFiles();
