@@ -1,5 +1,6 @@
 #include "WzSystemFontSearch.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -87,8 +88,19 @@ struct CacheSlot {
     bool found;
 };
 
+// One installed face as the list keeps it: a record holds each name in a
+// fixed array (1.4 KB a face, 356 KB for 252 faces, all of it written), the
+// list only what the names take.
+struct Face {
+    std::string family;
+    std::string style;
+    std::string fullName;
+    std::string file;
+    int faceIndex;
+};
+
 struct State {
-    std::vector<WzSystemFontRecord> fonts;        // m_mSystemFonts
+    std::vector<Face> fonts;                      // m_mSystemFonts
     std::vector<Comparable> forms;                // one per font
     // Squashed family -> the indices of its faces, in list order.
     std::unordered_map<std::string, std::vector<size_t>> families;
@@ -105,7 +117,24 @@ State& state()
     return *shared;
 }
 
-void setFonts(std::vector<WzSystemFontRecord> fonts)
+Face faceOf(const WzSystemFontRecord& record)
+{
+    return Face{record.family, record.style, record.fullName, record.file, record.faceIndex};
+}
+
+// The record of a face (its names came from a record, so they fit one).
+void recordOf(const Face& face, WzSystemFontRecord* out)
+{
+    std::memset(out, 0, sizeof(*out));
+    std::memcpy(out->family, face.family.c_str(), std::min(face.family.size(), kNameSize - 1));
+    std::memcpy(out->style, face.style.c_str(), std::min(face.style.size(), kNameSize - 1));
+    std::memcpy(out->fullName, face.fullName.c_str(),
+                std::min(face.fullName.size(), kNameSize - 1));
+    std::memcpy(out->file, face.file.c_str(), std::min(face.file.size(), kFileSize - 1));
+    out->faceIndex = face.faceIndex;
+}
+
+void setFonts(std::vector<Face> fonts)
 {
     State& s = state();
     s.fonts = std::move(fonts);
@@ -113,10 +142,10 @@ void setFonts(std::vector<WzSystemFontRecord> fonts)
     s.forms.reserve(s.fonts.size());
     s.families.clear();
     for (size_t i = 0; i < s.fonts.size(); ++i)
-        s.families[WzSquashedFontName(s.fonts[i].family)].push_back(i);
-    for (const WzSystemFontRecord& font : s.fonts) {
+        s.families[WzSquashedFontName(s.fonts[i].family.c_str())].push_back(i);
+    for (const Face& font : s.fonts) {
         Comparable form;
-        for (const char* p = font.fullName; *p; ++p) {
+        for (const char* p = font.fullName.c_str(); *p; ++p) {
             form.spaced += isSeparator(*p) ? ' ' : *p;
             if (!isSeparator(*p) && *p != ' ')
                 form.joined += *p;
@@ -135,9 +164,9 @@ void listFontconfigFonts()
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, nullptr);
     FcFontSet* set = (pattern && objects) ? FcFontList(config, pattern, objects) : nullptr;
-    std::vector<WzSystemFontRecord> fonts;
+    std::vector<Face> fonts;
     if (set != nullptr && set->nfont > 0)
-        fonts.reserve(static_cast<size_t>(set->nfont));  // a record is over a kilobyte
+        fonts.reserve(static_cast<size_t>(set->nfont));
     for (int i = 0; set != nullptr && i < set->nfont; ++i) {
         FcPattern* font = set->fonts[i];
         FcChar8* file = nullptr;
@@ -153,7 +182,7 @@ void listFontconfigFonts()
         if (WzSystemFontSearch::makeRecord(reinterpret_cast<const char*>(family),
                                            reinterpret_cast<const char*>(style),
                                            reinterpret_cast<const char*>(file), index, &record))
-            fonts.push_back(record);
+            fonts.push_back(faceOf(record));
     }
     if (set)
         FcFontSetDestroy(set);
@@ -242,14 +271,13 @@ int styleScore(const char* style, bool bold, bool italic)
 }
 
 // The best face for the style among the indices (the first of equals).
-const WzSystemFontRecord* bestFace(const State& s, const std::vector<size_t>& indices, bool bold,
-                                   bool italic)
+const Face* bestFace(const State& s, const std::vector<size_t>& indices, bool bold, bool italic)
 {
-    const WzSystemFontRecord* best = nullptr;
+    const Face* best = nullptr;
     int bestScore = 0;
     for (size_t index : indices) {
-        const WzSystemFontRecord& font = s.fonts[index];
-        const int score = styleScore(font.style, bold, italic);
+        const Face& font = s.fonts[index];
+        const int score = styleScore(font.style.c_str(), bold, italic);
         if (best == nullptr || score > bestScore) {
             best = &font;
             bestScore = score;
@@ -370,18 +398,22 @@ bool WzSystemFontSearch::makeRecord(const char* family, const char* style, const
     return true;
 }
 
-const std::vector<WzSystemFontRecord>& WzSystemFontSearch::installedFonts()
+size_t WzSystemFontSearch::installedFontCount()
 {
     State& s = state();
     if (s.fonts.empty() && !s.injected)
         listFontconfigFonts();
-    return s.fonts;
+    return s.fonts.size();
 }
 
 void WzSystemFontSearch::setInstalledFonts(const std::vector<WzSystemFontRecord>& fonts)
 {
     State& s = state();
-    setFonts(fonts);
+    std::vector<Face> faces;
+    faces.reserve(fonts.size());
+    for (const WzSystemFontRecord& record : fonts)
+        faces.push_back(faceOf(record));
+    setFonts(std::move(faces));
     s.injected = true;
     s.injectedAliases.clear();
     s.cacheLength = 0;
@@ -413,16 +445,16 @@ bool WzSystemFontSearch::findFamilyFace(const char* name, bool bold, bool italic
 {
     if (name == nullptr || name[0] == 0)
         return false;
-    installedFonts();
+    installedFontCount();
     const State& s = state();
     auto family = s.families.find(WzSquashedFontName(name));
     if (family == s.families.end() || family->first.empty())
         return false;
-    const WzSystemFontRecord* face = bestFace(s, family->second, bold, italic);
+    const Face* face = bestFace(s, family->second, bold, italic);
     if (face == nullptr)
         return false;
     if (out)
-        *out = *face;
+        recordOf(*face, out);
     return true;
 }
 
@@ -430,7 +462,7 @@ std::vector<std::string> WzSystemFontSearch::metricCompatibleFamilies(const char
 {
     if (name == nullptr || name[0] == 0)
         return {};
-    installedFonts();
+    installedFontCount();
     const State& s = state();
     if (s.injected) {
         auto found = s.injectedAliases.find(WzSquashedFontName(name));
@@ -594,7 +626,7 @@ bool findFontMatchName(const char* name, const char* /*style*/, bool isFullMatch
     char trimmed[kNameSize];
     std::memcpy(trimmed, searched, sizeof(trimmed));
     TrimFontNameStyle(trimmed);
-    const std::vector<WzSystemFontRecord>& fonts = WzSystemFontSearch::installedFonts();
+    WzSystemFontSearch::installedFontCount();
     const long index = searchFonts(searched, trimmed, isFullMatch);
 
     // A full cache starts again at the first slot and then searches only the
@@ -607,10 +639,10 @@ bool findFontMatchName(const char* name, const char* /*style*/, bool isFullMatch
     slot.found = index >= 0;
     if (!slot.found)
         return false;
-    const WzSystemFontRecord& font = fonts[static_cast<size_t>(index)];
-    copyOut(font.family, font.fullName, font.file, font.faceIndex, slot.family, slot.fullName,
-            slot.file, &slot.faceIndex);
-    copyOut(font.family, font.fullName, font.file, font.faceIndex, outFamily, outFullName, outFile,
-            outFaceIndex);
+    const Face& font = s.fonts[static_cast<size_t>(index)];
+    copyOut(font.family.c_str(), font.fullName.c_str(), font.file.c_str(), font.faceIndex,
+            slot.family, slot.fullName, slot.file, &slot.faceIndex);
+    copyOut(font.family.c_str(), font.fullName.c_str(), font.file.c_str(), font.faceIndex,
+            outFamily, outFullName, outFile, outFaceIndex);
     return true;
 }

@@ -5,6 +5,7 @@
 #ifndef WZ_SYSTEM_FONT_SEARCH_H
 #define WZ_SYSTEM_FONT_SEARCH_H
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,10 +29,10 @@ public:
     static bool makeRecord(const char* family, const char* style, const char* file, int faceIndex,
                            WzSystemFontRecord* out);
 
-    // The installed faces, listed through fontconfig at the first call that
-    // finds the list empty (in fontconfig's order; faces whose family, style,
-    // file or index cannot be read are skipped).
-    static const std::vector<WzSystemFontRecord>& installedFonts();
+    // How many installed faces there are, listed through fontconfig at the
+    // first call that finds the list empty (in fontconfig's order; faces
+    // whose family, style, file or index cannot be read are skipped).
+    static size_t installedFontCount();
 
     // Makes `fonts` the installed-font list in place of fontconfig's (tests
     // use it: the machine's fonts are not under their control) and empties

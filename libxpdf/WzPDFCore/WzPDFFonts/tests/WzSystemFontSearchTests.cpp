@@ -145,6 +145,31 @@ TEST_F(SystemFontSearchTest, LongNamesAreCutAndRecordsThatDoNotFitAreRefused)
     EXPECT_FALSE(WzSystemFontSearch::makeRecord(nullptr, "S", "/f", 0, &r));
 }
 
+// The list keeps only what the names take; every field of a record, the
+// longest that fit included, comes back as it was given.
+TEST_F(SystemFontSearchTest, RecordsComeBackWhole)
+{
+    const std::string family(63, 'G'), style(63, 's'), file = "/" + std::string(1022, 'p');
+    WzSystemFontRecord longest = record(family.c_str(), style.c_str(), file.c_str(), 7);
+    WzSystemFontRecord renamed = record("Odd", "Bold", "/odd.ttf", 2);
+    std::strcpy(renamed.fullName, "Odd Face Named Apart");
+    WzSystemFontSearch::setInstalledFonts({longest, renamed});
+
+    for (const WzSystemFontRecord* given : {&longest, &renamed}) {
+        WzSystemFontRecord out;
+        std::memset(&out, 0x55, sizeof out);
+        ASSERT_TRUE(WzSystemFontSearch::findFamilyFace(given->family, given == &renamed, false, &out));
+        EXPECT_STREQ(out.family, given->family);
+        EXPECT_STREQ(out.style, given->style);
+        EXPECT_STREQ(out.fullName, given->fullName);
+        EXPECT_STREQ(out.file, given->file);
+        EXPECT_EQ(out.faceIndex, given->faceIndex);
+    }
+    EXPECT_EQ(found((family + " " + style).c_str(), true), family + " " + style + "|" + file + "|7");
+    EXPECT_EQ(found("Odd Face Named Apart", true), "Odd Face Named Apart|/odd.ttf|2");
+    EXPECT_EQ(WzSystemFontSearch::installedFontCount(), 2u);
+}
+
 TEST_F(SystemFontSearchTest, FullNameForFontName)
 {
     WzString* name = WzPDFFontUtilities::SystemFont_FindFullNameForFontName(
