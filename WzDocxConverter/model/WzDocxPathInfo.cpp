@@ -17,9 +17,9 @@ WzDocxPathInfo::WzDocxPathInfo()
 
 WzDocxPathInfo::~WzDocxPathInfo()
 {
-    if (fillcolor)
+    if (fillcolor && fillcolor != &fillStorage_)
         fillcolor->release();
-    if (strokecolor)
+    if (strokecolor && strokecolor != &strokeStorage_)
         strokecolor->release();
     if (strokeDashPattern)
         strokeDashPattern->release();
@@ -35,21 +35,27 @@ const char* WzDocxPathInfo::idClassName() { return "P14WzDocxPathInfo"; }
 
 const char* WzDocxPathInfo::className() { return "WzDocxPathInfo"; }
 
-static void replaceColor(WzColor*& slot, WzColor* color, WzDocx_Color& value, float alpha)
+// Copies `color` into `storage` before a colour put in by hand is given up
+// (`color` may be that one).
+static void replaceColor(WzColor*& slot, WzColor& storage, WzColor* color, WzDocx_Color& value, float alpha)
 {
-    WzColor* copy = new WzColor(color);
-    if (slot)
+    const WzColor copy(color);
+    storage = copy;
+    if (slot && slot != &storage)
         slot->release();
-    slot = copy;
-    value = WzDocxUtilities::WzDocxColorFromWzColor(copy);
+    slot = &storage;
+    value = WzDocxUtilities::WzDocxColorFromWzColor(slot);
     value.alpha = alphaByte(alpha);
 }
 
-void WzDocxPathInfo::setFillcolor(WzColor* color) { replaceColor(fillcolor, color, fillColorValue, fillAlpha); }
+void WzDocxPathInfo::setFillcolor(WzColor* color)
+{
+    replaceColor(fillcolor, fillStorage_, color, fillColorValue, fillAlpha);
+}
 
 void WzDocxPathInfo::setStrokecolor(WzColor* color)
 {
-    replaceColor(strokecolor, color, strokeColorValue, strokeAlpha);
+    replaceColor(strokecolor, strokeStorage_, color, strokeColorValue, strokeAlpha);
 }
 
 void WzDocxPathInfo::setFillAlpha(float a)

@@ -5,24 +5,29 @@
 
 #include <cstdint>
 
+#include "WzColor.h"
 #include "WzDocxPictInfoTexts.h"
 #include "WzDocxPropertyRecords.h"
 #include "WzDocxRunPictInfo.h"
 
 class WzArray;
-class WzColor;
 
 class WzDocxPathInfo : public WzDocxRunPictInfo {
 public:
     WzDocxPathInfo();
     ~WzDocxPathInfo() override;
+    // The colour pointers may point into the record itself.
+    WzDocxPathInfo(const WzDocxPathInfo&) = delete;
+    WzDocxPathInfo& operator=(const WzDocxPathInfo&) = delete;
 
     WzDocxPathInfo* retain() override;
     const char* idClassName() override;
     const char* className() override;
 
     // Store a copy of `color` (opaque black for none) and recompute the
-    // integer colour, whose alpha is int(255 × the matching alpha).
+    // integer colour, whose alpha is int(255 × the matching alpha).  The
+    // copy lives in the record itself (every path run sets both colours);
+    // `color` may be either of the record's own.
     void setFillcolor(WzColor* color);
     void setStrokecolor(WzColor* color);
     // Store the alpha and set the integer colour's alpha to int(255 × a).
@@ -48,8 +53,10 @@ public:
     // edge whose background is `color`.
     static int BorderStyleForPathInfo(WzDocxPathInfo* info, WzDocx_Color color);
 
-    WzColor* fillcolor;    // owned
-    WzColor* strokecolor;  // owned
+    // Null until set; then the record's own copy below, or a colour put in
+    // by hand, which is then owned.  Never retained by readers.
+    WzColor* fillcolor;
+    WzColor* strokecolor;
     float fillAlpha;
     float strokeAlpha;
     bool filled;
@@ -59,6 +66,10 @@ public:
     int64_t strokeDashPhase;      // points, whole
     WzDocx_Color strokeColorValue;
     WzDocx_Color fillColorValue;
+
+private:
+    WzColor fillStorage_;
+    WzColor strokeStorage_;
 };
 
 #endif

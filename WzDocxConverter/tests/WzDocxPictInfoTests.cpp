@@ -63,6 +63,39 @@ TEST(WzDocxPathInfo, NewRecordAndSetters)
     info->release();
 }
 
+// A record's colours are copies: the colour handed in may be the record's
+// own (a stroke taking the fill's colour, a colour set from itself) or one
+// put in by hand, which the record then gives up; later changes of the
+// source leave the copy alone.
+TEST(WzDocxPathInfo, ColoursAreCopiesEvenOfTheRecordsOwn)
+{
+    WzDocxPathInfo* info = new WzDocxPathInfo();
+    info->filled = info->stroked = true;
+    WzColor* blue = new WzColor(0.0f, 0.0f, 1.0f, 1.0f);
+    info->setFillcolor(blue);
+    blue->red = 1.0f;
+    blue->release();
+    EXPECT_STREQ(info->fillcolorString(true), "#0000FF");
+
+    info->setStrokecolor(info->fillcolor);
+    EXPECT_NE(info->strokecolor, info->fillcolor);
+    info->setFillcolor(nullptr);  // opaque black; the stroke keeps blue
+    EXPECT_STREQ(info->fillcolorString(true), "#000000");
+    EXPECT_STREQ(info->strokecolorString(true), "#0000FF");
+    EXPECT_EQ(info->strokeColorValue.blue, 255);
+
+    info->setStrokecolor(info->strokecolor);  // from itself
+    EXPECT_STREQ(info->strokecolorString(true), "#0000FF");
+
+    info->fillcolor = new WzColor(0.0f, 1.0f, 0.0f, 1.0f);  // put in by hand
+    info->setFillcolor(info->fillcolor);                    // copied, then given up
+    EXPECT_STREQ(info->fillcolorString(true), "#00FF00");
+    EXPECT_EQ(info->fillColorValue.green, 255);
+    info->strokecolor = new WzColor(1.0f, 0.0f, 0.0f, 1.0f);  // owned at the end
+    EXPECT_STREQ(info->strokecolorString(true), "#FF0000");
+    info->release();
+}
+
 TEST(WzDocxPathInfo, LongPatternTextKeepsWholeEntries)
 {
     WzDocxPathInfo* info = new WzDocxPathInfo();
