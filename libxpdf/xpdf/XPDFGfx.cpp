@@ -309,6 +309,19 @@ void XPDFGfx::printArgs(const char* prefix, Object args[], int numArgs)
 
 namespace {
 
+// The next object of the content; `op` is set to an operator's name where
+// the source gives it without an object (null otherwise).
+Object nextObject(Parser& parser, const char** op)
+{
+    *op = nullptr;
+    return parser.getObj();
+}
+
+Object nextObject(XPDFPlainContent& content, const char** op)
+{
+    return content.getObjOrOperator(op);
+}
+
 // The operands met since the last operator.  Each is made in its slot by the
 // parser and destroyed once when the operator has run: moving objects into
 // a plain array and resetting it afterwards cost the core's out-of-line
@@ -322,11 +335,13 @@ public:
 
     Object* data() { return std::launder(reinterpret_cast<Object*>(slots_)); }
     int size() const { return count_; }
-    // The source's next object, made in the next free slot.
+    // The source's next object, made in the next free slot; an operator
+    // of plain content comes as a null object and its name (see
+    // nextObject).
     template <class Source>
-    Object& pushNext(Source& source)
+    Object& pushNext(Source& source, const char** op)
     {
-        Object* slot = new (&slots_[count_]) Object(source.getObj());
+        Object* slot = new (&slots_[count_]) Object(nextObject(source, op));
         ++count_;
         return *slot;
     }
@@ -359,19 +374,21 @@ void XPDFGfx::go(Source& source)
     lastAbortCheck_ = 0;
 
     for (;;) {
-        Object& obj = args.pushNext(source);
+        const char* op = nullptr;
+        Object& obj = args.pushNext(source, &op);
         if (obj.isEOF() || abortRequested()) {
             args.dropLast();
             break;
         }
-        if (obj.isCmd()) {
+        if (op || obj.isCmd()) {
             // The operator stays in its slot, after its operands.
+            const char* name = op ? op : obj.getCmd();
             const int numArgs = args.size() - 1;
             if (print) {
-                std::fputs(obj.getCmd(), stdout);
+                std::fputs(name, stdout);
                 printArgs("", args.data(), numArgs);
             }
-            execOp(&obj, args.data(), numArgs);
+            execOp(name, args.data(), numArgs);
             args.clear();
             if (++updateLevel_ >= 20000) {
                 updateLevel_ = 0;
@@ -403,9 +420,8 @@ void XPDFGfx::go(Source& source)
     }
 }
 
-void XPDFGfx::execOp(Object* cmd, Object args[], int numArgs)
+void XPDFGfx::execOp(const char* name, Object args[], int numArgs)
 {
-    const char* name = cmd->getCmd();
     const OperatorEntry* op = findOperator(name);
     if (!op) {
         if (ignoreUndef_ == 0) XPDFErrorReporter::report(errSyntaxError, position(), "Unknown operator '{0:s}'", name);

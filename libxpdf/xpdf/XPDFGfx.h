@@ -150,7 +150,7 @@ private:
     // in memory) to its end or an abort.
     template <class Source>
     void go(Source& source);
-    void execOp(Object* cmd, Object args[], int numArgs);
+    void execOp(const char* name, Object args[], int numArgs);
     bool abortRequested();
     Goffset position() const;
     static bool printCommands();

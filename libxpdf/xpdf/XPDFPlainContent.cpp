@@ -11,22 +11,44 @@ namespace {
 
 constexpr int kMaxIntegerDigits = 9;  // an int then never overflows
 constexpr size_t kMaxNameLength = 120;
-constexpr size_t kMaxOperatorLength = 100;
+constexpr size_t kMaxOperatorLength = XPDFPlainContent::kMaxOperatorText;
+
+// Byte classes, looked up once per byte: the tokenizer reads every byte of
+// the content twice (checking it, then making the objects).
+enum ByteClass : unsigned char {
+    kBlank = 1,      // space, tab, line feed, carriage return
+    kDelimiter = 2,  // ( ) < > [ ] { } / %
+    kDigit = 4,
+    kOperator = 8,   // letters, digits, '*', quote, double quote
+};
+
+struct ByteClasses {
+    unsigned char of[256];
+    constexpr ByteClasses() : of()
+    {
+        for (int c : {' ', '\t', '\n', '\r'}) of[c] = kBlank;
+        for (int c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'}) of[c] = kDelimiter;
+        for (int c = '0'; c <= '9'; ++c) of[c] = kDigit | kOperator;
+        for (int c = 'A'; c <= 'Z'; ++c) of[c] = kOperator;
+        for (int c = 'a'; c <= 'z'; ++c) of[c] = kOperator;
+        for (int c : {'*', '\'', '"'}) of[c] = kOperator;
+    }
+};
+constexpr ByteClasses kClasses;
 
 bool isBlank(unsigned char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    return kClasses.of[c] & kBlank;
 }
 
 bool isDelimiter(unsigned char c)
 {
-    return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' ||
-           c == '/' || c == '%';
+    return kClasses.of[c] & kDelimiter;
 }
 
 bool isDigit(unsigned char c)
 {
-    return c >= '0' && c <= '9';
+    return kClasses.of[c] & kDigit;
 }
 
 bool isOctal(unsigned char c)
@@ -36,18 +58,21 @@ bool isOctal(unsigned char c)
 
 bool isOperatorByte(unsigned char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isDigit(c) || c == '*' || c == '\'' || c == '"';
+    return kClasses.of[c] & kOperator;
 }
 
 // Operators left to the core's parser: keywords it makes other objects of,
 // the reference mark and the inline image's.
 bool isReservedOperator(const char* text, size_t length)
 {
-    static const char* const kReserved[] = {"true", "false", "null", "R", "BI", "ID", "EI"};
-    for (const char* word : kReserved) {
-        if (std::strlen(word) == length && std::memcmp(word, text, length) == 0) return true;
+    const auto is = [text](const char* word, size_t wordLength) { return std::memcmp(word, text, wordLength) == 0; };
+    switch (length) {
+    case 1: return text[0] == 'R';
+    case 2: return is("BI", 2) || is("ID", 2) || is("EI", 2);
+    case 4: return is("true", 4) || is("null", 4);
+    case 5: return is("false", 5);
+    default: return false;
     }
-    return false;
 }
 
 }  // namespace
@@ -144,21 +169,29 @@ bool XPDFPlainContent::plain(bool complete)
     }
 }
 
-XPDFPlainContent::Token XPDFPlainContent::next(size_t& pos) const
+XPDFPlainContent::Token XPDFPlainContent::next(size_t& position) const
 {
+    // In locals, which the compiler keeps in registers: stores of the
+    // token's fields could otherwise be the vector's or the position's.
     const size_t size = bytes_.size();
-    const auto at = [&](size_t i) { return static_cast<unsigned char>(bytes_[i]); };
+    const unsigned char* const data = reinterpret_cast<const unsigned char*>(bytes_.data());
+    size_t pos = position;
+    const auto at = [data](size_t i) { return data[i]; };
     // A number or an operator must end where the core's parser ends it too.
     const auto endsHere = [&](size_t i) { return i >= size || isBlank(at(i)) || isDelimiter(at(i)); };
     Token token;
+    const auto done = [&]() {
+        position = pos;
+        return token;
+    };
     while (pos < size && isBlank(at(pos))) ++pos;
-    if (pos >= size) return token;
+    if (pos >= size) return done();
     const unsigned char c = at(pos);
     token.start = pos;
     if (c == '[' || c == ']') {
         ++pos;
         token.kind = c == '[' ? Kind::ArrayOpen : Kind::ArrayClose;
-        return token;
+        return done();
     }
     if (c == '(') {
         const size_t start = ++pos;
@@ -171,11 +204,11 @@ XPDFPlainContent::Token XPDFPlainContent::next(size_t& pos) const
                 if (pos + 1 >= size) {
                     pos = size;
                     token.kind = Kind::Bad;
-                    return token;
+                    return done();
                 }
                 if (at(pos + 1) < 0x20) {
                     token.kind = Kind::Bad;
-                    return token;
+                    return done();
                 }
                 token.escaped = true;
                 const bool octal = isOctal(at(pos + 1));
@@ -185,19 +218,19 @@ XPDFPlainContent::Token XPDFPlainContent::next(size_t& pos) const
             }
             if (b < 0x20 || b == '(') {
                 token.kind = Kind::Bad;
-                return token;
+                return done();
             }
             ++pos;
         }
         if (pos >= size) {
             token.kind = Kind::Bad;
-            return token;
+            return done();
         }
         token.kind = Kind::String;
         token.start = start;
         token.length = pos - start;
         ++pos;
-        return token;
+        return done();
     }
     if (c == '/') {
         const size_t start = ++pos;
@@ -205,14 +238,14 @@ XPDFPlainContent::Token XPDFPlainContent::next(size_t& pos) const
             const unsigned char b = at(pos);
             if (b < 0x21 || b > 0x7E || b == '#' || b == '\\') {
                 token.kind = Kind::Bad;
-                return token;
+                return done();
             }
             ++pos;
         }
         token.start = start;
         token.length = pos - start;
         token.kind = token.length == 0 || token.length > kMaxNameLength ? Kind::Bad : Kind::Name;
-        return token;
+        return done();
     }
     if (isDigit(c) || c == '-' || c == '.') {
         const bool negative = c == '-';
@@ -222,7 +255,7 @@ XPDFPlainContent::Token XPDFPlainContent::next(size_t& pos) const
         while (pos < size && isDigit(at(pos))) {
             if (++integerDigits > kMaxIntegerDigits) {
                 token.kind = Kind::Bad;
-                return token;
+                return done();
             }
             integer = integer * 10 + (at(pos) - '0');
             ++pos;
@@ -241,29 +274,29 @@ XPDFPlainContent::Token XPDFPlainContent::next(size_t& pos) const
             }
             if (integerDigits + fractionDigits == 0 || !endsHere(pos)) {
                 token.kind = Kind::Bad;
-                return token;
+                return done();
             }
             token.kind = Kind::Real;
             token.real = negative ? -real : real;
-            return token;
+            return done();
         }
         if (integerDigits == 0 || !endsHere(pos)) {
             token.kind = Kind::Bad;
-            return token;
+            return done();
         }
         token.kind = Kind::Integer;
         token.integer = negative ? -integer : integer;
-        return token;
+        return done();
     }
     if (isOperatorByte(c) && !isDigit(c) && c != '*') {
         while (pos < size && isOperatorByte(at(pos))) ++pos;
         token.length = pos - token.start;
-        const bool reserved = isReservedOperator(bytes_.data() + token.start, token.length);
+        const bool reserved = isReservedOperator(reinterpret_cast<const char*>(data) + token.start, token.length);
         token.kind = endsHere(pos) && token.length <= kMaxOperatorLength && !reserved ? Kind::Operator : Kind::Bad;
-        return token;
+        return done();
     }
     token.kind = Kind::Bad;
-    return token;
+    return done();
 }
 
 GooString* XPDFPlainContent::unescaped(const Token& token) const
@@ -301,6 +334,15 @@ GooString* XPDFPlainContent::unescaped(const Token& token) const
 
 Object XPDFPlainContent::getObj()
 {
+    const char* op = nullptr;
+    Object object = getObjOrOperator(&op);
+    if (op) return Object(objCmd, op);
+    return object;
+}
+
+Object XPDFPlainContent::getObjOrOperator(const char** op)
+{
+    *op = nullptr;
     const Token token = next(pos_);
     char text[kMaxNameLength + 1];
     switch (token.kind) {
@@ -308,10 +350,14 @@ Object XPDFPlainContent::getObj()
     case Kind::Real: return Object(token.real);
     case Kind::String: return Object(token.escaped ? unescaped(token) : new GooString(bytes_.data() + token.start, static_cast<int>(token.length)));
     case Kind::Name:
-    case Kind::Operator:
         std::memcpy(text, bytes_.data() + token.start, token.length);
         text[token.length] = '\0';
-        return Object(token.kind == Kind::Name ? objName : objCmd, text);
+        return Object(objName, text);
+    case Kind::Operator:
+        std::memcpy(operator_, bytes_.data() + token.start, token.length);
+        operator_[token.length] = '\0';
+        *op = operator_;
+        return Object();
     case Kind::ArrayOpen: {
         Object array(new Array(xref_));
         for (;;) {

@@ -32,6 +32,8 @@ class XRef;
 class XPDFPlainContent {
 public:
     static constexpr size_t kMaxBytes = size_t(16) << 20;
+    // The longest operator taken.
+    static constexpr size_t kMaxOperatorText = 100;
 
     explicit XPDFPlainContent(XRef* xref) : xref_(xref) {}
 
@@ -42,6 +44,11 @@ public:
     bool loadBytes(const char* bytes, size_t size);
 
     Object getObj();
+    // As getObj(), but an operator comes as a null object with its name in
+    // `op` (null for any other object; the text is valid until the next
+    // call): the core's operator object copies its name into a block of its
+    // own, one allocation for every operator of a page.
+    Object getObjOrOperator(const char** op);
     // Where the next object starts, in the content's bytes (each stream of
     // an array after the one before it and a line end).
     Goffset position() const { return static_cast<Goffset>(pos_); }
@@ -66,6 +73,7 @@ private:
 
     XRef* xref_;
     std::vector<char> bytes_;
+    char operator_[kMaxOperatorText + 1];
     size_t pos_ = 0;
     size_t checkedTo_ = 0;         // where the tokens not yet found plain start
     bool checkedInArray_ = false;  // whether an array is open there

@@ -48,13 +48,25 @@ std::string difference(const Object& a, const Object& b)
     }
 }
 
+// The next object of the plain reading, every other one read the way the
+// interpreter reads it (an operator as a name beside a null object).
+Object nextOf(XPDFPlainContent& plain, size_t n)
+{
+    if (n % 2 == 0) return plain.getObj();
+    const char* op = reinterpret_cast<const char*>(1);
+    Object object = plain.getObjOrOperator(&op);
+    if (!op) return object;
+    if (!object.isNone()) return Object(objError);  // an operator comes as a null object only
+    return Object(objCmd, op);
+}
+
 // Every object of the plain reading against the core parser's, to the end;
 // empty when they agree.
 std::string compareWithCore(XPDFPlainContent& plain, XRef* xref, Object* contents)
 {
     Parser parser(xref, contents, false);
     for (size_t n = 0;; ++n) {
-        Object ours = plain.getObj();
+        Object ours = nextOf(plain, n);
         Object core = parser.getObj();
         const std::string d = difference(ours, core);
         if (!d.empty()) return "object " + std::to_string(n) + ": " + d;
