@@ -164,7 +164,9 @@ public:
 
     bool ok() const { return open_; }
 
-    bool next()
+    // The next row's samples, unpacked a byte each (samples()) or, with
+    // `packed`, only as they are in the stream (raw()).
+    bool next(bool packed = false)
     {
         if (!open_ || ended_) {
             return false;
@@ -181,11 +183,14 @@ public:
             ended_ = true;
             return false;
         }
-        unpack();
+        if (!packed) {
+            unpack();
+        }
         return true;
     }
 
     unsigned char *samples() { return samples_.data(); }
+    const unsigned char *raw() const { return raw_.data(); }
 
 private:
     void unpack()
@@ -272,9 +277,10 @@ bool decodeThroughColorMap(Stream *str, int width, int height, GfxImageColorMap 
     }
 }
 
-// A stencil mask: samples equal to `whiteSample` become 255, the others 0;
-// missing rows stay 0.
-bool decodeStencil(Stream *str, int width, int height, unsigned char whiteSample, std::vector<unsigned char> &out)
+// A stencil mask as the store keeps it: a bit a sample, 1 where the sample
+// is not `whiteSample` (where it paints), rows of whole bytes with the bits
+// past the width 0; missing rows paint.
+bool decodeStencilBits(Stream *str, int width, int height, unsigned char whiteSample, std::vector<unsigned char> &out)
 {
     if (!sizeAllowed(width, height)) {
         return false;
@@ -284,13 +290,48 @@ bool decodeStencil(Stream *str, int width, int height, unsigned char whiteSample
         if (!rows.ok()) {
             return false;
         }
-        const size_t rowBytes = static_cast<size_t>(width);
-        out.assign(rowBytes * static_cast<size_t>(height), 0);
-        for (int y = 0; y < height && rows.next(); ++y) {
-            const unsigned char *samples = rows.samples();
-            unsigned char *row = out.data() + rowBytes * static_cast<size_t>(y);
-            for (size_t x = 0; x < rowBytes; ++x) {
-                row[x] = samples[x] == whiteSample ? 255 : 0;
+        const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
+        const unsigned spare = static_cast<unsigned>(rowBytes * 8 - static_cast<size_t>(width));
+        const unsigned char last = static_cast<unsigned char>(0xFF << spare);
+        const unsigned char flip = whiteSample == 0 ? 0x00 : 0xFF;
+        out.resize(rowBytes * static_cast<size_t>(height));
+        size_t y = 0;
+        for (; y < static_cast<size_t>(height) && rows.next(true); ++y) {
+            const unsigned char *raw = rows.raw();
+            unsigned char *row = out.data() + rowBytes * y;
+            for (size_t i = 0; i < rowBytes; ++i) {
+                row[i] = static_cast<unsigned char>(raw[i] ^ flip);
+            }
+            row[rowBytes - 1] &= last;
+        }
+        for (; y < static_cast<size_t>(height); ++y) {
+            unsigned char *row = out.data() + rowBytes * y;
+            std::fill(row, row + rowBytes, 0xFF);
+            row[rowBytes - 1] = last;
+        }
+        return true;
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+}
+
+// A stencil mask a byte a sample: 0 where it paints, 255 elsewhere, as
+// decodeStencilBits tells.
+bool decodeStencil(Stream *str, int width, int height, unsigned char whiteSample, std::vector<unsigned char> &out)
+{
+    std::vector<unsigned char> bits;
+    if (!decodeStencilBits(str, width, height, whiteSample, bits)) {
+        return false;
+    }
+    try {
+        const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
+        const size_t rowBytes = (w + 7) / 8;
+        out.resize(w * h);
+        for (size_t y = 0; y < h; ++y) {
+            const unsigned char *from = bits.data() + rowBytes * y;
+            unsigned char *row = out.data() + w * y;
+            for (size_t x = 0; x < w; ++x) {
+                row[x] = (from[x >> 3] >> (7 - (x & 7))) & 1 ? 0 : 255;
             }
         }
         return true;
@@ -408,7 +449,7 @@ WzString *exportStencilInColour(Stream *str, int width, int height, int invert, 
 {
     try {
         auto stencil = std::make_shared<XPDFImagePixelStore::Picture>();
-        if (!str || !decodeStencil(str, width, height, invert ? 1 : 0, stencil->samples)) {
+        if (!str || !decodeStencilBits(str, width, height, invert ? 1 : 0, stencil->samples)) {
             return nullptr;
         }
         stencil->width = width;

@@ -120,6 +120,20 @@ bool averageBlocks(int width, int height, int kx, int ky, AddRow addRow, agg::re
     return true;
 }
 
+// The eight bits of each byte, first bit highest, as counts to add.
+struct BitCounts {
+    uint16_t of[256][8];
+    constexpr BitCounts() : of()
+    {
+        for (int b = 0; b < 256; ++b) {
+            for (int k = 0; k < 8; ++k) {
+                of[b][k] = static_cast<uint16_t>((b >> (7 - k)) & 1);
+            }
+        }
+    }
+};
+constexpr BitCounts kBitCounts;
+
 // A stencil averaged by blocks of kx × ky, as averageBlocks makes of its
 // premultiplied pixels: a painting sample is its colour, opaque, the others
 // 0, so a block's four sums are its painting samples times the colour and
@@ -141,8 +155,10 @@ bool averageStencil(const XPDFImagePixelStore::Picture &stencil, bool flipRows, 
     }
     try {
         // At most ky samples a column: the block's rows are counted in
-        // runs short enough for 16 bits.
-        std::vector<uint16_t> column(w);
+        // runs short enough for 16 bits. A row's bytes are read whole, the
+        // counts of the bits past its width never summed.
+        const size_t rowBytes = stencil.rowBytes();
+        std::vector<uint16_t> column(rowBytes * 8);
         std::vector<uint64_t> painting(outWidth);
         auto channel = [](uint64_t paints, unsigned value, uint64_t count) {
             return static_cast<unsigned char>((paints * value + count / 2) / count);
@@ -164,15 +180,18 @@ bool averageStencil(const XPDFImagePixelStore::Picture &stencil, bool flipRows, 
             for (size_t run = firstRow; run < lastRow; run += 65535) {
                 const size_t runEnd = std::min(run + 65535, lastRow);
                 for (size_t i = run; i < runEnd; ++i) {
-                    const unsigned char *mask = stencil.samples.data() + (flipRows ? h - 1 - i : i) * w;
+                    const unsigned char *mask = stencil.samples.data() + (flipRows ? h - 1 - i : i) * rowBytes;
                     uint16_t *counts = column.data();
                     if (i == run) {
-                        for (size_t x = 0; x < w; ++x) {
-                            counts[x] = mask[x] == 0;
+                        for (size_t b = 0; b < rowBytes; ++b) {
+                            std::memcpy(counts + 8 * b, kBitCounts.of[mask[b]], sizeof kBitCounts.of[0]);
                         }
                     } else {
-                        for (size_t x = 0; x < w; ++x) {
-                            counts[x] = static_cast<uint16_t>(counts[x] + (mask[x] == 0));
+                        for (size_t b = 0; b < rowBytes; ++b) {
+                            const uint16_t *bits = kBitCounts.of[mask[b]];
+                            for (size_t k = 0; k < 8; ++k) {
+                                counts[8 * b + k] = static_cast<uint16_t>(counts[8 * b + k] + bits[k]);
+                            }
                         }
                     }
                 }

@@ -29,12 +29,18 @@ size_t XPDFImagePixelStore::Picture::channels() const
     return 0;
 }
 
+size_t XPDFImagePixelStore::Picture::rowBytes() const
+{
+    const size_t w = width > 0 ? static_cast<size_t>(width) : 0;
+    return layout == Layout::Stencil ? (w + 7) / 8 : channels() * w;
+}
+
 bool XPDFImagePixelStore::Picture::complete() const
 {
     if (width <= 0 || height <= 0) {
         return false;
     }
-    const size_t row = channels() * static_cast<size_t>(width);
+    const size_t row = rowBytes();
     return samples.size() % row == 0 && samples.size() / row == static_cast<size_t>(height);
 }
 
@@ -50,7 +56,7 @@ void XPDFImagePixelStore::Picture::toRGBA(unsigned char *out, bool flipRows) con
 void XPDFImagePixelStore::Picture::rowToRGBA(size_t y, unsigned char *d) const
 {
     const size_t w = static_cast<size_t>(width);
-    const unsigned char *s = samples.data() + y * w * channels();
+    const unsigned char *s = samples.data() + y * rowBytes();
     switch (layout) {
     case Layout::RGBA:
         std::memcpy(d, s, w * 4);
@@ -70,11 +76,11 @@ void XPDFImagePixelStore::Picture::rowToRGBA(size_t y, unsigned char *d) const
         }
         break;
     case Layout::Stencil:
-        for (size_t x = 0; x < w; ++x, ++s, d += 4) {
+        for (size_t x = 0; x < w; ++x, d += 4) {
             d[0] = colour[0];
             d[1] = colour[1];
             d[2] = colour[2];
-            d[3] = *s == 0 ? 255 : 0;
+            d[3] = (s[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0;
         }
         break;
     }

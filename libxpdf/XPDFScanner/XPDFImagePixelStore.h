@@ -9,12 +9,14 @@
 //
 // A kept picture gives exactly the pixels its file gives when loaded as
 // four-byte pixels: grey g as (g, g, g, 255), RGB with alpha 255, RGBA as
-// it is, and a stencil (one byte per pixel, 0 where it paints, and the
-// colour it paints in) as that colour with alpha 255 where it paints, 0
-// elsewhere. The kit never writes into a file it has handed out, so one path
+// it is, and a stencil (one bit per pixel, 1 where it paints, rows of whole
+// bytes with the first pixel in the highest bit, and the colour it paints
+// in) as that colour with alpha 255 where it paints, 0 elsewhere. A bit
+// rather than a byte a pixel: a scanned page's two 300 dpi text masks took
+// 21 MB, a quarter of the page's memory, as bytes. The kit never writes into a file it has handed out, so one path
 // stands for one content.
 //
-// Stencils (a byte a pixel) are kept for the page: a scanned page's text
+// Stencils are kept for the page: a scanned page's text
 // masks are merged with its page image at the page's end. Of the other
 // pictures only the latest is kept, for the cut that follows its export at
 // once, until forgetLatest(): kept through the page, pictures that are
@@ -55,8 +57,10 @@ public:
         unsigned char colour[3] = {0, 0, 0};  // what a stencil paints
         std::vector<unsigned char> samples;     // rows top first, packed
 
-        // Bytes per pixel of the samples.
+        // Channels of a pixel, a byte each (a stencil's one is a bit).
         size_t channels() const;
+        // Bytes of samples a row.
+        size_t rowBytes() const;
         // The samples hold width × height pixels of the layout.
         bool complete() const;
         // Writes the four-byte pixels the picture's file gives, rows reversed

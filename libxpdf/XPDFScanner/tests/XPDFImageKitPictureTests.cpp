@@ -45,6 +45,14 @@ std::shared_ptr<XPDFImagePixelStore::Picture> noise(int width, int height, unsig
     return p;
 }
 
+// Whether the stencil's pixel (x, y) paints (its bit is 1).
+void setPaints(XPDFImagePixelStore::Picture &stencil, size_t x, size_t y, bool paints)
+{
+    unsigned char &byte = stencil.samples[y * stencil.rowBytes() + x / 8];
+    const unsigned char bit = static_cast<unsigned char>(0x80 >> (x % 8));
+    byte = static_cast<unsigned char>(paints ? byte | bit : byte & ~bit);
+}
+
 // A stencil of sharp-edged strokes, as a scanned page of text is: random
 // bars a few pixels thick painting, the rest not.
 std::shared_ptr<XPDFImagePixelStore::Picture> strokes(int width, int height, unsigned seed)
@@ -56,7 +64,7 @@ std::shared_ptr<XPDFImagePixelStore::Picture> strokes(int width, int height, uns
     p->colour[0] = 20;
     p->colour[1] = 40;
     p->colour[2] = 200;
-    p->samples.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 255);
+    p->samples.assign(p->rowBytes() * static_cast<size_t>(height), 0);
     std::mt19937 random(seed);
     for (int bar = 0; bar < width * height / 60; ++bar) {
         const int x = static_cast<int>(random() % static_cast<unsigned>(width));
@@ -69,7 +77,7 @@ std::shared_ptr<XPDFImagePixelStore::Picture> strokes(int width, int height, uns
                 const int px = across ? x + i : x + t;
                 const int py = across ? y + t : y + i;
                 if (px < width && py < height) {
-                    p->samples[static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px)] = 0;
+                    setPaints(*p, static_cast<size_t>(px), static_cast<size_t>(py), true);
                 }
             }
         }
@@ -245,8 +253,10 @@ TEST_F(PictureAveraging, StencilBlocksAreThoseOfItsPixels)
             SCOPED_TRACE(std::string(c.name) + (noisy ? ", noise" : ", strokes"));
             auto stencil = strokes(c.width, c.height, static_cast<unsigned>(random()));
             if (noisy) {
-                for (unsigned char &s : stencil->samples) {
-                    s = (random() & 1) ? 255 : 0;
+                for (size_t y = 0; y < static_cast<size_t>(c.height); ++y) {
+                    for (size_t x = 0; x < static_cast<size_t>(c.width); ++x) {
+                        setPaints(*stencil, x, y, random() & 1);
+                    }
                 }
             }
             stencil->colour[0] = static_cast<unsigned char>(random());
@@ -354,10 +364,11 @@ TEST_F(PictureAveraging, TilesNearAlphaPaintWhatTheWholeRectanglePaints)
             // Blocks of strokes on a blank mask, blank bands of rows and of
             // columns between them.
             picture = strokes(c.width, c.height, static_cast<unsigned>(random()));
-            for (size_t i = 0; i < picture->samples.size(); ++i) {
-                const size_t x = i % static_cast<size_t>(c.width), y = i / static_cast<size_t>(c.width);
-                if (x / 40 % 3 != 0 || y / 40 % 3 != 0) {
-                    picture->samples[i] = 255;
+            for (size_t y = 0; y < static_cast<size_t>(c.height); ++y) {
+                for (size_t x = 0; x < static_cast<size_t>(c.width); ++x) {
+                    if (x / 40 % 3 != 0 || y / 40 % 3 != 0) {
+                        setPaints(*picture, x, y, false);
+                    }
                 }
             }
         } else {

@@ -33,7 +33,7 @@ std::shared_ptr<XPDFImagePixelStore::Picture> picture(int width, int height, Lay
     p->width = width;
     p->height = height;
     p->layout = layout;
-    p->samples.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * p->channels(), fill);
+    p->samples.assign(p->rowBytes() * static_cast<size_t>(height), fill);
     return p;
 }
 
@@ -80,11 +80,11 @@ TEST_F(PixelStore, UnwrittenPicturesAreWrittenOnlyWhenNeeded)
     auto path = [&](const char *name) { return folder.file(name); };
     auto kept = [&](const char *name) { return text(path(name).c_str()); };
     XPDFImagePixelStore store(100);
-    auto stencil = picture(6, 10, Layout::Stencil);  // 60 bytes
+    auto stencil = picture(48, 10, Layout::Stencil);  // 60 bytes
     stencil->samples[3] = 255;
     stencil->colour[0] = 200;
     ASSERT_TRUE(store.keepUnwritten(kept("a.png"), stencil));
-    ASSERT_TRUE(store.keepUnwritten(kept("b.png"), picture(6, 5, Layout::Stencil)));
+    ASSERT_TRUE(store.keepUnwritten(kept("b.png"), picture(48, 5, Layout::Stencil)));
     EXPECT_TRUE(store.isUnwritten(kept("a.png")));
     EXPECT_FALSE(isFile(path("a.png")));
     EXPECT_EQ(store.count(), 2u);
@@ -98,7 +98,7 @@ TEST_F(PixelStore, UnwrittenPicturesAreWrittenOnlyWhenNeeded)
     EXPECT_TRUE(store.writeFile(kept("none.png")));
 
     // Made room for: written first, with the very pixels a file of them has.
-    ASSERT_TRUE(store.keepUnwritten(kept("c.png"), picture(4, 5, Layout::Stencil)));
+    ASSERT_TRUE(store.keepUnwritten(kept("c.png"), picture(32, 5, Layout::Stencil)));
     EXPECT_EQ(store.find(kept("a.png")), nullptr);
     ASSERT_TRUE(isFile(path("a.png")));
     ASSERT_TRUE(stencil->writePNG(path("reference.png").c_str()));
@@ -136,7 +136,7 @@ TEST_F(PixelStore, UnwrittenPicturesAreWrittenOnlyWhenNeeded)
     EXPECT_FALSE(store.moveUnwritten(kept("b.png"), kept("j.png")));
 
     // Too large to keep: the caller writes it.
-    EXPECT_FALSE(store.keepUnwritten(kept("k.png"), picture(101, 1, Layout::Stencil)));
+    EXPECT_FALSE(store.keepUnwritten(kept("k.png"), picture(808, 1, Layout::Stencil)));
 
     // A file that cannot be written: false, and the picture is forgotten.
     WzString *nowhere = text(folder.file("missing/l.png").c_str());
@@ -154,19 +154,19 @@ TEST_F(PixelStore, UnwrittenPicturesAreWrittenOnlyWhenNeeded)
 TEST_F(PixelStore, KeepsStencilsWithinItsBytesAndTheLatestOtherPicture)
 {
     XPDFImagePixelStore store(100);
-    store.keep(text("/a"), picture(6, 10, Layout::Stencil)); // 60 bytes
-    store.keep(text("/b"), picture(6, 5, Layout::Stencil));  // 30 bytes
+    store.keep(text("/a"), picture(48, 10, Layout::Stencil)); // 60 bytes, a bit a pixel
+    store.keep(text("/b"), picture(48, 5, Layout::Stencil));  // 30 bytes
     EXPECT_EQ(store.count(), 2u);
     EXPECT_EQ(store.bytes(), 90u);
     ASSERT_NE(store.find(text("/a")), nullptr);
-    EXPECT_EQ(store.find(text("/a"))->width, 6);
+    EXPECT_EQ(store.find(text("/a"))->width, 48);
 
     // The oldest makes room; a picture over the limit is not kept.
-    store.keep(text("/c"), picture(4, 5, Layout::Stencil));
+    store.keep(text("/c"), picture(32, 5, Layout::Stencil));
     EXPECT_EQ(store.find(text("/a")), nullptr);
     EXPECT_NE(store.find(text("/b")), nullptr);
     EXPECT_NE(store.find(text("/c")), nullptr);
-    store.keep(text("/d"), picture(101, 1, Layout::Stencil));
+    store.keep(text("/d"), picture(808, 1, Layout::Stencil));
     EXPECT_EQ(store.find(text("/d")), nullptr);
     EXPECT_EQ(store.bytes(), 50u);
 
@@ -183,9 +183,9 @@ TEST_F(PixelStore, KeepsStencilsWithinItsBytesAndTheLatestOtherPicture)
     EXPECT_EQ(store.bytes(), 66u);
 
     // A path kept again holds its new picture once.
-    store.keep(text("/b"), picture(2, 2, Layout::Stencil));
+    store.keep(text("/b"), picture(16, 2, Layout::Stencil));
     EXPECT_EQ(store.count(), 3u);
-    EXPECT_EQ(store.find(text("/b"))->width, 2);
+    EXPECT_EQ(store.find(text("/b"))->width, 16);
     EXPECT_EQ(store.bytes(), 40u);
 
     // Samples that do not fill the size, empty paths and null pictures are
