@@ -90,6 +90,10 @@ bool ReadHeader(JpegReadJob& job)
     return BMPBufferBytes(job.cinfo.image_width, job.cinfo.image_height, 4) != 0;
 }
 
+// New memory of `bytes`, in huge pages where the system gives them; freed
+// with free().
+unsigned char* NewPageBytes(size_t bytes);
+
 int Decode(JpegReadJob& job)
 {
     if (setjmp(job.err.jump) != 0 || !ReadHeader(job)) {
@@ -108,8 +112,9 @@ int Decode(JpegReadJob& job)
         return 0;
     }
     // Not cleared: the decode succeeds only once every row is written (a
-    // page image's 4 MB were filled with white only to be overwritten).
-    job.decoded = agg_new_pixels(rowBytes, job.height, 1);
+    // page image's 4 MB were filled with white only to be overwritten). In
+    // large pages where it is large: the rows are written all over at once.
+    job.decoded = NewPageBytes(BMPBufferBytes(rowBytes, job.height, 1));
     if (job.decoded == nullptr) {
         return 0;
     }
