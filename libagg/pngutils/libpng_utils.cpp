@@ -373,11 +373,23 @@ int png_utils_save_rows_reduced_to_png(const char* path, const unsigned char* fi
     bool grey = true;
     bool opaque = true;
     for (unsigned i = 0; i < static_cast<unsigned>(height) && (grey || opaque); ++i) {
+        // A row's differences of colour or-ed and its alphas and-ed, in
+        // loops the compiler runs many pixels at a time.
         const unsigned char* p = rowOf(i);
-        for (size_t x = 0; x < w; ++x, p += in) {
-            grey = grey && p[0] == p[1] && p[1] == p[2];
-            opaque = opaque && (in == 3 || p[3] == 255);
+        unsigned char differ = 0;
+        unsigned char alpha = 255;
+        if (in == 4) {
+            for (size_t x = 0; x < w; ++x) {
+                differ |= static_cast<unsigned char>((p[4 * x] ^ p[4 * x + 1]) | (p[4 * x + 1] ^ p[4 * x + 2]));
+                alpha &= p[4 * x + 3];
+            }
+        } else {
+            for (size_t x = 0; x < w; ++x) {
+                differ |= static_cast<unsigned char>((p[3 * x] ^ p[3 * x + 1]) | (p[3 * x + 1] ^ p[3 * x + 2]));
+            }
         }
+        grey = grey && differ == 0;
+        opaque = opaque && alpha == 255;
     }
     const size_t out = grey ? (opaque ? 1 : 2) : (opaque ? 3 : 4);
     static const int kColorTypes[] = {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGB_ALPHA};
