@@ -85,3 +85,21 @@ size_t WzHeap::prepareLargePages(size_t reserve)
     return 0;
 #endif
 }
+
+void WzHeap::adviseLargePages(void *start, size_t bytes)
+{
+#if defined(__GLIBC__) && !defined(WZ_HEAP_SANITIZED) && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+    if (!start || bytes < kLargePage) {
+        return;
+    }
+    const uintptr_t first = ((uintptr_t)start + kLargePage - 1) & ~(kLargePage - 1);
+    const uintptr_t end = ((uintptr_t)start + bytes) & ~(kLargePage - 1);
+    if (end > first) {
+        madvise((void *)first, end - first, MADV_HUGEPAGE);
+    }
+#else
+    (void)start;
+    (void)bytes;
+#endif
+}

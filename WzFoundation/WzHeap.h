@@ -14,6 +14,14 @@ public:
     // allocator or the kernel does not take part, as under the sanitizers).
     // Call once, before other threads start.
     static size_t prepareLargePages(size_t reserve);
+
+    // Asks for large pages over each 2 MB stretch wholly within the `bytes`
+    // from `start`, where the kernel offers them on request: a buffer about
+    // to be written all over then faults 2 MB at a time instead of 4 KB, in
+    // the heap's small-paged first megabytes too. Memory outside the buffer
+    // is never taken. Advice only (nothing where not offered, nor under the
+    // sanitizers).
+    static void adviseLargePages(void *start, size_t bytes);
 };
 
 #endif

@@ -10,6 +10,7 @@
 #include <sys/mman.h>
 
 #include "WzArray.h"
+#include "WzHeap.h"
 #include "WzPath.h"
 #include "WzString.h"
 #include "XPDFImageKitPaths.h"
@@ -285,6 +286,8 @@ void XPDFImageKitCanvas::FillTransparent(unsigned char *first, ptrdiff_t stride,
     }
     std::vector<uint8_t> distance;
     try {
+        distance.reserve(w * static_cast<size_t>(height));
+        WzHeap::adviseLargePages(distance.data(), distance.capacity());
         distance.resize(w * static_cast<size_t>(height));
     } catch (const std::bad_alloc &) {
         return;

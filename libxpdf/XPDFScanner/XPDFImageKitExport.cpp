@@ -18,6 +18,7 @@
 
 #include "WzConf.h"
 #include "WzFileManager.h"
+#include "WzHeap.h"
 #include "WzString.h"
 #include "XPDFImagePixelStore.h"
 #include "XPDFRGBLineMemo.h"
@@ -248,6 +249,10 @@ bool decodeThroughColorMap(Stream *str, int width, int height, GfxImageColorMap 
             return false;
         }
         const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(channels);
+        // Cleared and then written all over: in large pages where it can be.
+        out.clear();
+        out.reserve(rowBytes * static_cast<size_t>(height));
+        WzHeap::adviseLargePages(out.data(), out.capacity());
         out.assign(rowBytes * static_cast<size_t>(height), 0);
         std::vector<unsigned char> rgb(channels == 4 ? static_cast<size_t>(width) * 3 : 0);
         std::unique_ptr<XPDFRGBLineMemo> memo = channels != 1 && XPDFRGBLineMemo::Suits(colorMap) ? std::make_unique<XPDFRGBLineMemo>() : nullptr;

@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "WzHeap.h"
 #include "WzString.h"
 #include "XPDFImagePixelStore.h"
 #include "libagg.h"
@@ -19,6 +20,15 @@ namespace {
 constexpr size_t kBytesPerPixel = 4;
 // Blocks of up to this many samples have their channels looked up.
 constexpr uint64_t kMostTabledSamples = 4096;
+
+// C-heap memory for pixels about to be written all over, in large pages
+// where it can be (the heap's first megabytes are in small ones).
+unsigned char *newPixels(size_t bytes)
+{
+    auto *pixels = static_cast<unsigned char *>(std::malloc(bytes));
+    WzHeap::adviseLargePages(pixels, bytes);
+    return pixels;
+}
 
 // Source pixels averaged into one along a side of `pixels` drawn over
 // `drawn` canvas pixels: 1 unless there are at least two for each.
@@ -90,7 +100,7 @@ bool averageBlocks(int width, int height, int kx, int ky, AddRow addRow, agg::re
     const size_t w = static_cast<size_t>(width);
     const size_t outWidth = (w + static_cast<size_t>(kx) - 1) / static_cast<size_t>(kx);
     const size_t outHeight = (static_cast<size_t>(height) + static_cast<size_t>(ky) - 1) / static_cast<size_t>(ky);
-    auto *pixels = static_cast<unsigned char *>(std::malloc(outWidth * outHeight * kBytesPerPixel));
+    auto *pixels = newPixels(outWidth * outHeight * kBytesPerPixel);
     if (!pixels) {
         return false;
     }
@@ -149,7 +159,7 @@ bool averageStencil(const XPDFImagePixelStore::Picture &stencil, bool flipRows, 
     const size_t by = static_cast<size_t>(ky);
     const size_t outWidth = (w + bx - 1) / bx;
     const size_t outHeight = (h + by - 1) / by;
-    auto *pixels = static_cast<unsigned char *>(std::malloc(outWidth * outHeight * kBytesPerPixel));
+    auto *pixels = newPixels(outWidth * outHeight * kBytesPerPixel);
     if (!pixels) {
         return false;
     }
@@ -370,7 +380,7 @@ bool XPDFImageKitPicture::loadFile(WzString *path, bool flipRows)
     }
     if (grey) {
         const size_t w = width, h = height;
-        auto *pixels = static_cast<unsigned char *>(std::malloc(w * h * kBytesPerPixel));
+        auto *pixels = newPixels(w * h * kBytesPerPixel);
         if (pixels) {
             for (size_t y = 0; y < h; ++y) {
                 const unsigned char *source = buffer_.row_ptr(static_cast<int>(y));
@@ -440,7 +450,7 @@ bool XPDFImageKitPicture::takeFromStore(WzString *path, bool flipRows, XPDFImage
             return false;
         }
     }
-    auto *pixels = static_cast<unsigned char *>(std::malloc(width * height * kBytesPerPixel));
+    auto *pixels = newPixels(width * height * kBytesPerPixel);
     if (!pixels) {
         return false;
     }
