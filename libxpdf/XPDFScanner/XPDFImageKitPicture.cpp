@@ -273,7 +273,25 @@ bool tilesWithAlpha(const agg::rendering_buffer &pixels, size_t margin, bool alo
     for (size_t y = 0; y < h; ++y) {
         const unsigned char *row = pixels.row_ptr(static_cast<int>(y));
         unsigned char *tiles = painted.data() + (y / kTile) * tw;
-        for (size_t t = 0; t < tw; ++t) {
+        // A whole tile's pixels read as words and or-ed, its alphas looked
+        // at in the result (rather than a byte at a time).
+        const size_t whole = w / kTile;
+        for (size_t t = 0; t < whole; ++t) {
+            uint64_t words[kTile * kBytesPerPixel / sizeof(uint64_t)];
+            std::memcpy(words, row + t * kTile * kBytesPerPixel, sizeof words);
+            uint64_t any = 0;
+            for (uint64_t word : words) {
+                any |= word;
+            }
+            unsigned char alpha = 0;
+            for (size_t k = 0; k < sizeof any; k += kBytesPerPixel) {
+                unsigned char bytes[sizeof any];
+                std::memcpy(bytes, &any, sizeof any);
+                alpha |= bytes[k + 3];
+            }
+            tiles[t] |= alpha != 0;
+        }
+        for (size_t t = whole; t < tw; ++t) {
             unsigned char alpha = 0;
             for (size_t x = t * kTile, end = std::min(x + kTile, w); x < end; ++x) {
                 alpha |= row[kBytesPerPixel * x + 3];
