@@ -39,8 +39,9 @@ const char* WzDocxPathInfo::className() { return "WzDocxPathInfo"; }
 // (`color` may be that one).
 static void replaceColor(WzColor*& slot, WzColor& storage, WzColor* color, WzDocx_Color& value, float alpha)
 {
-    const WzColor copy(color);
-    storage = copy;
+    static const WzColor black;
+    if (color != &storage)
+        storage = color ? *color : black;
     if (slot && slot != &storage)
         slot->release();
     slot = &storage;

@@ -200,7 +200,7 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanPath(XPDFScanner *scanner, 
     info->displayY = frame.origin.y;
     info->displayWidth = frame.size.width;
     info->displayHeight = frame.size.height;
-    WzColor white(1.0f, 1.0f, 1.0f, 1.0f);
+    static WzColor white(1.0f, 1.0f, 1.0f, 1.0f);  // only read (copied by the setters)
     info->setFillAlpha((float)gs->getFillOpacity());
     info->setStrokeAlpha((float)gs->getStrokeOpacity());
     if (linePath.get()) {
