@@ -237,15 +237,35 @@ private:
     };
     GlyphPlacement glyphInHand_;
 
+    // What a glyph's box and size on the page are worked out from, compared
+    // bit for bit: only the very same numbers reuse a result.
+    struct GlyphMetricsKey {
+        WzTransform transform{};
+        float fontSize = 0;
+        float ascent = 0;
+        float descent = 0;
+        bool sameAs(const WzTransform &t, float size, float a, float d) const;
+    };
+
+    // The font box last worked out for where the next glyph goes, with what
+    // it came from: the next glyph of a run of text mostly stands just
+    // there, and is measured from the very same numbers again.
+    struct FontBoxMemo {
+        bool valid = false;
+        GlyphMetricsKey key;
+        WzPDFCTMInfo info{};
+    };
+    FontBoxMemo nextFontBox_;
+    // WzPDFTransformGetFontCTMInfo of these, taken from nextFontBox_ when
+    // they are its very numbers.
+    WzPDFCTMInfo _fontBox(const WzTransform &t, float fontSize, float ascent, float descent);
+
     // The size and shear of the run properties last worked out, with the
     // transform, metrics and rotation they came from: the paths of a
     // spreadsheet cell all ask with the text state of the cell before.
     struct SizeShearMemo {
         bool valid = false;
-        WzTransform transform{};
-        float fontSize = 0;
-        float ascent = 0;
-        float descent = 0;
+        GlyphMetricsKey key;
         float rotation = 0;
         float size = 0;
         float shear = 0;

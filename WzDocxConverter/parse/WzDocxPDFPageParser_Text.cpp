@@ -53,6 +53,11 @@ WzString *stringOf(const std::optional<std::string> &text)
 
 }  // namespace
 
+inline bool WzDocxPDFPageParser::GlyphMetricsKey::sameAs(const WzTransform &t, float size, float a, float d) const
+{
+    return sameBytes(transform, t) && sameBits(fontSize, size) && sameBits(ascent, a) && sameBits(descent, d);
+}
+
 void WzDocxPDFPageParser::XPDFScannerDelegate_didScanText(XPDFScanner *, XPDFGfxState *s, WzString *glyph,
                                                           WzSize offset)
 {
@@ -79,7 +84,7 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanText(XPDFScanner *, XPDFGfx
     if (!WzDocxPageEvents::IsGlyphSizeKept(size.width, currentPageDisplayScale)) {
         return;
     }
-    const WzPDFCTMInfo info = WzPDFTransformGetFontCTMInfo(t, m.size, m.ascent, m.descent);
+    const WzPDFCTMInfo info = _fontBox(t, m.size, m.ascent, m.descent);
     if (!WzDocxPageEvents::IsFiniteCTMInfo(info) || !WzRectIntersectsRect(displayCropBox(), info.frame)) {
         return;
     }
@@ -131,6 +136,7 @@ void WzDocxPDFPageParser::usingDocxMainText(WzString *glyph, WzSize offset)
     // is dropped rather than handing on numbers that are not numbers.
     const WzTransform next = nextDisplayTextTransform(offset);
     const WzPDFCTMInfo nextInfo = WzPDFTransformGetFontCTMInfo(next, m.size, m.ascent, m.descent);
+    nextFontBox_ = {true, {next, m.size, m.ascent, m.descent}, nextInfo};
     if (!WzDocxPageEvents::IsFiniteTransform(next) || !WzDocxPageEvents::IsFiniteCTMInfo(nextInfo)) {
         return;
     }
@@ -181,6 +187,15 @@ void WzDocxPDFPageParser::usingDocxMainText(WzString *glyph, WzSize offset)
     overprints_.added(run, currentPage->runTextArray);
     currentPage->runTextArray->addObject(run);
     run->release();
+}
+
+
+WzPDFCTMInfo WzDocxPDFPageParser::_fontBox(const WzTransform &t, float fontSize, float ascent, float descent)
+{
+    if (nextFontBox_.valid && nextFontBox_.key.sameAs(t, fontSize, ascent, descent)) {
+        return nextFontBox_.info;
+    }
+    return WzPDFTransformGetFontCTMInfo(t, fontSize, ascent, descent);
 }
 
 WzPDFCTMInfo WzDocxPDFPageParser::glyphInfoAt(WzTransform t)
@@ -243,13 +258,12 @@ const WzDocx_RPr &WzDocxPDFPageParser::_currentRPropertyRecord(float rotation)
     const FontMetrics m = metricsOf(gs);
     const WzTransform t = glyphInHand_.valid ? glyphInHand_.transform : currentDisplayTextTransform();
     SizeShearMemo &sizeShear = sizeShearMemo_;
-    if (!sizeShear.valid || !sameBytes(sizeShear.transform, t) || !sameBits(sizeShear.fontSize, m.size) ||
-        !sameBits(sizeShear.ascent, m.ascent) || !sameBits(sizeShear.descent, m.descent) ||
+    if (!sizeShear.valid || !sizeShear.key.sameAs(t, m.size, m.ascent, m.descent) ||
         !sameBits(sizeShear.rotation, rotation)) {
         // The glyph's own filter measured its size already.
         const float measured =
             glyphInHand_.valid ? glyphInHand_.size : WzPDFTransformGetFontSize(t, m.size, m.ascent, m.descent).width;
-        sizeShear = {true, t, m.size, m.ascent, m.descent, rotation, measured,
+        sizeShear = {true, {t, m.size, m.ascent, m.descent}, rotation, measured,
                      WzPDFTransformGetShear(t, m.size, rotation)};
     }
     const float size = sizeShear.size;
