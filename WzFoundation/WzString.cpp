@@ -87,20 +87,22 @@ void WzString::_setup(const char* bytes, int64_t count) {
 void WzString::_resizeData(int64_t newLength) {
     int64_t newSize = WzStringCapacityForLength(newLength);
     if (!_data) {
-        _data = allocateText(newSize);
+        _data = newSize <= kInlineBytes ? _inline : allocateText(newSize);
         _data[0] = '\0';
         return;
     }
-    if (newSize == WzStringCapacityForLength(_length))
+    const bool inlined = _data == _inline;
+    if (inlined ? newSize <= kInlineBytes : newSize == WzStringCapacityForLength(_length))
         return;
-    char* grown = allocateText(newSize);
+    char* grown = newSize <= kInlineBytes ? _inline : allocateText(newSize);
     if (newLength < _length) {
         memcpy(grown, _data, (size_t)newLength);
         grown[newLength] = '\0';
     } else {
         memcpy(grown, _data, (size_t)_length + 1);
     }
-    free(_data);
+    if (!inlined)
+        free(_data);
     _data = grown;
 }
 
@@ -169,7 +171,8 @@ WzString::WzString(const WzString* first, const WzString* second) {
 }
 
 WzString::~WzString() {
-    free(_data);
+    if (_data != _inline)
+        free(_data);
     free(_wdata);
     _data = nullptr;
     _wdata = nullptr;

@@ -271,9 +271,15 @@ protected:
     // Inserts `count` bytes at a byte index clamped to 0 .. _length.
     void _insertBytes(const char* bytes, int64_t count, int64_t index);
 
+    // Texts whose buffer (by the capacity rule) takes at most this many
+    // bytes live in the string itself: most strings are a glyph, a word or
+    // a number, and a buffer of their own was an allocation and a free each.
+    static constexpr int64_t kInlineBytes = 16;
+
     int64_t _length;   // text bytes, not counting the zero byte
-    char* _data;       // text + zero byte; null when never allocated
+    char* _data;       // text + zero byte (in _inline or the heap); null when never allocated
     wchar_t* _wdata;   // cache of wString()
+    char _inline[kInlineBytes];
 };
 
 // Autoreleased strings.

@@ -186,6 +186,74 @@ TEST_F(StringTest, AppendingAndInserting) {
     self->release();
 }
 
+// Texts kept in the string itself and in a buffer of their own behave
+// alike: random edits (appending, inserting the string's own text, deleting,
+// assigning a piece of itself, clearing, copying) of texts around the size
+// the string keeps in itself give what the same edits of a std::string
+// give.
+TEST_F(StringTest, EditsAcrossTheInlineSizeMatchAPlainModel) {
+    std::srand(44);
+    for (int trial = 0; trial < 300; ++trial) {
+        WzString* string = new WzString();
+        std::string model;
+        for (int step = 0; step < 60; ++step) {
+            const int64_t length = (int64_t)model.size();
+            switch (std::rand() % 7) {
+            case 0: {
+                const std::string piece(1 + std::rand() % 9, (char)('a' + std::rand() % 26));
+                string->appendChars(piece.c_str());
+                model += piece;
+                break;
+            }
+            case 1: {  // a piece of its own text, inserted
+                const int64_t from = length ? std::rand() % length : 0;
+                const int64_t count = length ? 1 + std::rand() % (length - from) : 0;
+                const int64_t at = std::rand() % (length + 1);
+                string->insertCharsAtIndex(string->UTF8String() + from, at, count);
+                model.insert((size_t)at, model.substr((size_t)from, (size_t)count));
+                break;
+            }
+            case 2: {
+                const int64_t from = std::rand() % (length + 1);
+                const int64_t count = std::rand() % 12;
+                string->deleteCharactersInRange(WzMakeRange(from, count));
+                if (from < length) model.erase((size_t)from, (size_t)count);
+                break;
+            }
+            case 3: {  // its own tail, assigned
+                const int64_t from = std::rand() % (length + 1);
+                *string = string->UTF8String() + from;
+                model = model.substr((size_t)from);
+                break;
+            }
+            case 4:
+                if (std::rand() % 4 == 0) {
+                    string->clearString();
+                    model.clear();
+                }
+                break;
+            case 5: {  // a copy edited on its own
+                WzString copy(string);
+                copy.appendChar('!');
+                EXPECT_EQ(model + "!", bytesOf(&copy));
+                break;
+            }
+            default:
+                string->appendString(string);
+                model += model;
+                if (model.size() > 64) {
+                    string->clearString();
+                    model.clear();
+                }
+                break;
+            }
+            ASSERT_EQ(model, bytesOf(string)) << "trial " << trial << " step " << step;
+            ASSERT_EQ('\0', string->UTF8String()[string->byteLength()]);
+        }
+        string->release();
+    }
+}
+
 TEST_F(StringTest, DeletingRangesStaysInsideTheText) {
     struct Row {
         int64_t location;
