@@ -380,6 +380,8 @@ TEST_F(MergePictures, RepeatedDrawingsMatchDrawingEachCopy)
             }
         }
         EXPECT_LE(differing, outline);
-        if (c.outlineMayDiffer) EXPECT_GT(differing, 0);  // the case is one that differs
+        if (c.outlineMayDiffer) {
+            EXPECT_GT(differing, 0);  // the case is one that differs
+        }
     }
 }

@@ -111,7 +111,9 @@ TEST(XPDFGfx, MessagesCarryTheirPlaceInTheContent)
         page.run();
         ASSERT_EQ(page.capture.messages, (std::vector<std::string>{"Unknown operator 'foo'"})) << content;
         EXPECT_GE(page.capture.positions[0], 9) << content;
-        if (content[0] != '%') EXPECT_EQ(page.capture.positions[0], 9);
+        if (content[0] != '%') {
+            EXPECT_EQ(page.capture.positions[0], 9);
+        }
     }
 }
 

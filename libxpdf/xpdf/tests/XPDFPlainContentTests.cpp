@@ -170,7 +170,9 @@ TEST(XPDFPlainContent, LongContentInPiecesAndArraysOfStreams)
         }
         XPDFPlainContent plain(document.xref());
         EXPECT_EQ(plain.load(&contents), c.taken) << c.content.substr(c.content.size() - 30) << " | " << c.extra;
-        if (c.taken) EXPECT_EQ(compareWithCore(plain, document.xref(), &contents), "");
+        if (c.taken) {
+            EXPECT_EQ(compareWithCore(plain, document.xref(), &contents), "");
+        }
     }
 }
 
