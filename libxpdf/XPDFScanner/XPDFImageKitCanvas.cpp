@@ -196,9 +196,7 @@ void XPDFImageKitCanvas::willWriteAll(WzRect pageRect)
     if (!pixels_ || pixels_.get_deleter().mapped == 0 || !clampedPixels(pixelRect(pageRect), &x0, &y0, &w, &h)) {
         return;
     }
-#ifdef MADV_HUGEPAGE
     constexpr size_t kSmallPage = 4096;
-    constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
     const size_t rowBytes = static_cast<size_t>(width_) * kBytesPerPixel;
     // Between the pixels of one row and the next lie the bytes the row
     // leaves out: under a small page, every small page from the first
@@ -211,12 +209,7 @@ void XPDFImageKitCanvas::willWriteAll(WzRect pageRect)
     const uintptr_t base = reinterpret_cast<uintptr_t>(pixels_.get());
     const uintptr_t first = base + firstRow * rowBytes + static_cast<size_t>(x0) * kBytesPerPixel;
     const uintptr_t last = base + (firstRow + static_cast<size_t>(h) - 1) * rowBytes + static_cast<size_t>(x0 + w) * kBytesPerPixel;
-    const uintptr_t start = (first + kLargePage - 1) & ~(kLargePage - 1);
-    const uintptr_t end = last & ~(kLargePage - 1);
-    if (end > start) {
-        madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);  // advice only: a refusal changes nothing
-    }
-#endif
+    WzHeap::adviseLargePages(reinterpret_cast<void *>(first), last - first);
 }
 
 WzString *XPDFImageKitCanvas::writePNG(WzRect pixels, bool flipRows, WzString *path, bool smooth)
