@@ -17,6 +17,8 @@
 #include "WzDocxTableRow.h"
 #include "WzDocxUtilities.h"
 #include "WzPDFConverterUtilities.h"
+#include "WzPDFGeometry.h"
+#include "WzPath.h"
 #include "WzPDFOpenXMLNameSpace.h"
 #include "WzTextFileWriter.h"
 #include "WzXMLFileWriter.h"
@@ -84,6 +86,78 @@ bool isFilledCandidate(WzDocxRunPath* run, WzRect cell) {
         return true;
     return run->runLineType == 6 &&
            WzPDFConverterUtilities::PecentAreaOfIntersectRect(cell, run->boundingBox) > 0.65f;
+}
+
+// Every sub-path of the run is an upright rectangle (four corners joined by
+// horizontal and vertical sides, the closing side included, no curve): a
+// fill that paints several cells at once, one rectangle a cell.
+bool isUprightRectangles(WzDocxRunPath* run) {
+    WzPath* path = run->runWzPath;
+    if (path == nullptr || path->count == 0)
+        return false;
+    WzPoint corners[5];
+    int count = 0;
+    auto closeRectangle = [&]() {
+        if (count > 0 && count < 5 && PointsDistance(corners[count - 1], corners[0]) < 1.0f)
+            --count;  // drawn back to its start before the close
+        if (count == 5 && PointsDistance(corners[4], corners[0]) < 1.0f)
+            count = 4;
+        if (count != 4)
+            return false;
+        for (int i = 0; i < 4; ++i) {
+            if (!isHVLine(corners[i], corners[(i + 1) % 4]))
+                return false;
+        }
+        return true;
+    };
+    for (int i = 0; i < path->count; ++i) {
+        const WzPathElement& e = path->elements[i];
+        switch (e.type) {
+        case kWzPathElementTypeMoveToPoint:
+            if (count > 0 && !closeRectangle())
+                return false;
+            count = 0;
+            corners[count++] = e.points[0];
+            break;
+        case kWzPathElementTypeAddLineToPoint:
+            if (count == 0 || count == 5)
+                return false;
+            corners[count++] = e.points[0];
+            break;
+        case kWzPathElementTypeCloseSubpath:
+            if (!closeRectangle())
+                return false;
+            count = 0;
+            break;
+        default:
+            return false;
+        }
+    }
+    return count == 0 || closeRectangle();
+}
+
+// A rule of the edge drawn in white after the cell's fill (`fillIndex`)
+// shows on the fill: the border becomes a single white rule of its weight.
+// A rule is a white stroke, or a white fill thinner than 3 across the edge.
+void whiteRuleOverFill(WzArray* edgeRuns, int fillIndex, WzDocx_Border* border) {
+    for (int64_t i = 0; edgeRuns && i < edgeRuns->count; ++i) {
+        WzDocxRunPath* run = pathAt(edgeRuns, i);
+        WzDocxPathInfo* info = run->getPictInfo();
+        if (info == nullptr || run->pdfScanIndex <= fillIndex)
+            continue;
+        float weight = 0;
+        if (info->stroked && IsEqualColor(info->strokeColorValue, kWhite) && info->strokeAlpha > 0.45f)
+            weight = info->strokeweight;
+        else if (info->filled && IsEqualColor(info->fillColorValue, kWhite) && info->fillAlpha > 0.45f)
+            weight = std::min(run->boundingBox.size.width, run->boundingBox.size.height);
+        if (!(weight > 0 && weight < 3))
+            continue;
+        WzDocx_Border white = WzDocxUtilities::defaultBorder_SingleLine();
+        white.color = kWhite;
+        white.width = weight;
+        *border = white;
+        return;
+    }
 }
 
 }  // namespace
@@ -280,6 +354,14 @@ void WzDocxTableCell::createXMLProperty() {
         tcProperty.tcBorders.right = rightBorder->borderProperty();
     tcProperty.shd = cellShading();
     tcProperty.gridSpan = 0;
+    if (shadingRunPath && !IsEqualColor(tcProperty.shd.fill, kWhite)) {
+        WzDocx_Borders& b = tcProperty.tcBorders;
+        for (auto [edge, border] : {std::pair{topBorder, &b.top}, std::pair{bottomBorder, &b.bottom},
+                                    std::pair{leftBorder, &b.left}, std::pair{rightBorder, &b.right}}) {
+            if (edge && border->style <= 1)
+                whiteRuleOverFill(edge->runPathArray, shadingRunPath->pdfScanIndex, border);
+        }
+    }
 }
 
 WzArray* WzDocxTableCell::allBorderRunPaths() {
@@ -327,9 +409,10 @@ WzDocx_Shading WzDocxTableCell::cellShading() {
         if (run->areaIntersectionRect(bounds) > half && (best == nullptr || run->pdfScanIndex > best->pdfScanIndex))
             best = run;
     }
+    shadingRunPath = nullptr;
     if (best == nullptr)
         return shading;
-    if (!anyStroked && best->runLineType != 6)
+    if (!anyStroked && best->runLineType != WzDocxRunLine_Rect && !isUprightRectangles(best))
         return shading;
     WzDocxPathInfo* info = best->getPictInfo();
     bool hasCandidates = tableShadingRunPathArray && tableShadingRunPathArray->count > 0;
@@ -342,6 +425,7 @@ WzDocx_Shading WzDocxTableCell::cellShading() {
     float alpha = info->fillAlpha;
     if (!(alpha > 0.45f))
         return shading;
+    shadingRunPath = best;
     shading.fill = info->fillColorValue;
     shading.style = WzDocx_Shading_Clear;
     shading.value = static_cast<int32_t>(255 * std::min(alpha, 1.0f));

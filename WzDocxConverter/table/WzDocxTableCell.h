@@ -52,14 +52,17 @@ public:
     // cell are left alone (the merged cell holds their texts).
     void createParagraphArrayIfNeed();
 
-    // Width, the four borders from the edges, the shading; no span.
+    // Width, the four borders from the edges, the shading; no span.  An
+    // edge drawn in the page's white over the cell's fill (a spreadsheet's
+    // white cell borders) is a white border, not an invisible one.
     void createXMLProperty();
     // The path runs that draw both the top and bottom edges, then those
     // that draw both the left and right edges, each once.  A new list owned
     // by the caller.
     WzArray* allBorderRunPaths();
     // The fill of the last drawn filled shape covering more than half of
-    // the cell (clear pattern), or no shading.
+    // the cell (clear pattern), or no shading.  The shape that shades the
+    // cell is kept in shadingRunPath (none without shading).
     WzDocx_Shading cellShading();
     // Union of the texts' display rectangles; zero without texts.
     WzRect allRunTextBounds();
@@ -98,6 +101,9 @@ public:
     // The top is a cut between text rows of a coarse row, not a rule: the
     // cells above and below stay rows of their own.
     bool isTextRowCut = false;
+    // The shape whose fill cellShading chose; not retained (the table's
+    // area holds it); none without shading.
+    WzDocxRunPath* shadingRunPath = nullptr;
 };
 
 #endif

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -245,4 +247,136 @@ TEST_F(TableConversionTest, WideTableAloneSetsThePageMargins) {
     EXPECT_LE(std::stoi(margins[1].str()), 32 * 20) << margins[0];
     EXPECT_EQ(std::stoi(margins[2].str()), 36 * 20) << margins[0];
     EXPECT_EQ(std::stoi(indent[1].str()), 4 * 20) << indent[0];
+}
+
+// A header row filled by one path of three rectangles, one a cell, with
+// white words on it: each rectangle shades the cell it covers (else the
+// header words are white on white); the rows below stay unfilled.
+TEST_F(TableConversionTest, OneFillOfSeveralRectanglesShadesEachCell) {
+    const std::string content =
+        "1 0 0 rg 72 700 150 25 re 222 700 150 25 re 372 700 150 25 re f "
+        "0 0 0 RG 1 w 72 725 m 522 725 l S 72 700 m 522 700 l S 72 675 m 522 675 l S 72 650 m 522 650 l S "
+        "72 725 m 72 650 l S 222 725 m 222 650 l S 372 725 m 372 650 l S 522 725 m 522 650 l S "
+        "1 1 1 rg BT /F1 11 Tf 80 708 Td (Region) Tj 150 0 Td (First) Tj 150 0 Td (Second) Tj ET "
+        "0 0 0 rg BT /F1 11 Tf 80 683 Td (North) Tj 150 0 Td (12) Tj 150 0 Td (15) Tj ET "
+        "BT /F1 11 Tf 80 658 Td (South) Tj 150 0 Td (9) Tj 150 0 Td (11) Tj ET";
+    // The first rectangle an L instead: a path that is not all rectangles
+    // shades nothing.
+    const std::string notched =
+        "1 0 0 rg 72 700 m 222 700 l 222 712 l 150 712 l 150 725 l 72 725 l h 222 700 150 25 re 372 700 150 25 re f ";
+    for (bool rectangles : {true, false}) {
+        SCOPED_TRACE(rectangles ? "rectangles" : "with an L");
+        const std::string name = rectangles ? "header" : "notched";
+        ASSERT_TRUE(writeHelveticaPage(path(name + ".pdf"),
+                                       rectangles ? content : notched + content.substr(content.find("0 0 0 RG"))));
+        XPDFDocument document(autoreleasedPath(path(name + ".pdf")), autoreleasedPath(cmapSettingsPath()), nullptr,
+                              nullptr);
+        ASSERT_TRUE(document.isOpenSuccess());
+        const std::string xml = wordXML(&document, name + ".docx");
+        EXPECT_EQ(countOf(xml, "<w:tbl>"), 1u) << xml;
+        EXPECT_EQ(countOf(xml, "w:fill=\"FF0000\""), rectangles ? 3u : 0u) << xml;
+        EXPECT_EQ(countOf(xml, ">Second<"), 1u) << xml;
+    }
+}
+
+namespace {
+
+// The palette of the spreadsheet below and the fill each figure gets.
+const char* const kSheetFills[] = {"1 0.8 0.6", "0.6 0.8 1", "0.8 1 0.6", "1 0.6 0.8"};
+const char* const kSheetFillHex[] = {"FFCC99", "99CCFF", "CCFF99", "FF99CC"};
+int sheetFigure(int row, int column) { return (row * 7 + column * 3) % 100; }
+
+// A spreadsheet as an office suite exports it: `rows` labelled rows of
+// `columns` figures under a two-row header of one colour, every cell a
+// filled rectangle 18 high with a 1 pt white border over it.  Each cell is
+// filled and stroked on its own, or (`grouped`) each colour is one path of
+// rectangles and the borders one path of every cell's lower and right
+// sides, drawn after all fills.
+std::string spreadsheet(int rows, int columns, bool grouped) {
+    std::map<std::string, std::string> fills;  // colour -> its rectangles
+    std::string cells, borders, texts;
+    char part[256];
+    const float left = 40, labelWidth = 80, width = 40, height = 18, top = 800;
+    auto cell = [&](float x, float y, float w, const char* fill, const std::string& text, bool whiteText) {
+        std::snprintf(part, sizeof part, "%.2f %.2f %.2f %.2f re ", x, y, w, height);
+        if (grouped) {
+            fills[fill] += part;
+            std::snprintf(part, sizeof part, "%.2f %.2f m %.2f %.2f l %.2f %.2f l ", x, y, x + w, y, x + w, y + height);
+            borders += part;
+        } else {
+            cells += std::string(fill) + " rg " + part + "f 1 1 1 RG 1 w " + part + "S ";
+        }
+        std::snprintf(part, sizeof part, "%s rg BT /F1 8 Tf %.2f %.2f Td (%s) Tj ET ", whiteText ? "1 1 1" : "0 0 0",
+                      x + 3, y + 5, text.c_str());
+        (grouped ? texts : cells) += part;
+    };
+    float y = top - height;
+    cell(left, y, labelWidth, "0.2 0.3 0.5", "Region", true);
+    cell(left + labelWidth, y, columns * width, "0.2 0.3 0.5", "Quarter 1", true);
+    y -= height;
+    cell(left, y, labelWidth, "0.2 0.3 0.5", "Name", true);
+    for (int c = 0; c < columns; ++c)
+        cell(left + labelWidth + c * width, y, width, "0.2 0.3 0.5", "W" + std::to_string(c + 1), true);
+    for (int r = 0; r < rows; ++r) {
+        y -= height;
+        cell(left, y, labelWidth, "0.93 0.93 0.93", "Site " + std::to_string(r + 1), false);
+        for (int c = 0; c < columns; ++c) {
+            const int figure = sheetFigure(r, c);
+            cell(left + labelWidth + c * width, y, width, kSheetFills[figure % 4], std::to_string(figure), false);
+        }
+    }
+    if (!grouped)
+        return cells;
+    std::string content;
+    for (const auto& [colour, rectangles] : fills)
+        content += colour + " rg " + rectangles + "f ";
+    return content + "1 1 1 RG 1 w " + borders + "S " + texts;
+}
+
+}  // namespace
+
+// A spreadsheet export: every fill lands in the cell of the figure it lies
+// under, the white cell borders stay (as white borders), the two header
+// rows stay rows, no cell of the label column joins another, and the text
+// output reads row by row; whether each cell is drawn on its own or each
+// colour is one path of rectangles.
+TEST_F(TableConversionTest, SpreadsheetKeepsItsCellsFillsAndBorders) {
+    const int rows = 8, columns = 5;
+    for (bool grouped : {false, true}) {
+        SCOPED_TRACE(grouped ? "one path a colour" : "a path a cell");
+        const std::string name = grouped ? "grouped" : "sheet";
+        ASSERT_TRUE(writeHelveticaPage(path(name + ".pdf"), spreadsheet(rows, columns, grouped)));
+        XPDFDocument document(autoreleasedPath(path(name + ".pdf")), autoreleasedPath(cmapSettingsPath()), nullptr,
+                              nullptr);
+        ASSERT_TRUE(document.isOpenSuccess());
+
+        const std::string xml = wordXML(&document, name + ".docx");
+        EXPECT_EQ(countOf(xml, "<w:tbl>"), 1u) << xml;
+        EXPECT_EQ(countOf(xml, "<w:tr>") + countOf(xml, "<w:tr "), size_t(rows + 2)) << xml;
+        EXPECT_EQ(countOf(xml, "<w:vMerge"), 0u) << xml;
+        EXPECT_NE(xml.find("w:color=\"FFFFFF\""), std::string::npos) << xml;
+        int figures = 0;
+        for (size_t at = xml.find("<w:tc>"); at != std::string::npos; at = xml.find("<w:tc>", at + 1)) {
+            const std::string cell = xml.substr(at, xml.find("</w:tc>", at) - at);
+            const std::string text = runTexts(cell);
+            if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])))
+                continue;
+            const size_t fill = cell.find("w:fill=\"");
+            ASSERT_NE(fill, std::string::npos) << cell;
+            EXPECT_EQ(cell.substr(fill + 8, 6), kSheetFillHex[std::stoi(text) % 4]) << text;
+            ++figures;
+        }
+        EXPECT_EQ(figures, rows * columns);
+
+        ASSERT_TRUE(exportPages(&document, path(name + ".txt"), {1}));
+        const std::string txt = readFile(path(name + ".txt"));
+        EXPECT_NE(txt.find(" Region\t Quarter 1"), std::string::npos) << txt;
+        EXPECT_NE(txt.find("\n Name\t W1\t W2\t W3\t W4\t W5\n"), std::string::npos) << txt;
+        for (int r = 0; r < rows; ++r) {
+            std::string line = "\n Site " + std::to_string(r + 1);
+            for (int c = 0; c < columns; ++c)
+                line += "\t " + std::to_string(sheetFigure(r, c));
+            EXPECT_NE(txt.find(line + "\n"), std::string::npos) << line << "\n" << txt;
+        }
+    }
 }
