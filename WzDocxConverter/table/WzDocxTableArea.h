@@ -62,7 +62,13 @@ public:
     // A curved or unclassified shape covering much of the area drawn next to
     // its rules, or bars of filled rules with a common start.
     bool isGraphChart();
-    // The gate: too many short rules, a flow chart, a chart, too few points,
+    // A plot's frame with its tick marks: a frame of long rules on every
+    // side and, inside it, only short rules that stand on the frame with one
+    // end and end in the open with the other.  No rule crosses the frame,
+    // so it has no cells.
+    bool isTickedFrame();
+    // The gate: too many short rules, a flow chart, a chart, a ticked
+    // frame, too few points,
     // a mere box, ragged rows, two filled shapes one inside the other, or
     // more columns than a document table holds reject the area.  An accepted
     // area drops the nested areas that fail the gate themselves (their rules

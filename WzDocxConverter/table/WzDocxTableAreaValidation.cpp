@@ -124,6 +124,71 @@ bool WzDocxTableArea::isGraphChart()
     return chart;
 }
 
+namespace {
+
+// The rules as drawn: a rule merged from parallel pieces stands for its
+// pieces (two ticks facing each other across a plot are merged into one
+// rule through it).
+void collectDrawnRules(WzArray* lines, int depth, std::vector<WzDocxTableLine*>* out)
+{
+    for (int64_t i = 0; lines && i < lines->count; ++i) {
+        WzDocxTableLine* line = dynamic_cast<WzDocxTableLine*>(lines->objects[i]);
+        if (!line) continue;
+        if (line->tableLines && line->tableLines->count > 0 && depth < 4)
+            collectDrawnRules(line->tableLines, depth + 1, out);
+        else
+            out->push_back(line);
+    }
+}
+
+} // namespace
+
+bool WzDocxTableArea::isTickedFrame()
+{
+    std::vector<WzDocxTableLine*> lines;
+    collectDrawnRules(tableLineArray, 0, &lines);
+    // The frame: the box of the rules longer than half the area across
+    // their direction.
+    float left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+    for (WzDocxTableLine* line : lines) {
+        const float extent = line->isHorizontalLine ? bounds.size.width : bounds.size.height;
+        if (!(line->lineLength > 0.5f * extent)) continue;
+        if (line->isHorizontalLine) {
+            top = std::min(top, line->startPoint.y);
+            bottom = std::max(bottom, line->startPoint.y);
+        } else {
+            left = std::min(left, line->startPoint.x);
+            right = std::max(right, line->startPoint.x);
+        }
+    }
+    if (!(right - left > 30 && bottom - top > 30)) return false;
+    constexpr float kNear = 2;
+    int ticks = 0;
+    for (WzDocxTableLine* line : lines) {
+        const bool level = line->isHorizontalLine;
+        // Where the rule lies across its direction, and its two ends along it.
+        const float at = level ? line->startPoint.y : line->startPoint.x;
+        const float from = level ? std::min(line->startPoint.x, line->endPoint.x)
+                                 : std::min(line->startPoint.y, line->endPoint.y);
+        const float to = level ? std::max(line->startPoint.x, line->endPoint.x)
+                               : std::max(line->startPoint.y, line->endPoint.y);
+        const float low = level ? top : left, high = level ? bottom : right;
+        const float start = level ? left : top, end = level ? right : bottom;
+        // The frame itself, or a piece of it.
+        const bool onFrame = std::fabs(at - low) < kNear || std::fabs(at - high) < kNear;
+        if (onFrame && from > start - kNear && to < end + kNear) continue;
+        // A tick: short beside the frame, inside it across, and standing on
+        // one of the frame's sides with one end only.
+        const bool shortRule = line->lineLength < std::min(20.0f, 0.2f * (end - start));
+        const bool inside = at > low + kNear && at < high - kNear;
+        const bool onStart = std::fabs(from - start) < kNear || std::fabs(to - start) < kNear;
+        const bool onEnd = std::fabs(from - end) < kNear || std::fabs(to - end) < kNear;
+        if (!(shortRule && inside && onStart != onEnd)) return false;
+        ++ticks;
+    }
+    return ticks >= 2;
+}
+
 bool WzDocxTableArea::isValidTableArea()
 {
     // 1. Short rules: more than half of them rejects the area; otherwise
@@ -137,8 +202,8 @@ bool WzDocxTableArea::isValidTableArea()
     for (int64_t i : shortAt) shortLineArray->addObject(tableLineArray->objects[i]);
     for (auto it = shortAt.rbegin(); it != shortAt.rend(); ++it) tableLineArray->removeObjectAtIndex(long(*it));
 
-    // 2, 3. Flow charts and charts.
-    if (isFlowChart() || isGraphChart()) return false;
+    // 2, 3. Flow charts, charts and plot frames.
+    if (isFlowChart() || isGraphChart() || isTickedFrame()) return false;
 
     // 4, 5. At least 6 points: 4 or 5 make a box, not a table.
     caculateIntersectionPoints();

@@ -281,6 +281,63 @@ TEST_F(TableConversionTest, OneFillOfSeveralRectanglesShadesEachCell) {
 
 namespace {
 
+// A plot in a page of text: a frame of 380 x 240 with tick marks `tick`
+// long standing inward on its four sides (eight across, seven up, as a
+// plotting program draws them, each side's marks facing the other's), the
+// legend words inside; `rule` adds a rule across the frame at its middle.
+std::string plotFrame(float tick, bool rule) {
+    std::string content = "BT /F1 11 Tf 72 760 Td (Figure 3 shows the response of both groups.) Tj ET 0 0 0 RG 0.5 w ";
+    char part[256];
+    const float x0 = 100, y0 = 400, x1 = 480, y1 = 640;
+    for (int i = 0; i < 8; ++i) {
+        const float x = x0 + i * (x1 - x0) / 7;
+        std::snprintf(part, sizeof part, "%.2f %.2f m %.2f %.2f l S %.2f %.2f m %.2f %.2f l S ", x, y0, x, y0 + tick, x,
+                      y1, x, y1 - tick);
+        content += part;
+    }
+    for (int i = 0; i < 7; ++i) {
+        const float y = y0 + i * (y1 - y0) / 6;
+        std::snprintf(part, sizeof part, "%.2f %.2f m %.2f %.2f l S %.2f %.2f m %.2f %.2f l S ", x0, y, x0 + tick, y,
+                      x1, y, x1 - tick, y);
+        content += part;
+    }
+    content += "100 400 380 240 re S ";
+    if (rule)
+        content += "100 520 m 480 520 l S ";
+    content += "BT /F1 9 Tf 140 597 Td (Control) Tj 0 -12 Td (Treated) Tj ET "
+               "BT /F1 11 Tf 72 360 Td (Figure 3: Response over time.) Tj ET";
+    return content;
+}
+
+}  // namespace
+
+// A plot's frame whose only inner lines are its tick marks is a drawing,
+// however long the marks (marks facing each other across the frame must
+// not be joined into rules through it): no table, the legend words whole.
+// A rule across the frame makes it a table again.
+TEST_F(TableConversionTest, PlotFrameWithTickMarksIsNoTable) {
+    const struct {
+        float tick;
+        bool rule;
+        bool table;
+    } cases[] = {{6, false, false}, {9, false, false}, {14, false, false}, {9, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.tick) + (c.rule ? " with a rule" : ""));
+        const std::string name = "plot" + std::to_string(int(c.tick)) + (c.rule ? "rule" : "");
+        ASSERT_TRUE(writeHelveticaPage(path(name + ".pdf"), plotFrame(c.tick, c.rule)));
+        XPDFDocument document(autoreleasedPath(path(name + ".pdf")), autoreleasedPath(cmapSettingsPath()), nullptr,
+                              nullptr);
+        ASSERT_TRUE(document.isOpenSuccess());
+        const std::string xml = wordXML(&document, name + ".docx");
+        EXPECT_EQ(countOf(xml, "<w:tbl>"), c.table ? 1u : 0u) << xml;
+        if (!c.table) {
+            EXPECT_EQ(countOf(runTexts(xml), "Control"), 1u) << xml;
+        }
+    }
+}
+
+namespace {
+
 // The palette of the spreadsheet below and the fill each figure gets.
 const char* const kSheetFills[] = {"1 0.8 0.6", "0.6 0.8 1", "0.8 1 0.6", "1 0.6 0.8"};
 const char* const kSheetFillHex[] = {"FFCC99", "99CCFF", "CCFF99", "FF99CC"};
