@@ -264,8 +264,10 @@ void WzDocxRunImage::writeWithXMLWriter(WzXMLFileWriter* writer)
         append(style, "mso-position-vertical-relative:%s;", "page");
     }
     writer->writeAttribute("style", style.c_str());
-    // A shape is outlined unless told otherwise: a picture has no frame.
+    // A shape is outlined and filled white unless told otherwise: a picture
+    // has no frame, and what lies under its transparent pixels shows.
     writer->writeAttribute("stroked", "f");
+    writer->writeAttribute("filled", "f");
 
     writer->writeStartElementWithNamespace(v, "imagedata");
     // An image without a relationship (its file is missing) names no part.

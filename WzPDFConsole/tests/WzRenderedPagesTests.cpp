@@ -134,8 +134,8 @@ std::string circle(double cx, double cy, double r)
     return text;
 }
 
-// One A4 page for each kind of drawing; pages 2 to 4 carry three lines of
-// main text so that the drawing is not the page's main content.
+// One A4 page for each kind of drawing; pages 2 to 4 and 6 carry three
+// lines of main text so that the drawing is not the page's main content.
 std::string writeDrawingsPDF(const std::string &path)
 {
     PDFTestWriter pdf;
@@ -145,10 +145,20 @@ std::string writeDrawingsPDF(const std::string &path)
     std::string pixels = "\x14\x14\x78";
     for (int i = 0; i < 15; ++i) pixels += "\xfa\xf0\xc8";
     const int image = pdf.addStream("/Type /XObject /Subtype /Image /Width 4 /Height 4 /ColorSpace /DeviceRGB /BitsPerComponent 8", pixels);
-    const std::string resources = "<< /Font << /F1 " + PDFTestWriter::ref(font) + " >> /XObject << /Im1 " + PDFTestWriter::ref(image) + " >> >>";
+    // 8 x 8 pixels of blue, transparent but for the middle 2 x 2.
+    std::string alpha(64, '\0');
+    for (int y : {3, 4})
+        for (int x : {3, 4}) alpha[size_t(y * 8 + x)] = '\xff';
+    const int mask = pdf.addStream("/Type /XObject /Subtype /Image /Width 8 /Height 8 /ColorSpace /DeviceGray /BitsPerComponent 8", alpha);
+    std::string blue;
+    for (int i = 0; i < 64; ++i) blue += "\x00\x00\xff";
+    const int dot = pdf.addStream("/Type /XObject /Subtype /Image /Width 8 /Height 8 /ColorSpace /DeviceRGB /BitsPerComponent 8 /SMask " +
+                                      PDFTestWriter::ref(mask), blue);
+    const std::string resources = "<< /Font << /F1 " + PDFTestWriter::ref(font) + " >> /XObject << /Im1 " + PDFTestWriter::ref(image) +
+                                  " /Dot " + PDFTestWriter::ref(dot) + " >> >>";
     const std::string mainText = "BT /F1 12 Tf 72 760 Td (Main text of the page, first line.) Tj 0 -16 Td "
                                  "(Main text of the page, second line.) Tj 0 -16 Td (Main text of the page, third line.) Tj ET\n";
-    std::vector<PDFTestWriter::Page> pages(5);
+    std::vector<PDFTestWriter::Page> pages(6);
     pages[0].content = "0.4 g 72 600 150 80 re f\n1 0 0 rg " + circle(330, 640, 40) +
                        "0 0 1 rg 430 600 m 530 600 l 480 690 l h f\n0 0 1 RG 3 w 72 540 m 520 540 l S\n";
     pages[1].content = mainText + "BT /F1 24 Tf 0.866 0.5 -0.5 0.866 120 500 Tm (Tilted thirty degrees) Tj ET\n";
@@ -158,6 +168,7 @@ std::string writeDrawingsPDF(const std::string &path)
                        "72 700 m 72 610 l 222 700 m 222 610 l 372 700 m 372 610 l S\n"
                        "BT /F1 12 Tf 80 680 Td (Name) Tj 150 0 Td (Value) Tj -150 -30 Td (Alpha) Tj 150 0 Td (12) Tj "
                        "-150 -30 Td (Beta) Tj 150 0 Td (34) Tj ET\n";
+    pages[5].content = mainText + "1 0 0 rg 72 300 450 200 re f\nq 200 0 0 160 150 320 cm /Dot Do Q\n";
     for (PDFTestWriter::Page &page : pages) {
         page.mediaBox = "0 0 595 842";
         page.resources = resources;
@@ -259,6 +270,7 @@ TEST_F(WzRenderedPagesTest, EachDrawnObjectsInkLiesWhereThePDFsDoes)
         {"picture without a frame", 3, {190, 490, 410, 630}, 0.9},
         {"rotated two-line text box", 4, {176, 390, 236, 550}, 0.9},
         {"ruled table", 5, {66, 604, 378, 706}, 0.9},
+        {"red rectangle under a picture transparent but for a dot", 6, {66, 294, 528, 506}, 0.9},
     };
     for (const DrawnObject &object : objects) {
         const size_t i = size_t(object.page - 1);
