@@ -178,6 +178,66 @@ bool XPDFImageKitCanvas::isWholeCanvas(WzRect pixels) const
     return pixels.origin.x == 0.0f && pixels.origin.y == 0.0f && pixels.size.width == static_cast<float>(width_) && pixels.size.height == static_cast<float>(height_);
 }
 
+bool XPDFImageKitCanvas::visiblePixels(WzRect pixels, WzRect *visible) const
+{
+    int x0 = 0, y0 = 0, w = 0, h = 0;
+    if (!pixels_ || !clampedPixels(pixels, &x0, &y0, &w, &h)) {
+        return false;
+    }
+    // Whether a pixel, or either of two, has alpha.
+    auto alphaAt = [](const unsigned char *p) { return p[3] != 0; };
+    auto pairHasAlpha = [](const unsigned char *p) { return (p[3] | p[7]) != 0; };
+    agg::rendering_buffer source(pixels_.get(), static_cast<unsigned>(width_), static_cast<unsigned>(height_), stride_);
+    const int end = x0 + w;
+    int left = end, right = -1, top = -1, bottom = -1;
+    for (int y = y0; y < y0 + h; ++y) {
+        const unsigned char *row = source.row_ptr(y);
+        // The row's first pixel with alpha, if any.
+        int x = x0;
+        while (x + 1 < end && !pairHasAlpha(row + kBytesPerPixel * static_cast<size_t>(x))) {
+            x += 2;
+        }
+        while (x < end && !alphaAt(row + kBytesPerPixel * static_cast<size_t>(x))) {
+            ++x;
+        }
+        if (x == end) {
+            continue;
+        }
+        if (top < 0) {
+            top = y;
+        }
+        bottom = y;
+        left = std::min(left, x);
+        // Its last one, looked for only right of the box found so far.
+        const int from = std::max(right, x);
+        int r = end - 1;
+        while (r - 1 > from && !pairHasAlpha(row + kBytesPerPixel * static_cast<size_t>(r - 1))) {
+            r -= 2;
+        }
+        while (r > from && !alphaAt(row + kBytesPerPixel * static_cast<size_t>(r))) {
+            --r;
+        }
+        right = std::max(right, r);
+    }
+    if (top < 0) {
+        return false;
+    }
+    *visible = WzRect{{static_cast<float>(left), static_cast<float>(top)}, {static_cast<float>(right - left + 1), static_cast<float>(bottom - top + 1)}};
+    return true;
+}
+
+WzRect XPDFImageKitCanvas::PartOfPageRect(WzRect pageRect, WzRect pixels, WzRect part)
+{
+    if (!(pixels.size.width > 0) || !(pixels.size.height > 0)) {
+        return pageRect;
+    }
+    const double sx = static_cast<double>(pageRect.size.width) / pixels.size.width;
+    const double sy = static_cast<double>(pageRect.size.height) / pixels.size.height;
+    return WzRect{{static_cast<float>(pageRect.origin.x + (static_cast<double>(part.origin.x) - pixels.origin.x) * sx),
+                   static_cast<float>(pageRect.origin.y + (static_cast<double>(part.origin.y) - pixels.origin.y) * sy)},
+                  {static_cast<float>(part.size.width * sx), static_cast<float>(part.size.height * sy)}};
+}
+
 bool XPDFImageKitCanvas::clampedPixels(WzRect pixels, int *x, int *y, int *width, int *height) const
 {
     const int x1 = pixelEdge(pixels.origin.x, width_), y1 = pixelEdge(pixels.origin.y, height_);

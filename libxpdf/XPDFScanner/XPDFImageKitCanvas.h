@@ -66,6 +66,15 @@ public:
     WzRect pixelRect(WzRect pageRect) const;
     // True when `pixels` is exactly the whole canvas.
     bool isWholeCanvas(WzRect pixels) const;
+    // The smallest box of whole canvas pixels within `pixels` (cut at the
+    // canvas) that holds every pixel with some alpha there; false when no
+    // pixel of `pixels` has any. A picture is written no larger than that:
+    // a shading painted over a page-sized canvas (a slide's round bullet)
+    // shows on a few hundred of its pixels.
+    bool visiblePixels(WzRect pixels, WzRect *visible) const;
+    // The part of `pageRect`, which `pixels` shows, that the pixels `part`
+    // of them show: every pixel kept stays where it was on the page.
+    static WzRect PartOfPageRect(WzRect pageRect, WzRect pixels, WzRect part);
 
     // Says that every pixel of `pixels` (page units, as writePNG's crop is
     // found) will be written before the canvas is done with: each 2 MB

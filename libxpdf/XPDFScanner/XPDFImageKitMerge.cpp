@@ -217,12 +217,17 @@ WzString *MergeImageFiles(WzArray *items, WzSize contextSize, WzTransform scale,
     for (int64_t i = 0; i < items->count; ++i) {
         drawer.draw(dynamic_cast<XPDFImageFile *>(items->objectAtIndex(static_cast<int>(i))));
     }
+    WzRect crop = canvas.pixelRect(merged);
+    // Cut to the pixels the pictures left with some alpha (masks merged
+    // over a page leave most of it clear); none is no picture.
+    WzRect visible = WzRectZero;
+    if (crop.size.width <= 0 || !canvas.visiblePixels(crop, &visible)) {
+        return nullptr;
+    }
+    merged = XPDFImageKitCanvas::PartOfPageRect(merged, crop, visible);
+    crop = visible;
     if (frame) {
         *frame = merged;
-    }
-    WzRect crop = canvas.pixelRect(merged);
-    if (crop.size.width <= 0) {
-        return nullptr;
     }
     WzString *path = canvas.writePNG(crop, false, ImageKitNewFilePath(folder, key, "", "ImagesMerged", "PNG"));
     if (cache && path) {

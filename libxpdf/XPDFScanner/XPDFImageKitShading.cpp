@@ -252,13 +252,21 @@ WzString *DrawShadingInContextSize(WzSize contextSize, GfxPath *path, GfxShading
     agg.concatTransformCTM(AGGMatrixFromWzTransform(shadingTransform));
     DrawShading(agg, path, shading, shadingTransform, key, folder);
 
-    const WzRect reflected = WzRect{{r.origin.x, page.size.height - r.origin.y - r.size.height}, r.size};
-    if (clipRect) {
-        *clipRect = reflected;
-    }
     WzRect crop = canvas.pixelRect(r);
     if (crop.size.width <= 0) {
         return nullptr;
+    }
+    // The picture is cut to the pixels the shading painted; one that painted
+    // none is no picture.
+    WzRect visible = WzRectZero;
+    if (!canvas.visiblePixels(crop, &visible)) {
+        return nullptr;
+    }
+    r = XPDFImageKitCanvas::PartOfPageRect(r, crop, visible);
+    crop = visible;
+    const WzRect reflected = WzRect{{r.origin.x, page.size.height - r.origin.y - r.size.height}, r.size};
+    if (clipRect) {
+        *clipRect = reflected;
     }
     // A shading picture is a gradient: packed as one.
     WzString *file = canvas.writePNG(crop, true, ImageKitNewFilePath(folder, key, "Shading", "Shading", "PNG"), true);

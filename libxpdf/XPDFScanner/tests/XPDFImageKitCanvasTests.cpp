@@ -42,6 +42,26 @@ void paint(Agg2D &canvas, const std::vector<Box> &boxes)
     }
 }
 
+// The boxes painted on a canvas of the page and, the same way, on pixels of
+// our own in the canvas's layout (rows running up with `bottomUp`).
+struct TwoPaintings {
+    XPDFImageKitCanvas canvas;
+    std::vector<unsigned char> pixels;
+    agg::rendering_buffer rows;
+};
+
+void paintTwice(WzSize page, bool bottomUp, const std::vector<Box> &boxes, TwoPaintings *out)
+{
+    ASSERT_EQ(out->canvas.open(page, WzTransformIdentity, bottomUp), XPDFImageKitCanvas::Status::Ready);
+    paint(out->canvas.canvas(), boxes);
+    const int width = out->canvas.width(), height = out->canvas.height();
+    out->pixels.assign(static_cast<size_t>(width) * height * 4, 0);
+    Agg2D reference;
+    reference.attach(out->pixels.data(), width, height, (bottomUp ? -1 : 1) * width * 4);
+    paint(reference, boxes);
+    out->rows.attach(out->pixels.data(), width, height, (bottomUp ? -1 : 1) * width * 4);
+}
+
 } // namespace
 
 // A rectangle of the canvas written as PNG gives the file the literal
@@ -71,17 +91,11 @@ TEST_F(PictureTest, CanvasRectangleEqualsItsCopySaved)
                              {static_cast<float>(1 + std::rand() % 90), static_cast<float>(1 + std::rand() % 70)}};
         SCOPED_TRACE(round);
 
-        XPDFImageKitCanvas canvas;
-        ASSERT_EQ(canvas.open(page, WzTransformIdentity, bottomUp), XPDFImageKitCanvas::Status::Ready);
-        paint(canvas.canvas(), boxes);
-
         // The same drawing on pixels of our own, cut and saved the long way.
-        const int width = canvas.width(), height = canvas.height();
-        std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4, 0);
-        Agg2D reference;
-        reference.attach(pixels.data(), width, height, (bottomUp ? -1 : 1) * width * 4);
-        paint(reference, boxes);
-        agg::rendering_buffer source(pixels.data(), width, height, (bottomUp ? -1 : 1) * width * 4);
+        TwoPaintings painted;
+        paintTwice(page, bottomUp, boxes, &painted);
+        XPDFImageKitCanvas &canvas = painted.canvas;
+        agg::rendering_buffer &source = painted.rows;
         const int rect[4] = {static_cast<int>(crop.origin.x), static_cast<int>(crop.origin.y), static_cast<int>(crop.origin.x + crop.size.width),
                              static_cast<int>(crop.origin.y + crop.size.height)};
         agg::rendering_buffer copy;
@@ -170,5 +184,50 @@ TEST_F(PictureTest, TransparentPixelsTakeTheColourOfTheNearestVisibleOne)
             }
         }
         EXPECT_EQ(wrong, 0) << width << "x" << height;
+    }
+}
+
+// The box of the pixels with alpha within a rectangle of the canvas is the
+// one a look at every pixel finds, on random sparse canvases (boxes of a
+// few pixels, some fully transparent), rows running either way, odd and
+// even widths, rectangles reaching past the canvas or holding nothing.
+TEST_F(PictureTest, VisiblePixelsAreTheBoxOfEveryPixelWithAlpha)
+{
+    std::srand(58);
+    for (int round = 0; round < 300; ++round) {
+        const WzSize page = {static_cast<float>(1 + std::rand() % 40), static_cast<float>(1 + std::rand() % 30)};
+        const bool bottomUp = std::rand() % 2 == 1;
+        std::vector<Box> boxes;
+        for (int i = std::rand() % 4; i > 0; --i) {
+            const double x = std::rand() % 44 - 2, y = std::rand() % 34 - 2;
+            boxes.push_back({x, y, x + 1 + std::rand() % 4, y + 1 + std::rand() % 3, 200, 10, 10, unsigned(std::rand() % 3 == 0 ? 0 : 1 + std::rand() % 255)});
+        }
+        const WzRect crop = {{static_cast<float>(std::rand() % 30 - 5), static_cast<float>(std::rand() % 24 - 5)},
+                             {static_cast<float>(1 + std::rand() % 40), static_cast<float>(1 + std::rand() % 30)}};
+        SCOPED_TRACE(round);
+        // Every pixel of the rectangle cut at the canvas, read on the same
+        // drawing on pixels of our own.
+        TwoPaintings painted;
+        paintTwice(page, bottomUp, boxes, &painted);
+        XPDFImageKitCanvas &canvas = painted.canvas;
+        const agg::rendering_buffer &rows = painted.rows;
+        const int width = canvas.width(), height = canvas.height();
+        int left = width, right = -1, top = height, bottom = -1;
+        for (int y = std::max(0, int(crop.origin.y)); y < std::min(height, int(crop.origin.y + crop.size.height)); ++y) {
+            for (int x = std::max(0, int(crop.origin.x)); x < std::min(width, int(crop.origin.x + crop.size.width)); ++x) {
+                if (rows.row_ptr(y)[4 * x + 3] != 0) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        WzRect visible = {{-1, -1}, {-1, -1}};
+        const bool any = canvas.visiblePixels(crop, &visible);
+        ASSERT_EQ(any, right >= 0);
+        if (any) {
+            expectRect(visible, left, top, right - left + 1, bottom - top + 1);
+        }
     }
 }

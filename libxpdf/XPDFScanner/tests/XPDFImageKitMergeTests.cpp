@@ -101,18 +101,19 @@ TEST_F(MergePictures, LaterItemsArePaintedOnTopAndOpaque)
     }
 }
 
-// The frame is cut at the page edge, at the scale asked for; an item that
-// cannot be read still widens the frame.
+// The frame is cut at the page edge, at the scale asked for, and to the
+// pixels the pictures painted: an item that cannot be read paints none and
+// does not widen it.
 TEST_F(MergePictures, FrameIsCutAtThePageAndScaled)
 {
-    WzString *path = merge(itemsOf({{red(), {{20, 20}, {20, 20}}}, {sources_.file("missing.png"), {{40, 40}, {30, 30}}}}), WzSize{50, 50}, 2);
+    WzString *path = merge(itemsOf({{sources_.file("missing.png"), {{0, 0}, {10, 10}}}, {red(), {{20, 20}, {40, 40}}}}), WzSize{50, 50}, 2);
     ASSERT_NE(path, nullptr);
     expectRect(frame_, 20, 20, 30, 30);
     scannertest::Picture p = load(path->UTF8String());
     ASSERT_EQ(p.width, 60);
     ASSERT_EQ(p.height, 60);
-    EXPECT_EQ(pixel(p, 20, 20), kRed);
-    EXPECT_EQ(pixel(p, 50, 50)[3], 0);  // transparent (in the colour of the nearest picture)
+    EXPECT_EQ(pixel(p, 0, 0), kRed);
+    EXPECT_EQ(pixel(p, 59, 59), kRed);
 }
 
 // A rotated item is drawn through its transform into the unit square, and

@@ -72,18 +72,6 @@ bool near(const Rgba &a, const Rgba &b, int tolerance)
     return true;
 }
 
-bool allClear(const scannertest::Picture &p)
-{
-    for (int y = 0; y < p.height; ++y) {
-        for (int x = 0; x < p.width; ++x) {
-            if (pixel(p, x, y)[3] != 0) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 class ShadingTest : public PictureTest {
 protected:
     WzString *draw(GfxShading *shading, WzArray *clipPaths, float scale = 1, WzTransform shadingTransform = WzTransformIdentity, WzTransform transform = WzTransformIdentity,
@@ -209,7 +197,9 @@ TEST_F(ShadingTest, LargePicturesAreDrawnAtFewerPixels)
 
     // A page whose canvas at the scale asked for is out of reach (40000
     // pixels wide) still has its shading over it, at fewer pixels.
-    WzString *path = draw(shading.get(), nullptr, 2, WzTransformIdentity, WzTransformIdentity, {20000, 20000});
+    ParsedShading across(axial("0 0 20000 0"));
+    ASSERT_NE(across.get(), nullptr);
+    WzString *path = draw(across.get(), nullptr, 2, WzTransformIdentity, WzTransformIdentity, {20000, 20000});
     ASSERT_NE(path, nullptr);
     expectRect(rect_, 0, 0, 20000, 20000);
     scannertest::Picture p = load(path->UTF8String());
@@ -233,20 +223,30 @@ TEST_F(ShadingTest, ClippedShadingsAreTheWholePagesPixelsAtTheClip)
         ASSERT_NE(shading, nullptr);
         WzString *whole = draw(shading, nullptr);
         ASSERT_NE(whole, nullptr);
+        const WzRect wholeRect = rect_;
         const scannertest::Picture page = load(whole->UTF8String());
-        ASSERT_EQ(page.width, 200);
+        ASSERT_EQ(page.width, static_cast<int>(wholeRect.size.width));
         for (WzRect clip : {WzRect{{30, 40}, {50, 20}}, WzRect{{0, 0}, {7, 200}}, WzRect{{120, 150}, {80, 50}}}) {
             SCOPED_TRACE(std::to_string(clip.origin.x) + "," + std::to_string(clip.origin.y));
             WzString *path = draw(shading, clips({clip}));
             ASSERT_NE(path, nullptr);
             const scannertest::Picture p = load(path->UTF8String());
-            ASSERT_EQ(p.width, static_cast<int>(clip.size.width));
-            ASSERT_EQ(p.height, static_cast<int>(clip.size.height));
-            const int left = static_cast<int>(clip.origin.x), top = 200 - static_cast<int>(clip.origin.y + clip.size.height);
+            // Within the clip (its box reflected on the page), as many
+            // pixels as units.
+            const float clipTop = 200 - clip.origin.y - clip.size.height;
+            EXPECT_GE(rect_.origin.x, clip.origin.x);
+            EXPECT_GE(rect_.origin.y, clipTop);
+            EXPECT_LE(rect_.origin.x + rect_.size.width, clip.origin.x + clip.size.width);
+            EXPECT_LE(rect_.origin.y + rect_.size.height, clipTop + clip.size.height);
+            ASSERT_EQ(p.width, static_cast<int>(rect_.size.width));
+            ASSERT_EQ(p.height, static_cast<int>(rect_.size.height));
+            const int left = static_cast<int>(rect_.origin.x - wholeRect.origin.x), top = static_cast<int>(rect_.origin.y - wholeRect.origin.y);
             int wrong = 0;
             for (int y = 0; y < p.height; ++y) {
                 for (int x = 0; x < p.width; ++x) {
-                    const Rgba seen = pixel(p, x, y), wanted = pixel(page, left + x, top + y);
+                    const Rgba seen = pixel(p, x, y);
+                    const bool onPage = left + x >= 0 && top + y >= 0 && left + x < page.width && top + y < page.height;
+                    const Rgba wanted = onPage ? pixel(page, left + x, top + y) : Rgba{0, 0, 0, 0};
                     wrong += (seen[3] != 0 || wanted[3] != 0) && !near(seen, wanted, 2);
                 }
             }
@@ -256,8 +256,8 @@ TEST_F(ShadingTest, ClippedShadingsAreTheWholePagesPixelsAtTheClip)
 }
 
 // Shadings that paint nothing, an axis without direction and radial
-// circles of one radius, give a transparent picture of the clip box.
-TEST_F(ShadingTest, UnpaintedShadingsAreTransparent)
+// circles of one radius, give no picture and leave no file.
+TEST_F(ShadingTest, UnpaintedShadingsGiveNoPicture)
 {
     const std::string shadings[] = {
         "<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [50 50 40 50 50 40] " + std::string(kRedToBlue) + " >>",
@@ -267,21 +267,18 @@ TEST_F(ShadingTest, UnpaintedShadingsAreTransparent)
         SCOPED_TRACE(dict);
         ParsedShading shading(dict);
         ASSERT_NE(shading.get(), nullptr);
-        WzString *path = draw(shading.get(), clips({{{10, 10}, {40, 30}}}));
-        ASSERT_NE(path, nullptr);
-        expectRect(rect_, 10, 160, 40, 30);
-        scannertest::Picture p = load(path->UTF8String());
-        EXPECT_EQ(p.width, 40);
-        EXPECT_EQ(p.height, 30);
-        EXPECT_TRUE(allClear(p));
+        EXPECT_EQ(draw(shading.get(), clips({{{10, 10}, {40, 30}}})), nullptr);
+        EXPECT_EQ(draw(shading.get(), nullptr), nullptr);
     }
+    EXPECT_TRUE(mediaFiles().empty());
 }
 
 // A radial shading is painted as a ring around its centre, start colour
 // within the inner circle and end colour at the outer one; beyond a circle
 // only where the shading extends past it, transparent elsewhere.  Circles
-// that shrink run the colours the other way.  (Page 100 x 100, whole page:
-// the centre of the picture's pixel (x, y) is page (x + 0.5, 99.5 - y).)
+// that shrink run the colours the other way.  The picture is cut to the
+// box of what is painted.  (Page 100 x 100: probes are pixels (x, y) of the
+// whole page, whose centre is page (x + 0.5, 99.5 - y).)
 TEST_F(ShadingTest, RadialShadingsArePaintedAsRings)
 {
     const Rgba kClear = {0, 0, 0, 0};
@@ -294,13 +291,14 @@ TEST_F(ShadingTest, RadialShadingsArePaintedAsRings)
         const char *what;
         const char *coords;
         const char *extend;
+        WzRect frame;  // the picture's, y down from the page's top
         std::vector<Probe> probes;
     } cases[] = {
-        {"disc", "50 50 0 50 50 40", "", {{50, 49, kRed}, {50, 10, kBlue}, {50, 5, kClear}, {95, 95, kClear}, {50, 30, {0, 0, 0, 1}}}},
-        {"disc extended", "50 50 0 50 50 40", "/Extend [true true]", {{50, 49, kRed}, {50, 5, kBlue}, {95, 95, kBlue}}},
-        {"ring", "50 50 20 50 50 40", "", {{50, 49, kClear}, {50, 29, kRed}, {50, 10, kBlue}, {50, 5, kClear}}},
-        {"ring extended inwards", "50 50 20 50 50 40", "/Extend [true false]", {{50, 49, kRed}, {50, 5, kClear}}},
-        {"shrinking", "50 50 40 50 50 0", "", {{50, 49, kBlue}, {50, 10, kRed}, {50, 5, kClear}}},
+        {"disc", "50 50 0 50 50 40", "", {{10, 10}, {80, 80}}, {{50, 49, kRed}, {50, 10, kBlue}, {50, 5, kClear}, {95, 95, kClear}, {50, 30, {0, 0, 0, 1}}}},
+        {"disc extended", "50 50 0 50 50 40", "/Extend [true true]", {{0, 0}, {100, 100}}, {{50, 49, kRed}, {50, 5, kBlue}, {95, 95, kBlue}}},
+        {"ring", "50 50 20 50 50 40", "", {{10, 10}, {80, 80}}, {{50, 49, kClear}, {50, 29, kRed}, {50, 10, kBlue}, {50, 5, kClear}}},
+        {"ring extended inwards", "50 50 20 50 50 40", "/Extend [true false]", {{10, 10}, {80, 80}}, {{50, 49, kRed}, {50, 5, kClear}}},
+        {"shrinking", "50 50 40 50 50 0", "", {{10, 10}, {80, 80}}, {{50, 49, kBlue}, {50, 10, kRed}, {50, 5, kClear}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -308,11 +306,14 @@ TEST_F(ShadingTest, RadialShadingsArePaintedAsRings)
         ASSERT_NE(shading.get(), nullptr);
         WzString *path = draw(shading.get(), nullptr, 1, WzTransformIdentity, WzTransformIdentity, {100, 100});
         ASSERT_NE(path, nullptr);
+        expectRect(rect_, c.frame.origin.x, c.frame.origin.y, c.frame.size.width, c.frame.size.height);
         scannertest::Picture p = load(path->UTF8String());
-        ASSERT_EQ(p.width, 100);
-        ASSERT_EQ(p.height, 100);
+        ASSERT_EQ(p.width, static_cast<int>(c.frame.size.width));
+        ASSERT_EQ(p.height, static_cast<int>(c.frame.size.height));
         for (const Probe &probe : c.probes) {
-            const Rgba seen = pixel(p, probe.x, probe.y);
+            const int x = probe.x - static_cast<int>(c.frame.origin.x), y = probe.y - static_cast<int>(c.frame.origin.y);
+            const bool inside = x >= 0 && y >= 0 && x < p.width && y < p.height;
+            const Rgba seen = inside ? pixel(p, x, y) : Rgba{0, 0, 0, 0};
             const std::string at = std::to_string(probe.x) + "," + std::to_string(probe.y) + ": " + std::to_string(seen[0]) + " " + std::to_string(seen[1]) + " " +
                                    std::to_string(seen[2]) + " " + std::to_string(seen[3]);
             if (probe.colour[3] == 1) {
