@@ -22,6 +22,7 @@
 #include "WzString.h"
 #include "XPDFImagePixelStore.h"
 #include "XPDFRGBLineMemo.h"
+#include "XPDFStreamBytes.h"
 #include "libagg.h"
 
 namespace {
@@ -151,14 +152,8 @@ public:
         }
         raw_.resize((samples * static_cast<size_t>(bits) + 7) / 8);
         samples_.resize(samples);
-        str_->reset();
+        bytes_ = std::make_unique<XPDFStreamBytes>(str_);
         open_ = true;
-    }
-    ~SampleRows()
-    {
-        if (open_) {
-            str_->close();
-        }
     }
     SampleRows(const SampleRows &) = delete;
     SampleRows &operator=(const SampleRows &) = delete;
@@ -172,15 +167,7 @@ public:
         if (!open_ || ended_) {
             return false;
         }
-        size_t got = 0;
-        while (got < raw_.size()) {
-            int n = str_->doGetChars(static_cast<int>(raw_.size() - got), raw_.data() + got);
-            if (n <= 0) {
-                break;
-            }
-            got += static_cast<size_t>(n);
-        }
-        if (got < raw_.size()) {
+        if (bytes_->read(raw_.data(), raw_.size()) < raw_.size()) {
             ended_ = true;
             return false;
         }
@@ -232,6 +219,7 @@ private:
     bool ended_ = false;
     std::vector<unsigned char> raw_;
     std::vector<unsigned char> samples_;
+    std::unique_ptr<XPDFStreamBytes> bytes_;  // closes the stream when done
 };
 
 // Decodes an image through its colour map into rows of RGB (3 channels),
