@@ -37,15 +37,9 @@ set(WZ_SANITIZER_ENV
   "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp"
   "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
 
-# The package checker lives in the shared folder beside the checkout (for a
-# worktree, beside the folder that holds the worktrees).
-set(WZ_DOCX_VALIDATE_PATH "${CMAKE_SOURCE_DIR}/../shared/tools/docx-validate")
-foreach(candidate "${CMAKE_SOURCE_DIR}/../shared" "${CMAKE_SOURCE_DIR}/../../shared")
-  if(EXISTS "${candidate}/tools/docx-validate")
-    get_filename_component(WZ_DOCX_VALIDATE_PATH "${candidate}/tools/docx-validate" ABSOLUTE)
-    break()
-  endif()
-endforeach()
+# The package checker and the schemas it reads are part of the tree, so a
+# checkout needs nothing beside it to test itself.
+set(WZ_DOCX_VALIDATE_PATH "${CMAKE_SOURCE_DIR}/tools/docx-validate")
 
 # wz_library(NAME folder sources...): a static library whose public include
 # folder is the folder itself.  Sources are globbed by the caller.

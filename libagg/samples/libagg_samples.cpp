@@ -1,9 +1,12 @@
 // Renders every sample scene of the imaging library into a white buffer and
 // writes it as "<scene>.png" into the folder given as the only argument (by
 // default the samples folder of the build tree), then runs the scenes that
-// write files of their own.  Each path written is printed.
+// write files of their own.  Each path written is printed.  The folder is
+// made when it does not exist.
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -80,6 +83,15 @@ unsigned BytesPerPixel(Layout layout) { return layout == kRGBA ? 4 : 3; }
 int main(int argc, char** argv)
 {
     const std::string folder = argc > 1 ? argv[1] : LIBAGG_SAMPLES_DIR;
+    // A folder that does not exist yet is made; one that cannot be is
+    // reported once, instead of once for every scene.
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder)) {
+        std::fprintf(stderr, "could not make the folder %s: %s\n", folder.c_str(),
+                     (error ? error : std::make_error_code(std::errc::not_a_directory)).message().c_str());
+        return 1;
+    }
     int status = 0;
     for (const Scene& scene : kScenes) {
         std::vector<unsigned char> buffer(

@@ -2,7 +2,7 @@
 #define DOCX_FRAGMENT_CHECK_H
 
 // Checks WordprocessingML written by a test with the package checker
-// (shared/tools/docx-validate): the fragment becomes the body of the main
+// (tools/docx-validate): the fragment becomes the body of the main
 // document part of a minimal package (content types, package relationships,
 // document), which is zipped and handed to the checker.
 //
