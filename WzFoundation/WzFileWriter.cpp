@@ -3,17 +3,19 @@
 #include "WzString.h"
 #include "WzUTF8.h"
 
+#include <cerrno>
 #include <cstring>
 
 WzFileWriter::WzFileWriter()
     : _filePath(nullptr), _level(0), _indentation("\t"), _linebreak("\n"), _handle(nullptr),
-      _error(false), _buffered(0) {}
+      _error(false), _errorNumber(0), _buffered(0) {}
 
 WzFileWriter::~WzFileWriter() { _forgetFile(); }
 
 void WzFileWriter::_forgetFile() {
     closeFile();
     _error = false;
+    _errorNumber = 0;
     if (_filePath) _filePath->release();
     _filePath = nullptr;
 }
@@ -21,9 +23,10 @@ void WzFileWriter::_forgetFile() {
 void WzFileWriter::_openFile(WzString* path, bool writeBOM) {
     _forgetFile();
     if (path) _filePath = path->retain();
+    errno = 0;
     _handle = path ? wz_fopen_utf8(path->UTF8String(), "wb") : nullptr;
     if (!_handle) {
-        _error = true;
+        _setError();
         return;
     }
     if (!_buffer) _buffer.reset(new char[kBufferSize]);
@@ -40,14 +43,16 @@ void WzFileWriter::_copyInto(WzFileWriter* copy) const {
 bool WzFileWriter::closeFile() {
     if (_handle) {
         _flushBuffer();
-        if (fclose(_handle) != 0) _error = true;
+        errno = 0;
+        if (fclose(_handle) != 0) _setError();
         _handle = nullptr;
     }
     return !_error;
 }
 
 void WzFileWriter::_flushBuffer() {
-    if (_buffered > 0 && fwrite(_buffer.get(), 1, _buffered, _handle) != _buffered) _error = true;
+    errno = 0;
+    if (_buffered > 0 && fwrite(_buffer.get(), 1, _buffered, _handle) != _buffered) _setError();
     _buffered = 0;
 }
 
@@ -56,12 +61,18 @@ void WzFileWriter::_writeBytes(const char* bytes, size_t count) {
     if (count > kBufferSize - _buffered) {
         _flushBuffer();
         if (count >= kBufferSize) {
-            if (fwrite(bytes, 1, count, _handle) != count) _error = true;
+            errno = 0;
+            if (fwrite(bytes, 1, count, _handle) != count) _setError();
             return;
         }
     }
     memcpy(_buffer.get() + _buffered, bytes, count);
     _buffered += count;
+}
+
+void WzFileWriter::_setError() {
+    if (!_error) _errorNumber = errno;
+    _error = true;
 }
 
 char* WzFileWriter::_reserve(size_t count) {

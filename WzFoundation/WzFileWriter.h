@@ -30,6 +30,9 @@ public:
     bool isOk() const { return _handle != nullptr; }
     // True once opening the path, a write or the close failed.
     bool hasError() const { return _error; }
+    // The system's error number of the first failure (ENOSPC for a full
+    // disk); 0 while nothing failed or when the system gave none.
+    int errorNumber() const { return _errorNumber; }
     // Closes the file and forgets it; later writes write nothing.  False when
     // the error flag is set: something could not be written, or the path
     // could not be opened.
@@ -100,9 +103,12 @@ private:
     static constexpr size_t kBufferSize = 65536;
     // Hands the gathered bytes to the stream.
     void _flushBuffer();
+    // Sets the error flag, keeping errno of the first failure.
+    void _setError();
 
     FILE* _handle;
     bool _error;
+    int _errorNumber;
     std::unique_ptr<char[]> _buffer;
     size_t _buffered;
 };

@@ -221,6 +221,15 @@ std::string folderOf(const std::string &path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+// Whether the path's last component names a folder rather than a file:
+// nothing after its last '/', ".", "..".
+bool namesAFolder(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return name.empty() || name == "." || name == "..";
+}
+
 // The default output: the source's folder, its file name less the extension,
 // "." and the format.
 std::string defaultOutputPath(const std::string &sourcePath, const std::string &format)
@@ -378,8 +387,21 @@ int WzAppMainCLI::runMain_PDF2Files(int argc, char **argv)
     std::string output;
     bool hasOutput = false;
     std::string format;
+    bool hasFormat = false;
     int imageDpi = 144;
     bool mergeSheets = false;
+    // The options the help lists that change nothing in a DOCX or TXT
+    // conversion, in the order they were first given.
+    std::string ignored;
+    auto ignore = [&ignored](int letter) {
+        const char *const names[] = {"p", "-p (page ranges)", "t", "-t (threads)", "d", "-d (image dpi)",
+                                     "x", "-x (merged sheets)", "c", "-c (open the output)"};
+        for (size_t i = 0; i < sizeof(names) / sizeof(names[0]); i += 2) {
+            if (names[i][0] == letter && ignored.find(names[i + 1]) == std::string::npos) {
+                ignored += (ignored.empty() ? "" : ", ") + std::string(names[i + 1]);
+            }
+        }
+    };
 
     resetOptions();
     opterr = 0; // complaints are ours, and each one is a usage error
@@ -409,12 +431,15 @@ int WzAppMainCLI::runMain_PDF2Files(int argc, char **argv)
             break;
         case 'f':
             format = optarg;
+            hasFormat = true;
             break;
         case 'd':
             imageDpi = WzPDFOptionsClampImageDpi(intOf(optarg));
+            ignore(option);
             break;
         case 'x':
             mergeSheets = true;
+            ignore(option);
             break;
         case 'h':
             usage(WzPDF2AllConverterType_PDF2Files);
@@ -429,6 +454,7 @@ int WzAppMainCLI::runMain_PDF2Files(int argc, char **argv)
             }
             return usageError("Error, Unknown option -%c.\n", optopt);
         default: // -p, -t, -c
+            ignore(option);
             break;
         }
     }
@@ -441,8 +467,11 @@ int WzAppMainCLI::runMain_PDF2Files(int argc, char **argv)
     if (hasOutput && output.empty()) {
         return usageError("Error, The output path (-o) is empty.\n");
     }
+    if (hasOutput && namesAFolder(output)) {
+        return usageError("Error, The output path (-o) names a folder, not a file: %s\n", output.c_str());
+    }
     const std::string outputFormat = WzAppMainCLI::outputFormatOf(hasOutput ? output : std::string());
-    if (format.empty()) {
+    if (!hasFormat) {
         format = outputFormat.empty() ? "docx" : outputFormat;
     } else {
         const std::string given = format;
@@ -453,6 +482,21 @@ int WzAppMainCLI::runMain_PDF2Files(int argc, char **argv)
         if (!outputFormat.empty() && outputFormat != format) {
             return usageError("Error, The output file %s does not fit the format %s.\n", output.c_str(), format.c_str());
         }
+    }
+
+    if (!ignored.empty()) {
+        fflush(stdout);
+        fprintf(stderr, "Warning, not implemented, so without effect: %s.\n", ignored.c_str());
+        fflush(stderr);
+    }
+    // A program copied without its resources would convert every page and
+    // only then fail to write the package.
+    const std::string missing = converter ? converter->missingResource(format.c_str()) : std::string();
+    if (!missing.empty()) {
+        printError("Error, A resource of the program is missing.\n");
+        fprintf(stderr, "Error info: %s: %s\n", missing.c_str(), strerror(ENOENT));
+        fflush(stderr);
+        return WzAppExitFailure;
     }
 
     printf("inputFilePath: \"%s\"\n", input.c_str());

@@ -1,6 +1,7 @@
 #include "WzPDF2AllConverter.h"
 
 #include <cstring>
+#include <sys/stat.h>
 #include <strings.h>
 
 #include "WzArray.h"
@@ -71,6 +72,24 @@ std::unique_ptr<WzPDFDocument> WzPDF2AllConverter::openDocument(const char *sour
 {
     WzString *settings = impl_->pdfConverter->settingsPath;
     return std::make_unique<WzPDFDocument>(sourcePath, ownerPassword, userPassword, settings ? settings->UTF8String() : "");
+}
+
+std::string WzPDF2AllConverter::missingResource(const char *format) const
+{
+    WzString *relative = WzString::InitWithChars("/Resources.bundle");
+    WzString *folder = WzSystemResourceForPath(relative);
+    const std::string resources = folder->UTF8String();
+    folder->release();
+    relative->release();
+    struct stat status;
+    if (stat(resources.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        return resources;
+    }
+    WzString *settings = impl_->pdfConverter->settingsPath;
+    if (settings && (stat(settings->UTF8String(), &status) != 0 || !S_ISREG(status.st_mode))) {
+        return settings->UTF8String();
+    }
+    return format && strcasecmp(format, "docx") == 0 ? WzDocxPDFExporter::MissingTemplate(resources) : std::string();
 }
 
 bool WzPDF2AllConverter::convertPDFItem(const char *sourcePath, const char *password, const int *pageNumbers,

@@ -15,6 +15,7 @@
 // exporter and options in use.
 
 #include <memory>
+#include <string>
 
 #include "WzPDFOptions.h"
 
@@ -51,6 +52,11 @@ public:
     // conversion of the same file with the same password.
     std::unique_ptr<WzPDFDocument> openDocument(const char *sourcePath, const char *ownerPassword,
                                                 const char *userPassword) const;
+    // The first resource that a conversion to `format` needs and the
+    // program's folder lacks, as a path: the resource folder
+    // "Resources.bundle" beside the executable, the PDF core's settings in
+    // it and, for "docx", the package templates. Empty when none is missing.
+    std::string missingResource(const char *format) const;
     // Asks a running conversion to stop; returns true.
     bool cancelConversion();
     // Accepted and nothing done (sizes in inches); returns true.

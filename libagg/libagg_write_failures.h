@@ -9,7 +9,10 @@
 
 // Picture files this thread could not write since it started.
 long agg_file_write_failures();
-// Counts one more on this thread.
+// Counts one more on this thread, keeping errno as its reason.
 void agg_count_file_write_failure();
+// The system's error number of this thread's last failure (ENOSPC for a
+// full disk); 0 when none was given.
+int agg_last_file_write_error();
 
 #endif

@@ -1,8 +1,10 @@
 #include "WzDocxDocument.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -25,6 +27,10 @@ namespace {
 const char* const kImageRelationshipType =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 const char* const kTemplatesInResources = "/DuDUR2Aduv.bundle/Docx XML Templates";
+// The package parts copied from the resource folder's templates.
+const char* const kStylesTemplate = "docx-template-styles-2006.xml";
+const char* const kThemeTemplate = "docx-template-theme1-2006.xml";
+const char* const kWebSettingsTemplate = "docx-template-webSettings-2006.xml";
 
 // True when something (a file, a folder, a link, even a dangling one)
 // stands at the path.
@@ -75,6 +81,65 @@ std::string extensionOf(const std::string& name) {
 
 WzString* pathIn(WzString* folder, const char* relative) {
     return folder->stringByAppendingChars(relative);
+}
+
+// What stands at a path that is not a regular file, for the message that
+// refuses it.
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISFIFO(mode)) return "a pipe";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "something";
+}
+
+// The file that writing to `path` would write: the path itself, or the end
+// of the chain of links that starts there (a relative link read from the
+// link's folder), which may not exist yet. Empty with `*reason` set when
+// that end is something other than a regular file (a folder, a device, a
+// pipe, a socket), or the chain does not end.
+std::string writtenFileOf(const std::string& path, std::string* reason) {
+    std::string current = path;
+    for (int hop = 0;; ++hop) {
+        struct stat status;
+        if (lstat(current.c_str(), &status) != 0) {
+            // The system's own links (/dev/stdout to /proc/self/fd/1 to
+            // "pipe:[...]") may lead to what has no path: ask the system
+            // where the whole chain ends.
+            if (current != path && stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+                *reason = std::string("it leads to ") + kindOf(status.st_mode) + ", not a regular file";
+                return std::string();
+            }
+            return current;
+        }
+        if (S_ISREG(status.st_mode)) return current;
+        if (!S_ISLNK(status.st_mode)) {
+            if (current == path) {
+                *reason = S_ISDIR(status.st_mode) ? strerror(EISDIR) : std::string(kindOf(status.st_mode)) + ", not a regular file";
+            } else {
+                *reason = "it leads to " + current + ", " + kindOf(status.st_mode) + ", not a regular file";
+            }
+            return std::string();
+        }
+        if (hop >= 40) {  // the system's own limit on a chain of links
+            *reason = strerror(ELOOP);
+            return std::string();
+        }
+        std::string target(static_cast<size_t>(status.st_size > 0 ? status.st_size : 0) + 256, '\0');
+        const ssize_t length = readlink(current.c_str(), &target[0], target.size());
+        if (length < 0 || static_cast<size_t>(length) >= target.size()) {
+            *reason = strerror(length < 0 ? errno : ENAMETOOLONG);
+            return std::string();
+        }
+        target.resize(static_cast<size_t>(length));
+        const size_t slash = current.find_last_of('/');
+        if (target.empty() || target[0] == '/' || slash == std::string::npos) {
+            current = target;
+        } else {
+            current = current.substr(0, slash + 1) + target;
+        }
+    }
 }
 
 }  // namespace
@@ -139,11 +204,18 @@ void WzDocxDocument::_fail(const char* reason) {
     if (_failure.empty()) _failure = std::string(savedFilePath->UTF8String()) + ": " + reason;
 }
 
-void WzDocxDocument::pictureFilesLost(int number, long count) {
+void WzDocxDocument::pictureFilesLost(int number, long count, int errorNumber) {
     if (count <= 0) return;
-    _fail((std::to_string(count) + (count == 1 ? " picture file of page " : " picture files of page ") +
-           std::to_string(number) + " could not be written")
-              .c_str());
+    std::string reason = std::to_string(count) + (count == 1 ? " picture file of page " : " picture files of page ") +
+                         std::to_string(number) + " could not be written";
+    if (errorNumber != 0) reason += std::string(": ") + strerror(errorNumber);
+    _fail(reason.c_str());
+}
+
+void WzDocxDocument::_failWriting(int errorNumber) {
+    std::string reason = "the output could not be written completely";
+    if (errorNumber != 0) reason += std::string(": ") + strerror(errorNumber);
+    _fail(reason.c_str());
 }
 
 void WzDocxDocument::_failWithErrno() { _fail(strerror(errno != 0 ? errno : EIO)); }
@@ -154,22 +226,28 @@ void WzDocxDocument::_makeRunFolder(Output output) {
                       (output == Output::ByExtension && name.find('.') != std::string::npos &&
                        extensionOf(name) == "txt");
 
-    WzString* prefix = WorkFolderForOutputPath(savedFilePath);
-    if (prefix == nullptr) {
+    if (WorkFolderForOutputPath(savedFilePath) == nullptr) {
         _fail("names no file");
         return;
     }
-    // What stands at the output path is replaced only when it is a file or
-    // a link (the link itself, never its target).
-    struct stat status;
-    if (lstat(savedFilePath->UTF8String(), &status) == 0 && !S_ISREG(status.st_mode) &&
-        !S_ISLNK(status.st_mode)) {
-        _fail(S_ISDIR(status.st_mode) ? strerror(EISDIR) : "not a regular file");
+    // A link at the output path is written through: the output is made
+    // beside the file the links lead to and takes that file's place, and
+    // the links stay as they are. Anything but a file there is refused.
+    std::string reason;
+    _writtenPath = writtenFileOf(normalisedPath(savedFilePath), &reason);
+    WzString* prefix = _writtenPath.empty() ? nullptr : WorkFolderForOutputPath(WzString::withChars(_writtenPath.c_str()));
+    if (prefix == nullptr) {
+        _fail(reason.empty() ? "names no file" : reason.c_str());
+        return;
+    }
+    const std::string writtenName = lastComponent(_writtenPath);
+    if (writtenName.size() > NAME_MAX) {
+        _fail(strerror(ENAMETOOLONG));
         return;
     }
     // The random part must fit in the folder's name (255 bytes).
     std::string runName = prefix->UTF8String();
-    const size_t nameBytes = name.size() + 1;
+    const size_t nameBytes = writtenName.size() + 1;
     if (nameBytes > 240) runName.erase(runName.size() - (nameBytes - 240));
     runName += ".XXXXXX";
     errno = 0;
@@ -179,7 +257,8 @@ void WzDocxDocument::_makeRunFolder(Output output) {
     }
     _runFolder = runName;
     _cleanupSlot = WzExitCleanup::add(_runFolder.c_str());
-    _pendingOutput = _runFolder + "/" + name;
+    // A short name of its own: the output's name may take all 255 bytes.
+    _pendingOutput = _runFolder + (outputFormatTXT ? "/output.txt" : "/output.docx");
     savedWorkFolder = WzString::InitWithChars((_runFolder + "/package").c_str());
     errno = 0;
     _workFolderReady = mkdir(savedWorkFolder->UTF8String(), 0700) == 0;
@@ -214,7 +293,7 @@ bool WzDocxDocument::_publishOutput() {
         }
     }
     errno = 0;
-    if (rename(_pendingOutput.c_str(), savedFilePath->UTF8String()) != 0) {
+    if (rename(_pendingOutput.c_str(), _writtenPath.c_str()) != 0) {
         _failWithErrno();
         return false;
     }
@@ -344,6 +423,7 @@ bool WzDocxDocument::writeDocumentPageTemp(WzDocxWritablePage* page) {
     int number = page->documentPageNumber();
     if (number < 1 || number > pageCount) return false;
     bool written = false;
+    int errorNumber = 0;
     WzString* path = nullptr;
     if (outputFormatTXT) {
         WzFileManagerCreateDirectoryIfNeedS(pathIn(savedWorkFolder, "/tempTXT"));
@@ -353,6 +433,7 @@ bool WzDocxDocument::writeDocumentPageTemp(WzDocxWritablePage* page) {
         page->writePageWithTextWriter(writer);
         page->writePageEnd();
         written = writer->closeFile();
+        errorNumber = writer->errorNumber();
         writer->release();
     } else {
         WzFileManagerCreateDirectoryIfNeedS(pathIn(savedWorkFolder, "/word"));
@@ -368,6 +449,7 @@ bool WzDocxDocument::writeDocumentPageTemp(WzDocxWritablePage* page) {
         page->writePageWithXMLWriter(writer);
         page->writePageEnd();
         written = writer->closeFile();
+        errorNumber = writer->errorNumber();
         writer->release();
         // A page that is not joined defines nothing for the pages after it.
         if (!written) {
@@ -380,7 +462,10 @@ bool WzDocxDocument::writeDocumentPageTemp(WzDocxWritablePage* page) {
     } else {
         // A truncated page must not be joined: the page counts as failed,
         // and an output without it is incomplete.
-        _fail((std::string("page ") + std::to_string(number) + " could not be written").c_str());
+        // With the system's reason: a full disk is told as such.
+        std::string reason = "page " + std::to_string(number) + " could not be written";
+        if (errorNumber != 0) reason += std::string(": ") + strerror(errorNumber);
+        _fail(reason.c_str());
         pageFiles.erase(number);
         WzFileManagerDeleteItemS(path);
     }
@@ -427,6 +512,11 @@ bool WzDocxDocument::writeDocumentPageTempInOrderIfReady() {
         ++nextPageNumber;
         appended = true;
     }
+    // A write that failed here fails the output now, so that the run stops
+    // instead of converting pages that cannot be kept.
+    const WzFileWriter* writer = outputFormatTXT ? static_cast<const WzFileWriter*>(textWriter)
+                                                 : static_cast<const WzFileWriter*>(documentWriter);
+    if (writer->hasError()) _failWriting(writer->errorNumber());
     return appended;
 }
 
@@ -455,7 +545,9 @@ bool WzDocxDocument::writeDocumentEnd() {
         _bodyTagOpen = false;
         _documentPartComplete = closed;
     }
-    if (!closed) _fail("the output could not be written completely");
+    if (!closed) {
+        _failWriting(outputFormatTXT ? textWriter->errorNumber() : documentWriter->errorNumber());
+    }
     return !_failed;
 }
 
@@ -496,6 +588,27 @@ bool WzDocxDocument::packetZipFileIfNeed(WzPDFInfo*) {
 
 // ---------------------------------------------------------------------------
 // Images and numbering
+
+std::string WzDocxDocument::MissingTemplate(const std::string& resourcesFolder) {
+    for (const char* name : {kStylesTemplate, kThemeTemplate, kWebSettingsTemplate}) {
+        const std::string path = resourcesFolder + kTemplatesInResources + "/" + name;
+        struct stat status;
+        if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return path;
+    }
+    return std::string();
+}
+
+bool WzDocxDocument::_docxWrite_Word_Styles(WzString* folder) {
+    return _copyTemplate(kStylesTemplate, folder, "word/styles.xml");
+}
+
+bool WzDocxDocument::_docxWrite_Word_Theme_Theme1(WzString* folder) {
+    return _copyTemplate(kThemeTemplate, folder, "word/theme/theme1.xml");
+}
+
+bool WzDocxDocument::_docxWrite_Word_WebSettings(WzString* folder) {
+    return _copyTemplate(kWebSettingsTemplate, folder, "word/webSettings.xml");
+}
 
 WzString* WzDocxDocument::SafeMediaName(WzString* fileName) {
     std::string name = fileName ? fileName->UTF8String() : "";

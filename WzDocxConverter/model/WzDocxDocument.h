@@ -5,19 +5,23 @@
 // exclusively (mkdtemp) under the name "." + output file name + "." + six
 // random characters, so no other run and no user's file can share it.  It
 // holds the work folder "package" and the output under construction (named
-// like the output).  Each laid-out page is written to a temporary file of
+// "output.docx" or "output.txt").  Each laid-out page is written to a temporary file of
 // its own in the work folder; the finished page files are appended to the
 // document strictly in page order; images are collected for "word/media"
 // with their relationships; at the end the remaining package parts are
 // written and the work folder is packed into the output under construction
 // (a text output is written there from the begin).  Only a complete,
-// checked output is renamed onto the output path (a link there is replaced,
-// its target untouched); then, and on any failure, the run folder goes, and
-// nothing else is ever deleted.  While it exists the run folder is recorded
-// with WzExitCleanup, so an interrupted process removes it as well.
+// checked output is renamed onto the output path; then, and on any failure,
+// the run folder goes, and nothing else is ever deleted.  While it exists
+// the run folder is recorded with WzExitCleanup, so an interrupted process
+// removes it as well.
 //
-// An output path at which something other than a file or a link stands (a
-// folder, a device, a socket) is refused.
+// A link at the output path is written through: the run folder is made
+// beside the file the chain of links ends at (which may not exist yet), and
+// the output is renamed onto that file, so the links stay links.  An output
+// path at which, or at whose links' end, something other than a file
+// stands (a folder, a device, a pipe, a socket) is refused before anything
+// is made, as is a file name longer than the system allows.
 //
 // Failures are not silent: a work folder that cannot be made, a part or
 // page file that cannot be written, a missing template, a media file that
@@ -99,10 +103,11 @@ public:
     // The first failure in words, the output path and the system's reason
     // ("/d/out.docx: Permission denied"); empty while nothing failed.
     const std::string& failureReason() const { return _failure; }
-    // Page `number` lost `count` picture files that could not be written:
-    // the output is incomplete, and fails as a page that could not be
-    // written does.
-    void pictureFilesLost(int number, long count);
+    // Page `number` lost `count` picture files that could not be written
+    // (the system's error number of the last one, 0 when unknown): the
+    // output is incomplete, and fails as a page that could not be written
+    // does.
+    void pictureFilesLost(int number, long count, int errorNumber = 0);
 
     // Registers an image file for "word/media" and answers its relationship
     // id (owned by the document, valid while it exists).  The media name is
@@ -124,6 +129,10 @@ public:
     // Null when the path names no file (empty, or ending in '/', "." or
     // "..").
     static WzString* WorkFolderForOutputPath(WzString* outputPath);
+    // The first package template that is missing (not a regular file) in
+    // the program's resource folder `resourcesFolder`, as a path; empty
+    // when every one is there.
+    static std::string MissingTemplate(const std::string& resourcesFolder);
     // The media file name made from an image file name: bytes outside
     // [A-Za-z0-9._-] become '_', trailing dots are dropped, and an empty
     // name becomes "image" (autoreleased).
@@ -184,6 +193,9 @@ private:
     void _makeRunFolder(Output output);
     void _fail(const char* reason);
     void _failWithErrno();
+    // The output file (the text, or the package's document part) could not
+    // be written; `errorNumber` is the system's reason, 0 when unknown.
+    void _failWriting(int errorNumber);
     bool _publishOutput();
     void _removeRunFolder();
     bool _workFolderIsRealFolder() const;
@@ -196,6 +208,7 @@ private:
     WzString* _templateFolder;
     std::string _runFolder;             // made exclusively beside the output
     std::string _pendingOutput;         // the output under construction
+    std::string _writtenPath;           // the output path, or the end of its links
     int _cleanupSlot;                   // WzExitCleanup's record of the run folder
     std::string _failure;
     WzArray* _mediaNames;               // media file name of each entry of mediaFiles

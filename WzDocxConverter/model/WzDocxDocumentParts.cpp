@@ -266,14 +266,3 @@ bool WzDocxDocument::_copyTemplate(const char* templateName, WzString* folder, c
     return WzFileManagerCopyItemS(source, target);
 }
 
-bool WzDocxDocument::_docxWrite_Word_Styles(WzString* folder) {
-    return _copyTemplate("docx-template-styles-2006.xml", folder, "word/styles.xml");
-}
-
-bool WzDocxDocument::_docxWrite_Word_Theme_Theme1(WzString* folder) {
-    return _copyTemplate("docx-template-theme1-2006.xml", folder, "word/theme/theme1.xml");
-}
-
-bool WzDocxDocument::_docxWrite_Word_WebSettings(WzString* folder) {
-    return _copyTemplate("docx-template-webSettings-2006.xml", folder, "word/webSettings.xml");
-}

@@ -70,7 +70,7 @@ bool WzDocxPDFExporter::convertPDFPage(Page *page, int index, int count, bool)
     if (unwritten > 0) {
         pageWarning_ += (pageWarning_.empty() ? "" : "; ") + std::to_string(unwritten) +
                         (unwritten == 1 ? " picture file could not be written" : " picture files could not be written");
-        document_->pictureFilesLost(index, unwritten);
+        document_->pictureFilesLost(index, unwritten, agg_last_file_write_error());
     }
     {
         std::lock_guard<std::mutex> lock(parserMutex_);
@@ -134,6 +134,11 @@ void WzDocxPDFExporter::creatNumberingTable()
 int WzDocxPDFExporter::numFinishedPages()
 {
     return document_ ? std::max(0, document_->nextPageNumber - 1) : 0;
+}
+
+std::string WzDocxPDFExporter::MissingTemplate(const std::string &resourcesFolder)
+{
+    return WzDocxDocument::MissingTemplate(resourcesFolder);
 }
 
 std::string WzDocxPDFExporter::WorkFolderForOutputPath(const char *outputPath)

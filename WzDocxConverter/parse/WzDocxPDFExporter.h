@@ -71,6 +71,9 @@ public:
     // WzDocxDocument::WorkFolderForOutputPath); empty when the path names no
     // file.
     static std::string WorkFolderForOutputPath(const char *outputPath);
+    // The first template a DOCX package needs that the program's resource
+    // folder lacks, as a path; empty when none is missing.
+    static std::string MissingTemplate(const std::string &resourcesFolder);
 
 private:
     std::mutex parserMutex_;

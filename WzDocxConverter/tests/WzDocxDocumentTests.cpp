@@ -323,8 +323,9 @@ TEST_F(WzDocxDocumentTest, ALinkOrFileNamedLikeTheWorkFolderIsNeitherFollowedNor
 }
 
 // Until it is complete the output exists only in the run folder; a link at
-// the output path is replaced by the new file, its target kept.
-TEST_F(WzDocxDocumentTest, TheOutputAppearsWholeAtTheEndAndReplacesALinkNotItsTarget) {
+// the output path is written through: its target gets the output, made
+// beside it, and the link stays.
+TEST_F(WzDocxDocumentTest, TheOutputAppearsWholeAtTheEndThroughALink) {
     for (const char* name : {"out.docx", "out.txt"}) {
         SCOPED_TRACE(name);
         const std::string output = path(name);
@@ -345,9 +346,10 @@ TEST_F(WzDocxDocumentTest, TheOutputAppearsWholeAtTheEndAndReplacesALinkNotItsTa
         }
         struct stat status;
         ASSERT_EQ(lstat(output.c_str(), &status), 0);
-        EXPECT_TRUE(S_ISREG(status.st_mode));
-        EXPECT_EQ(readFile(path("target")), "target");
+        EXPECT_TRUE(S_ISLNK(status.st_mode));
+        EXPECT_NE(readFile(path("target")), "target");
         EXPECT_EQ(entriesStartingWith(root, std::string(".") + name).size(), 0u);
+        EXPECT_EQ(entriesStartingWith(root, ".target").size(), 0u);
         ASSERT_EQ(unlink(output.c_str()), 0);
         ASSERT_EQ(unlink(path("target").c_str()), 0);
     }
@@ -382,7 +384,7 @@ TEST_F(WzDocxDocumentTest, AnOutputPathThatIsNoFileIsRefused) {
     ASSERT_EQ(mkfifo(path("pipe.txt").c_str(), 0600), 0);
     const std::pair<const char*, const char*> cases[] = {
         {"folder.docx", "folder.docx: Is a directory"},
-        {"pipe.txt", "pipe.txt: not a regular file"},
+        {"pipe.txt", "pipe.txt: a pipe, not a regular file"},
         {"missing/out.docx", "missing/out.docx: No such file or directory"},
     };
     for (const auto& c : cases) {
@@ -423,7 +425,7 @@ TEST_F(WzDocxDocumentTest, APageThatCannotBeWrittenFailsTheDocument) {
     EXPECT_FALSE(document.writeDocumentPageTemp(&second));
     EXPECT_FALSE(document.writeDocumentEnd());
     EXPECT_FALSE(document.packetZipFileIfNeed());
-    EXPECT_EQ(document.failureReason(), path("out.docx: page 2 could not be written"));
+    EXPECT_EQ(document.failureReason(), path("out.docx: page 2 could not be written: Is a directory"));
     EXPECT_FALSE(exists(path("out.docx")));
 }
 

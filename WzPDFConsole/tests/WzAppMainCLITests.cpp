@@ -41,7 +41,7 @@ std::string readFile(const std::string &path)
 // output and error going to `out` and `err` (null: nowhere), after
 // `inChild` has run in the child.
 pid_t startProgram(const std::string &folder, const std::vector<std::string> &args, const char *out = nullptr,
-                   const char *err = nullptr, void (*inChild)() = nullptr)
+                   const char *err = nullptr, void (*inChild)() = nullptr, const char *program = WZ_CONVERTER_EXE)
 {
     const pid_t child = fork();
     if (child == 0) {
@@ -57,7 +57,7 @@ pid_t startProgram(const std::string &folder, const std::vector<std::string> &ar
         argv.push_back(const_cast<char *>("WzPDFConverter"));
         for (const std::string &arg : args) argv.push_back(const_cast<char *>(arg.c_str()));
         argv.push_back(nullptr);
-        execv(WZ_CONVERTER_EXE, argv.data());
+        execv(program, argv.data());
         _exit(127);
     }
     return child;
@@ -74,11 +74,12 @@ int statusOf(pid_t child)
 // Runs the built program and reads what it printed. With `oneStream` both
 // outputs go into `out`, in the order they were written.
 Transcript runProgram(const std::string &folder, const std::vector<std::string> &args, bool oneStream = false,
-                      void (*inChild)() = nullptr)
+                      void (*inChild)() = nullptr, const char *program = WZ_CONVERTER_EXE)
 {
     const std::string outPath = folder + "/.stdout";
     const std::string errPath = folder + "/.stderr";
-    const pid_t child = startProgram(folder, args, outPath.c_str(), oneStream ? outPath.c_str() : errPath.c_str(), inChild);
+    const pid_t child =
+        startProgram(folder, args, outPath.c_str(), oneStream ? outPath.c_str() : errPath.c_str(), inChild, program);
     Transcript transcript;
     transcript.status = statusOf(child);
     transcript.out = readFile(outPath);
@@ -141,6 +142,17 @@ protected:
     std::string folder_;
 };
 
+// Hidden entries of a folder (the work folders of conversions).
+std::vector<std::string> hiddenEntries(const std::string &folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry &entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name[0] == '.' && name != ".stdout" && name != ".stderr") names.push_back(name);
+    }
+    return names;
+}
+
 TEST_F(WzAppMainCLITest, TranscriptsMatchTheirGoldenCopies)
 {
     const GoldenCase cases[] = {
@@ -202,6 +214,10 @@ TEST_F(WzAppMainCLITest, UsageErrorsEndWithStatusTwoAndSayWhy)
         {{"-a", "PDF2Files", "-i", "three.pdf", "-f", "pptx"}, "Error, Unknown output format \"pptx\": use docx or txt.\n"},
         {{"-a", "PDF2Files", "-i", "three.pdf", "-f", "txt", "-o", "u.docx"}, "Error, The output file u.docx does not fit the format txt.\n"},
         {{"-a", "PDF2Files", "-i", "three.pdf", "-f", "DOCX", "-o", "u.TXT"}, "Error, The output file u.TXT does not fit the format docx.\n"},
+        {{"-a", "PDF2Files", "-i", "three.pdf", "-f", "", "-o", "u.docx"}, "Error, Unknown output format \"\": use docx or txt.\n"},
+        {{"-a", "PDF2Files", "-i", "three.pdf", "-o", "dir/"}, "Error, The output path (-o) names a folder, not a file: dir/\n"},
+        {{"-a", "PDF2Files", "-i", "three.pdf", "-o", "."}, "Error, The output path (-o) names a folder, not a file: .\n"},
+        {{"-a", "PDF2Files", "-i", "three.pdf", "-o", "dir/.."}, "Error, The output path (-o) names a folder, not a file: dir/..\n"},
     };
     for (const auto &c : cases) {
         std::string line;
@@ -253,13 +269,16 @@ TEST_F(WzAppMainCLITest, FilesThatCannotBeUsedAreNamedWithTheReason)
     ASSERT_EQ(mkfifo((folder_ + "/pipe.txt").c_str(), 0600), 0);
     const struct {
         std::vector<std::string> args;
-        const char *error;
+        std::string error;
     } cases[] = {
         {{"-i", "./missing.pdf"}, "Error info: ./missing.pdf: No such file or directory\n"},
         {{"-i", "./folder.pdf"}, "Error info: ./folder.pdf: Is a directory\n"},
         {{"-i", "three.pdf", "-o", "./folder.docx"}, "Error info: Can't write the output file: ./folder.docx: Is a directory.\n"},
-        {{"-i", "three.pdf", "-o", "./pipe.txt"}, "Error info: Can't write the output file: ./pipe.txt: not a regular file.\n"},
+        {{"-i", "three.pdf", "-o", "./pipe.txt"}, "Error info: Can't write the output file: ./pipe.txt: a pipe, not a regular file.\n"},
         {{"-i", "three.pdf", "-o", "./missing/out.docx"}, "Error info: Can't write the output file: ./missing/out.docx: No such file or directory.\n"},
+        {{"-i", "three.pdf", "-o", "three.pdf"}, "Error info: Can't write the output file: three.pdf: it is the input PDF.\n"},
+        {{"-i", "three.pdf", "-o", std::string(252, 'n') + ".txt"},
+         "Error info: Can't write the output file: " + std::string(252, 'n') + ".txt: File name too long.\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.error);
@@ -272,26 +291,125 @@ TEST_F(WzAppMainCLITest, FilesThatCannotBeUsedAreNamedWithTheReason)
     }
     EXPECT_TRUE(fs::is_directory(folder_ + "/folder.docx"));
     EXPECT_TRUE(fs::is_fifo(folder_ + "/pipe.txt"));
+    EXPECT_EQ(readFile(folder_ + "/three.pdf").substr(0, 5), "%PDF-");
 
-    // Links at the output, and a user's folder named like the work folder.
-    std::ofstream(folder_ + "/target") << "target";
-    fs::create_directory(folder_ + "/.linked.docx");
-    std::ofstream(folder_ + "/.linked.docx/keep") << "keep";
-    for (const char *output : {"linked.docx", "linked.txt"}) {
-        SCOPED_TRACE(output);
-        fs::create_symlink(folder_ + "/target", folder_ + "/" + output);
-        const Transcript run = runProgram(folder_, {"-a", "PDF2Files", "-i", "three.pdf", "-o", output});
-        EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder_ + "/" + output)));
-        EXPECT_EQ(readFile(folder_ + "/target"), "target");
+    // A name of 255 bytes, the most a folder takes, is written.
+    const std::string longest = std::string(251, 'n') + ".txt";
+    const Transcript run = runProgram(folder_, {"-a", "PDF2Files", "-i", "three.pdf", "-o", longest});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::is_regular_file(folder_ + "/" + longest));
+}
+
+// A link at the output is written through: the file at the end of its
+// chain gets the output (made when it does not exist yet) and the links
+// stay links; a chain that ends at anything but a file is refused with the
+// path and the reason, and nothing changes. A user's folder named like the
+// work folder is never touched.
+TEST_F(WzAppMainCLITest, AnOutputLinkIsWrittenThrough)
+{
+    fs::create_directory(folder_ + "/sub");
+    fs::create_directory(folder_ + "/.out.txt");
+    std::ofstream(folder_ + "/.out.txt/keep") << "keep";
+    const struct {
+        const char *name;
+        std::vector<std::pair<std::string, std::string>> links; // link -> where it points, made in order
+        const char *written;                                       // the file that gets the output; null: refused
+        const char *error;
+        const char *output = "out.txt";
+    } cases[] = {
+        {"to a file", {{"out.txt", "target.txt"}}, "target.txt", nullptr},
+        {"to a file in another folder, absolute", {{"out.txt", "<cwd>/sub/target.txt"}}, "sub/target.txt", nullptr},
+        {"from another folder, relative", {{"sub/out.txt", "../target.txt"}}, "target.txt", nullptr, "sub/out.txt"},
+        {"to a missing file", {{"out.txt", "sub/new.txt"}}, "sub/new.txt", nullptr},
+        {"a chain", {{"sub/second", "../target.txt"}, {"first", "sub/second"}, {"out.txt", "first"}}, "target.txt", nullptr},
+        {"to a folder", {{"out.txt", "sub"}}, nullptr, "out.txt: it leads to sub, a folder, not a regular file."},
+        {"to a device", {{"out.txt", "/dev/null"}}, nullptr, "out.txt: it leads to /dev/null, a character device, not a regular file."},
+        {"a chain to a device", {{"first", "/dev/null"}, {"out.txt", "first"}}, nullptr,
+         "out.txt: it leads to /dev/null, a character device, not a regular file."},
+        {"a loop", {{"first", "out.txt"}, {"out.txt", "first"}}, nullptr, "out.txt: Too many levels of symbolic links."},
+        {"to a missing folder", {{"out.txt", "nowhere/new.txt"}}, nullptr, "out.txt: No such file or directory."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *file : {"target.txt", "sub/target.txt"}) std::ofstream(folder_ + "/" + file) << "before";
+        for (const auto &link : c.links) {
+            const std::string to = std::regex_replace(link.second, std::regex("<cwd>"), folder_);
+            fs::create_symlink(to, folder_ + "/" + link.first);
+        }
+        const Transcript run = runProgram(folder_, {"-a", "PDF2Files", "-i", "three.pdf", "-o", c.output});
+        for (const auto &link : c.links) EXPECT_TRUE(fs::is_symlink(folder_ + "/" + link.first)) << link.first;
+        if (c.written) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(readFile(folder_ + "/" + c.written), "\xEF\xBB\xBF\n\n\n\n\n");
+        } else {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_NE(run.err.find(std::string("Error info: Can't write the output file: ") + c.error + "\n"), std::string::npos)
+                << run.err;
+            EXPECT_EQ(readFile(folder_ + "/target.txt"), "before");
+        }
+        EXPECT_EQ(hiddenEntries(folder_), std::vector<std::string>{".out.txt"});
+        EXPECT_EQ(hiddenEntries(folder_ + "/sub"), std::vector<std::string>{});
+        for (const auto &link : c.links) fs::remove(folder_ + "/" + link.first);
+        fs::remove(folder_ + "/sub/new.txt");
+        fs::remove(folder_ + "/out.txt");
     }
-    EXPECT_EQ(readFile(folder_ + "/.linked.docx/keep"), "keep");
-    std::vector<std::string> hidden;
-    for (const fs::directory_entry &entry : fs::directory_iterator(folder_)) {
-        const std::string name = entry.path().filename().string();
-        if (name[0] == '.') hidden.push_back(name);
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_EQ(readFile(folder_ + "/.out.txt/keep"), "keep");
+    // A DOCX through a link is a package.
+    fs::create_symlink("target.docx", folder_ + "/linked.docx");
+    const Transcript run = runProgram(folder_, {"-a", "PDF2Files", "-i", "three.pdf", "-o", "linked.docx"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::is_symlink(folder_ + "/linked.docx"));
+    EXPECT_EQ(readFile(folder_ + "/target.docx").substr(0, 4), std::string("PK\x03\x04", 4));
+}
+
+// The program copied without its resources says which one is missing and
+// stops before it opens the PDF; a text conversion does without the
+// templates that only a package needs.
+TEST_F(WzAppMainCLITest, MissingResourcesAreNamedBeforeAnyWork)
+{
+    const std::string bin = folder_ + "/bin";
+    fs::create_directory(bin);
+    const std::string program = bin + "/WzPDFConverter";
+    if (link(WZ_CONVERTER_EXE, program.c_str()) != 0) fs::copy_file(WZ_CONVERTER_EXE, program);
+    const std::string resources = bin + "/Resources.bundle";
+    const std::string templates = resources + "/DuDUR2Aduv.bundle/Docx XML Templates";
+    const struct {
+        const char *name;
+        std::function<void()> prepare;
+        const char *format;
+        std::string missing; // empty: it converts
+    } cases[] = {
+        {"no resource folder", [] {}, "txt", resources},
+        {"no settings of the PDF core", [&] { fs::create_directory(resources); }, "docx",
+         resources + "/WzPDFParser.bundle/PDFCMap/cmapfile"},
+        {"no templates, a package", [&] { fs::create_directory_symlink(std::string(WZ_RESOURCES_DIR) + "/WzPDFParser.bundle", resources + "/WzPDFParser.bundle"); },
+         "docx", templates + "/docx-template-styles-2006.xml"},
+        {"no templates, a text", [] {}, "txt", ""},
+        {"one template missing", [&] {
+             fs::create_directories(templates);
+             for (const char *name : {"docx-template-styles-2006.xml", "docx-template-webSettings-2006.xml"}) {
+                 fs::copy_file(std::string(WZ_RESOURCES_DIR) + "/DuDUR2Aduv.bundle/Docx XML Templates/" + name, templates + "/" + name);
+             }
+         },
+         "docx", templates + "/docx-template-theme1-2006.xml"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        const Transcript run = runProgram(folder_, {"-a", "PDF2Files", "-i", "three.pdf", "-f", c.format}, false, nullptr, program.c_str());
+        const std::string output = folder_ + "/three." + c.format;
+        if (c.missing.empty()) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_TRUE(fs::exists(output));
+        } else {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err, "Error, A resource of the program is missing.\nError info: " + c.missing + ": No such file or directory\n");
+            EXPECT_EQ(run.out.find("inputFilePath"), std::string::npos);
+            EXPECT_FALSE(fs::exists(output));
+        }
+        fs::remove(output);
     }
-    EXPECT_EQ(hidden, std::vector<std::string>{".linked.docx"});
 }
 
 // A PDF of `pages` pages with a few lines of text each (long enough for a
@@ -305,17 +423,6 @@ void writeTextPDF(const std::string &path, int pages)
     for (int line = 0; line < 40; ++line) page.content += " (Line " + std::to_string(line) + " of a page of running text.) '";
     page.content += " ET";
     pdf.writeFile(path, pdf.addPages(std::vector<PDFTestWriter::Page>(static_cast<size_t>(pages), page)));
-}
-
-// Hidden entries of a folder (the work folders of conversions).
-std::vector<std::string> hiddenEntries(const std::string &folder)
-{
-    std::vector<std::string> names;
-    for (const fs::directory_entry &entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name[0] == '.' && name != ".stdout" && name != ".stderr") names.push_back(name);
-    }
-    return names;
 }
 
 // In a started program: files grow no larger than `bytes`, and a write
@@ -384,6 +491,7 @@ TEST_F(WzAppMainCLITest, PagesThatAreLostAreNamedAndARunWithoutPagesFails)
         void (*inChild)();
         int status;
         std::vector<std::string> errors;
+        std::vector<std::string> absent = {};
     } cases[] = {
         {"a /Count that says 5 for one page", [&] { withCount("/Count 5"); }, "count.pdf", nullptr, 0,
          {"Warning, page 2 was not converted: the PDF core could not read the page.\n",
@@ -396,12 +504,14 @@ TEST_F(WzAppMainCLITest, PagesThatAreLostAreNamedAndARunWithoutPagesFails)
           "Error info: No page could be converted.\n"}},
         {"page files beyond the file-size limit", [] {}, "text.pdf", underFileSizeLimit<4096>, 1,
          {"Warning, page 1 was not converted: the page could not be converted or written.\n",
-          "Error info: Can't write the output file: out.docx: page 1 could not be written.\n"}},
+          "Error info: Can't write the output file: out.docx: page 1 could not be written: File too large.\n"},
+         {"page 2"}},
         {"a page of more paths than a page takes", [] {}, "paths.pdf", nullptr, 0,
          {"Warning, page 1: 2 drawn paths past the first 100000 were left out.\n"}},
         {"a picture beyond the file-size limit", [] {}, "picture.pdf", underFileSizeLimit<65536>, 1,
          {"Warning, page 1: 1 picture file could not be written.\n",
-          "Error info: Can't write the output file: out.docx: 1 picture file of page 1 could not be written.\n"}},
+          "Error info: Can't write the output file: out.docx: 1 picture file of page 1 could not be written: File too large.\n"},
+         {"page 2", "libpng"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -410,6 +520,9 @@ TEST_F(WzAppMainCLITest, PagesThatAreLostAreNamedAndARunWithoutPagesFails)
         EXPECT_EQ(run.status, c.status) << run.err;
         for (const std::string &error : c.errors) {
             EXPECT_NE(run.err.find(error), std::string::npos) << run.err;
+        }
+        for (const std::string &text : c.absent) {
+            EXPECT_EQ(run.err.find(text), std::string::npos) << run.err;
         }
         EXPECT_EQ(run.out.find("Successfully converted!") != std::string::npos, c.status == 0);
         EXPECT_EQ(fs::exists(folder_ + "/out.docx"), c.status == 0);

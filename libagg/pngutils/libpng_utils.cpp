@@ -236,12 +236,22 @@ int WriteRows(PngWriteJob& job, FILE* file, const RowSource& rowAt, unsigned wid
     return 1;
 }
 
+// A failed write (a full disk) is counted and reported by the caller with
+// the system's reason: the library's own lines ("libpng error: Write
+// Error") would only repeat it without one.
+void SilentWriteError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void SilentWriteWarning(png_structp, png_const_charp) { }
+
 // The rows through a write structure of their own.
 int WriteFile(FILE* file, const RowSource& rowAt, unsigned width, unsigned height,
               int colorType, bool smooth)
 {
     PngWriteJob job;
-    job.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    job.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, SilentWriteError, SilentWriteWarning);
     if (job.png != nullptr) {
         job.info = png_create_info_struct(job.png);
     }

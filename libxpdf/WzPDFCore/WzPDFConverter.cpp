@@ -198,7 +198,8 @@ void WzPDFConverter::_runConversion(WzPDFExporter *exporter, WzPDFOptions *reque
         XPDFDocument document(sourcePath, settingsPath, password, password);
         if (document.isOpenSuccess() && namesOneFile(sourcePath, outputPath)) {
             // Writing the output would replace the PDF being read.
-            endMessage_ = kOutputFailed;
+            endMessage_ = std::string("Can't write the output file: ") + outputPath->UTF8String() +
+                          ": it is the input PDF.";
         } else if (document.isOpenSuccess() && document.listsPagesItCannotCount()) {
             // An empty output would hide that every page was lost.
             endMessage_ = kPageTreeRefused;
@@ -264,6 +265,12 @@ bool WzPDFConverter::_startConvertPDFQueue(WzPDFExporter *exporter, XPDFDocument
         WzGarbager::SharedGarbager()->clean();
         if (failure && delegate) {
             delegate->WzPDFConverterDelegate_didEndPageIndex(this, position, count, false, failure);
+        }
+        // Once the output cannot be completed (a full disk, a file-size
+        // limit), the pages after it would only fail the same way: the run
+        // stops and reports that first failure.
+        if (!exporter->outputFailure().empty()) {
+            break;
         }
     }
 

@@ -97,8 +97,10 @@ public:
         calls.push_back(cancelled ? "end cancelled" : "end");
         return outputCompletes;
     }
+    std::string outputFailure() const override { return failure; }
 
     std::vector<std::string> calls;
+    std::string failure; // what outputFailure() answers
     std::set<int> refused;
     int cancelAt = 0;
     WzPDFConverter *engine = nullptr;
@@ -243,7 +245,8 @@ TEST_F(WzPDFConverterTest, AnOutputThatIsTheSourceItselfIsRefusedBeforeAnythingI
         events.events.clear();
         EXPECT_TRUE(engine.convertPDFAtPath(&exporter, str(pdf.path().c_str()), nullptr, pages({1}), str("docx"),
                                             str(output.c_str()), nullptr));
-        EXPECT_EQ(events.events, (Events{"start ok ''", "end failed 'Can't write the output file.'"})) << output;
+        EXPECT_EQ(events.events, (Events{"start ok ''", "end failed 'Can't write the output file: " + output + ": it is the input PDF.'"}))
+            << output;
     }
     EXPECT_TRUE(exporter.calls.empty());
     std::remove(link.c_str());
@@ -252,6 +255,26 @@ TEST_F(WzPDFConverterTest, AnOutputThatIsTheSourceItselfIsRefusedBeforeAnythingI
     events.events.clear();
     run(engine, &exporter, pdf.path(), {1});
     EXPECT_EQ(events.events.back(), "end ok ''");
+}
+
+// Once the output cannot be completed (a full disk), the run stops at that
+// page: the pages after it are not converted only to fail the same way, and
+// the end names the first failure.
+TEST_F(WzPDFConverterTest, TheRunStopsAtTheFirstFailureOfTheOutput)
+{
+    TempPDF pdf(4);
+    RecordingDelegate events;
+    WzPDFConverter engine(&events);
+    FakeExporter exporter;
+    exporter.outputCompletes = false;
+    exporter.refused = {2};
+    exporter.whilePage = [&exporter](int index) {
+        if (index == 2) exporter.failure = "/out/x.docx: page 2 could not be written: No space left on device";
+    };
+    run(engine, &exporter, pdf.path(), {1, 2, 3, 4});
+    EXPECT_EQ(events.events, (Events{"start ok ''", "page 1/4 ok ''", "page 2/4 failed 'the page could not be converted or written'", "save",
+                                     "end failed 'Can't write the output file: /out/x.docx: page 2 could not be written: No space left on device.'"}));
+    EXPECT_EQ(exporter.calls, (Events{"begin /out/x.docx count 4", "page 1 at 1/4", "write", "page 2 at 2/4", "end"}));
 }
 
 // A conversion in which no page of the document was converted is no
