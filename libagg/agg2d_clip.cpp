@@ -4,7 +4,13 @@
 
 #include <algorithm>
 
+// GCC reports spans in AGG's boolean algebra as maybe used uninitialized
+// once they are inlined into this file, although the header is a system
+// header; they are set on every path that reads them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include "agg_scanline_boolean_algebra.h"
+#pragma GCC diagnostic pop
 #include "agg_scanline_p.h"
 
 namespace

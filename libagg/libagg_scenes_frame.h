@@ -12,7 +12,13 @@
 #include <agg_path_storage.h>
 #include <agg_pixfmt_rgb.h>
 #include <agg_pixfmt_rgba.h>
+// GCC reports the rasterizer's vertex as maybe used uninitialized once a
+// scene's path is inlined into it (an ellipse's vertices are always set),
+// although the header is a system header.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <agg_rasterizer_scanline_aa.h>
+#pragma GCC diagnostic pop
 #include <agg_renderer_base.h>
 #include <agg_renderer_scanline.h>
 #include <agg_rendering_buffer.h>
