@@ -2,6 +2,14 @@
 
 set(WZ_WARNING_FLAGS -Wall -Wextra)
 
+# A compiler warning in the project's own code is a defect: the test build
+# (scripts/test) turns them into errors. Only our targets take these flags;
+# third-party headers come in as system headers, whose warnings do not count.
+option(WZ_WERROR "Make warnings in the project's own code errors" OFF)
+if(WZ_WERROR)
+  list(APPEND WZ_WARNING_FLAGS -Werror)
+endif()
+
 # The fuzzing build (fuzz/run) is a sanitizer build whose every object is
 # instrumented for libFuzzer's coverage; only clang has libFuzzer.
 option(WZ_FUZZ "Build the fuzzing target fuzz/WzPDFFuzzer (clang)" OFF)

@@ -336,7 +336,7 @@ TEST(WzDocxPDFExporterCancel, RandomCancelsFromASecondThread) {
     for (int i = 0; i < 400; ++i) content += " 10 10 m 200 " + std::to_string(i) + " l S";
     PDFTestWriter pdf;
     const int font = pdf.addObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-    const PDFTestWriter::Page page = {"0 0 612 792", content, "<< /Font << /F1 " + PDFTestWriter::ref(font) + " >> >>"};
+    const PDFTestWriter::Page page = {"0 0 612 792", content, "<< /Font << /F1 " + PDFTestWriter::ref(font) + " >> >>", ""};
     ASSERT_TRUE(pdf.writeFile(root + "/busy.pdf", pdf.addPages(std::vector<PDFTestWriter::Page>(4, page))));
     std::string settings = std::string(WZ_RESOURCES_DIR) + "/WzPDFParser.bundle/PDFCMap/cmapfile";
     XPDFDocument document(autoreleasedPath(root + "/busy.pdf"), autoreleasedPath(settings), nullptr, nullptr);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DocxTestSupport.h"
@@ -40,8 +41,11 @@ public:
 class WzDocxPDFPageParserEventsTest : public ScratchTest {
 protected:
     struct PageSpec {
+        // Not explicit: pages are written as braced lists of one to three texts.
+        PageSpec(std::string content, std::string mediaBox = "0 0 612 792", std::string extra = std::string())
+            : content(std::move(content)), mediaBox(std::move(mediaBox)), extra(std::move(extra)) {}
         std::string content;
-        std::string mediaBox = "0 0 612 792";
+        std::string mediaBox;
         std::string extra;
     };
 
@@ -499,7 +503,7 @@ TEST_F(WzDocxPDFPageParserEventsTest, CopiesOverThemselvesAreFoldedOnPagesOfText
         ASSERT_EQ(runs->count, c.runs) << c.what;
         for (int r = 0; r < runs->count; ++r) {
             EXPECT_EQ(textRun(parser.get(), r)->copiesDrawn, c.copies) << c.what << " run " << r;
-            if (r > 0) EXPECT_LT(textRun(parser.get(), r - 1)->pdfScanIndex, textRun(parser.get(), r)->pdfScanIndex) << c.what;
+            if (r > 0) { EXPECT_LT(textRun(parser.get(), r - 1)->pdfScanIndex, textRun(parser.get(), r)->pdfScanIndex) << c.what; }
         }
     }
     // Folded, each run stands for its last copy: the last three drawing

@@ -47,11 +47,11 @@ TEST_F(PageLayoutTest, MarginRule) {
         Margins maxMar;
         Margins expected;
     } cases[] = {
-        {"left lowered, right follows", {20.5f, 50, 100, 30.5f}, {20.5f, 30.5f, 72, 30.5f, 0, 35.4f}},
-        {"left 30 leaves the right at 36", {20.5f, 50, 100, 30}, {20.5f, 36, 72, 30, 0, 35.4f}},
-        {"wide margins", {150, 80, 150, 80}, {144, 72, 144, 72, 35.4f, 35.4f}},
-        {"sides and ends made equal", {100, 40, 200, 100}, {72, 36, 72, 36, 35.4f, 35.4f}},
-        {"right lowered, left follows", {10, 30.5f, 10, 50}, {10, 30.5f, 10, 30.5f, 0, 0}},
+        {"left lowered, right follows", {20.5f, 50, 100, 30.5f, 0, 0}, {20.5f, 30.5f, 72, 30.5f, 0, 35.4f}},
+        {"left 30 leaves the right at 36", {20.5f, 50, 100, 30, 0, 0}, {20.5f, 36, 72, 30, 0, 35.4f}},
+        {"wide margins", {150, 80, 150, 80, 0, 0}, {144, 72, 144, 72, 35.4f, 35.4f}},
+        {"sides and ends made equal", {100, 40, 200, 100, 0, 0}, {72, 36, 72, 36, 35.4f, 35.4f}},
+        {"right lowered, left follows", {10, 30.5f, 10, 50, 0, 0}, {10, 30.5f, 10, 30.5f, 0, 0}},
     };
     for (const auto& c : cases) {
         WzDocx_PgMar maxMar{};

@@ -78,9 +78,10 @@ TEST(WzDocxRectGrid, FindsEveryEntryTheAllPairsTestFinds)
             EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
             for (const auto& entry : entries) {
                 if (std::isfinite(entry.second.size.width) && entry.second.size.width < 1e5f &&
-                    near(query, entry.second, margin))
+                    near(query, entry.second, margin)) {
                     EXPECT_TRUE(std::binary_search(ids.begin(), ids.end(), entry.first))
                         << "page " << page << " query " << q << " entry " << entry.first;
+                }
             }
         }
         // A query that is not finite returns every entry.
@@ -122,8 +123,9 @@ TEST(WzDocxRectGrid, AnyNearAnswersAsTheQueriedListDoes)
             EXPECT_EQ(answer, expected) << "page " << page << " query " << q;
             std::sort(tried.begin(), tried.end());
             EXPECT_EQ(std::adjacent_find(tried.begin(), tried.end()), tried.end());
-            if (!expected)
+            if (!expected) {
                 EXPECT_EQ(tried, ids) << "a search that finds nothing tries every candidate";
+            }
         }
     }
 }

@@ -55,8 +55,9 @@ TEST(WzDocxRunPathBorders, TwoLines)
     for (const Case& c : cases) {
         float gap = -1;
         EXPECT_EQ(twoRuns(level(0, c.w1, 1), level(c.y2, c.w2, 2), &gap), c.style) << c.name;
-        if (c.style == WzDocx_Border_ThickThinLargeGap)
+        if (c.style == WzDocx_Border_ThickThinLargeGap) {
             EXPECT_FLOAT_EQ(gap, 3.75f) << c.name;
+        }
     }
 
     // Different colours, neither over the other: the first line's own style.

@@ -239,7 +239,7 @@ TEST(WzDocxRun, MergedPartsMatchTheStableSortOfTheirConcatenation) {
         ASSERT_EQ(merged->count, reference->count) << trial;
         for (int i = 0; i < merged->count; ++i) EXPECT_EQ(merged->objects[i], reference->objects[i]) << trial << " " << i;
         for (size_t p = 0; p < parts.size(); ++p) {
-            if (parts[p]) EXPECT_EQ(indexesOf(parts[p]), before[p]) << trial << " part " << p;
+            if (parts[p]) { EXPECT_EQ(indexesOf(parts[p]), before[p]) << trial << " part " << p; }
         }
         merged->release();
         reference->release();

@@ -141,7 +141,7 @@ TEST_F(RunTextColumTest, SpaceOptimisation) {
         block->optimizeColumnGroups();
         EXPECT_EQ(block->columSpaceRectArray->count, c.spaces) << c.what;
         EXPECT_EQ(block->columGroupArray->count, c.groups) << c.what;
-        if (block->columSpaceRectArray->count > 0) EXPECT_EQ(spaceOf(block, 0).origin.x, 0) << c.what;
+        if (block->columSpaceRectArray->count > 0) { EXPECT_EQ(spaceOf(block, 0).origin.x, 0) << c.what; }
         expectEveryRunOnce(block);
         block->release();
         lines->release();

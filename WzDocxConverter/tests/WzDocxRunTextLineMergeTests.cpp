@@ -151,7 +151,7 @@ TEST_F(RunTextLineMergeTest, StackedSmallLinesJoinATallerLineOnlyWithinReach) {
                                              newLineOf({{"P2", c.left, c.left + 7, 104, 2, 2, 6, 6}})});
         WzArray* one = L::FindRunTextLineArrayAs1Line(lines);
         EXPECT_EQ(one->count, c.taken) << c.what;
-        if (one->count > 0) EXPECT_EQ(lineIn(one, 0), lineIn(lines, 0)) << c.what;
+        if (one->count > 0) { EXPECT_EQ(lineIn(one, 0), lineIn(lines, 0)) << c.what; }
         one->release();
         lines->release();
     }

@@ -136,10 +136,12 @@ TEST(WzDocxTableLineFrame, EdgeStyleDecisionTable)
         const WzDocxEdgeDecision d = WzDocxTableLine::DecideEdgeStyle(c.count, c.s, c.hasPath, c.horizontal);
         EXPECT_EQ(d.triple, c.triple) << "row " << row;
         EXPECT_EQ(d.pairFirst, c.pairFirst) << "row " << row;
-        if (c.pairFirst >= 0)
+        if (c.pairFirst >= 0) {
             EXPECT_EQ(d.pairSecond, c.pairSecond) << "row " << row;
-        if (c.pairFirst < 0 && !c.triple)
+        }
+        if (c.pairFirst < 0 && !c.triple) {
             EXPECT_EQ(d.style, c.style) << "row " << row;
+        }
         row++;
     }
 }
