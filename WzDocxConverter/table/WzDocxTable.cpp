@@ -21,6 +21,7 @@
 #include "WzDocxTableCell.h"
 #include "WzDocxTableCellGroup.h"
 #include "WzDocxTableLine.h"
+#include "WzDocxTableLineIndex.h"
 #include "WzDocxTablePoint.h"
 #include "WzDocxTableRow.h"
 #include "WzDocxTextBoxInfo.h"
@@ -504,10 +505,11 @@ WzDocxTable* WzDocxTable::CreateTableWithTableArea(WzDocxTableArea* area, WzDocx
                 dropShared(cellAt(cells, j)->bottomBorder, cellAt(below, j)->bottomBorder);
         }
     }
+    WzDocxTableLineIndex lineIndex;
     for (int64_t r = 0; r < rows->count; ++r) {
         WzArray* cells = rowAt(rows, r)->tableCellArray;
         for (int64_t j = 0; j < cells->count; ++j)
-            cellAt(cells, j)->initProcessBorders();
+            cellAt(cells, j)->initProcessBorders(&lineIndex);
     }
 
     CellIndex index(rows);

@@ -45,12 +45,21 @@ static void scanIndexRange(WzArray* runs, int* low, int* high)
 // Adds `run` to `runs` once and keeps [*low, *high) the range that
 // scanIndexRange gives for the list: the new run widens it, so a table of
 // thousands of texts is not walked again for each one.
-static void addRunWidening(WzArray* runs, WzDocxRun* run, int* low, int* high)
+void WzDocxTableArea::AddRunWidening(WzArray* runs, HeldRuns& held, WzDocxRun* run, int* low, int* high)
 {
-    if (!run || runs->containObject(run))
+    if (!run)
+        return;
+    if (held.list != runs || held.count != runs->count) {
+        held.list = runs;
+        held.runs.clear();
+        held.runs.insert(runs->objects, runs->objects + runs->count);
+        held.count = runs->count;
+    }
+    if (!held.runs.insert(run).second)
         return;
     const bool first = runs->count == 0;
     runs->addObject(run);
+    held.count = runs->count;
     const int64_t start = run->pdfScanIndex;
     const int64_t end = start + int64_t(run->pdfScanIndexCount);
     const int64_t lo = first ? start : std::min<int64_t>(*low, start);
@@ -158,13 +167,13 @@ void WzDocxTableArea::setAllTableLinesValid() { markAreaLines(this, false); }
 
 bool WzDocxTableArea::addRunText(WzDocxRunText* run)
 {
-    addRunWidening(runTextArray, run, &minTextPDFScanIndex, &maxTextPDFScanIndex);
+    AddRunWidening(runTextArray, _heldTexts, run, &minTextPDFScanIndex, &maxTextPDFScanIndex);
     return true;
 }
 
 bool WzDocxTableArea::addRunImage(WzDocxRun* run)
 {
-    addRunWidening(runImageArray, run, &minImagePDFScanIndex, &maxImagePDFScanIndex);
+    AddRunWidening(runImageArray, _heldImages, run, &minImagePDFScanIndex, &maxImagePDFScanIndex);
     return true;
 }
 

@@ -4,6 +4,9 @@
 #ifndef WZ_DOCX_TABLE_AREA_H
 #define WZ_DOCX_TABLE_AREA_H
 
+#include <cstdint>
+#include <unordered_set>
+
 #include "WzGeometry.h"
 #include "WzObject.h"
 
@@ -88,6 +91,18 @@ public:
     int minPathPDFScanIndex, maxPathPDFScanIndex;
     int minTextPDFScanIndex, maxTextPDFScanIndex;
     int minImagePDFScanIndex, maxImagePDFScanIndex;
+
+private:
+    // The runs a list holds, kept beside it so that adding a run need not
+    // walk the list; looked at again whenever the list is another one or
+    // has another length than when it was last seen.
+    struct HeldRuns {
+        WzArray* list = nullptr;
+        int64_t count = -1;
+        std::unordered_set<WzObject*> runs;
+    };
+    static void AddRunWidening(WzArray* runs, HeldRuns& held, WzDocxRun* run, int* low, int* high);
+    HeldRuns _heldTexts, _heldImages;
 };
 
 #endif

@@ -9,6 +9,7 @@
 #include "WzDocxPathInfo.h"
 #include "WzDocxRunPath.h"
 #include "WzDocxTableLine.h"
+#include "WzDocxTableLineIndex.h"
 #include "WzDocxTableParser.h"
 #include "WzDocxTablePoint.h"
 #include "WzDocxUtilities.h"
@@ -16,6 +17,11 @@
 namespace {
 
 const WzDocx_Color kWhite = {255, 255, 255, 255};
+
+// A rule overlaps an edge only when both run along one line within 15.1 of
+// each other across (and overlap along it): one whose end points lie
+// further from the edge's box can be left unasked.
+constexpr float kOverlapReach = 16.2f;
 
 WzDocxTableLine* lineAt(WzArray* lines, int64_t i) { return static_cast<WzDocxTableLine*>(lines->objects[i]); }
 
@@ -119,6 +125,27 @@ WzArray* WzDocxTableBorder::CreateAllChildTableLines(WzArray* lines, bool horizo
     return children;
 }
 
+WzArray* WzDocxTableBorder::CreateChildTableLinesNear(WzArray* lines, bool horizontal, float x, WzPoint a, WzPoint b,
+                                                      WzDocxTableLineIndex* index)
+{
+    WzArray* children = new WzArray();
+    std::unordered_set<WzObject*> held;
+    const float shortest = std::min(8.1f, x);
+    // The rules merged into one rule are each held once: only the rules of
+    // several can repeat.
+    const bool several = lines && lines->count > 1;
+    for (int64_t i = 0; lines && i < lines->count; ++i) {
+        for (WzDocxTableLine* line : index->childrenNear(lineAt(lines, i), a, b, kOverlapReach)) {
+            if (line->isHorizontalLine != horizontal || line->isShortLine(shortest)) continue;
+            if (several)
+                addOnce(children, held, line);
+            else
+                children->addObject(line);
+        }
+    }
+    return children;
+}
+
 WzArray* WzDocxTableBorder::CreateAllRunPathArray(WzArray* lines)
 {
     WzArray* paths = new WzArray();
@@ -130,12 +157,13 @@ WzArray* WzDocxTableBorder::CreateAllRunPathArray(WzArray* lines)
     return paths;
 }
 
-void WzDocxTableBorder::initProcessTableLines()
+void WzDocxTableBorder::initProcessTableLines(WzDocxTableLineIndex* index)
 {
     if (tableLineArray->count == 0 || !startTablePoint || !endTablePoint) return;
     const WzPoint p1 = startTablePoint->point, p2 = endTablePoint->point;
     const float x = std::max(2.0f, (borderLength - 15.1f) * 0.6f);
-    WzArray* children = CreateAllChildTableLines(tableLineArray, isHorizontalBorder, x);
+    WzArray* children = index ? CreateChildTableLinesNear(tableLineArray, isHorizontalBorder, x, p1, p2, index)
+                              : CreateAllChildTableLines(tableLineArray, isHorizontalBorder, x);
     WzArray* overlap = WzDocxTableParser::FindTableLinesOverlap(children, p1, p2, x);
     children->release();
     overlapTableLineArray->release();

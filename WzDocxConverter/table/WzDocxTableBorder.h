@@ -5,9 +5,11 @@
 #define WZ_DOCX_TABLE_BORDER_H
 
 #include "WzDocxPropertyRecords.h"
+#include "WzGeometry.h"
 #include "WzObject.h"
 
 class WzArray;
+class WzDocxTableLineIndex;
 class WzDocxTablePoint;
 
 class WzDocxTableBorder : public WzObject {
@@ -28,7 +30,9 @@ public:
 
     // The rules that cover enough of the edge, their path runs, and those of
     // them that draw the edge visibly.  Nothing for an edge without rules.
-    void initProcessTableLines();
+    // With an index of the table's rules only the merged rules near the
+    // edge are looked at (the same result).
+    void initProcessTableLines(WzDocxTableLineIndex* index = nullptr);
     // The border of this side: nil (style 1, no border) without rules.
     WzDocx_Border borderProperty();
     // The darkest stroke colour of the style rules, else the darkest fill of
@@ -41,6 +45,10 @@ public:
     // merged none) that run the given way and are not shorter than
     // min(8.1, x), each once.  A new list owned by the caller.
     static WzArray* CreateAllChildTableLines(WzArray* lines, bool horizontal, float x);
+    // Those of them that may overlap the segment a-b, in the same order: a
+    // list FindTableLinesOverlap answers the same for as for all of them.
+    static WzArray* CreateChildTableLinesNear(WzArray* lines, bool horizontal, float x, WzPoint a, WzPoint b,
+                                              WzDocxTableLineIndex* index);
     // Every path run of the rules, once.  A new list owned by the caller.
     static WzArray* CreateAllRunPathArray(WzArray* lines);
 

@@ -248,10 +248,10 @@ void WzDocxTableCell::addTableShadingRunPathIfNeed(WzDocxRunPath* run) {
 
 void WzDocxTableCell::addChildTableIfNeed(WzDocxTable* table) { appendOnce(childTableArray, table); }
 
-void WzDocxTableCell::initProcessBorders() {
+void WzDocxTableCell::initProcessBorders(WzDocxTableLineIndex* index) {
     for (WzDocxTableBorder* edge : {topBorder, bottomBorder, leftBorder, rightBorder}) {
         if (edge)
-            edge->initProcessTableLines();
+            edge->initProcessTableLines(index);
     }
 }
 

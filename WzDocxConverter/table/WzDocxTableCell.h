@@ -12,6 +12,7 @@
 #include "WzRange.h"
 
 class WzArray;
+class WzDocxTableLineIndex;
 class WzDocxParagraph;
 class WzDocxRunPath;
 class WzDocxRunText;
@@ -44,7 +45,7 @@ public:
     void addTableShadingRunPathIfNeed(WzDocxRunPath* run);
     void addChildTableIfNeed(WzDocxTable* table);
     // Overlap rules, path runs and style rules of the four edges.
-    void initProcessBorders();
+    void initProcessBorders(WzDocxTableLineIndex* index = nullptr);
 
     // The cell's content: its texts laid out as page sections of a table
     // cell inside the borders, the vertical alignment taken from the first

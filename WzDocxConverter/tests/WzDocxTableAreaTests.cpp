@@ -115,11 +115,23 @@ TEST(WzDocxTableArea, RangeOfAddedRunsMatchesTheWholeListOnRandomRuns)
             run->pdfScanIndexCount = int(random() % 4);
             pool.push_back(run);
         }
+        // The lists hold each run once, in the order first added.
+        std::vector<WzObject*> texts, images;
+        auto addOnce = [](std::vector<WzObject*>& list, WzObject* run) {
+            if (std::find(list.begin(), list.end(), run) == list.end()) list.push_back(run);
+        };
+        auto same = [](WzArray* array, const std::vector<WzObject*>& list) {
+            return std::vector<WzObject*>(array->objects, array->objects + array->count) == list;
+        };
         for (int step = 0; step < 20; step++) {
             WzDocxRunText* text = pool[random() % pool.size()];
             WzDocxRunText* image = pool[random() % pool.size()];
             area->addRunText(text);
             area->addRunImage(image);
+            addOnce(texts, text);
+            addOnce(images, image);
+            ASSERT_TRUE(same(area->runTextArray, texts)) << round << " " << step;
+            ASSERT_TRUE(same(area->runImageArray, images)) << round << " " << step;
             int low = 0, high = 0;
             plainRange(area->runTextArray, &low, &high);
             ASSERT_EQ(area->minTextPDFScanIndex, low) << round << " " << step;
@@ -129,6 +141,22 @@ TEST(WzDocxTableArea, RangeOfAddedRunsMatchesTheWholeListOnRandomRuns)
             ASSERT_EQ(area->maxImagePDFScanIndex, high) << round << " " << step;
         }
     }
+}
+
+TEST(WzDocxTableArea, ARunTakenOutOfTheListByHandCanBeAddedAgain)
+{
+    Rules r;
+    WzDocxTableArea* area = r.keep(new WzDocxTableArea());
+    WzDocxRunText* a = r.keep(new WzDocxRunText());
+    WzDocxRunText* b = r.keep(new WzDocxRunText());
+    area->addRunText(a);
+    area->addRunText(b);
+    area->runTextArray->removeObjectAtIndex(0);
+    area->addRunText(a);
+    area->addRunText(b);
+    ASSERT_EQ(area->runTextArray->count, 2);
+    EXPECT_EQ(area->runTextArray->objects[0], b);
+    EXPECT_EQ(area->runTextArray->objects[1], a);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "PathRunTestSupport.h"
@@ -7,6 +8,7 @@
 #include "WzArray.h"
 #include "WzDocxTableBorder.h"
 #include "WzDocxTableLine.h"
+#include "WzDocxTableLineIndex.h"
 #include "WzDocxTablePoint.h"
 
 namespace {
@@ -121,4 +123,97 @@ TEST(WzDocxTableBorder, AThinFilledBarGivesItsFillColourAndNoWidth)
     EXPECT_EQ(border.color.red, 0);
     EXPECT_EQ(border.width, 0);
     bar->release();
+}
+
+namespace {
+
+// A random spreadsheet's rules: per cell a filled rectangle (its four
+// edges from one path) and a border of its own (some sides left out),
+// with jitter, a few rules across the whole sheet, short stubs and
+// nearly level ones; merged as the recogniser merges them.
+WzArray* randomSheetRules(std::mt19937& random, tabletest::Rules& r, const std::vector<float>& xs,
+                          const std::vector<float>& ys)
+{
+    auto jitter = [&](float most) { return (float(random() % 1001) / 1000.0f - 0.5f) * 2 * most; };
+    WzArray* lines = r.keep(new WzArray());
+    auto add = [&](WzDocxTableLine* line) { lines->addObject(line); };
+    for (size_t j = 0; j + 1 < ys.size(); j++) {
+        for (size_t i = 0; i + 1 < xs.size(); i++) {
+            const float x0 = xs[i] + jitter(0.6f), x1 = xs[i + 1] + jitter(0.6f);
+            const float y0 = ys[j] + jitter(0.6f), y1 = ys[j + 1] + jitter(0.6f);
+            if (random() % 4) {
+                WzDocxRunPath* fill = r.newPath(tabletest::fill());
+                add(r.cut({x0, y0}, {x1, y0}, tabletest::fill(), fill));
+                add(r.cut({x1, y0}, {x1, y1}, tabletest::fill(), fill));
+                add(r.cut({x1, y1}, {x0, y1}, tabletest::fill(), fill));
+                add(r.cut({x0, y1}, {x0, y0}, tabletest::fill(), fill));
+            }
+            WzDocxRunPath* stroke = r.newPath(tabletest::stroke(0.25f + float(random() % 8) / 4));
+            const WzPoint corners[] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+            for (int side = 0; side < 4; side++)
+                if (random() % 5)
+                    add(r.cut(corners[side], corners[(side + 1) % 4], tabletest::stroke(1), stroke));
+            if (random() % 9 == 0)  // a stub, or a rule nearly level
+                add(random() % 2 ? r.h(x0, x0 + 1.5f + float(random() % 6), y0 + jitter(1))
+                                 : r.cut({x0, y0}, {x0 + 1.5f, y0 + 0.6f}));
+        }
+    }
+    for (int k = 0; k < 3; k++) {
+        const float y = ys[random() % ys.size()] + jitter(3);
+        add(r.h(xs.front() + jitter(20), xs.back() + jitter(20), y));
+        const float x = xs[random() % xs.size()] + jitter(3);
+        add(r.v(x, ys.front() + jitter(20), ys.back() + jitter(20)));
+    }
+    return r.keep(WzDocxTableLine::MergeParallelLinesIfNeed(lines, true, 12));
+}
+
+void expectSameObjects(WzArray* expected, WzArray* actual, const char* what)
+{
+    ASSERT_EQ(expected->count, actual->count) << what;
+    for (int64_t i = 0; i < expected->count; i++)
+        EXPECT_EQ(expected->objects[i], actual->objects[i]) << what << " " << i;
+}
+
+} // namespace
+
+TEST(WzDocxTableBorder, AnIndexOfTheRulesGivesThePlainResultsOnRandomSheets)
+{
+    std::mt19937 random(5813);
+    for (int round = 0; round < 25; round++) {
+        SCOPED_TRACE(round);
+        tabletest::Rules r;
+        std::vector<float> xs{20}, ys{30};
+        const int columns = 1 + int(random() % 9), rows = 1 + int(random() % 9);
+        for (int i = 0; i < columns; i++) xs.push_back(xs.back() + 4 + float(random() % 60));
+        for (int j = 0; j < rows; j++) ys.push_back(ys.back() + 4 + float(random() % 30));
+        WzArray* merged = randomSheetRules(random, r, xs, ys);
+        WzDocxTableLineIndex index;
+        // Every cell edge between neighbouring grid points, and edges over
+        // two or three cells.
+        for (size_t j = 0; j < ys.size(); j++) {
+            for (size_t i = 0; i < xs.size(); i++) {
+                for (bool horizontal : {true, false}) {
+                    const size_t span = 1 + random() % 3;
+                    const size_t toI = horizontal ? i + span : i, toJ = horizontal ? j : j + span;
+                    if (toI >= xs.size() || toJ >= ys.size()) continue;
+                    WzArray* points = r.keep(new WzArray());
+                    WzDocxTablePoint* start = new WzDocxTablePoint(3, {xs[i], ys[j]});
+                    WzDocxTablePoint* end = new WzDocxTablePoint(3, {xs[toI], ys[toJ]});
+                    points->addObject(start);
+                    points->addObject(end);
+                    start->release();
+                    end->release();
+                    WzDocxTablePoint::FindInterTableLinesOfPoints(points, merged);
+                    WzDocxTableBorder* plain = r.keep(new WzDocxTableBorder(start, end, horizontal));
+                    WzDocxTableBorder* indexed = r.keep(new WzDocxTableBorder(start, end, horizontal));
+                    plain->initProcessTableLines();
+                    indexed->initProcessTableLines(&index);
+                    expectSameObjects(plain->overlapTableLineArray, indexed->overlapTableLineArray, "overlap");
+                    expectSameObjects(plain->runPathArray, indexed->runPathArray, "paths");
+                    expectSameObjects(plain->styleLineArray, indexed->styleLineArray, "style");
+                    EXPECT_EQ(plain->borderProperty().style, indexed->borderProperty().style);
+                }
+            }
+        }
+    }
 }
