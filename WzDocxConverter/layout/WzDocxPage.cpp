@@ -393,9 +393,13 @@ void WzDocxPage::_insertFloatRunPicts(bool stack)
         }
         return *text;
     };
-    WzArray* grouped =
-        WzDocxRunPathGroup::GroupPaths(picts, [&](WzRect ink) { return textLayer().hasBoxMeeting(ink); });
+    // A page of very many strokes draws runs of like ones as one shape
+    // first.
+    WzArray* joined = WzDocxRunPathGroup::JoinLikeStrokes(picts);
     picts->release();
+    WzArray* grouped =
+        WzDocxRunPathGroup::GroupPaths(joined, [&](WzRect ink) { return textLayer().hasBoxMeeting(ink); });
+    joined->release();
     insertRunPictArray(grouped);
     grouped->release();
 }

@@ -10,11 +10,13 @@
 #include "WzArray.h"
 #include "WzCast.h"
 #include "WzDecimal.h"
+#include "WzDocxPathInfo.h"
 #include "WzDocxRunPath.h"
 #include "WzDocxRunPictInfo.h"
 #include "WzDocxUtilities.h"
 #include "WzDocxVMLText.h"
 #include "WzPDFOpenXMLNameSpace.h"
+#include "WzPath.h"
 #include "WzXMLFileWriter.h"
 #include "WzXMLFragment.h"
 
@@ -57,6 +59,91 @@ WzDocxRunPath* groupablePath(WzDocxRunPict* pict)
 {
     auto* path = WzCast<WzDocxRunPath>(pict);
     return path && path->getPictInfo() ? path : nullptr;
+}
+
+// The drawings of `picts` (null for any other object) and their stacking
+// order: z-index, then place (a stable sort keeps equal ones in the order
+// they are written).  False, and nothing sorted, with fewer than `fewest`
+// path runs among them.
+bool stackOf(WzArray* picts, size_t fewest, std::vector<WzDocxRunPict*>& all, std::vector<size_t>& order)
+{
+    const size_t count = picts ? size_t(picts->count) : 0;
+    all.assign(count, nullptr);
+    size_t paths = 0;
+    for (size_t i = 0; i < count; ++i) {
+        all[i] = WzCast<WzDocxRunPict>(picts->objectAtIndex(int(i)));
+        if (all[i] && groupablePath(all[i]))
+            ++paths;
+    }
+    if (count == 0 || paths < fewest)
+        return false;
+    order.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        if (all[i])
+            order.push_back(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return all[a]->pictZIndex < all[b]->pictZIndex; });
+    return true;
+}
+
+// A solid, opaque, unfilled stroke: one drawn over another of the same
+// paint leaves what the two leave.
+bool plainStroke(WzDocxRunPict* pict)
+{
+    WzDocxRunPath* path = groupablePath(pict);
+    if (!path || typeid(*path) != typeid(WzDocxRunPath) || !path->runWzPath)
+        return false;
+    WzDocxPathInfo* info = path->getPictInfo();
+    return info->stroked && !info->filled && info->strokeAlpha >= 1.0f &&
+           !(info->strokeDashPattern && info->strokeDashPattern->count > 0);
+}
+
+bool drawnAlike(WzDocxRunPath* a, WzDocxRunPath* b)
+{
+    WzDocxPathInfo* x = a->getPictInfo();
+    WzDocxPathInfo* y = b->getPictInfo();
+    WzDocx_RPr ra = a->rProperty, rb = b->rProperty;
+    ra.vanish = rb.vanish = false;  // a drawing is shown in any case
+    ra.color = rb.color;            // and shows no text in the run's colour
+    return behindText(a) == behindText(b) && x->strokeweight == y->strokeweight &&
+           IsEqualColor(x->strokeColorValue, y->strokeColorValue) && IsSameWrittenRPr(ra, rb);
+}
+
+// One path run drawing the paths of `members` (the first one's record,
+// properties, place and z-index, the union of their frames).
+WzDocxRunPath* joinedStroke(const std::vector<WzDocxRunPath*>& members)
+{
+    WzDocxRunPath* first = members.front();
+    WzDocxPathInfo* from = first->getPictInfo();
+    WzPath* path = new WzPath();
+    WzRect frame = first->displayRect();
+    for (WzDocxRunPath* member : members) {
+        path->append(member->runWzPath);
+        frame = WzRectUnion(frame, member->displayRect());
+    }
+    WzDocxPathInfo* info = new WzDocxPathInfo();
+    from->copyFrameTo(info);
+    info->displayX = frame.origin.x;
+    info->displayY = frame.origin.y;
+    info->displayWidth = frame.size.width;
+    info->displayHeight = frame.size.height;
+    info->stroked = true;
+    info->filled = false;
+    info->strokeweight = from->strokeweight;
+    info->setStrokecolor(from->strokecolor);
+    info->setStrokeAlpha(from->strokeAlpha);
+    info->setFillcolor(from->fillcolor);
+    info->setFillAlpha(from->fillAlpha);
+    WzDocxRunPath* joined = new WzDocxRunPath(path, info);
+    path->release();
+    info->release();
+    joined->rProperty = first->rProperty;
+    joined->anchorParagraph = first->anchorParagraph;
+    joined->anchorOffset = first->anchorOffset;
+    joined->pictZIndex = first->pictZIndex;
+    joined->setPdfScanIndex(first->pdfScanIndex);
+    joined->pdfScanIndexCount = first->pdfScanIndexCount;
+    return joined;
 }
 
 }  // namespace
@@ -174,30 +261,14 @@ void WzDocxRunPathGroup::writeWithXMLWriter(WzXMLFileWriter* writer)
 WzArray* WzDocxRunPathGroup::GroupPaths(WzArray* picts, const std::function<bool(WzRect)>& meetsText)
 {
     WzArray* result = new WzArray();
-    if (!picts)
-        return result;
-    const size_t count = size_t(picts->count);
-    std::vector<WzDocxRunPict*> all(count, nullptr);
-    size_t paths = 0;
-    for (size_t i = 0; i < count; ++i) {
-        all[i] = WzCast<WzDocxRunPict>(picts->objectAtIndex(int(i)));
-        if (all[i] && groupablePath(all[i]))
-            ++paths;
-    }
-    if (paths < kFewestPaths) {
-        result->addObjectsFromArray(picts);
-        return result;
-    }
-
-    // Stacking order: z-index, then place (a stable sort keeps equal ones
-    // in the order they are written).
+    std::vector<WzDocxRunPict*> all;
     std::vector<size_t> order;
-    order.reserve(count);
-    for (size_t i = 0; i < count; ++i)
-        if (all[i])
-            order.push_back(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return all[a]->pictZIndex < all[b]->pictZIndex; });
+    if (!stackOf(picts, kFewestPaths, all, order)) {
+        if (picts)
+            result->addObjectsFromArray(picts);
+        return result;
+    }
+    const size_t count = all.size();
 
     // A word processor may put a group behind the text whatever its
     // z-index: a path in front of the text joins a group only when that
@@ -274,6 +345,47 @@ WzArray* WzDocxRunPathGroup::GroupPaths(WzArray* picts, const std::function<bool
             group->addMember(static_cast<WzDocxRunPath*>(all[m]));
         result->addObject(group);
         group->release();
+    }
+    return result;
+}
+
+WzArray* WzDocxRunPathGroup::JoinLikeStrokes(WzArray* picts)
+{
+    WzArray* result = new WzArray();
+    std::vector<WzDocxRunPict*> all;
+    std::vector<size_t> order;
+    if (!stackOf(picts, kManyPaths, all, order)) {
+        if (picts)
+            result->addObjectsFromArray(picts);
+        return result;
+    }
+    const size_t count = all.size();
+    // runOf[i]: the run (index into `runs`) that drawing i belongs to.
+    std::vector<std::vector<WzDocxRunPath*>> runs;
+    std::vector<long> runOf(count, -1);
+    for (size_t k = 0; k < order.size(); ++k) {
+        const size_t i = order[k];
+        if (!plainStroke(all[i]))
+            continue;
+        auto* path = static_cast<WzDocxRunPath*>(all[i]);
+        const bool joins = k > 0 && runOf[order[k - 1]] >= 0 && runs.back().size() < kMostJoined &&
+                           drawnAlike(runs.back().front(), path);
+        if (!joins)
+            runs.emplace_back();
+        runs.back().push_back(path);
+        runOf[i] = long(runs.size() - 1);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const long r = runOf[i];
+        if (r < 0 || runs[size_t(r)].size() < 2) {
+            result->addObject(picts->objectAtIndex(int(i)));
+            continue;
+        }
+        if (all[i] != runs[size_t(r)].front())
+            continue;
+        WzDocxRunPath* joined = joinedStroke(runs[size_t(r)]);
+        result->addObject(joined);
+        joined->release();
     }
     return result;
 }

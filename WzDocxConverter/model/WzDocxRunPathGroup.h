@@ -76,6 +76,22 @@ public:
     // then a group even alone.  A path behind the text alone stays a path.
     static WzArray* GroupPaths(WzArray* picts, const std::function<bool(WzRect)>& meetsText);
 
+    // Strokes are joined only on pages with at least this many path runs:
+    // pages of ordinary drawings keep a shape per path.
+    static constexpr size_t kManyPaths = 2000;
+    // The most paths one joined stroke draws.
+    static constexpr size_t kMostJoined = 1000;
+    // A new array of the drawings of `picts` in their order, in which each
+    // run of strokes drawn alike (solid, opaque, unfilled, in one colour,
+    // weight and run properties, on one side of the text) that follow one
+    // another in stacking order has become one path run drawing all their
+    // paths, at the first one's place and with its z-index: nothing is
+    // stacked between them, and one opaque stroke over another of the same
+    // paint draws what the two draw.  Nothing changes below kManyPaths path
+    // runs.  A word processor lays out each shape on its own, and a page of
+    // tens of thousands of ruled cells would not open.
+    static WzArray* JoinLikeStrokes(WzArray* picts);
+
 private:
     WzArray* _members;
     WzDocxRunPictInfo* _frame;

@@ -195,4 +195,118 @@ TEST(WzDocxRunPathGroup, WritesTheMembersShapesInOrder)
     EXPECT_NE(xml.find("z-index:" + std::to_string(kBehind)), std::string::npos) << xml;
 }
 
+// ----- Strokes drawn alike joined into one path on pages of very many -------
+
+constexpr int kMany = int(WzDocxRunPathGroup::kManyPaths);
+
+// A rule painted as `paint`, the next in stacking order after `z`.
+WzDocxRunPath* paintedRule(Drawings& d, int z, float x, Paint paint)
+{
+    WzDocxRunPath* run = newRun({{x, 100}, {x + 8, 100}}, paint, z);
+    run->pictZIndex = z;
+    d.picts->addObject(run);
+    run->release();
+    return run;
+}
+
+// The result as text: "P" for a path left as it was, "I" for a picture,
+// "J<n>" for a new path drawing n sub-paths; runs of one item are counted
+// ("P*1999").
+std::string joinedShape(WzArray* before, WzArray* result)
+{
+    std::vector<std::string> items;
+    for (int i = 0; i < result->count; ++i) {
+        WzObject* object = result->objectAtIndex(i);
+        std::string item = dynamic_cast<WzDocxRunImage*>(object) ? "I" : "P";
+        if (!before->containObject(object)) {
+            auto* path = static_cast<WzDocxRunPath*>(object);
+            int moves = 0;
+            for (int e = 0; e < path->runWzPath->count; ++e)
+                moves += path->runWzPath->elements[e].type == kWzPathElementTypeMoveToPoint;
+            item = "J" + std::to_string(moves);
+        }
+        items.push_back(item);
+    }
+    std::string text;
+    for (size_t i = 0; i < items.size();) {
+        size_t n = 1;
+        while (i + n < items.size() && items[i + n] == items[i]) ++n;
+        text += (text.empty() ? "" : " ") + items[i] + (n > 1 ? "*" + std::to_string(n) : "");
+        i += n;
+    }
+    return text;
+}
+
+struct JoinCase {
+    const char* name;
+    void (*make)(Drawings&);
+    std::string expected;
+};
+
+TEST(WzDocxRunPathGroup, WhichStrokesAreJoined)
+{
+    const JoinCase cases[] = {
+        {"a page of fewer paths stays as it is", [](Drawings& d) { d.rules(kMany - 1, kBehind); },
+         "P*" + std::to_string(kMany - 1)},
+        {"strokes alike one after another, a thousand at most in one",
+         [](Drawings& d) { d.rules(kMany + 1, kFront); }, "J1000*2 P"},
+        {"a picture stacked between them parts them",
+         [](Drawings& d) {
+             d.rules(5, kBehind);
+             d.picture(kBehind + 5, {{0, 500}, {5, 5}});
+             d.rules(kMany, kBehind + 6);
+         },
+         "J5 I J1000*2"},
+        {"another colour, weight or side of the text parts them; fills, dashes and translucent strokes stay",
+         [](Drawings& d) {
+             d.rules(kMany, kBehind);
+             paintedRule(d, 0, 10, stroke(1, 0xFF0000));
+             paintedRule(d, 1, 20, stroke(1, 0xFF0000));
+             paintedRule(d, 2, 30, stroke(2, 0xFF0000));
+             paintedRule(d, 3, 40, stroke(2, 0xFF0000));
+             paintedRule(d, 4, 50, fill(0xFF0000));
+             paintedRule(d, 5, 60, fill(0xFF0000));
+             Paint faint = stroke(2, 0xFF0000);
+             faint.strokeAlpha = 0.5f;
+             paintedRule(d, 6, 70, faint);
+             paintedRule(d, 7, 80, faint);
+         },
+         "J1000*2 J2*2 P*4"},
+        {"the order they are stacked in, not the order of the list",
+         [](Drawings& d) {
+             for (int i = 0; i < kMany; ++i)
+                 d.rule(kBehind + (i % 2 ? kMany + i : i), 100 + float(i), 100);
+         },
+         "J1000*2"},
+    };
+    for (const JoinCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drawings drawings;
+        c.make(drawings);
+        WzArray* result = WzDocxRunPathGroup::JoinLikeStrokes(drawings.picts);
+        EXPECT_EQ(joinedShape(drawings.picts, result), c.expected);
+        result->release();
+    }
+}
+
+// A joined stroke draws its members' paths one after another, in a box
+// holding them all, at the first one's stacking place.
+TEST(WzDocxRunPathGroup, AJoinedStrokeDrawsItsMembersPaths)
+{
+    Drawings drawings;
+    drawings.rules(kMany, kFront, 100, 100, 10);
+    WzArray* result = WzDocxRunPathGroup::JoinLikeStrokes(drawings.picts);
+    ASSERT_EQ(result->count, 2);
+    auto* joined = static_cast<WzDocxRunPath*>(result->objectAtIndex(0));
+    EXPECT_EQ(joined->pictZIndex, kFront);
+    const std::string xml = CaptureDocxXML([&](WzXMLFileWriter* writer) { joined->writeWithXMLWriter(writer); });
+    result->release();
+    std::string path = "m2000,2000l2160,2000";
+    for (int i = 1; i < 1000; ++i)
+        path += "m" + std::to_string(2000 + 200 * i) + ",2000l" + std::to_string(2160 + 200 * i) + ",2000";
+    EXPECT_NE(xml.find(" path=\"" + path + "e\""), std::string::npos) << xml.substr(0, 2000);
+    EXPECT_NE(xml.find("coordorigin=\"2000,2000\" coordsize=\"199960,0\""), std::string::npos)
+        << xml.substr(0, 2000);
+}
+
 }  // namespace
