@@ -27,10 +27,15 @@ WzTransform TextLineTransform(GfxState *gs)
     return WzTransformConcat(line, WzTransformFromCTM(gs->getTextMat()));
 }
 
-// A Type 3 font whose matrix turns its glyph space upside down (as dvips
-// writes bitmap fonts, with a text matrix that turns them back) has its
-// glyphs standing on text space's -y: the glyph box must be measured that
-// way, or it hangs below the base line and the text reads as slanted.
+// A Type 3 font whose matrix turns its glyph space upside down stands its
+// glyphs on text space's +y or -y depending on the text matrix too. dvips
+// writes bitmap fonts so, with a text matrix that mirrors text space on the
+// page: the two turns cancel, the glyphs stand on text space's -y, and the
+// box must be measured that way or it hangs below the base line and the
+// text reads as slanted. Other producers draw such glyphs upside down in
+// glyph space under an upright text matrix: they stand on text space's +y,
+// as the box is measured anyway. The box follows the font matrix only when
+// the text matrix (with the CTM) mirrors too.
 WzTransform GlyphUprightTransform(GfxState *gs, WzTransform lm)
 {
     const GfxFont *font = gs->getFont().get();
@@ -38,7 +43,12 @@ WzTransform GlyphUprightTransform(GfxState *gs, WzTransform lm)
         return lm;
     }
     const double *m = font->getFontMatrix();
-    return m[3] < 0 ? WzTransformScale(lm, 1, -1) : lm;
+    if (!(m[3] < 0)) {
+        return lm;
+    }
+    const WzTransform text = WzTransformConcat(lm, WzTransformFromCTM(gs->getCTM()));
+    const bool textMirrored = (double)text.a * text.d - (double)text.b * text.c < 0;
+    return textMirrored ? WzTransformScale(lm, 1, -1) : lm;
 }
 
 }  // namespace

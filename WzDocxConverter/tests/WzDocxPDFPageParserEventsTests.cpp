@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -359,29 +360,42 @@ TEST_F(WzDocxPDFPageParserEventsTest, RunPropertiesFollowEveryGlyphsMatrixAndSiz
     EXPECT_TRUE(pathRun(parser.get(), 2)->rProperty.italic);
 }
 
-// A Type 3 font whose matrix turns glyph space upside down, shown through a
-// text matrix that turns it back, draws upright glyphs standing on their
-// base line: the run's box lies above the base line and the glyph is not
-// slanted, as for the same glyph in the usual orientation. The box used to
-// hang below the base line and the text was written italic.
+// A Type 3 font whose matrix turns glyph space upside down draws upright
+// glyphs standing on their base line both when a text matrix (or CTM) turns
+// it back, as dvips writes bitmap fonts, and when the glyphs are drawn below
+// their origin under an upright text matrix: the run's box lies above the
+// base line and the glyph is not slanted, as for the same glyph in the usual
+// orientation. The box used to hang below the base line and the text was
+// written italic, in the dvips case first and, once that was mended, in the
+// upright one.
 TEST_F(WzDocxPDFPageParserEventsTest, Type3GlyphsStandOnTheirBaseLineWhicheverWayTheFontTurns) {
-    open({{"BT /T3 12 Tf 72 720 Td (aa) Tj ET"}, {"BT /T3F 12 Tf 1 0 0 -1 72 720 Tm (aa) Tj ET"}});
+    const char* turned[] = {
+        "BT /T3F 12 Tf 1 0 0 -1 72 720 Tm (aa) Tj ET",
+        "BT /T3F 12 Tf 1 0 0 1 72 720 Tm (aa) Tj ET",
+        "1 0 0 -1 0 1440 cm BT /T3F 12 Tf 72 720 Td (aa) Tj ET",
+    };
+    std::vector<PageSpec> pages = {{"BT /T3 12 Tf 72 720 Td (aa) Tj ET"}};
+    for (const char* content : turned) pages.emplace_back(content);
+    open(pages);
     auto upright = scan(1);
-    auto turned = scan(2);
     ASSERT_EQ(upright->currentPage->runTextArray->count, 2);
-    ASSERT_EQ(turned->currentPage->runTextArray->count, 2);
-    for (int i = 0; i < 2; ++i) {
-        const WzDocxRunText* a = textRun(upright.get(), i);
-        const WzDocxRunText* b = textRun(turned.get(), i);
-        EXPECT_STREQ(b->text->UTF8String(), "a");
-        EXPECT_NEAR(b->yBase(), 792 - 720, 1e-3) << i;
-        EXPECT_NEAR(b->ctmInfo.frame.origin.y, a->ctmInfo.frame.origin.y, 1e-3) << i;
-        EXPECT_NEAR(b->ctmInfo.frame.size.height, a->ctmInfo.frame.size.height, 1e-3) << i;
-        EXPECT_NEAR(b->ctmInfo.frame.origin.x, a->ctmInfo.frame.origin.x, 1e-3) << i;
-        EXPECT_LT(b->ctmInfo.frame.origin.y, b->yBase()) << i;
-        EXPECT_GT(b->ctmInfo.frame.size.height, 0) << i;
-        EXPECT_FALSE(b->rProperty.italic) << i;
-        EXPECT_EQ(b->ctmInfo.rotation, 0) << i;
+    for (size_t page = 0; page < std::size(turned); ++page) {
+        SCOPED_TRACE(turned[page]);
+        auto parser = scan(static_cast<int>(page) + 2);
+        ASSERT_EQ(parser->currentPage->runTextArray->count, 2);
+        for (int i = 0; i < 2; ++i) {
+            const WzDocxRunText* a = textRun(upright.get(), i);
+            const WzDocxRunText* b = textRun(parser.get(), i);
+            EXPECT_STREQ(b->text->UTF8String(), "a");
+            EXPECT_NEAR(b->yBase(), 792 - 720, 1e-3) << i;
+            EXPECT_NEAR(b->ctmInfo.frame.origin.y, a->ctmInfo.frame.origin.y, 1e-3) << i;
+            EXPECT_NEAR(b->ctmInfo.frame.size.height, a->ctmInfo.frame.size.height, 1e-3) << i;
+            EXPECT_NEAR(b->ctmInfo.frame.origin.x, a->ctmInfo.frame.origin.x, 1e-3) << i;
+            EXPECT_LT(b->ctmInfo.frame.origin.y, b->yBase()) << i;
+            EXPECT_GT(b->ctmInfo.frame.size.height, 0) << i;
+            EXPECT_FALSE(b->rProperty.italic) << i;
+            EXPECT_EQ(b->ctmInfo.rotation, 0) << i;
+        }
     }
 }
 
