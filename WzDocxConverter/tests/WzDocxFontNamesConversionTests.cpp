@@ -4,6 +4,8 @@
 // run's bold and italic flags.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <string>
@@ -61,6 +63,10 @@ bool isKnownFont(const std::string& name) {
            WzPDFFontUtilities::isWordFontName(WzString::withChars(name.c_str()));
 }
 
+// In a font dictionary given to convertFontDictionaries: a ToUnicode map
+// that gives every two-byte code its own value as text.
+const char* const kIdentityToUnicode = "%IDENTITY-TO-UNICODE%";
+
 class WzDocxFontNamesConversionTest : public ScratchTest {
 protected:
     void SetUp() override {
@@ -93,8 +99,20 @@ protected:
         PDFTestWriter pdf;
         std::string resources = "<< /Font << ";
         std::string content;
+        std::string identityMap;  // made for the first dictionary that asks
         for (size_t i = 0; i < fontsAndTexts.size(); ++i) {
-            const int font = pdf.addObject(fontsAndTexts[i].first);
+            std::string dictionary = fontsAndTexts[i].first;
+            const size_t mark = dictionary.find(kIdentityToUnicode);
+            if (mark != std::string::npos) {
+                if (identityMap.empty())
+                    identityMap = PDFTestWriter::ref(pdf.addStream(
+                        "", "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                            "1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
+                            "1 beginbfrange <0000> <FFFF> <0000> endbfrange\n"
+                            "endcmap CMapName currentdict /CMap defineresource pop end end"));
+                dictionary.replace(mark, std::strlen(kIdentityToUnicode), identityMap);
+            }
+            const int font = pdf.addObject(dictionary);
             const std::string name = "/F" + std::to_string(i + 1);
             resources += name + " " + PDFTestWriter::ref(font) + " ";
             content += "BT " + name + " 12 Tf 72 " + std::to_string(700 - 40 * static_cast<int>(i)) + " Td (" +
@@ -211,6 +229,54 @@ TEST_F(WzDocxFontNamesConversionTest, LatinTextOfAChineseFontIsSetInItsLatinFont
         EXPECT_GT(written, page - 6 * 0.05 - 0.01) << body;
     }
     EXPECT_EQ(found, 1) << xml;
+}
+
+// Fonts that Chinese producers name in Chinese (UTF-8 in the PDF name) or
+// in their GB2312 spellings, not embedded and shown through Identity-H with
+// a ToUnicode map: the runs are set in Word's Chinese family of that
+// design, with the weight the name gives. They were set in Times New Roman.
+TEST_F(WzDocxFontNamesConversionTest, ChineseFontNamesBecomeWordsChineseFamilies) {
+    const struct {
+        const char* pdfName;  // as the PDF writes it, #xx for each UTF-8 byte
+        const char* codes;    // two-byte codes (their own Unicode values), octal
+        const char* text;
+        const char* eastAsia;
+        bool bold;
+    } cases[] = {
+        {"ABCDEE+#E5#AE#8B#E4#BD#93", "\\116\\055\\126\\375", "中国", "SimSun", false},  // 宋体
+        {"#E9#BB#91#E4#BD#93", "\\145\\207\\133\\127", "文字", "SimHei", false},          // 黑体
+        {"#E6#A5#B7#E4#BD#93_GB2312", "\\116\\012\\116\\013", "上下", "KaiTi", false},   // 楷体_GB2312
+        {"FangSong_GB2312", "\\135\\346\\123\\363", "左右", "FangSong", false},
+        {"#E5#BE#AE#E8#BD#AF#E9#9B#85#E9#BB#91,Bold", "\\131\\051\\142\\115", "天才", "Microsoft YaHei",
+         true},  // 微软雅黑,Bold
+    };
+    std::vector<std::pair<std::string, std::string>> fonts;
+    for (const auto& c : cases) {
+        const std::string name = c.pdfName;
+        fonts.emplace_back("<< /Type /Font /Subtype /Type0 /BaseFont /" + name +
+                               " /Encoding /Identity-H /ToUnicode " + kIdentityToUnicode +
+                               " /DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name +
+                               " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+                               " /DW 1000 /FontDescriptor << /Type /FontDescriptor /FontName /" + name +
+                               " /Flags 32 /FontBBox [0 -140 1000 860] /ItalicAngle 0 /Ascent 860"
+                               " /Descent -140 /CapHeight 700 /StemV 80 >> >>] >>",
+                           c.codes);
+    }
+    const std::string xml = convertFontDictionaries(fonts);
+    const std::regex run("<w:r>([\\s\\S]*?)</w:r>");
+    const std::regex eastAsia("w:eastAsia=\"([^\"]*)\"");
+    for (const auto& c : cases) {
+        int found = 0;
+        for (auto it = std::sregex_iterator(xml.begin(), xml.end(), run); it != std::sregex_iterator(); ++it) {
+            const std::string body = (*it)[1].str();
+            std::smatch m;
+            if (body.find(c.text) == std::string::npos || !std::regex_search(body, m, eastAsia)) continue;
+            ++found;
+            EXPECT_EQ(m[1].str(), c.eastAsia) << body;
+            EXPECT_EQ(body.find("<w:b/>") != std::string::npos, c.bold) << body;
+        }
+        EXPECT_EQ(found, 1) << c.text << "\n" << xml;
+    }
 }
 
 }  // namespace

@@ -172,6 +172,29 @@ TEST_F(FontNameTest, StandardTableSpellingsByClass)
         {"Latin Modern Roman", "Times New Roman", false, false, "serif"},
         {"Symbol", "Symbol", false, false, "symbol"},
         {"ZapfDingbats", "Wingdings", false, false, "symbol"},
+        // Chinese fonts by their native, romanised and PostScript names.
+        {"宋体", "SimSun", false, false, "cjk"},
+        {"SongTi", "SimSun", false, false, "cjk"},
+        {"STSong-Light", "SimSun", false, false, "cjk"},
+        {"华文中宋", "SimSun", false, false, "cjk"},
+        {"新宋体", "NSimSun", false, false, "cjk"},
+        {"黑体", "SimHei", false, false, "cjk"},
+        {"Hei", "SimHei", false, false, "cjk"},
+        {"华文细黑", "SimHei", false, false, "cjk"},
+        {"方正粗黑", "SimHei", true, false, "cjk"},
+        {"楷体", "KaiTi", false, false, "cjk"},
+        {"楷体_GB2312", "KaiTi", false, false, "cjk"},
+        {"KaiTi_GB2312", "KaiTi", false, false, "cjk"},
+        {"STKaiti", "KaiTi", false, false, "cjk"},
+        {"仿宋", "FangSong", false, false, "cjk"},
+        {"仿宋_GB2312", "FangSong", false, false, "cjk"},
+        {"FangSong_GB2312", "FangSong", false, false, "cjk"},
+        {"微软雅黑", "Microsoft YaHei", false, false, "cjk"},
+        {"MicrosoftYaHei", "Microsoft YaHei", false, false, "cjk"},
+        {"MicrosoftYaHei-Bold", "Microsoft YaHei", true, false, "cjk"},
+        {"等线", "DengXian", false, false, "cjk"},
+        {"DengXian Light", "DengXian", false, false, "cjk"},
+        {"細明體", "MingLiU", false, false, "cjk"},
     };
     for (const auto& c : cases) {
         Utilities::StandardFont found;
@@ -334,6 +357,19 @@ TEST_F(FontNameTest, TheCascadeNamesAFamilyAndPutsTheStyleInTheFlags)
         {"gbsnu96", "SimSun", false, false},
         {"FandolHei-", "SimHei", false, false},
         {"SimSun", "SimSun", false, false},
+        // Chinese names, subset tags and style suffixes as PDFs write them;
+        // a face heavier by its name is bold.
+        {"ABCDEE+宋体", "SimSun", false, false},
+        {"ABCDEE+黑体", "SimHei", false, false},
+        {"黑体,Bold", "SimHei", true, false},
+        {"楷体_GB2312", "KaiTi", false, false},
+        {"FangSong_GB2312", "FangSong", false, false},
+        {"仿宋", "FangSong", false, false},
+        {"微软雅黑", "Microsoft YaHei", false, false},
+        {"MicrosoftYaHei-Bold", "Microsoft YaHei", true, false},
+        {"等线", "DengXian", false, false},
+        {"STSong-Light", "SimSun", false, false},
+        {"方正粗黑宋简体", "SimSun", true, false},
         {"MT Extra", "", false, false},  // mathematics: none
     };
     for (const auto& c : cases) {

@@ -558,6 +558,52 @@ STANDARD += rows(COURIER, I, "mono", "CMSLTT", "CMITT", "ECST", "ECIT", "SFST", 
                  "TCIT", "LMMonoSlant", "LMMonoPropSlant", "LM Mono Slanted",
                  "Latin Modern Mono Slanted", "CMU Typewriter Text Italic", fit="class")
 STANDARD += rows(COURIER, B, "mono", "LMMonoDark", "CMU Typewriter Text Bold", fit="class")
+# Chinese fonts as Chinese producers name them: the native name, its
+# romanised and PostScript spellings, to Word's Chinese family of that name
+# (the font itself: "metric"); the GB2312 variants, bare design names and
+# the other makers' fonts of a design to that family by class.
+STANDARD += rows("SimSun", R, "cjk", "宋体", "SimSun")
+STANDARD += rows("SimSun", R, "cjk", "Song", "SongTi", "Song Ti", "宋体_GB2312", "SongTi_GB2312",
+                 "SimSun_GB2312", fit="class")
+STANDARD += rows("SimSun", R, "cjk", "华文宋体", "STSong", "STSong-Light", "STSongStd-Light",
+                 "STSongti", "华文中宋", "STZhongsong", "方正书宋", "方正书宋简体", "FZShuSong",
+                 "FZShuSong-Z01", "FZShuSong-Z01S", "方正宋体", "FZSongTi", "AdobeSongStd-Light",
+                 "Adobe Song Std", "SongStd", fit="class")
+STANDARD += rows("NSimSun", R, "cjk", "新宋体", "NSimSun")
+STANDARD += rows("SimHei", R, "cjk", "黑体", "SimHei")
+STANDARD += rows("SimHei", R, "cjk", "Hei", "HeiTi", "Hei Ti", "黑体_GB2312", "HeiTi_GB2312",
+                 "SimHei_GB2312", fit="class")
+STANDARD += rows("SimHei", R, "cjk", "华文黑体", "STHeiti", "STHeiti-Regular", "华文细黑", "STXihei",
+                 "方正黑体", "方正黑体简体", "FZHei", "FZHei-B01", "FZHei-B01S", "FZHTK",
+                 "AdobeHeitiStd-Regular", "Adobe Heiti Std", "HeitiStd", "Heiti SC", fit="class")
+STANDARD += rows("SimSun", B, "cjk", "方正粗黑宋简体", "FZCuHeiSongS-B-GB", fit="class")
+STANDARD += rows("SimHei", B, "cjk", "方正粗黑", "方正大黑", "方正大黑简体",
+                 "FZCuHei", "FZCuHei-B03", "FZCuHei-B03S", "FZDaHei", "FZDaHei-B02",
+                 "FZDaHei-B02S", fit="class")
+STANDARD += rows("KaiTi", R, "cjk", "楷体", "KaiTi")
+STANDARD += rows("KaiTi", R, "cjk", "Kai", "楷体_GB2312", "KaiTi_GB2312", "KaiTi_GB18030",
+                 fit="class")
+STANDARD += rows("KaiTi", R, "cjk", "华文楷体", "STKaiti", "方正楷体", "方正楷体简体", "FZKai",
+                 "FZKai-Z03", "FZKai-Z03S", "AdobeKaitiStd-Regular", "Adobe Kaiti Std",
+                 "KaitiStd", fit="class")
+STANDARD += rows("FangSong", R, "cjk", "仿宋", "FangSong")
+STANDARD += rows("FangSong", R, "cjk", "Fang", "FangSongTi", "仿宋_GB2312", "FangSong_GB2312",
+                 "仿宋体", fit="class")
+STANDARD += rows("FangSong", R, "cjk", "华文仿宋", "STFangsong", "方正仿宋", "方正仿宋简体",
+                 "FZFangSong", "FZFangSong-Z02", "FZFangSong-Z02S", "AdobeFangsongStd-Regular",
+                 "Adobe Fangsong Std", "FangsongStd", fit="class")
+STANDARD += rows("Microsoft YaHei", R, "cjk", "微软雅黑", "Microsoft YaHei", "MicrosoftYaHei",
+                 "Microsoft YaHei UI", "MicrosoftYaHeiUI", "YaHei")
+STANDARD += rows("Microsoft YaHei", B, "cjk", "微软雅黑 Bold", "MicrosoftYaHei-Bold",
+                 "Microsoft YaHei UI Bold", "MicrosoftYaHeiUI-Bold")
+STANDARD += rows("DengXian", R, "cjk", "等线", "DengXian", "DengXian-Regular")
+STANDARD += rows("DengXian", R, "cjk", "等线 Light", "DengXian Light", "DengXian-Light",
+                 fit="class")
+STANDARD += rows("DengXian", B, "cjk", "等线 Bold", "DengXian Bold", "DengXian-Bold")
+STANDARD += rows("Microsoft JhengHei", R, "cjk", "微軟正黑體", "微软正黑体", "Microsoft JhengHei",
+                 "MicrosoftJhengHei")
+STANDARD += rows("MingLiU", R, "cjk", "細明體", "细明体", "MingLiU")
+STANDARD += rows("PMingLiU", R, "cjk", "新細明體", "新细明体", "PMingLiU")
 
 
 def squash(name):
