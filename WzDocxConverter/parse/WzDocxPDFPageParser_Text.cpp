@@ -36,6 +36,24 @@ FontMetrics metricsOf(GfxState *gs)
             font ? static_cast<float>(font->getDescent()) : -0.2f};
 }
 
+// Text filled and then stroked (modes 2 and 6) is how producers embolden a
+// font that has no bold face: its mode counts for the run when the stroke
+// thickens the glyphs by at least a hundredth of the font size (a hairline
+// leaves them as they are). Otherwise the scanner's own mode stands.
+int emboldeningRenderMode(GfxState *gs, int scanned)
+{
+    const int mode = gs->getRender();
+    if ((mode & ~4) != 2) {
+        return scanned;
+    }
+    // Both in user space: the line width as set, the font size through the
+    // text matrix's vertical.
+    const double *tm = gs->getTextMat();
+    const double height = std::fabs(gs->getFontSize()) * std::hypot(tm[2], tm[3]);
+    const double width = gs->getLineWidth();
+    return std::isfinite(height) && std::isfinite(width) && height > 0 && width >= 0.01 * height ? mode : scanned;
+}
+
 bool sameBits(float a, float b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -274,7 +292,7 @@ const WzDocx_RPr &WzDocxPDFPageParser::_currentRPropertyRecord(float rotation)
     const std::optional<std::string> &nameText = font ? font->getName() : kNoName;
     const std::optional<std::string> &replacementText = font ? font->getNameReplace() : kNoName;
     const int flags = font ? font->flags() : 0;
-    const int renderMode = state->extension().scanRenderMode;
+    const int renderMode = emboldeningRenderMode(gs, state->extension().scanRenderMode);
     // The interpreter's render mode 3: text neither filled nor stroked (the
     // text layer of a scanned page) stays text the page does not draw.
     const bool invisible = gs->getRender() == 3;

@@ -304,7 +304,11 @@ TEST_F(WzDocxPDFPageParserEventsTest, RunPropertiesFromTheFontAndState) {
           {"BT /F1 12 Tf 2 Tr 72 720 Td (A) Tj ET"},
           {"BT /F1 12 Tf 1 0 0.2126 1 72 720 Tm (A) Tj ET"},
           {turned(357)},
-          {turned(358)}});
+          {turned(358)},
+          {"BT /F1 12 Tf 0.1 w 2 Tr 72 720 Td (A) Tj ET"},
+          {"BT /F1 12 Tf 0.5 w 6 Tr 72 720 Td (A) Tj ET"},
+          {"BT /F1 12 Tf 1 Tr 72 720 Td (A) Tj ET"},
+          {"BT /F1 1 Tf 0.3 w 2 Tr 12 0 0 12 72 720 Tm (A) Tj ET"}});
     auto subset = scan(1);
     ASSERT_EQ(subset->currentPage->runTextArray->count, 1);
     const WzDocx_RPr& r = textRun(subset.get(), 0)->rProperty;
@@ -312,10 +316,15 @@ TEST_F(WzDocxPDFPageParserEventsTest, RunPropertiesFromTheFontAndState) {
     EXPECT_TRUE(r.bold);
     EXPECT_EQ(r.color.red, 128);
     EXPECT_EQ(r.color.blue, 128);
-    // The scanner reports render mode 0: fill-then-stroke text is not bold.
-    auto stroked = scan(2);
-    ASSERT_EQ(stroked->currentPage->runTextArray->count, 1);
-    EXPECT_FALSE(textRun(stroked.get(), 0)->rProperty.bold);
+    // Text filled and then stroked with a stroke of at least a hundredth of
+    // its size (the line width in user space, the size through the text
+    // matrix) is bold; a hairline stroke or a stroke alone is not.
+    for (const auto& [page, bold] : {std::pair{2, true}, std::pair{6, false}, std::pair{7, true},
+                                     std::pair{8, false}, std::pair{9, true}}) {
+        auto stroked = scan(page);
+        ASSERT_EQ(stroked->currentPage->runTextArray->count, 1) << page;
+        EXPECT_EQ(textRun(stroked.get(), 0)->rProperty.bold, bold) << page;
+    }
     // A lean of 12 degrees is italic; so is main text turned by 3 degrees,
     // and not by 2.
     struct Case {
