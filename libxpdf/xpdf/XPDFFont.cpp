@@ -111,6 +111,31 @@ int symbolicBase14Encoding(const std::optional<std::string>& name)
     return XPDFEncodingNone;
 }
 
+// Fonts made to draw a character that had no code of its own at the code
+// of another, which their encoding still names: the text of such a glyph is
+// the character the page shows, not the one the encoding names. Rupee
+// Foradian drew the Indian rupee sign before Unicode had it, at the grave
+// accent. Names are compared without blanks, subset tag and case.
+struct DrawnCharacter {
+    const char* font;
+    CharCode code;
+    Unicode drawn;
+};
+const DrawnCharacter kDrawnCharacters[] = {
+    {"rupeeforadian", 0x60, 0x20B9},
+};
+
+const DrawnCharacter* drawnCharacterOf(const std::optional<std::string>& name)
+{
+    if (!name) return nullptr;
+    std::string key = XPDFFont::base14LookupName(*name);
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (const DrawnCharacter& d : kDrawnCharacters)
+        if (key == d.font) return &d;
+    return nullptr;
+}
+
 }  // namespace
 
 XPDFFont::XPDFFont(std::shared_ptr<GfxFont> font, XRef* xref, Dict* fontDict, XPDFFontCache* cache)
@@ -129,7 +154,13 @@ XPDFFont::XPDFFont(std::shared_ptr<GfxFont> font, XRef* xref, Dict* fontDict, XP
     flags_ = font_->getFlags();
     if (const GooString* descriptorName = font_->getEmbeddedFontName())
         embeddedFontName_ = descriptorName->toStr();
-    if (!font_->isCIDFont()) readEncoding(fontDict);
+    if (!font_->isCIDFont()) {
+        readEncoding(fontDict);
+        if (const DrawnCharacter* drawn = drawnCharacterOf(name_)) {
+            drawnCode_ = drawn->code;
+            drawnCharacter_ = drawn->drawn;
+        }
+    }
     readEmbeddedName(xref, cache);
 }
 
@@ -245,6 +276,10 @@ bool XPDFFont::isUnicodeCompatible() const
 int XPDFFont::unicodesForCode(CharCode code, const Unicode* coreText, int coreLength, Unicode* out, int room) const
 {
     if (!out || room <= 0) return 0;
+    if (drawnCharacter_ != 0 && code == drawnCode_ && !font_->hasToUnicodeCMap()) {
+        out[0] = drawnCharacter_;
+        return 1;
+    }
     Unicode predefined = 0;
     const unsigned short* table = PDF_UnicodesForPredefinedCharSet(predefinedEncoding_);
     if (table && code < 256 && !renamed_[code]) predefined = table[code];

@@ -112,8 +112,10 @@ public:
     // gave for it (`coreText`, `coreLength`).  A simple font with a
     // predefined encoding answers the encoding's value for codes the
     // Differences did not rename; a ToUnicode map wins over the encoding;
-    // elsewhere the core's values stand.  Writes at most `room` values and
-    // returns how many.
+    // elsewhere the core's values stand.  A font known to draw another
+    // character at a code than the one its encoding names there (and with
+    // no ToUnicode map to say so) answers the character it draws.  Writes
+    // at most `room` values and returns how many.
     int unicodesForCode(CharCode code, const Unicode* coreText, int coreLength, Unicode* out, int room) const;
 
 private:
@@ -130,6 +132,9 @@ private:
     double blankSpaceWidth_ = 0;
     int predefinedEncoding_ = 0;
     bool renamed_[256] = {};  // codes given a glyph name by /Differences
+    // The character the font draws at drawnCode_ (0: none known).
+    CharCode drawnCode_ = 0;
+    Unicode drawnCharacter_ = 0;
 };
 
 #endif

@@ -197,6 +197,14 @@ TEST(XPDFFont, PredefinedEncodingsAndTheirText)
         simpleFont("/BaseFont /Dings /Encoding /ZapfDingbats"),                                    // 11
         simpleFont("/BaseFont /Odd /Encoding << /BaseEncoding /WinAnsiEncoding"
                    " /Differences [-5 /a /b 300 /c 255 /afii10017 /d (x) 7.5] >>"),                 // 12
+        // A font known to draw the rupee sign at the grave accent, without
+        // and with a ToUnicode map (which has the last word).
+        simpleFont("/BaseFont /ASLDCO+RupeeForadian /Encoding /WinAnsiEncoding"),                 // 13
+        simpleFont("/BaseFont /Rupee#20Foradian /Encoding /WinAnsiEncoding /ToUnicode 15 0 R"),   // 14
+        streamBody("", "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                       "1 begincodespacerange <00> <FF> endcodespacerange\n"
+                       "1 beginbfchar <60> <0060> endbfchar\nendcmap CMapName currentdict /CMap defineresource pop end end"),
+        simpleFont("/BaseFont /Rupee#20Foradian /Encoding /WinAnsiEncoding"),                     // 16
     }));
     struct Case {
         int object;
@@ -222,6 +230,10 @@ TEST(XPDFFont, PredefinedEncodingsAndTheirText)
         {12, XPDFEncodingWinAnsi, true, 0xFF, {0x0410}},  // Differences out of range are skipped
         {12, XPDFEncodingWinAnsi, true, 0x00, {}},
         {12, XPDFEncodingWinAnsi, true, 0xFE, {0x00FE}},
+        {13, XPDFEncodingWinAnsi, true, 0x60, {0x20B9}},   // the character the font draws
+        {13, XPDFEncodingWinAnsi, true, 0x61, {0x61}},     // other codes as the encoding says
+        {14, XPDFEncodingWinAnsi, true, 0x60, {0x60}},
+        {16, XPDFEncodingWinAnsi, true, 0x60, {0x20B9}},
     };
     for (const Case& c : cases) {
         LoadedFont f = loadFont(doc, c.object);
