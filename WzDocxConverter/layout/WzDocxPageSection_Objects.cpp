@@ -20,6 +20,9 @@
 namespace {
 
 constexpr int32_t kSectTypeInside = 6;  // the content of a text box or cell
+// A break paragraph's exact line (one twip) and its mark's font size.
+constexpr float kBreakParagraphLine = 0.05f;
+constexpr float kBreakParagraphFontSize = 1.0f;
 
 WzArray* arrayAt(WzArray* arrays, int64_t index) { return static_cast<WzArray*>(arrays->objects[index]); }
 WzDocxParagraph* paragraphAt(WzArray* objects, int64_t index) {
@@ -97,7 +100,10 @@ WzDocxParagraph* WzDocxPageSection::_newDefaultParagraph() {
 }
 
 WzDocx_PPr_SectType WzDocxPageSection::_breakType(bool pageBreakTest) {
-    if (pageBreakTest && sectionArea == WzDocx_SectionArea_Page && page != nullptr && !page->isPageBreakWritten) {
+    // Only a new PDF page begins a new page: the document's first page has
+    // none to begin, and of a later page only its first break begins it.
+    if (pageBreakTest && sectionArea == WzDocx_SectionArea_Page && page != nullptr && !isDocumentFirstPage &&
+        !page->isPageBreakWritten) {
         page->isPageBreakWritten = true;
         return WzDocx_SectType_None;
     }
@@ -113,8 +119,16 @@ void WzDocxPageSection::_appendBreakParagraph(WzDocxParagraph* from, bool pageBr
     sectPr.visible = true;
     if (oneColumn) sectPr.cols.num = 1;
     sectPr.type = _breakType(pageBreakTest);
-    WzDocxProperty* property =
-        WzDocxProperty::NewWrite1BlankParagraphWithProperty(source->pProperty, source->rProperty, sectPr);
+    // The break paragraph shows nothing and must take no height: a word
+    // processor that lays it out as a line would move everything below it
+    // by the spacing and line of the paragraph it was made from.
+    WzDocx_PPr pPr = source->pProperty;
+    pPr.spacing.before = 0;
+    pPr.spacing.after = 0;
+    pPr.spacing.line = kBreakParagraphLine;
+    WzDocx_RPr rPr = source->rProperty;
+    rPr.sz = kBreakParagraphFontSize;
+    WzDocxProperty* property = WzDocxProperty::NewWrite1BlankParagraphWithProperty(pPr, rPr, sectPr);
     xmlObjectArray->addObject(property);
     property->release();
     if (fallback != nullptr) fallback->release();

@@ -10,6 +10,7 @@
 #include "DocxXMLCapture.h"
 #include "RunTextLayoutTestSupport.h"
 #include "WzArray.h"
+#include "WzDocxPage.h"
 #include "WzDocxPageSection.h"
 #include "WzDocxParagraph.h"
 #include "WzDocxProperty.h"
@@ -653,6 +654,73 @@ TEST_F(PageSectionLayoutTest, SectionEndsOnceAPageWithAtMostOneNewPageBreak) {
     expectValidBody(lastXML);
     middle->release();
     last->release();
+}
+
+// Each w:p of `xml` that holds a w:sectPr.
+std::vector<std::string> breakParagraphs(const std::string& xml) {
+    std::vector<std::string> found;
+    for (size_t at = xml.find("<w:sectPr>"); at != std::string::npos; at = xml.find("<w:sectPr>", at + 1)) {
+        const size_t start = xml.rfind("<w:p>", at);
+        const size_t end = xml.find("</w:p>", at);
+        if (start != std::string::npos && end != std::string::npos && xml.find("</w:p>", start) == end)
+            found.push_back(xml.substr(start, end - start));
+    }
+    return found;
+}
+
+// Three columns above a table in the foot of a page's last section: the
+// columns end with a break, the table and its blank space follow, and the
+// section ends.  Only the first break of a page after the document's first
+// begins a new page (no w:type); a section break within a page is
+// continuous, or a word processor starts a page in the middle of one.
+TEST_F(PageSectionLayoutTest, OnlyANewPDFPageBeginsANewPage) {
+    const struct {
+        const char* name;
+        bool firstPage, head, breakWritten;
+        int newPageBreaks;
+    } cases[] = {
+        {"first page of the document", true, false, false, 0},
+        {"lower section of a later page", false, false, true, 0},
+        {"first section of a later page", false, true, false, 1},
+    };
+    for (const auto& c : cases) {
+        WzDocxPage* page = new WzDocxPage({612, 792}, WzTransform{1, 0, 0, 1, 0, 0}, 1, 0, c.firstPage, false);
+        page->isPageBreakWritten = c.breakWritten;
+        WzDocxPageSection* section = new WzDocxPageSection(letterPage());
+        section->page = page;
+        section->sectionArea = WzDocx_SectionArea_Page;
+        section->sectionFrame = rect(72, 72, 468, 648);
+        section->isDocumentFirstPage = c.firstPage;
+        section->isPageHeadSection = c.head;
+        section->isPageFootSection = true;
+        section->footBlankHeight = 300;
+        for (int k = 0; k < 3; ++k) {
+            WzDocxParagraph* p = newSpacedParagraph(6, 14, 8, 10, true);
+            WzArray* column = WzArray::NewArrayWithObjects(p);
+            section->columParagraphArray->addObject(column);
+            column->release();
+            p->release();
+        }
+        WzDocxTable* table = new WzDocxTable(rect(100, 500, 300, 100));
+        section->tableArray->addObject(table);
+        table->release();
+        section->createXMLObjects();
+        const std::string xml = objectsXML(section);
+        const std::vector<std::string> breaks = breakParagraphs(xml);
+        EXPECT_GE(breaks.size(), 1u) << c.name << xml;
+        int newPage = 0;
+        for (const std::string& paragraph : breaks) {
+            if (paragraph.find("<w:type ") == std::string::npos) ++newPage;
+            // A break paragraph takes no height of its own.
+            EXPECT_NE(paragraph.find("<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"1\" w:lineRule=\"exact\"/>"),
+                      std::string::npos)
+                << c.name << paragraph;
+        }
+        EXPECT_EQ(newPage, c.newPageBreaks) << c.name << xml;
+        for (const std::string& paragraph : breaks) expectValidBody(paragraph + "</w:p>");
+        section->release();
+        page->release();
+    }
 }
 
 TEST_F(PageSectionLayoutTest, ABreakWithoutAParagraphTakesTheDefaults) {
