@@ -27,6 +27,10 @@ namespace {
 using Paragraph = WzDocxParagraph;
 using Line = WzDocxRunTextLine;
 
+// How near the page's right edge at least, and how far past its column's,
+// a line's text must reach to count as cut there.
+constexpr float kCutLineReach = 2.0f;
+
 Paragraph* paragraphAt(WzArray* array, int64_t i)
 {
     return static_cast<Paragraph*>(array->objectAtIndex(static_cast<int>(i)));
@@ -272,9 +276,21 @@ WzArray* rangeOf(WzArray* array, int64_t start, int64_t end)
     return out;
 }
 
+// Whether a line runs out of its column: it ends within its height of the
+// page's right edge (`pageRight`; the glyphs past the edge are gone, so the
+// PDF cut it there, as it cuts a code line at its frame) or passes its
+// column's right edge.  Such a line was not wrapped: it stays a line of its
+// own, and the next line does not continue it.
+bool runsOutOfColumn(const Line* line, const Paragraph* paragraph, float pageRight)
+{
+    const float right = rightOf(line->lineFrame);
+    const float reach = std::max(kCutLineReach, line->lineFrame.size.height);
+    return right > pageRight - reach || right > rightOf(paragraph->columnFrame) + kCutLineReach;
+}
+
 // The end of the group that starts at `start` of `column`; its alignment in
 // `*jc` when it holds more than one paragraph.
-int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, WzDocx_PPr_JC* jcOut)
+int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float pageRight, WzDocx_PPr_JC* jcOut)
 {
     const int64_t n = column->count;
     if (n - start < 2) {
@@ -300,6 +316,9 @@ int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, WzDocx_
     int64_t end = start + 1;
     for (int64_t at = start + 1; at < n; ++at) {
         const int64_t i = at - start;
+        if (runsOutOfColumn(lp, pp, pageRight)) {
+            break;
+        }
         Paragraph* q = paragraphAt(column, at);
         Line* lq = q->firstRunTextLine();
         if (!lq || !lq->lineText || lq->lineText->length() <= 1) {
@@ -502,7 +521,7 @@ WzArray* WzDocxPageSection::mergeParagraphsIfNeed(WzArray* column)
     }
     for (int64_t start = 0; start < column->count;) {
         WzDocx_PPr_JC jc = WzDocx_PPr_JC_Left;
-        const int64_t end = findGroupEnd(column, start, sectionFrame.size.width, &jc);
+        const int64_t end = findGroupEnd(column, start, sectionFrame.size.width, sectProperty.pgSz.width, &jc);
         WzArray* group = rangeOf(column, start, end);
         Paragraph* paragraph = mergeParagraphs(group, jc);
         group->release();
@@ -519,7 +538,7 @@ WzArray* WzDocxPageSection::findMergeParagraphs(WzArray* paragraphs, WzDocx_PPr_
         return new WzArray();
     }
     WzDocx_PPr_JC found = jc ? *jc : WzDocx_PPr_JC_Left;
-    const int64_t end = findGroupEnd(paragraphs, 0, sectionFrame.size.width, &found);
+    const int64_t end = findGroupEnd(paragraphs, 0, sectionFrame.size.width, sectProperty.pgSz.width, &found);
     if (jc) {
         *jc = found;
     }

@@ -259,6 +259,39 @@ TEST_F(SectionMergeTest, LinesSetByWideGapsStayOutOfWrappedParagraphs)
     col->release();
 }
 
+// A line the PDF cuts at the page's edge, or whose text runs past its
+// column, was not wrapped there: it stays one line, and the line under it
+// (here one beginning with a small letter after a hyphen, which a wrapped
+// word would join) begins a paragraph of its own.
+TEST_F(SectionMergeTest, ALineRunningOutOfItsColumnStaysALineOfItsOwn)
+{
+    section->sectProperty.pgSz.width = 500;
+    const struct {
+        const char* what;
+        std::vector<LineSpec> lines;
+        const char* expected;
+    } cases[] = {
+        {"cut at the page's edge", {{"$ program --output=/var/lib/records-", 50, 499}, {"record = 28", 50, 200}},
+         "$ program --output=/var/lib/records-|record = 28"},
+        {"past the page's edge", {{"one two three", 50, 520}, {"four five six"}, {"seven", 50, 200}},
+         "one two three|four five six seven"},
+        {"past its column", {{"one two three", 50, 480}, {"four five six", 50, 455}, {"seven", 50, 200}},
+         "one two three|four five six seven"},
+        {"a wrapped paragraph still joins", {{"one two", 50, 480}, {"three four", 50, 480}, {"five six", 50, 300}},
+         "one two three four five six"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WzArray* col = column(c.lines);
+        if (std::string(c.what) == "past its column") {
+            for (int64_t i = 0; i < col->count; ++i)
+                static_cast<WzDocxParagraph*>(col->objectAtIndex((int)i))->columnFrame = {{0, 0}, {460, 700}};
+        }
+        EXPECT_EQ(merged(col), c.expected);
+        col->release();
+    }
+}
+
 TEST_F(SectionMergeTest, JoinedLinesGetABlankUnlessTheScriptHasNoWordSpaces)
 {
     const struct {
@@ -493,6 +526,8 @@ size_t literalGroupLength(WzDocxPageSection* section, const std::vector<WzDocxPa
     float c = 0;
     std::vector<WzDocxParagraph*> group = {rest[0]};
     for (size_t i = 1; i < rest.size(); ++i) {
+        const float lineRight = rightOf(lp->lineFrame);
+        if (lineRight > section->sectProperty.pgSz.width - 2 || lineRight > rightOf(pp->columnFrame) + 2) break;
         WzDocxParagraph* q = rest[i];
         WzDocxRunTextLine* lq = q->firstRunTextLine();
         if (std::string(lq->lineText->UTF8String()).size() <= 1) break;
