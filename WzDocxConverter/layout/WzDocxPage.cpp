@@ -1,5 +1,6 @@
 #include "WzDocxPage.h"
 
+#include <algorithm>
 #include <optional>
 #include <typeinfo>
 
@@ -26,6 +27,14 @@
 #include "WzXMLFileWriter.h"
 
 namespace {
+
+// The room a page's flow leaves to spare: a few points, what the rounding
+// and a word processor's differences take; more would lift the last block
+// of a full page visibly off its place.
+constexpr float kFlowSlack = 3.0f;
+// The most a page's flow may ask past its budget to be fitted (a share of
+// the page's height).
+constexpr float kLargestFlowOverShare = 0.02f;
 
 void ReleaseArray(WzArray*& array)
 {
@@ -253,6 +262,14 @@ void WzDocxPage::createXMLObjects()
             section->createXMLObjects();
         }
     }
+    // The flow stays within the page with room to spare, so that rounding
+    // and a word processor's small differences never push a block over.
+    const float bottom = sectProperty.flowFillsBottom ? std::min(sectProperty.pgMar.bottom, 0.0f)
+                                                      : sectProperty.pgMar.bottom;
+    const float height = sectProperty.pgSz.height;
+    FitFlowInHeight(pageSectionArray,
+                    height - sectProperty.pgMar.top - bottom - kFlowSlack,
+                    kLargestFlowOverShare * height);
     if (!document) {
         return;
     }

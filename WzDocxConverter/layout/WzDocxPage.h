@@ -132,6 +132,20 @@ public:
     // doubleBottomLine) and tables over `tableBounds`.
     static WzDocx_PgMar PageMarginsForContent(const std::vector<WzRect>& bandFrames, float textBottom,
                                               const std::vector<WzRect>& tableBounds, WzSize pageSize);
+    // ----- Vertical budget (WzDocxPage_Budget.cpp) ------------------------
+    // The height the objects to write of `sections` ask of a page: spacing
+    // and exact lines of paragraphs and break paragraphs, tables in the flow
+    // by their rows (their bounds at least); a section of several columns
+    // by its longest column. In whole twips, as written.
+    static float FlowHeight(WzArray* sections);
+    // Takes what the flow of `sections` asks past `budget` from its spacing
+    // (scaled down alike, to none at most), then from its line heights (to
+    // nine tenths at most). A flow that asks more than `most` past the
+    // budget is left as it is: what it asks is not what a word processor
+    // lays out (columns it balances, text beside a table), and the page's
+    // own layout fits.
+    static void FitFlowInHeight(WzArray* sections, float budget, float most);
+
     // Overprinted runs: for every run, the later runs that duplicate it make
     // a group whose last run stays (bold when the group stands for several
     // copies, counting those folded into its runs: copiesDrawn); a new

@@ -39,6 +39,10 @@ int64_t cellOf(float value) {
     return static_cast<int64_t>(std::max(-limit, std::min(limit, cell)));
 }
 
+// The largest share of the page's width (height) a side (top or bottom)
+// margin may take.
+constexpr float kLargestMarginShare = 0.25f;
+
 // A run's 2-point cell, ordered by row, then column, then run.
 struct CellEntry {
     int64_t row;
@@ -93,9 +97,15 @@ WzDocx_PgMar WzDocxPage::bestPgMarWithMaxPGMar(WzDocx_PgMar maxMar) {
 WzDocx_PgMar WzDocxPage::PageMarginsForContent(const std::vector<WzRect>& bandFrames, float textBottom,
                                                const std::vector<WzRect>& tableBounds, WzSize pageSize) {
     const float width = pageSize.width, height = pageSize.height;
+    // Margins never take more than a small part of the page: on a page not
+    // much larger than the usual margins (an icon of an inch) they would
+    // leave no room for what it shows.
+    const float sideLimit = std::max(0.0f, width * kLargestMarginShare);
+    const float endLimit = std::max(0.0f, height * kLargestMarginShare);
     if (bandFrames.empty() && tableBounds.empty()) {
         WzDocx_PgMar mar{};
-        mar.top = mar.right = mar.bottom = mar.left = mar.header = mar.footer = 72;
+        mar.right = mar.left = std::min(72.0f, sideLimit);
+        mar.top = mar.bottom = mar.header = mar.footer = std::min(72.0f, endLimit);
         return mar;
     }
     WzDocx_PgMar maxMar{};
@@ -117,6 +127,10 @@ WzDocx_PgMar WzDocxPage::PageMarginsForContent(const std::vector<WzRect>& bandFr
         maxMar.left = std::min(maxMar.left, std::max(r.origin.x, 36.0f));
         maxMar.right = std::min(maxMar.right, std::max(width - r.origin.x - r.size.width, 36.0f));
     }
+    maxMar.left = std::min(maxMar.left, sideLimit);
+    maxMar.right = std::min(maxMar.right, sideLimit);
+    maxMar.top = std::min(maxMar.top, endLimit);
+    maxMar.bottom = std::min(maxMar.bottom, endLimit);
     return bestPgMarWithMaxPGMar(maxMar);
 }
 

@@ -10,6 +10,7 @@
 #include "WzDocxManager.h"
 #include "WzDocxPage.h"
 #include "WzDocxPageSection.h"
+#include "WzDocxParagraph.h"
 #include "WzDocxTable.h"
 #include "WzGarbager.h"
 #include "WzPDFOptions.h"
@@ -81,6 +82,60 @@ TEST_F(PageLayoutTest, MarginsFromContent) {
     // Text past the right edge leaves no room there.
     expectMargins(WzDocxPage::PageMarginsForContent({{{10, 2}, {700, 20}}}, 791.5f, {}, page),
                   {0, 0, 0, 10, 0, 0}, "text to the edges");
+    // Margins take at most a quarter of a page's width or height: a page of
+    // an inch keeps room for what it shows.
+    const WzSize inch = {72, 72};
+    expectMargins(WzDocxPage::PageMarginsForContent({}, 0, {}, inch), {18, 18, 18, 18, 18, 18}, "empty inch");
+    expectMargins(WzDocxPage::PageMarginsForContent({{{20, 40}, {30, 10}}}, 52, {}, inch), {18, 18, 18, 18, 0, 0},
+                  "text on an inch");
+    expectMargins(WzDocxPage::PageMarginsForContent({}, 0, {{{30, 30}, {10, 10}}}, inch), {18, 18, 18, 18, 0, 0},
+                  "table on an inch");
+}
+
+// ----- Vertical budget ----------------------------------------------------------------
+
+// What a page's flow asks past its budget is taken from the spacing first
+// (scaled alike), then from the line heights (to nine tenths at most); a
+// flow within its budget, or far past it, is left as it is.
+TEST_F(PageLayoutTest, TheFlowKeepsWithinItsBudgetTakingSpacingFirst) {
+    const struct {
+        const char* what;
+        float budget, most;
+        float before, line, after;  // of each of the three paragraphs afterwards
+    } cases[] = {
+        {"within the budget", 70, 20, 6, 12, 4},
+        {"spacing scaled down", 60, 20, 4.8f, 12, 3.2f},
+        {"no spacing, shorter lines", 34, 40, 0, 11.32f, 0},
+        {"lines give up a tenth at most", 20, 50, 0, 10.8f, 0},
+        {"far past the budget", 40, 10, 6, 12, 4},
+    };
+    for (const auto& c : cases) {
+        WzDocxPageSection* section = new WzDocxPageSection();
+        section->xmlObjectArray = new WzArray();
+        std::vector<WzDocxParagraph*> paragraphs;
+        for (int i = 0; i < 3; ++i) {
+            WzDocxParagraph* p = new WzDocxParagraph();
+            p->pProperty.spacing.before = 6;
+            p->pProperty.spacing.line = 12;
+            p->pProperty.spacing.after = 4;
+            section->xmlObjectArray->addObject(p);
+            paragraphs.push_back(p);
+            p->release();
+        }
+        WzArray* sections = WzArray::NewArrayWithObjects(section);
+        section->release();
+        EXPECT_FLOAT_EQ(WzDocxPage::FlowHeight(sections), 66) << c.what;
+        WzDocxPage::FitFlowInHeight(sections, c.budget, c.most);
+        // Within a twip or so: the flow is measured in whole twips.
+        for (WzDocxParagraph* p : paragraphs) {
+            EXPECT_NEAR(p->pProperty.spacing.before, c.before, 0.03) << c.what;
+            EXPECT_NEAR(p->pProperty.spacing.line, c.line, 0.03) << c.what;
+            EXPECT_NEAR(p->pProperty.spacing.after, c.after, 0.03) << c.what;
+        }
+        EXPECT_LE(WzDocxPage::FlowHeight(sections), std::max(c.budget, 66 - c.budget > c.most ? 66.0f : 32.4f) + 0.01f)
+            << c.what;
+        sections->release();
+    }
 }
 
 // ----- Overprinted runs and lines by base line ------------------------------------------

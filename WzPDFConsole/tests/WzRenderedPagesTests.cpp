@@ -177,6 +177,44 @@ std::string writeDrawingsPDF(const std::string &path)
     return path;
 }
 
+// A page of one inch (an icon): a filled circle and a bar, drawn only, no
+// text to place margins by.
+std::string writeInchPDF(const std::string &path)
+{
+    PDFTestWriter pdf;
+    PDFTestWriter::Page page;
+    page.mediaBox = "0 0 72 72";
+    page.content = "0.1 0.3 0.6 rg " + circle(36, 42, 20) + "0 g 12 8 48 6 re f\n";
+    pdf.writeFile(path, pdf.addPages({page}));
+    return path;
+}
+
+// Two Letter pages of 10-point lines a third of a point off the twip grid
+// (13.33 points apart) from the top, and a footer line whose text touches
+// the page's bottom edge: the page is full to the point.
+std::string writeFullPagesPDF(const std::string &path)
+{
+    PDFTestWriter pdf;
+    const int font = pdf.addObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+    std::string content;
+    int line = 0;
+    for (double y = 772; y > 30; y -= 40.0 / 3, ++line) {
+        char text[160];
+        std::snprintf(text, sizeof text, "BT /F1 10 Tf 72 %.3f Td (Body line %d of a page whose lines stand off the twip grid) Tj ET\n",
+                      y, line);
+        content += text;
+    }
+    content += "BT /F1 10 Tf 72 2.5 Td (Footer text touching the bottom edge of the page) Tj ET\n";
+    std::vector<PDFTestWriter::Page> pages(2);
+    for (PDFTestWriter::Page &page : pages) {
+        page.mediaBox = "0 0 612 792";
+        page.content = content;
+        page.resources = "<< /Font << /F1 " + PDFTestWriter::ref(font) + " >> >>";
+    }
+    pdf.writeFile(path, pdf.addPages(pages));
+    return path;
+}
+
 class WzRenderedPagesTest : public ::testing::Test {
 protected:
     struct Document {
@@ -191,8 +229,12 @@ protected:
         if (!folder_->ok() || !commandExists("soffice") || !commandExists("pdftoppm")) return;
         const std::string sample = std::string(WZ_PROJECT_SOURCE_DIR) + "/samples/sample.pdf";
         const std::string drawings = writeDrawingsPDF(folder_->file("drawings.pdf"));
+        const std::string inch = writeInchPDF(folder_->file("inch.pdf"));
+        const std::string full = writeFullPagesPDF(folder_->file("full.pdf"));
+        const std::vector<std::pair<std::string, std::string>> documents = {
+            {"sample", sample}, {"drawings", drawings}, {"inch", inch}, {"full", full}};
         std::string docxs;
-        for (const auto &[name, pdf] : {std::pair<std::string, std::string>{"sample", sample}, {"drawings", drawings}}) {
+        for (const auto &[name, pdf] : documents) {
             const std::string docx = folder_->file(name + ".docx");
             const std::string command = quoted(WZ_CONVERTER_EXE) + " -a PDF2Files -i " + quoted(pdf) + " -f docx -o " +
                                         quoted(docx) + " >/dev/null 2>&1";
@@ -204,8 +246,11 @@ protected:
                                    " --headless --norestore --convert-to pdf --outdir " + quoted(folder_->file("rendered")) +
                                    docxs + " >/dev/null 2>&1";
         if (std::system(render.c_str()) != 0) return;
-        for (const auto &[name, pdf] : {std::pair<std::string, std::string>{"sample", sample}, {"drawings", drawings}}) {
-            Document &document = (name == "sample") ? sample_ : drawings_;
+        for (const auto &[name, pdf] : documents) {
+            Document &document = (name == "sample")     ? sample_
+                                 : (name == "drawings") ? drawings_
+                                 : (name == "inch")     ? inch_
+                                                        : full_;
             document.pdf = rasterise(pdf, folder_->file(name + "-pdf"));
             document.rendered = rasterise(folder_->file("rendered/" + name + ".pdf"), folder_->file(name + "-rendered"));
         }
@@ -236,6 +281,8 @@ protected:
     static inline TestTempDir *folder_ = nullptr;
     static inline Document sample_;
     static inline Document drawings_;
+    static inline Document inch_;
+    static inline Document full_;
 };
 
 TEST_F(WzRenderedPagesTest, TheSamplePDFRendersPageForPage)
@@ -292,6 +339,34 @@ TEST_F(WzRenderedPagesTest, EachDrawnObjectsInkLiesWhereThePDFsDoes)
     for (size_t i = 0; i < drawings_.pdf.size() && i < drawings_.rendered.size(); ++i) {
         InkAgreement ink = agreement(drawings_.pdf[i], drawings_.rendered[i], Box{0, 0, 595, 842}, 3 * kReach);
         EXPECT_GE(ink.precision, 0.98) << "page " << i + 1;
+    }
+}
+
+// Margins never take more than a small part of a page: a page of an inch
+// keeps room for its drawing, which renders where the PDF draws it.
+TEST_F(WzRenderedPagesTest, APageOfAnInchShowsItsDrawing)
+{
+    expectSamePages(inch_);
+    if (inch_.pdf.empty() || inch_.rendered.empty()) return;
+    // The rasters run from the page's top, the boxes from its bottom: on a
+    // page of 72 points, so much lower than the A4 page the boxes assume.
+    const double drop = kPageHeight - 72;
+    InkAgreement ink = agreement(inch_.pdf[0], inch_.rendered[0], Box{0, drop, 72, drop + 72});
+    EXPECT_GT(ink.pdfInk, 0);
+    EXPECT_GT(ink.recall, 0.8);
+    EXPECT_GT(ink.precision, 0.8);
+}
+
+// A page full to its bottom edge stays one page: the twips its lines are
+// rounded to, a point here and there, never push its last line onto a page
+// of its own (and every later page one off).
+TEST_F(WzRenderedPagesTest, APageFullToItsBottomEdgeStaysOnePage)
+{
+    expectSamePages(full_);
+    for (size_t i = 0; i < full_.pdf.size() && i < full_.rendered.size(); ++i) {
+        // The boxes run from the bottom of an A4 page.
+        InkAgreement ink = agreement(full_.pdf[i], full_.rendered[i], Box{0, kPageHeight - 792, 612, kPageHeight});
+        EXPECT_GT(ink.recall, 0.6) << "page " << i + 1;
     }
 }
 

@@ -1,0 +1,157 @@
+// The vertical budget of a page: what the flow of its sections asks (the
+// spacing and exact line heights of paragraphs, the rows of tables in the
+// flow) must stay within the page with room to spare. The page is written
+// without a bottom margin and its last block placed to the point, so a few
+// points too many (twips rounded up, a row that grows by a point in a word
+// processor) would move that block onto a page of its own. What passes the
+// budget is taken from the spacing first, then from the line heights.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "WzArray.h"
+#include "WzCast.h"
+#include "WzDocxPage.h"
+#include "WzDocxPageSection.h"
+#include "WzDocxParagraph.h"
+#include "WzDocxProperty.h"
+#include "WzDocxTable.h"
+#include "WzDocxTableRow.h"
+
+namespace {
+
+// Line heights give up at most this share of themselves.
+constexpr float kLeastLineShare = 0.9f;
+// Binary search steps for the spacing and line factors.
+constexpr int kFactorSteps = 30;
+
+// A length as written: whole twips.
+double written(double points) { return std::isfinite(points) && points > 0 ? std::round(points * 20) / 20 : 0; }
+
+// One block of the flow: its spacing and line heights (scaled by the
+// factors) and a height that does not give way (table rows).
+struct Block {
+    WzDocx_PPr* pPr = nullptr;  // null for a table
+    int lines = 1;
+    double fixed = 0;
+    int column = -1;  // the column of a section of several, else -1
+};
+
+double blockHeight(const Block& block, double spacing, double line) {
+    if (block.pPr == nullptr) return block.fixed;
+    const WzDocx_PPr_Spacing& s = block.pPr->spacing;
+    return written(s.before * spacing) + written(s.after * spacing) + block.lines * written(s.line * line);
+}
+
+struct Section {
+    std::vector<Block> blocks;
+    int columns = 1;
+};
+
+double flowHeight(const std::vector<Section>& sections, double spacing, double line) {
+    double total = 0;
+    for (const Section& section : sections) {
+        std::vector<double> columns(static_cast<size_t>(std::max(1, section.columns)), 0.0);
+        for (const Block& block : section.blocks) {
+            const double h = blockHeight(block, spacing, line);
+            if (block.column >= 0 && static_cast<size_t>(block.column) < columns.size())
+                columns[static_cast<size_t>(block.column)] += h;
+            else
+                total += h;
+        }
+        total += *std::max_element(columns.begin(), columns.end());
+    }
+    return total;
+}
+
+int columnOf(WzDocxPageSection* section, WzObject* object) {
+    WzArray* columns = section->columParagraphArray;
+    if (columns == nullptr || columns->count < 2) return -1;
+    for (int64_t c = 0; c < columns->count; ++c) {
+        auto* column = static_cast<WzArray*>(columns->objects[c]);
+        if (column != nullptr && column->indexOfObject(object) >= 0) return static_cast<int>(c);
+    }
+    return -1;
+}
+
+double tableHeight(WzDocxTable* table) {
+    double rows = 0;
+    for (int64_t r = 0; table->tableRowArray != nullptr && r < table->tableRowArray->count; ++r) {
+        auto* row = WzCast<WzDocxTableRow>(table->tableRowArray->objects[r]);
+        if (row != nullptr) rows += written(row->trProperty.height);
+    }
+    const double bounds = std::isfinite(table->bounds.size.height) ? table->bounds.size.height : 0;
+    return std::max(rows, bounds);
+}
+
+std::vector<Section> flowOf(WzArray* pageSections) {
+    std::vector<Section> sections;
+    for (int64_t i = 0; pageSections != nullptr && i < pageSections->count; ++i) {
+        auto* pageSection = WzCast<WzDocxPageSection>(pageSections->objects[i]);
+        if (pageSection == nullptr || pageSection->xmlObjectArray == nullptr) continue;
+        Section section;
+        section.columns = static_cast<int>(std::max<int64_t>(1, pageSection->columParagraphArray->count));
+        WzArray* objects = pageSection->xmlObjectArray;
+        for (int64_t k = 0; k < objects->count; ++k) {
+            WzObject* object = objects->objects[k];
+            Block block;
+            if (auto* paragraph = WzCast<WzDocxParagraph>(object)) {
+                if (paragraph->isCanIgnore()) continue;
+                block.pPr = &paragraph->pProperty;
+                block.lines = static_cast<int>(std::max<int64_t>(1, paragraph->writeRunArray->count));
+                block.column = columnOf(pageSection, object);
+            } else if (auto* property = WzCast<WzDocxProperty>(object)) {
+                if (property->kind != WzDocxProperty::KindBlankParagraph) continue;
+                block.pPr = &property->pProperty;
+            } else if (auto* table = WzCast<WzDocxTable>(object)) {
+                block.fixed = tableHeight(table);
+            } else {
+                continue;
+            }
+            section.blocks.push_back(block);
+        }
+        sections.push_back(std::move(section));
+    }
+    return sections;
+}
+
+// The largest factor in [least, 1] for which `height(factor)` stays within
+// `budget` (least when none does); `height` grows with the factor.
+template <typename Height>
+double largestFactor(double least, double budget, Height height) {
+    if (height(1.0) <= budget) return 1.0;
+    double low = least, high = 1.0;
+    if (height(low) > budget) return low;
+    for (int step = 0; step < kFactorSteps; ++step) {
+        const double middle = 0.5 * (low + high);
+        (height(middle) <= budget ? low : high) = middle;
+    }
+    return low;
+}
+
+}  // namespace
+
+float WzDocxPage::FlowHeight(WzArray* sections) {
+    return static_cast<float>(flowHeight(flowOf(sections), 1.0, 1.0));
+}
+
+void WzDocxPage::FitFlowInHeight(WzArray* sections, float budget, float most) {
+    if (!std::isfinite(budget) || budget <= 0 || !(most > 0)) return;
+    std::vector<Section> flow = flowOf(sections);
+    const double asked = flowHeight(flow, 1.0, 1.0);
+    if (asked <= budget || asked - budget > most) return;
+    const double spacing =
+        largestFactor(0.0, budget, [&](double factor) { return flowHeight(flow, factor, 1.0); });
+    const double line = spacing > 0 ? 1.0 : largestFactor(kLeastLineShare, budget, [&](double factor) {
+        return flowHeight(flow, 0.0, factor);
+    });
+    for (Section& section : flow) {
+        for (Block& block : section.blocks) {
+            if (block.pPr == nullptr) continue;
+            WzDocx_PPr_Spacing& s = block.pPr->spacing;
+            s.before = static_cast<float>(s.before * spacing);
+            s.after = static_cast<float>(s.after * spacing);
+            s.line = static_cast<float>(s.line * line);
+        }
+    }
+}
