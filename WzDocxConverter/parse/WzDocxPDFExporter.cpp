@@ -67,6 +67,9 @@ bool WzDocxPDFExporter::convertPDFPage(Page *page, int index, int count, bool)
         pageWarning_ = std::to_string(parser->pathsLeftOut()) + " drawn paths past the first " +
                        std::to_string(parser->maxPathsPerPage) + " were left out";
     }
+    if (!parser->contentCut().empty()) {
+        pageWarning_ += (pageWarning_.empty() ? "" : "; ") + std::string("content was cut short: ") + parser->contentCut();
+    }
     if (unwritten > 0) {
         pageWarning_ += (pageWarning_.empty() ? "" : "; ") + std::to_string(unwritten) +
                         (unwritten == 1 ? " picture file could not be written" : " picture files could not be written");

@@ -157,6 +157,7 @@ void WzDocxPDFPageParser::reDoContentPDFParser(Page *pageA, int index, bool isFi
     fontRecords_.clear();
     pathsTaken_ = 0;
     pathsLeftOut_ = 0;
+    contentCut_.clear();
     imageFilesNamed_.clear();
     overprints_.reset();
     if (!foldsOverprintCopies) {
@@ -188,6 +189,7 @@ void WzDocxPDFPageParser::reDoContentPDFParser(Page *pageA, int index, bool isFi
             scanner->scanPageAtIndex(page, index, isTXTA);
         }
         pathsLeftOut_ += scanner->pathsDeclined;
+        contentCut_ = scanner->contentCut;
         state = nullptr;  // valid only during a callback
         {
             std::lock_guard<std::mutex> lock(scannerMutex_);

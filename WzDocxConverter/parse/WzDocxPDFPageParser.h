@@ -160,6 +160,8 @@ public:
     long maxPathsPerPage = kMaxPathsPerPage;
     // The paths of the last scan left out by that bound.
     long pathsLeftOut() const { return pathsLeftOut_; }
+    // Why the page's content was cut short (empty when it was not).
+    const std::string &contentCut() const { return contentCut_; }
     // Glyphs drawn again exactly over themselves are folded into one run
     // while a page of main text alone is read (WzDocxOverprintCopies); off,
     // every copy is a run of its own from the start.
@@ -306,6 +308,7 @@ private:
     WzDocxOverprintCopies overprints_; // of the scan in hand
     long pathsTaken_ = 0;             // paths the scan in hand took
     long pathsLeftOut_ = 0;           // and those it left out
+    std::string contentCut_;
     // Exported picture files that a run of the scan in hand names as they
     // are: their files are needed, whatever later draws of them do.
     std::unordered_set<std::string> imageFilesNamed_;

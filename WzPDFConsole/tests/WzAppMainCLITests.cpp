@@ -469,6 +469,18 @@ TEST_F(WzAppMainCLITest, PagesThatAreLostAreNamedAndARunWithoutPagesFails)
         pdf.writeFile(folder_ + "/paths.pdf", pdf.addPages({drawn, page}));
     }
     {
+        // A form of more content than one content stream may hold, drawn
+        // before the page's text.
+        PDFTestWriter pdf;
+        const int form = pdf.addStream("/Type /XObject /Subtype /Form /BBox [0 0 612 792]",
+                                       std::string((size_t(16) << 20) + 10, ' ') + "0 0 m 1 1 l S");
+        PDFTestWriter::Page heavy = page;
+        heavy.content = "/X Do " + page.content;
+        heavy.resources = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> /XObject << /X " +
+                          PDFTestWriter::ref(form) + " >> >>";
+        pdf.writeFile(folder_ + "/content.pdf", pdf.addPages({heavy, page}));
+    }
+    {
         // A picture of noise: its file is larger than the page's.
         PDFTestWriter pdf;
         std::string noise(300 * 300 * 3, '\0');
@@ -508,6 +520,8 @@ TEST_F(WzAppMainCLITest, PagesThatAreLostAreNamedAndARunWithoutPagesFails)
          {"page 2"}},
         {"a page of more paths than a page takes", [] {}, "paths.pdf", nullptr, 0,
          {"Warning, page 1: 2 drawn paths past the first 100000 were left out.\n"}},
+        {"a page of more content than a stream may hold", [] {}, "content.pdf", nullptr, 0,
+         {"Warning, page 1: content was cut short: a content stream decodes to more than 16 MB.\n"}},
         {"a picture beyond the file-size limit", [] {}, "picture.pdf", underFileSizeLimit<65536>, 1,
          {"Warning, page 1: 1 picture file could not be written.\n",
           "Error info: Can't write the output file: out.docx: 1 picture file of page 1 could not be written: File too large.\n"},

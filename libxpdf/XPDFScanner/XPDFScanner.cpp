@@ -156,6 +156,7 @@ int XPDFScanner::scanPageAtIndex(Page *page, int pageIndexA, bool skipGraphicsA)
     skipGraphics = skipGraphicsA;
     declinesPaths = false;
     pathsDeclined = 0;
+    contentCut.clear();
     cancelled = false;
     pageIndex = pageIndexA;
     try {

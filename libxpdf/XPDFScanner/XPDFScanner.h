@@ -16,6 +16,7 @@
 // keeps with bounds and never writes through them.
 
 #include <atomic>
+#include <string>
 
 #include "XPDFScannerBase.h"
 
@@ -103,6 +104,10 @@ public:
     // a scan starts.
     bool declinesPaths = false;
     long pathsDeclined = 0;
+    // Why the page's content was cut short at a limit on the content a
+    // page runs; empty when it was not.  Cleared when a scan starts.
+    std::string contentCut;
+    void xpdf_callBack_didCutContent(const char *why) override { contentCut = why ? why : ""; }
     // XPDFXObjectImage records of the current page by image reference.
     WzDictionary *imageCache;
     // Files exported for earlier pages of the same document by image

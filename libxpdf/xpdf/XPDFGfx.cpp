@@ -13,6 +13,7 @@
 #include <PDFDoc.h>
 #include <Page.h>
 #include <Parser.h>
+#include <Stream.h>
 #include <XRef.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -245,7 +247,80 @@ bool XPDFGfx::checkArg(const Object& arg, ArgKind kind)
 // ---------------------------------------------------------------------------
 // Running content
 
-void XPDFGfx::display(Object* contents, bool /*topLevel*/)
+namespace {
+
+// A content stream read through a count of the bytes it may still give,
+// which the streams of one reading share: at zero it ends, as if the
+// content ended there.  The stream object is kept alive by the reading.
+class BoundedContentStream : public Stream {
+public:
+    BoundedContentStream(Object&& source, size_t* left, bool* cut)
+        : source_(std::move(source)), str_(source_.getStream()), left_(left), cut_(cut)
+    {
+    }
+    StreamKind getKind() const override { return strWeird; }
+    void reset() override { str_->reset(); }
+    void close() override { str_->close(); }
+    int getChar() override
+    {
+        if (*left_ == 0) return ended();
+        const int c = str_->getChar();
+        if (c != EOF) --*left_;
+        return c;
+    }
+    int lookChar() override { return *left_ == 0 ? ended() : str_->lookChar(); }
+    int getUnfilteredChar() override { return getChar(); }
+    void unfilteredReset() override { reset(); }
+    Goffset getPos() override { return str_->getPos(); }
+    void setPos(Goffset, int) override { }
+    bool isBinary(bool last) const override { return str_->isBinary(last); }
+    BaseStream* getBaseStream() override { return str_->getBaseStream(); }
+    Stream* getUndecodedStream() override { return this; }
+    Dict* getDict() override { return str_->getDict(); }
+    Object* getDictObject() override { return str_->getDictObject(); }
+
+private:
+    bool hasGetChars() override { return true; }
+    int getChars(int nChars, unsigned char* buffer) override
+    {
+        if (*left_ == 0) {
+            ended();
+            return 0;
+        }
+        const int most = static_cast<int>(std::min<size_t>(static_cast<size_t>(std::max(nChars, 0)), *left_));
+        const int n = str_->doGetChars(most, buffer);
+        *left_ -= static_cast<size_t>(std::max(n, 0));
+        return n;
+    }
+    // The end of what may be read; cut short when the stream goes on.
+    int ended()
+    {
+        if (!*cut_ && str_->lookChar() != EOF) *cut_ = true;
+        return EOF;
+    }
+
+    Object source_;
+    Stream* str_;
+    size_t* left_;
+    bool* cut_;
+};
+
+// `contents` (a stream, or an array of streams) with each stream read
+// through the count `left`.
+Object boundedContents(XRef* xref, Object* contents, size_t* left, bool* cut)
+{
+    const auto bounded = [&](Object&& stream) {
+        return Object(static_cast<Stream*>(new BoundedContentStream(std::move(stream), left, cut)));
+    };
+    if (!contents->isArray()) return bounded(contents->copy());
+    Object streams(new Array(xref));
+    for (int i = 0; i < contents->arrayGetLength(); ++i) streams.arrayAdd(bounded(contents->arrayGet(i)));
+    return streams;
+}
+
+}  // namespace
+
+void XPDFGfx::display(Object* contents, bool /*topLevel*/, Ref source)
 {
     if (!contents) return;
     if (contents->isArray()) {
@@ -260,23 +335,85 @@ void XPDFGfx::display(Object* contents, bool /*topLevel*/)
         XPDFErrorReporter::report(errSyntaxError, -1, "Weird page contents");
         return;
     }
+    // What an enclosing reading has read so far counts before this one.
+    settleReading();
+    if (pageContentLeft_ == 0) {
+        noteContentCut(ContentCut::Page);
+        return;
+    }
+    const size_t allowed = std::min(maxContentBytes_, pageContentLeft_);
+    const ContentCut bound = maxContentBytes_ <= pageContentLeft_ ? ContentCut::Stream : ContentCut::Page;
     Parser* enclosing = parser_;
     const XPDFPlainContent* enclosingPlain = plain_;
+    size_t* enclosingLeft = readingLeft_;
     // Plain content is read in memory; the rest (and an inline image's
-    // data, which needs the core's stream) through the core's parser.
+    // data, which needs the core's stream) through the core's parser.  A
+    // stream drawn again is not checked again.
+    const bool mayRepeat = source != Ref::INVALID();
+    const auto known = mayRepeat ? plainVerdicts_.find(source) : plainVerdicts_.end();
+    const bool knownPlain = known != plainVerdicts_.end() && known->second;
+    const bool knownNotPlain = known != plainVerdicts_.end() && !known->second;
     XPDFPlainContent plain(xref_);
-    if (plain.load(contents)) {
+    bool isPlain = false;
+    if (!knownNotPlain) {
+        contentChecks_ += knownPlain ? 0 : 1;
+        isPlain = plain.load(contents, allowed, knownPlain);
+        if (mayRepeat && !knownPlain) plainVerdicts_[source] = isPlain;
+    }
+    readingLeft_ = nullptr;
+    if (isPlain) {
+        pageContentLeft_ -= std::min(plain.size(), pageContentLeft_);
         parser_ = nullptr;
         plain_ = &plain;
         go(plain);
     } else {
-        Parser parser(xref_, contents, false);
+        size_t left = allowed;
+        bool cut = false;
+        Object bounded = boundedContents(xref_, contents, &left, &cut);
+        readingLeft_ = &left;
+        readingSettled_ = left;
+        Parser parser(xref_, &bounded, false);
         parser_ = &parser;
         plain_ = nullptr;
         go(parser);
+        settleReading();
+        readingLeft_ = nullptr;
+        if (cut) noteContentCut(bound);
     }
     parser_ = enclosing;
     plain_ = enclosingPlain;
+    readingLeft_ = enclosingLeft;
+    if (readingLeft_) {
+        // The enclosing reading may take no more than the page has left.
+        *readingLeft_ = std::min(*readingLeft_, pageContentLeft_);
+        readingSettled_ = *readingLeft_;
+    }
+}
+
+void XPDFGfx::settleReading()
+{
+    if (!readingLeft_) return;
+    pageContentLeft_ -= std::min(readingSettled_ - *readingLeft_, pageContentLeft_);
+    readingSettled_ = *readingLeft_;
+}
+
+void XPDFGfx::noteContentCut(ContentCut why)
+{
+    if (contentCut_ != ContentCut::None) return;
+    contentCut_ = why;
+    if (!scanner_) return;
+    const auto megabytes = [](size_t bytes) { return std::to_string((bytes + (size_t(1) << 20) - 1) >> 20) + " MB"; };
+    const std::string text = why == ContentCut::Stream
+                                 ? "a content stream decodes to more than " + megabytes(maxContentBytes_)
+                                 : "the page's content comes to more than " + megabytes(maxPageContentBytes_);
+    scanner_->xpdf_callBack_didCutContent(text.c_str());
+}
+
+void XPDFGfx::setContentLimits(size_t streamBytes, size_t pageBytes)
+{
+    maxContentBytes_ = streamBytes;
+    maxPageContentBytes_ = pageBytes;
+    pageContentLeft_ = pageBytes;
 }
 
 Goffset XPDFGfx::position() const

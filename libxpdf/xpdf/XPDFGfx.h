@@ -70,9 +70,30 @@ public:
     XPDFGfx(const XPDFGfx&) = delete;
     XPDFGfx& operator=(const XPDFGfx&) = delete;
 
+    // Decoded content one content stream (a page's contents, a form, a glyph
+    // procedure, an appearance) runs at most, and all a page runs: a few
+    // kilobytes of a file can decode to gigabytes (compressed twice over),
+    // and a form drawn again runs again.  Content past either is left out,
+    // as if it ended there, and contentCut() says so.  Both lie far above
+    // real documents': the largest content stream of the benchmark set, the
+    // peer corpus and the PDFs under /usr/share decodes to 0.8 MB, and no
+    // page of them runs more than 1.6 MB.
+    static constexpr size_t kMaxContentBytes = size_t(16) << 20;
+    static constexpr size_t kMaxPageContentBytes = size_t(256) << 20;
+
     // Runs a content stream, or an array of streams read as one sequence.
-    // `topLevel` is true for the page's own content.
-    void display(Object* contents, bool topLevel = true);
+    // `topLevel` is true for the page's own content.  `source` is the
+    // stream's object when it is one that may be drawn again (a form, a
+    // glyph procedure): whether its content is plain is then found once.
+    void display(Object* contents, bool topLevel = true, Ref source = Ref::INVALID());
+
+    // Why the page's content was cut short, if it was (the first reason met).
+    enum class ContentCut { None, Stream, Page };
+    ContentCut contentCut() const { return contentCut_; }
+    // Sets the limits (for tests; the page's budget starts again).
+    void setContentLimits(size_t streamBytes, size_t pageBytes);
+    // How often content was checked for plain tokens.
+    size_t contentChecks() const { return contentChecks_; }
 
     // The border of a link annotation: style (poppler's
     // AnnotBorder::AnnotBorderStyle: 0 solid, 1 dashed, 2 beveled, 3 inset,
@@ -273,8 +294,9 @@ private:
     // Inline image data kept for the scanner; a larger image is skipped.
     static constexpr size_t kMaxInlineImageBytes = size_t(64) << 20;
     void doForm(Object* str, const Object* reference);
+    // `source`: the form's object when it is drawn by reference.
     void drawForm(Object* str, Dict* resDict, const double* matrix, const double* bbox, bool transpGroup,
-                  bool softMask);
+                  bool softMask, Ref source = Ref::INVALID());
     // Forms being drawn, by reference: a form met again inside itself is
     // not run a second time.
     std::vector<Ref> formsInProgress_;
@@ -306,6 +328,20 @@ private:
     int excessSaves_ = 0;
     Parser* parser_ = nullptr;
     const XPDFPlainContent* plain_ = nullptr;  // the content read in memory, instead of parser_
+    // Content the page may still run; the bytes the core's parser may still
+    // read of the content it reads (null when none), and that count when the
+    // page's budget last took what it had read.
+    size_t maxContentBytes_ = kMaxContentBytes;
+    size_t maxPageContentBytes_ = kMaxPageContentBytes;
+    size_t pageContentLeft_ = kMaxPageContentBytes;
+    size_t* readingLeft_ = nullptr;
+    size_t readingSettled_ = 0;
+    void settleReading();
+    void noteContentCut(ContentCut why);
+    ContentCut contentCut_ = ContentCut::None;
+    // Whether the content of a stream drawn before was plain, by reference.
+    std::map<Ref, bool> plainVerdicts_;
+    size_t contentChecks_ = 0;
     int updateLevel_ = 0;
     int lastAbortCheck_ = 0;
 };

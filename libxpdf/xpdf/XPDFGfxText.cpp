@@ -137,7 +137,8 @@ void XPDFGfx::drawType3Glyph(Gfx8BitFont* font, CharCode code)
     double baseBefore[6];
     std::copy(baseMatrix_, baseMatrix_ + 6, baseBefore);
     std::copy(inner->getCTM(), inner->getCTM() + 6, baseMatrix_);
-    display(&proc, false);
+    const Object procReference = font->getCharProcNF(static_cast<int>(code));
+    display(&proc, false, procReference.isRef() ? procReference.getRef() : Ref::INVALID());
     std::copy(baseBefore, baseBefore + 6, baseMatrix_);
     restoreStateStack(std::move(saved));
     popResources();

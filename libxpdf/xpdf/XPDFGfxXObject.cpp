@@ -165,7 +165,7 @@ void XPDFGfx::doForm(Object* str, const Object* reference)
     ++formDepth_;
     state_->extension().formDepth = formDepth_;
     if (byReference) formsInProgress_.push_back(reference->getRef());
-    drawForm(str, resDict, matrix, bbox, transpGroup, false);
+    drawForm(str, resDict, matrix, bbox, transpGroup, false, byReference ? reference->getRef() : Ref::INVALID());
     if (byReference) formsInProgress_.pop_back();
     --formDepth_;
     state_->extension().formDepth = formDepth_;
@@ -173,7 +173,7 @@ void XPDFGfx::doForm(Object* str, const Object* reference)
 }
 
 void XPDFGfx::drawForm(Object* str, Dict* resDict, const double* matrix, const double* bbox, bool transpGroup,
-                       bool softMask)
+                       bool softMask, Ref source)
 {
     pushResources(resDict);
     std::unique_ptr<XPDFGfxState> saved = saveStateStack();
@@ -205,7 +205,7 @@ void XPDFGfx::drawForm(Object* str, Dict* resDict, const double* matrix, const d
     double baseBefore[6];
     std::copy(baseMatrix_, baseMatrix_ + 6, baseBefore);
     std::copy(s->getCTM(), s->getCTM() + 6, baseMatrix_);
-    display(str, false);
+    display(str, false, source);
     std::copy(baseBefore, baseBefore + 6, baseMatrix_);
 
     restoreStateStack(std::move(saved));

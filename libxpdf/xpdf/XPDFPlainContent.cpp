@@ -4,6 +4,7 @@
 #include <goo/GooString.h>
 #include <Stream.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -77,17 +78,22 @@ bool isReservedOperator(const char* text, size_t length)
 
 }  // namespace
 
-bool XPDFPlainContent::load(Object* contents)
+bool XPDFPlainContent::load(Object* contents, size_t limit, bool knownPlain)
 {
     bytes_.clear();
     pos_ = 0;
     checkedTo_ = 0;
     checkedInArray_ = false;
+    checkedBytes_ = 0;
     if (!contents) return false;
+    const size_t most = std::min(limit, kMaxBytes);
     const int count = contents->isArray() ? contents->arrayGetLength() : 1;
     unsigned char buffer[4096];
     // Content that is not plain is found out as it is read, a few kilobytes
-    // at a time, rather than decoded whole for nothing.
+    // at a time, rather than decoded whole for nothing.  A look goes again
+    // through a token the last one found cut off (a long string, say), so
+    // the next comes only once as many bytes again have come: each byte is
+    // then looked at a few times at most, however long the token.
     size_t nextLook = 4096;
     for (int i = 0; i < count; ++i) {
         Object element = contents->isArray() ? contents->arrayGet(i) : Object();
@@ -98,17 +104,17 @@ bool XPDFPlainContent::load(Object* contents)
         int n = 0;
         bool tooLarge = false;
         while ((n = str->doGetChars(sizeof buffer, buffer)) > 0) {
-            if (bytes_.size() + static_cast<size_t>(n) > kMaxBytes) {
+            if (bytes_.size() + static_cast<size_t>(n) > most) {
                 tooLarge = true;
                 break;
             }
             bytes_.insert(bytes_.end(), buffer, buffer + n);
-            if (bytes_.size() >= nextLook) {
+            if (!knownPlain && bytes_.size() >= nextLook) {
                 if (!plain(false)) {
                     tooLarge = true;
                     break;
                 }
-                nextLook = bytes_.size() + 4096;
+                nextLook = bytes_.size() + std::max<size_t>(4096, bytes_.size() - checkedTo_);
             }
         }
         str->close();
@@ -119,7 +125,11 @@ bool XPDFPlainContent::load(Object* contents)
         // The core's parser ends a token at the end of each stream.
         bytes_.push_back('\n');
     }
-    return plain(true);
+    if (bytes_.size() > most) {
+        bytes_.clear();
+        return false;
+    }
+    return knownPlain || plain(true);
 }
 
 bool XPDFPlainContent::loadBytes(const char* bytes, size_t size)
@@ -127,6 +137,7 @@ bool XPDFPlainContent::loadBytes(const char* bytes, size_t size)
     pos_ = 0;
     checkedTo_ = 0;
     checkedInArray_ = false;
+    checkedBytes_ = 0;
     if (size > kMaxBytes) {
         bytes_.clear();
         return false;
@@ -137,24 +148,38 @@ bool XPDFPlainContent::loadBytes(const char* bytes, size_t size)
 
 bool XPDFPlainContent::plain(bool complete)
 {
+    const size_t from = checkedTo_;
     size_t pos = checkedTo_;
     bool inArray = checkedInArray_;
+    const auto verdict = [&](bool isPlain) {
+        checkedBytes_ += pos - from;
+        return isPlain;
+    };
     for (;;) {
+        const size_t before = pos;
         const Token token = next(pos);
         switch (token.kind) {
-        case Kind::End: return !inArray || !complete;
-        case Kind::Bad: return !complete && pos >= bytes_.size();  // perhaps cut off
+        case Kind::End:
+            // Blanks up to the end make no token: the next look starts
+            // after them (unless the token before them is the one the end
+            // may have cut off).
+            if (before == checkedTo_) {
+                checkedTo_ = pos;
+                checkedInArray_ = inArray;
+            }
+            return verdict(!inArray || !complete);
+        case Kind::Bad: return verdict(!complete && pos >= bytes_.size());  // perhaps cut off
         case Kind::ArrayOpen:
-            if (inArray) return false;
+            if (inArray) return verdict(false);
             inArray = true;
             break;
         case Kind::ArrayClose:
-            if (!inArray) return false;
+            if (!inArray) return verdict(false);
             inArray = false;
             break;
         case Kind::Name:
         case Kind::Operator:
-            if (inArray) return false;
+            if (inArray) return verdict(false);
             break;
         case Kind::Integer:
         case Kind::Real:
@@ -184,6 +209,8 @@ XPDFPlainContent::Token XPDFPlainContent::next(size_t& position) const
         position = pos;
         return token;
     };
+    // A long run of spaces (padding) is passed eight at a time.
+    while (size - pos >= 8 && std::memcmp(data + pos, "        ", 8) == 0) pos += 8;
     while (pos < size && isBlank(at(pos))) ++pos;
     if (pos >= size) return done();
     const unsigned char c = at(pos);

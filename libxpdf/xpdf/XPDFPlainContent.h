@@ -37,9 +37,17 @@ public:
 
     explicit XPDFPlainContent(XRef* xref) : xref_(xref) {}
 
-    // Whether `contents` is plain content; it is read either way (the
-    // core's parser resets the streams again).
-    bool load(Object* contents);
+    // Whether `contents` is plain content of at most `limit` bytes (and at
+    // most kMaxBytes); it is read either way (the core's parser resets the
+    // streams again).  With `knownPlain` the content was found plain before
+    // (the same stream drawn again): it is read without the check.
+    bool load(Object* contents, size_t limit = kMaxBytes, bool knownPlain = false);
+    // The bytes the check has gone through so far, a byte looked at again
+    // counted again: content however split and however long is checked in
+    // time linear in its size.
+    size_t checkedBytes() const { return checkedBytes_; }
+    // The content's size in bytes, as read (a line end after each stream).
+    size_t size() const { return bytes_.size(); }
     // Whether `bytes` (as one stream) is plain content.
     bool loadBytes(const char* bytes, size_t size);
 
@@ -77,6 +85,7 @@ private:
     size_t pos_ = 0;
     size_t checkedTo_ = 0;         // where the tokens not yet found plain start
     bool checkedInArray_ = false;  // whether an array is open there
+    size_t checkedBytes_ = 0;
 };
 
 #endif

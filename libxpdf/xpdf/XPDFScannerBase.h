@@ -44,6 +44,10 @@ public:
     // `inlineImg` 1 for an inline image and 0 for an image XObject, `key`
     // the image's name key.
     virtual void xpdf_callBack_didScanXObjectImage(XPDFGfxState *state, Object *reference, Stream *stream, int inlineImg, const char *key) = 0;
+    // The page's content was cut short at a limit on the content a page
+    // runs; `why` names the limit ("a content stream decodes to more than
+    // 24 MB").  Said once a page at most.
+    virtual void xpdf_callBack_didCutContent(const char *why) { (void)why; }
     // The conversion's font cache the interpreter makes its fonts through
     // (not owned); null for none: every page makes its own fonts.
     virtual XPDFFontCache *documentFontCache() const { return nullptr; }

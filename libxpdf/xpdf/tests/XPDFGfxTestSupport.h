@@ -130,6 +130,9 @@ public:
         events.push_back(e);
     }
 
+    std::vector<std::string> cuts;  // why content was cut short, as said
+    void xpdf_callBack_didCutContent(const char* why) override { cuts.push_back(why); }
+
     std::vector<std::string> kinds() const
     {
         std::vector<std::string> out;

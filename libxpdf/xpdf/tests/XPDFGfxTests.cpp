@@ -395,4 +395,79 @@ TEST(XPDFGfx, MessagesNeverReachStandardError)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+namespace {
+
+std::string repeated(const std::string& text, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+}
+
+int pathsOf(const PageRun& page)
+{
+    int paths = 0;
+    for (const xpdftest::ScanEvent& e : page.scanner.events) paths += e.kind == "path" ? 1 : 0;
+    return paths;
+}
+
 }  // namespace
+
+// A content stream runs up to the bytes one may hold and a page up to the
+// bytes all its content may come to; what lies past them is left out, as if
+// the content ended there, whether the content is read in memory or by the
+// core's parser, and the scanner is told once why.  A path is 14 bytes here,
+// and the content read in memory has a line end after it.
+TEST(XPDFGfx, ContentPastItsLimitsIsLeftOut)
+{
+    const std::string path = "0 0 m 1 1 l S\n";
+    const std::string form = xpdftest::streamBody("/Type /XObject /Subtype /Form /BBox [0 0 100 100]", repeated(path, 2));
+    using Cut = XPDFGfx::ContentCut;
+    struct Case {
+        const char* name;
+        std::string content;
+        size_t streamBytes, pageBytes;
+        int paths;
+        Cut cut;
+    };
+    const Case cases[] = {
+        {"within both, to the byte", repeated(path, 5), 71, 71, 5, Cut::None},
+        {"past the stream's limit", repeated(path, 5), 60, 1000, 4, Cut::Stream},
+        {"past it, read by the core", "% note\n" + repeated(path, 5), 60, 1000, 3, Cut::Stream},
+        {"a form drawn again past the page's limit", "/F Do /F Do /F Do /F Do", 1000, 24 + 2 * 29 + 10, 4, Cut::Page},
+        {"the same under content the core reads", "% c\n/F Do /F Do /F Do /F Do", 1000, 27 + 2 * 29 + 5, 4, Cut::Page},
+        {"forms within both", "% c\n/F Do /F Do /F Do /F Do", 1000, 27 + 4 * 29, 8, Cut::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageRun page(c.content, "<< /XObject << /F 1 0 R >> >>", {form});
+        ASSERT_TRUE(page.gfx);
+        page.gfx->setContentLimits(c.streamBytes, c.pageBytes);
+        page.run();
+        EXPECT_EQ(pathsOf(page), c.paths);
+        EXPECT_EQ(page.gfx->contentCut(), c.cut);
+        const std::string said = c.cut == Cut::Stream ? "a content stream decodes to more than 1 MB"
+                                                      : "the page's content comes to more than 1 MB";
+        EXPECT_EQ(page.scanner.cuts, c.cut == Cut::None ? std::vector<std::string>() : std::vector<std::string>{said});
+    }
+}
+
+// Whether content is plain is found once for a form or a glyph procedure,
+// however often it is drawn, and each drawing runs it whole.
+TEST(XPDFGfx, StreamsDrawnAgainAreCheckedOnce)
+{
+    const std::vector<std::string> objects = {
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 700] /FontMatrix [0.001 0 0 0.001 0 0]"
+        " /CharProcs << /blot 2 0 R >> /Encoding << /Differences [1 /blot] >> /FirstChar 1 /LastChar 1 /Widths [500] >>",
+        xpdftest::streamBody("", "500 0 0 0 400 700 d1 0 0 400 700 re f"),
+        xpdftest::streamBody("/Type /XObject /Subtype /Form /BBox [0 0 100 100]", "0 0 m 1 1 l S"),
+        xpdftest::streamBody("/Type /XObject /Subtype /Form /BBox [0 0 100 100]", "% not plain\n0 0 m 1 1 l S")};
+    PageRun page("/F Do /F Do /F Do /G Do /G Do /G Do BT /T 10 Tf (\\001\\001\\001) Tj ET",
+                 "<< /XObject << /F 3 0 R /G 4 0 R >> /Font << /T 1 0 R >> >>", objects);
+    page.run();
+    EXPECT_EQ(pathsOf(page), 9);
+    EXPECT_EQ(page.gfx->contentChecks(), 4u);  // the page's, both forms' and the glyph's
+}
+
+}  // namespace
+

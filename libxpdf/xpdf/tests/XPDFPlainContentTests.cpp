@@ -12,6 +12,7 @@
 #include <Parser.h>
 #include <Stream.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -157,7 +158,11 @@ TEST(XPDFPlainContent, LongContentInPiecesAndArraysOfStreams)
                           {cells + "<41> Tj", "", false},
                           {cells + "1 0 0 1 5 5 cm /F", "1 9 Tf (x) Tj", true},
                           {cells + "[(A) 5", "(B)] TJ", true},
-                          {cells + "(A", "B) Tj", false}};
+                          {cells + "(A", "B) Tj", false},
+                          // A token the first piece's end cuts off, blanks
+                          // or not after it in what was read.
+                          {std::string(4094, ' ') + "true w", "", false},
+                          {std::string(4094, ' ') + "tr  ue w", "", true}};
     for (const Case& c : cases) {
         std::vector<std::string> objects = {xpdftest::streamBody("", c.content)};
         if (!c.extra.empty()) objects.push_back(xpdftest::streamBody("", c.extra));
@@ -172,6 +177,66 @@ TEST(XPDFPlainContent, LongContentInPiecesAndArraysOfStreams)
         EXPECT_EQ(plain.load(&contents), c.taken) << c.content.substr(c.content.size() - 30) << " | " << c.extra;
         if (c.taken) {
             EXPECT_EQ(compareWithCore(plain, document.xref(), &contents), "");
+        }
+    }
+}
+
+// Content is checked in time linear in its size however it comes: a long
+// run of blanks, or a string, array or name still open where a piece ends,
+// is not gone through again at every piece, in one stream or in an array of
+// streams of any sizes.
+TEST(XPDFPlainContent, EveryByteIsCheckedAFewTimesAtMost)
+{
+    constexpr size_t kLong = size_t(2) << 20;
+    const std::string string = "(" + std::string(kLong, 'A') + ") Tj";
+    struct Case {
+        const char* name;
+        std::string content;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"blanks", std::string(kLong, ' ') + "0 0 m", true},
+        {"blanks and line ends", [] {
+             std::string s;
+             for (size_t i = 0; i < kLong / 64; ++i) s += std::string(63, ' ') + "\n";
+             return s + "q Q";
+         }(),
+         true},
+        {"a string", string, true},
+        {"an array", "[" + [] {
+             std::string s;
+             for (size_t i = 0; i < kLong / 8; ++i) s += "(A) -12 ";
+             return s;
+         }() + "] TJ",
+         true},
+        {"a string never closed", "(" + std::string(kLong, 'A'), false},
+    };
+    std::mt19937 random(61);
+    for (const Case& c : cases) {
+        for (const bool pieces : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (pieces ? " in streams of random sizes" : ""));
+            // Pieces cut where a blank stands, as a stream ends a token.
+            std::vector<std::string> streams;
+            size_t start = 0;
+            while (pieces && start < c.content.size()) {
+                size_t end = std::min(c.content.size(), start + std::uniform_int_distribution<size_t>(1, 20000)(random));
+                while (end < c.content.size() && c.content[end] != ' ') ++end;
+                streams.push_back(c.content.substr(start, end - start));
+                start = end;
+            }
+            if (!pieces) streams.push_back(c.content);
+            std::vector<std::string> objects;
+            for (const std::string& s : streams) objects.push_back(xpdftest::streamBody("", s));
+            xpdftest::TestDocument document(xpdftest::documentWith(objects));
+            ASSERT_NE(document.xref(), nullptr);
+            Object contents(new Array(document.xref()));
+            for (size_t i = 0; i < streams.size(); ++i) contents.arrayAdd(Object(Ref{static_cast<int>(4 + i), 0}));
+            XPDFPlainContent plain(document.xref());
+            const bool taken = plain.load(&contents);
+            if (!pieces) {
+                EXPECT_EQ(taken, c.taken);
+            }
+            EXPECT_LE(plain.checkedBytes(), 4 * (c.content.size() + streams.size()));
         }
     }
 }
