@@ -62,14 +62,37 @@ WzTransform WzPDFTransformGetTransfromForRotatedPage(WzSize size, int rotation)
     return WzTransformFromSizeRotated(size, rotation);
 }
 
+namespace {
+
+// The box of a glyph string shown under T: its top, origin and bottom along
+// T's y axis and the end of the base line's unit.
+struct GlyphBox {
+    WzPoint top, origin, bottom, end;
+
+    GlyphBox(WzTransform t, float s, float ascent, float descent)
+        : top(Apply(t, 0, ascent * s)), origin(Apply(t, 0, 0)), bottom(Apply(t, 0, descent * s)), end(Apply(t, 1, 0))
+    {
+    }
+    WzRect frame() const { return {{origin.x, top.y}, {end.x - origin.x, bottom.y - top.y}}; }
+};
+
+}  // namespace
+
+WzRect WzPDFTransformGetFontCTMFrame(WzTransform t, float fontSize, float ascent, float descent)
+{
+    Normalise(&ascent, &descent);
+    return GlyphBox(t, fontSize, ascent, descent).frame();
+}
+
 WzPDFCTMInfo WzPDFTransformGetFontCTMInfo(WzTransform t, float fontSize, float ascent, float descent)
 {
     Normalise(&ascent, &descent);
     const float s = fontSize;
-    const WzPoint top = Apply(t, 0, ascent * s);
-    const WzPoint origin = Apply(t, 0, 0);
-    const WzPoint bottom = Apply(t, 0, descent * s);
-    const WzPoint end = Apply(t, 1, 0);
+    const GlyphBox box(t, s, ascent, descent);
+    const WzPoint top = box.top;
+    const WzPoint origin = box.origin;
+    const WzPoint bottom = box.bottom;
+    const WzPoint end = box.end;
     const WzPoint farTop = Apply(t, s, ascent * s);
     const WzPoint farBottom = Apply(t, s, descent * s);
 
@@ -85,7 +108,7 @@ WzPDFCTMInfo WzPDFTransformGetFontCTMInfo(WzTransform t, float fontSize, float a
     info.xRight = end.x;
     info.yLeft = origin.y;
     info.yRight = end.y;
-    info.frame = {{origin.x, top.y}, {end.x - origin.x, bottom.y - top.y}};
+    info.frame = box.frame();
     info.nextTopLeft = top;
     info.bottomLeft = bottom;
     info.fontSize = {AtLeast3(Length(bottom, farBottom)), AtLeast3(Length(farTop, farBottom))};

@@ -48,6 +48,10 @@ WzTransform WzPDFTransformGetTransfromForRotatedPage(WzSize size, int rotation);
 // side at least 3).  `flip` is always false: mirrored strings are not told
 // apart.
 WzPDFCTMInfo WzPDFTransformGetFontCTMInfo(WzTransform t, float fontSize, float ascent, float descent);
+// The `frame` of that record alone, the very same numbers, without the
+// rest's trigonometry: whether a glyph lies on the page at all is told from
+// it (a string of millions of glyphs runs far off the page).
+WzRect WzPDFTransformGetFontCTMFrame(WzTransform t, float fontSize, float ascent, float descent);
 // The size seen on the page: width along the base line (T(0, D·s) to
 // T(s, D·s)), height across it (T(s, A·s) to T(s, D·s)); A and D as given,
 // not normalised, and no lower bound.

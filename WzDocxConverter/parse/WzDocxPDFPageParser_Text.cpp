@@ -98,12 +98,17 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanText(XPDFScanner *, XPDFGfx
     if (!WzDocxPageEvents::IsFiniteTransform(t)) {
         return;
     }
+    // A glyph off the page is dropped before its size and box are worked
+    // out (the frame is its box's very frame).
+    if (!WzRectIntersectsRect(displayCropBox(), WzPDFTransformGetFontCTMFrame(t, m.size, m.ascent, m.descent))) {
+        return;
+    }
     const WzSize size = WzPDFTransformGetFontSize(t, m.size, m.ascent, m.descent);
     if (!WzDocxPageEvents::IsGlyphSizeKept(size.width, currentPageDisplayScale)) {
         return;
     }
     const WzPDFCTMInfo info = _fontBox(t, m.size, m.ascent, m.descent);
-    if (!WzDocxPageEvents::IsFiniteCTMInfo(info) || !WzRectIntersectsRect(displayCropBox(), info.frame)) {
+    if (!WzDocxPageEvents::IsFiniteCTMInfo(info)) {
         return;
     }
     if (static_cast<float>(gs->getFillOpacity()) < WzDocxPageEvents::kMinOpacity) {

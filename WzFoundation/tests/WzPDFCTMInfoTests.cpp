@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 
 namespace {
 
@@ -119,6 +121,23 @@ TEST(WzPDFCTMInfo, TinyStringsKeepTheirTrueSizeOutsideTheRecord)
     const WzSize size = WzPDFTransformGetFontSize(kUpright, 1, 0.8f, -0.2f);
     EXPECT_FLOAT_EQ(size.width, 1);
     EXPECT_FLOAT_EQ(size.height, 1);
+}
+
+// The frame alone is the record's frame bit for bit, on random matrices,
+// sizes and metrics (equal ascent and descent among them).
+TEST(WzPDFCTMInfo, FrameAloneIsTheRecordsFrame)
+{
+    std::mt19937 random(60);
+    std::uniform_real_distribution<float> any(-2000, 2000);
+    for (int i = 0; i < 5000; ++i) {
+        const WzTransform t = {any(random) / 100, any(random) / 100, any(random) / 100, any(random) / 100, any(random), any(random)};
+        const float size = any(random) / 50;
+        const float ascent = i % 7 == 0 ? 0.5f : any(random) / 1000;
+        const float descent = i % 7 == 0 ? 0.5f : any(random) / 1000;
+        const WzRect a = WzPDFTransformGetFontCTMFrame(t, size, ascent, descent);
+        const WzRect b = WzPDFTransformGetFontCTMInfo(t, size, ascent, descent).frame;
+        ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << i;
+    }
 }
 
 TEST(WzPDFCTMInfo, FrameOfAnAdvance)
