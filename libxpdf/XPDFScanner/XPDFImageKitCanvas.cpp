@@ -86,7 +86,7 @@ bool XPDFImageKitCanvas::ScaledSize(WzSize contextSize, WzTransform scale, doubl
     return *width >= 1.0 && *height >= 1.0;
 }
 
-XPDFImageKitCanvas::Status XPDFImageKitCanvas::open(WzSize contextSize, WzTransform scale, bool bottomUp)
+XPDFImageKitCanvas::Status XPDFImageKitCanvas::pageCanvasSize(WzSize contextSize, WzTransform scale, int *pixelWidth, int *pixelHeight)
 {
     double width = 0;
     double height = 0;
@@ -101,8 +101,34 @@ XPDFImageKitCanvas::Status XPDFImageKitCanvas::open(WzSize contextSize, WzTransf
     if (!std::isfinite(width) || !std::isfinite(height) || width > kMaxWidth || height > static_cast<double>(kMaxBytes) / kBytesPerPixel / width) {
         return Status::Unavailable;
     }
-    width_ = static_cast<int>(width);
-    height_ = static_cast<int>(height);
+    *pixelWidth = static_cast<int>(width);
+    *pixelHeight = static_cast<int>(height);
+    return Status::Ready;
+}
+
+XPDFImageKitCanvas::Status XPDFImageKitCanvas::open(WzSize contextSize, WzTransform scale, bool bottomUp)
+{
+    int width = 0;
+    int height = 0;
+    const Status status = pageCanvasSize(contextSize, scale, &width, &height);
+    return status == Status::Ready ? allocate(width, height, bottomUp, contextSize, scale) : status;
+}
+
+XPDFImageKitCanvas::Status XPDFImageKitCanvas::openWindow(WzSize contextSize, WzTransform scale, WzRect window)
+{
+    const Status status = pageCanvasSize(contextSize, scale, &width_, &height_);
+    int x = 0, y = 0, w = 0, h = 0;
+    if (status != Status::Ready || !clampedPixels(window, &x, &y, &w, &h)) {
+        width_ = height_ = 0;
+        return status != Status::Ready ? status : Status::TooSmall;
+    }
+    return allocate(w, h, false, contextSize, WzTransformConcat(scale, WzTransformMakeTranslation(static_cast<float>(-x), static_cast<float>(-y))));
+}
+
+XPDFImageKitCanvas::Status XPDFImageKitCanvas::allocate(int width, int height, bool bottomUp, WzSize contextSize, WzTransform scale)
+{
+    width_ = width;
+    height_ = height;
     // Zeroed memory: a large canvas as fresh pages of the system, which
     // only cost where they are drawn on (calloc hands out a reused block
     // cleared byte by byte, and clearing a page-sized canvas took longer
@@ -156,16 +182,43 @@ WzRect XPDFImageKitCanvas::clipBounds()
         return WzRectZero;
     }
     WzRect pixels = {{static_cast<float>(box.x1), static_cast<float>(box.y1)}, {static_cast<float>(box.x2 - box.x1), static_cast<float>(box.y2 - box.y1)}};
-    WzRect bounds = WzRectApplyAffineTransform(pixels, WzTransformInvert(scale_));
     // Grown out to whole units, so that the picture holds all the clips
-    // leave (a rounded origin cut up to half a unit off one side). An edge
-    // comes back from pixels a hair off a whole number (float sums through
-    // the scale and its inverse): within a thousandth it counts as on it.
+    // leave (a rounded origin cut up to half a unit off one side).
+    return WholeUnits(WzRectApplyAffineTransform(pixels, WzTransformInvert(scale_)));
+}
+
+WzRect XPDFImageKitCanvas::WholeUnits(WzRect bounds)
+{
+    // An edge comes back from pixels a hair off a whole number (float sums
+    // through the scale and its inverse): within a thousandth it counts as
+    // on it.
     constexpr double kHair = 1e-3;
     const double x1 = std::floor(bounds.origin.x + kHair), y1 = std::floor(bounds.origin.y + kHair);
     const double x2 = std::ceil(static_cast<double>(bounds.origin.x) + bounds.size.width - kHair);
     const double y2 = std::ceil(static_cast<double>(bounds.origin.y) + bounds.size.height - kHair);
     return WzRect{{static_cast<float>(x1), static_cast<float>(y1)}, {static_cast<float>(std::max(x2 - x1, 0.0)), static_cast<float>(std::max(y2 - y1, 0.0))}};
+}
+
+bool XPDFImageKitCanvas::anyAlpha() const
+{
+    const unsigned char *pixels = pixels_.get();
+    const size_t count = pixels ? static_cast<size_t>(width_) * static_cast<size_t>(height_) : 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (pixels[kBytesPerPixel * i + 3] != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+unsigned char *XPDFImageKitCanvas::row(int y)
+{
+    if (!pixels_ || y < 0 || y >= height_) {
+        return nullptr;
+    }
+    // Memory holds the top row first whichever way the canvas runs.
+    const size_t inMemory = stride_ < 0 ? static_cast<size_t>(height_ - 1 - y) : static_cast<size_t>(y);
+    return pixels_.get() + inMemory * static_cast<size_t>(width_) * kBytesPerPixel;
 }
 
 WzRect XPDFImageKitCanvas::pixelRect(WzRect pageRect) const

@@ -46,6 +46,12 @@ public:
     // transformation to `scale`. With `bottomUp` canvas row 0 is the last
     // row in memory (y grows upwards), while the memory stays top row first.
     Status open(WzSize contextSize, WzTransform scale, bool bottomUp);
+    // Makes the canvas over the whole pixels `window` (x, y, width, height)
+    // of the page's canvas alone, top row first: its pixels are those the
+    // page's canvas would hold there, drawn and clipped in the same page
+    // units. pageRect() stays the page; pixelRect() gives pixels of this
+    // canvas. TooSmall for a window with no pixel inside the page's canvas.
+    Status openWindow(WzSize contextSize, WzTransform scale, WzRect window);
 
     Agg2D &canvas() { return canvas_; }
     int width() const { return width_; }
@@ -62,6 +68,14 @@ public:
     // edge within a thousandth of one counts as on it); WzRectZero when the
     // clips leave nothing.
     WzRect clipBounds();
+    // Whether any pixel of the canvas has alpha.
+    bool anyAlpha() const;
+    // The four-byte pixels of canvas row `y` (0 to height() - 1), as drawn
+    // (premultiplied); null before the canvas is made.
+    unsigned char *row(int y);
+    // `bounds` grown out to whole units (an edge within a thousandth of one
+    // counts as on it).
+    static WzRect WholeUnits(WzRect bounds);
     // `pageRect` (page units) in whole canvas pixels.
     WzRect pixelRect(WzRect pageRect) const;
     // True when `pixels` is exactly the whole canvas.
@@ -114,6 +128,11 @@ private:
     };
     static constexpr size_t kMapFromBytes = size_t(4) << 20;
 
+    // The page's canvas size at `scale` in pixels, when it can be had.
+    static Status pageCanvasSize(WzSize contextSize, WzTransform scale, int *width, int *height);
+    // Takes zeroed pixels for a canvas of `width` × `height` and attaches
+    // them with `scale`.
+    Status allocate(int width, int height, bool bottomUp, WzSize contextSize, WzTransform scale);
     // The canvas pixels of `pixels` (x, y, width, height); false when none.
     bool clampedPixels(WzRect pixels, int *x, int *y, int *width, int *height) const;
 

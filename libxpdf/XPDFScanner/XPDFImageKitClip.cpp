@@ -30,6 +30,20 @@ bool underOneUnit(WzRect r)
     return !(r.size.width >= 1.0f) || !(r.size.height >= 1.0f);
 }
 
+// The intersection of `within` and the clip paths' boxes (each mapped by
+// its own transform, then the page transform).
+WzRect clipBox(WzRect within, WzArray *clipPaths, WzTransform pageTransform)
+{
+    WzRect clip = within;
+    for (int64_t i = 0; clipPaths && i < clipPaths->count; ++i) {
+        WzPath *clipPath = dynamic_cast<WzPath *>(clipPaths->objectAtIndex(static_cast<int>(i)));
+        if (clipPath) {
+            clip = WzRectIntersection(clip, mappedBox(clipPath, WzTransformConcat(clipPath->transform, pageTransform)));
+        }
+    }
+    return clip;
+}
+
 } // namespace
 
 WzPath *ClipPathInContextSize(WzSize contextSize, WzPath *path, float minSize, WzTransform scale, WzTransform pageTransform, WzTransform, WzArray *clipPaths, WzRect *clipRect, WzSize *,
@@ -41,13 +55,7 @@ WzPath *ClipPathInContextSize(WzSize contextSize, WzPath *path, float minSize, W
         return nullptr;
     }
     const WzRect page = {WzPointZero, XPDFImageKitCanvas::RoundedPageSize(contextSize)};
-    WzRect clip = page;
-    for (int64_t i = 0; clipPaths && i < clipPaths->count; ++i) {
-        WzPath *clipPath = dynamic_cast<WzPath *>(clipPaths->objectAtIndex(static_cast<int>(i)));
-        if (clipPath) {
-            clip = WzRectIntersection(clip, mappedBox(clipPath, WzTransformConcat(clipPath->transform, pageTransform)));
-        }
-    }
+    WzRect clip = clipBox(page, clipPaths, pageTransform);
     if (underOneUnit(clip) || !WzRectIntersectsRect(clip, page)) {
         return nullptr;
     }
@@ -88,6 +96,10 @@ WzString *ClipImageInContextSize(WzSize contextSize, WzString *imagePath, WzTran
             return path;
         }
     }
+    // An image wholly outside the clip paths' boxes shows nothing.
+    if (clipPaths && clipPaths->count > 0 && WzRectIsEmpty(clipBox(imageRect, clipPaths, pageTransform))) {
+        return nullptr;
+    }
     XPDFImageKitCanvas canvas;
     if (canvas.open(contextSize, scale, false) != XPDFImageKitCanvas::Status::Ready) {
         // Too small to cut, or a canvas out of reach: the image stays whole.
@@ -101,19 +113,19 @@ WzString *ClipImageInContextSize(WzSize contextSize, WzString *imagePath, WzTran
     if (WzRectContainsRect(bounds, imageRect)) {
         return imagePath;
     }
+    // What the clip leaves of the image, grown out to whole units as the
+    // clip box is: nothing at all leaves the image out, and only that part
+    // of the page is drawn and written.
+    const WzRect clipped = WzRectIntersection(bounds, page);
+    const WzRect visible = XPDFImageKitCanvas::WholeUnits(WzRectIntersection(clipped, imageRect));
+    if (!(visible.size.width > 0.0f) || !(visible.size.height > 0.0f)) {
+        return nullptr;
+    }
     XPDFImageKitPicture picture(imagePath, true, cache ? &cache->pixels() : nullptr, XPDFImageKitPicture::DrawnSize(WzTransformConcat(imageTransform, scale)));
     if (!picture.ok()) {
         return nullptr;
     }
-    WzRect clipped = WzRectIntersection(bounds, page);
-    WzRect crop = canvas.pixelRect(clipped);
-    if (crop.size.width > 0 && !canvas.isWholeCanvas(crop)) {
-        canvas.willWriteAll(clipped);
-    }
-    Agg2D &agg = canvas.canvas();
-    agg.concatTransformCTM(AGGMatrixFromWzTransform(imageTransform));
-    picture.draw(agg, 0.0, 0.0, 1.0, 1.0);
-
+    const WzRect crop = canvas.pixelRect(clipped);
     if (clipRect) {
         *clipRect = clipped;
     }
@@ -123,9 +135,27 @@ WzString *ClipImageInContextSize(WzSize contextSize, WzString *imagePath, WzTran
     if (canvas.isWholeCanvas(crop)) {
         return imagePath;
     }
-    WzString *path = canvas.writePNG(crop, false, ImageKitNewFilePath(folder, key, "Cliped", "Cliped", "PNG"));
+    const WzRect shown = WzRectIntersection(visible, clipped);
+    XPDFImageKitCanvas window;
+    if (window.openWindow(contextSize, scale, canvas.pixelRect(shown)) != XPDFImageKitCanvas::Status::Ready) {
+        return nullptr;
+    }
+    window.clipTo(clipPaths, pageTransform);
+    Agg2D &agg = window.canvas();
+    agg.concatTransformCTM(AGGMatrixFromWzTransform(imageTransform));
+    picture.draw(agg, 0.0, 0.0, 1.0, 1.0);
+    // Nothing of the image within the clip itself (only within its box)
+    // shows nothing either.
+    if (!window.anyAlpha()) {
+        return nullptr;
+    }
+    if (clipRect) {
+        *clipRect = shown;
+    }
+    WzString *path = window.writePNG(WzRect{WzPointZero, {static_cast<float>(window.width()), static_cast<float>(window.height())}}, false,
+                                     ImageKitNewFilePath(folder, key, "Cliped", "Cliped", "PNG"));
     if (cache && path) {
-        cache->setFileForKey(cacheKey, path, clipped);
+        cache->setFileForKey(cacheKey, path, shown);
     }
     return path;
 }

@@ -10,6 +10,9 @@
 #include "WzString.h"
 #include "XPDFImageFileCache.h"
 #include "XPDFImageKit.h"
+#include "XPDFImageKitCanvas.h"
+#include "XPDFImageKitPicture.h"
+#include "agg2d.h"
 
 using namespace picturetest;
 
@@ -188,6 +191,11 @@ TEST_F(ClipTest, NothingVisibleGivesNull)
     EXPECT_EQ(clipImage(WzString::withChars(""), frame, listOf({})), nullptr);
     EXPECT_EQ(clipImage(image, frame, listOf({rectPath(0, 0, 10, 10), rectPath(50, 50, 10, 10)})), nullptr);
     EXPECT_EQ(clipImage(image, frame, listOf({rectPath(150, 150, 10, 10)})), nullptr);
+    // An image wholly outside its clip, or only touching it, shows nothing.
+    EXPECT_EQ(clipImage(image, WzRect{{60, 60}, {20, 20}}, listOf({rectPath(0, 0, 50, 50)})), nullptr);
+    EXPECT_EQ(clipImage(image, WzRect{{50, 10}, {20, 20}}, listOf({rectPath(0, 0, 50, 50)})), nullptr);
+    // Within the circle's box but outside the circle, at its box's edge.
+    EXPECT_EQ(clipImage(image, WzRect{{69.5f, 69.5f}, {2, 2}}, listOf({circlePath(50, 50, 20)}), 4.1666665f), nullptr);
     EXPECT_EQ(clipImage(WzString::withChars(sources_.file("missing.png").c_str()), frame, listOf({rectPath(20, 20, 10, 10)})), nullptr);
     EXPECT_TRUE(mediaFiles().empty());
 }
@@ -203,6 +211,51 @@ TEST_F(ClipTest, ScaledPicture)
     EXPECT_EQ(p.width, 60);
     EXPECT_EQ(p.height, 80);
     EXPECT_EQ(pixel(p, 30, 40), kRed);
+}
+
+// A picture cut to its clip is only the part of the image the clip leaves,
+// grown out to whole units, not the clip's whole box; its pixels are those
+// the image drawn on a canvas of the whole page under the same clip holds
+// there (random images crossing random clips at several scales).
+TEST_F(ClipTest, CutPictureIsTheImagesVisiblePart)
+{
+    WzString *path = clipImage(bandsImage(), WzRect{{10.5f, 10}, {80, 80}}, listOf({rectPath(0, 0, 50, 50)}));
+    ASSERT_NE(path, nullptr);
+    expectRect(rect_, 10, 10, 40, 40);
+    scannertest::Picture cut = load(path->UTF8String());
+    EXPECT_EQ(cut.width, 40);
+    EXPECT_EQ(cut.height, 40);
+
+    std::mt19937 random(60);
+    std::uniform_real_distribution<float> place(-20, 100);
+    std::uniform_real_distribution<float> size(1, 60);
+    const float scales[] = {1, 1.5f, 2, 4.1666665f};
+    WzString *image = bandsImage();
+    int compared = 0;
+    for (int round = 0; round < 120; ++round) {
+        SCOPED_TRACE(round);
+        const WzRect frame = {{place(random), place(random)}, {size(random), size(random)}};
+        const float scale = scales[random() % 4];
+        WzArray *clips = random() % 2 == 0 ? listOf({circlePath(place(random), place(random), size(random))})
+                                           : listOf({rectPath(place(random), place(random), size(random), size(random)), circlePath(50, 50, 45)});
+        WzString *cutPath = clipImage(image, frame, clips, scale);
+        if (!cutPath || cutPath == image) {
+            continue;
+        }
+        const WzRect shown = rect_;
+        XPDFImageKitCanvas page;
+        ASSERT_EQ(page.open({100, 100}, WzTransformMakeScale(scale, scale), false), XPDFImageKitCanvas::Status::Ready);
+        page.clipTo(clips, WzTransformIdentity);
+        const WzTransform toFrame = {frame.size.width, 0, 0, -frame.size.height, frame.origin.x, frame.origin.y + frame.size.height};
+        page.canvas().concatTransformCTM(AGGMatrixFromWzTransform(toFrame));
+        XPDFImageKitPicture picture(image, true, nullptr, XPDFImageKitPicture::DrawnSize(WzTransformConcat(toFrame, WzTransformMakeScale(scale, scale))));
+        picture.draw(page.canvas(), 0.0, 0.0, 1.0, 1.0);
+        WzString *reference = page.writePNG(page.pixelRect(shown), false, WzString::withChars(sources_.file("reference.png").c_str()));
+        ASSERT_NE(reference, nullptr);
+        EXPECT_EQ(scannertest::readFile(cutPath->UTF8String()), scannertest::readFile(reference->UTF8String()));
+        ++compared;
+    }
+    EXPECT_GT(compared, 10);
 }
 
 // With a cache, the same image cut the same way again gives the file of the
