@@ -1,9 +1,13 @@
 #include "XPDFImageKitMerge.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "agg2d.h"
+#include "agg_pixfmt_rgba.h"
 
 #include "WzArray.h"
 #include "WzString.h"
@@ -117,12 +121,76 @@ bool sameDrawing(XPDFImageFile *a, XPDFImageFile *b)
     return fa.origin.x == fb.origin.x && fa.origin.y == fb.origin.y && fa.size.width == fb.size.width && fa.size.height == fb.size.height;
 }
 
+// The pixels a picture blends into the canvas where it is drawn (neither
+// left alone nor painted opaque), each with the colour the drawing blends
+// in: drawn again at the same place, the picture blends those pixels again
+// the same way and leaves every other one as it is. The canvas's blender
+// takes a pixel it paints opaque whole, and one of alpha 0 changes nothing.
+class BlendedPixels {
+public:
+    // The pixels of `item` drawn alone on a transparent canvas like `canvas`.
+    BlendedPixels(XPDFImageKitCanvas &canvas, WzSize contextSize, WzTransform scale, XPDFImageFile *item, const XPDFImageKitPicture &picture)
+    {
+        XPDFImageKitCanvas alone;
+        if (alone.open(contextSize, scale, false) != XPDFImageKitCanvas::Status::Ready || alone.width() != canvas.width() || alone.height() != canvas.height()) {
+            return;
+        }
+        drawPicture(alone.canvas(), item, picture);
+        // The drawing stays within its covered rectangle's pixels; a pixel
+        // more each way for the edges the rasterizer touches.
+        const WzRect box = alone.pixelRect(coveredRect(item));
+        const int x0 = std::max(0, static_cast<int>(box.origin.x) - 1), y0 = std::max(0, static_cast<int>(box.origin.y) - 1);
+        const int x1 = std::min(alone.width(), static_cast<int>(box.origin.x + box.size.width) + 2);
+        const int y1 = std::min(alone.height(), static_cast<int>(box.origin.y + box.size.height) + 2);
+        for (int y = y0; y < y1; ++y) {
+            const unsigned char *row = alone.row(y);
+            for (int x = x0; x < x1; ++x) {
+                const unsigned char *px = row + 4 * static_cast<size_t>(x);
+                if (px[3] != 0 && px[3] != 255) {
+                    pixels_.push_back({x, y, {px[0], px[1], px[2], px[3]}});
+                }
+            }
+        }
+        usable_ = true;
+    }
+
+    bool usable() const { return usable_; }
+
+    // Blends the pixels into `canvas` once more. A pixel the blend leaves
+    // as it is stays so however often it comes again, and is dropped.
+    void blendAgain(XPDFImageKitCanvas &canvas)
+    {
+        using Blender = agg::blender_rgba_pre<agg::rgba8, agg::order_rgba>;
+        size_t kept = 0;
+        for (const Pixel &p : pixels_) {
+            unsigned char *px = canvas.row(p.y) + 4 * static_cast<size_t>(p.x);
+            const unsigned char before[4] = {px[0], px[1], px[2], px[3]};
+            Blender::blend_pix(px, p.colour[0], p.colour[1], p.colour[2], p.colour[3]);
+            if (std::memcmp(before, px, 4) != 0) {
+                pixels_[kept++] = p;
+            }
+        }
+        pixels_.resize(kept);
+    }
+
+private:
+    struct Pixel {
+        int x, y;
+        unsigned char colour[4];
+    };
+    std::vector<Pixel> pixels_;
+    bool usable_ = false;
+};
+
 // The pictures of the items of one merge, read once while the same file
 // comes again (a page image drawn many times over itself), and whether the
 // item only repeats the drawing before it.
 class MergeDrawer {
 public:
-    MergeDrawer(Agg2D &canvas, WzTransform scale, XPDFImagePixelStore *store) : canvas_(canvas), scale_(scale), store_(store) { }
+    MergeDrawer(XPDFImageKitCanvas &canvas, WzSize contextSize, WzTransform scale, XPDFImagePixelStore *store)
+        : canvas_(canvas), contextSize_(contextSize), scale_(scale), store_(store)
+    {
+    }
 
     void draw(XPDFImageFile *item)
     {
@@ -142,19 +210,33 @@ public:
         if (!picture_->ok()) {
             return;
         }
-        // An opaque picture drawn again where it was just drawn changes no
-        // pixel it covers whole; only pixels its outline crosses would grow
-        // a little more opaque (those along the outline, within the reach of
-        // the resampling filter), which is left out.
-        if (opaque_ && last_ && sameDrawing(last_, item)) {
-            return;
+        if (last_ && sameDrawing(last_, item)) {
+            // An opaque picture drawn again where it was just drawn changes
+            // no pixel it covers whole; only pixels its outline crosses would
+            // grow a little more opaque (those along the outline, within the
+            // reach of the resampling filter), which is left out.
+            if (opaque_) {
+                return;
+            }
+            // Any other picture (a translucent one, a stencil mask) blends
+            // again just the pixels it blended: the very pixels drawing it
+            // again gives, without resampling it again.
+            if (!again_) {
+                again_.reset(new BlendedPixels(canvas_, contextSize_, scale_, item, *picture_));
+            }
+            if (again_->usable()) {
+                again_->blendAgain(canvas_);
+                return;
+            }
         }
-        drawPicture(canvas_, item, *picture_);
+        drawPicture(canvas_.canvas(), item, *picture_);
         last_ = item;
+        again_.reset();
     }
 
 private:
-    Agg2D &canvas_;
+    XPDFImageKitCanvas &canvas_;
+    WzSize contextSize_;
     WzTransform scale_;
     XPDFImagePixelStore *store_;
     std::unique_ptr<XPDFImageKitPicture> picture_;
@@ -162,6 +244,7 @@ private:
     bool reversed_ = false;
     bool opaque_ = false;
     XPDFImageFile *last_ = nullptr;
+    std::unique_ptr<BlendedPixels> again_;  // of the last drawing, once it came again
 };
 
 } // namespace
@@ -213,7 +296,7 @@ WzString *MergeImageFiles(WzArray *items, WzSize contextSize, WzTransform scale,
     }
     WzRect merged = WzRectIntersection(covered, canvas.pageRect());
     canvas.willWriteAll(merged);
-    MergeDrawer drawer(canvas.canvas(), scale, cache ? &cache->pixels() : nullptr);
+    MergeDrawer drawer(canvas, contextSize, scale, cache ? &cache->pixels() : nullptr);
     for (int64_t i = 0; i < items->count; ++i) {
         drawer.draw(dynamic_cast<XPDFImageFile *>(items->objectAtIndex(static_cast<int>(i))));
     }

@@ -335,29 +335,64 @@ TEST(XPDFItems, ValuesCopiesAndDescriptions)
 // every copy gives (the same picture under other names, which is drawn each
 // time); placed across pixels, only pixels the outline crosses may differ
 // (each further copy would make them a little more opaque).  A picture with
-// translucent pixels is drawn every time; a copy after another picture is
-// drawn again.
+// translucent pixels (a stencil mask's edges, a picture of any alphas) gives
+// exactly what drawing every copy gives, over another picture or not; a copy
+// after another picture is drawn again.
 TEST_F(MergePictures, RepeatedDrawingsMatchDrawingEachCopy)
 {
     const Rgba halfRed{255, 0, 0, 128};
+    enum Pattern { Plain, Stencil, RandomAlphas };
     struct Case {
         const char *what;
         Rgba colour;
+        Pattern pattern;
         WzRect frame;
+        int copies;
         bool between;  // another picture between the copies
+        bool under;    // another picture under them
         bool outlineMayDiffer;
     } cases[] = {
-        {"opaque, whole pixels", kRed, {{10, 10}, {40, 30}}, false, false},
-        {"opaque, across pixels", kRed, {{10.3f, 10.6f}, {40.5f, 30.2f}}, false, true},
-        {"translucent", halfRed, {{10.3f, 10.6f}, {40.5f, 30.2f}}, false, false},
-        {"another between", kRed, {{10.3f, 10.6f}, {40.5f, 30.2f}}, true, true},
+        {"opaque, whole pixels", kRed, Plain, {{10, 10}, {40, 30}}, 6, false, false, false},
+        {"opaque, across pixels", kRed, Plain, {{10.3f, 10.6f}, {40.5f, 30.2f}}, 6, false, false, true},
+        {"translucent", halfRed, Plain, {{10.3f, 10.6f}, {40.5f, 30.2f}}, 6, false, false, false},
+        {"another between", kRed, Plain, {{10.3f, 10.6f}, {40.5f, 30.2f}}, 6, false, false, true},
+        {"a stencil, across pixels", Rgba{51, 51, 51, 255}, Stencil, {{10.3f, 10.6f}, {40.5f, 30.2f}}, 6, false, false, false},
+        {"a stencil shrunk, over another picture", Rgba{0, 128, 0, 255}, Stencil, {{20.7f, 5.2f}, {7.5f, 9.1f}}, 40, false, true, false},
+        {"random alphas, over another picture", kRed, RandomAlphas, {{10.3f, 10.6f}, {40.5f, 30.2f}}, 40, false, true, false},
+        {"random alphas, another between", kRed, RandomAlphas, {{10.3f, 10.6f}, {40.5f, 30.2f}}, 12, true, false, false},
     };
+    std::mt19937 random(60);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        // The copies' pixels: 24 x 24, plain, a stencil of 0 and 255 alphas
+        // in uneven runs, or any alphas.
+        std::vector<unsigned char> pixels;
+        for (int y = 0; y < 24; ++y) {
+            for (int x = 0; x < 24; ++x) {
+                Rgba p = c.colour;
+                if (c.pattern == Stencil) {
+                    p[3] = (x * 7 + y * 3) % 11 < 5 ? 255 : 0;
+                } else if (c.pattern == RandomAlphas) {
+                    p[3] = static_cast<int>(random() % 256);
+                }
+                pixels.insert(pixels.end(), {static_cast<unsigned char>(p[0]), static_cast<unsigned char>(p[1]), static_cast<unsigned char>(p[2]), static_cast<unsigned char>(p[3])});
+            }
+        }
+        const auto write = [&](const std::string &name) {
+            const std::string path = sources_.file(name);
+            EXPECT_EQ(png_utils_save_buffer_to_png(path.c_str(), pixels.data(), 24, 24, 3), 1);
+            return path;
+        };
         std::vector<ItemSpec> repeated, distinct;
-        for (int i = 0; i < 6; ++i) {
-            repeated.push_back({writeImage(sources_, "copy.png", 8, 8, c.colour), c.frame});
-            distinct.push_back({writeImage(sources_, "copy" + std::to_string(i) + ".png", 8, 8, c.colour), c.frame});
+        if (c.under) {
+            const std::string under = writeImage(sources_, "under.png", 8, 8, kBlue, Rgba{0, 0, 255, 100});
+            repeated.push_back({under, {{0, 0}, {60, 45}}});
+            distinct.push_back({under, {{0, 0}, {60, 45}}});
+        }
+        const std::string copy = write("copy.png");
+        for (int i = 0; i < c.copies; ++i) {
+            repeated.push_back({copy, c.frame});
+            distinct.push_back({write("copy" + std::to_string(i) + ".png"), c.frame});
             if (c.between && i == 2) {
                 repeated.push_back({blue(), {{30, 30}, {5, 5}}});
                 distinct.push_back({blue(), {{30, 30}, {5, 5}}});
