@@ -164,6 +164,17 @@ bool looksAlike(const WzDocx_RPr& a, const WzDocx_RPr& b) {
            a.scrpit == b.scrpit && a.vanish == b.vanish;
 }
 
+// Gives `rPr` the font names of `from`, the rest kept.
+void takeFontNames(WzDocx_RPr* rPr, const WzDocx_RPr& from) {
+    rPr->ascii = from.ascii;
+    rPr->hAnsi = from.hAnsi;
+    rPr->cs = from.cs;
+    rPr->eastAsia = from.eastAsia;
+    for (size_t i = 0; i < sizeof rPr->replaceFonts / sizeof rPr->replaceFonts[0]; ++i)
+        rPr->replaceFonts[i] = from.replaceFonts[i];
+    rPr->fontName = from.fontName;
+}
+
 // A text run with characters whose spacing is a number.
 WzDocxRunText* mergeableRun(WzObject* object) {
     auto* run = WzCast<WzDocxRunText>(object);
@@ -321,6 +332,11 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
                 WzDocxRunTab* tab = WzDocxRunTab::RunTapWithTabPostion(stop, right->ctmInfo.xLeft - left->ctmInfo.xRight);
                 tab->rProperty = right->rProperty;
                 tab->rProperty.spacing = 0;  // the dots' own spacing would move the stop
+                // The dots may come from a maths or symbol font (TeX sets
+                // them in its maths italic) that a word processor replaces
+                // by one drawing other shapes: the leader is drawn in the
+                // text font of its line.
+                takeFontNames(&tab->rProperty, left->rProperty);
                 std::snprintf(tab->leader, sizeof tab->leader, "%s", kLeaders[kind].name);
                 tab->leaderText = row;
                 group->addObject(tab);

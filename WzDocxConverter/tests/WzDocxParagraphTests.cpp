@@ -755,6 +755,33 @@ TEST_F(ParagraphTest, SpacedLeadersBecomeOneRightAlignedLeaderTab) {
     paragraph->release();
 }
 
+// TeX sets a contents line's dots in its maths italic, which a word
+// processor replaces by a symbol font drawing triangles: the leader tab is
+// written in the font of the entry before it.
+TEST_F(ParagraphTest, ALeaderTabTakesTheFontOfItsLinesText) {
+    std::vector<WzDocxRunText*> runs = {newBlankRun({"Overview", 60, 100, 100, 0, 0, 10, 10}, 2.5f)};
+    WzDocxCopyText(runs[0]->rProperty.ascii, "CMR10");
+    WzDocxCopyText(runs[0]->rProperty.fontName, "CMR10");
+    for (float x = 105; x < 280; x += 7.5f) {
+        runs.push_back(newBlankRun({".", x, x + 2.5f, 100, 1, 1, 10, 10}, 2.5f));
+        WzDocxCopyText(runs.back()->rProperty.ascii, "CMMI10");
+        WzDocxCopyText(runs.back()->rProperty.fontName, "CMMI10");
+    }
+    runs.push_back(newBlankRun({"71", 290, 300, 100, 2, 2, 10, 10}, 2.5f));
+    WzDocxParagraph* paragraph = newParagraph({newLine(runs)}, 0, 12, 0, WzDocx_PPr_JC_Left, {{50, 0}, {300, 700}});
+    WzArray* group = groupOf(paragraph, 0);
+    ASSERT_EQ(group->count, 3);
+    auto* tab = dynamic_cast<WzDocxRunTab*>(group->objectAtIndex(1));
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(tab->isLeaderTab());
+    EXPECT_STREQ(tab->rProperty.ascii.c_str(), "CMR10");
+    EXPECT_STREQ(tab->rProperty.fontName.c_str(), "CMR10");
+    const std::string xml = xmlOf(paragraph);
+    EXPECT_EQ(xml.find("CMMI10"), std::string::npos) << xml;
+    expectValid(xml);
+    paragraph->release();
+}
+
 TEST_F(ParagraphTest, SpacedLeadersInALineText) {
     const struct {
         const char* text;
