@@ -53,6 +53,8 @@ void WzDocxFloatingPictures::BringToFront(std::vector<WzDocxFloatingPicture>& im
             image.zIndex = FrontZIndex(image.zIndex);
     }
     for (WzDocxFloatingPicture& path : paths) {
+        if (path.keepsZIndex)
+            continue;
         if (!coveredByCommon(path) && !imageIndex.hasBoxMeeting(path.rect, path.scanIndex))
             path.zIndex = FrontZIndex(path.zIndex);
     }

@@ -2,7 +2,9 @@
 // may stand in front of the text.  Drawings start behind the text (negative
 // z-indexes); a picture comes to the front unless something that must stay
 // readable or visible over it would then be hidden:
-//  - an image whose alpha is 0.6 or less always stays where it is;
+//  - an image whose alpha is 0.6 or less, and an image or path drawn with
+//    a blend mode that darkens what lies under it, always stay where they
+//    are;
 //  - otherwise an image stays behind when a text run drawn at or after it,
 //    any text box, a table drawn at or after it, or a path drawn at or after
 //    it meets its rectangle;
@@ -23,7 +25,7 @@ struct WzDocxFloatingPicture {
     WzRect rect;        // display rectangle
     int scanIndex;      // drawing position
     int zIndex;         // changed when the picture comes to the front
-    bool keepsZIndex;   // an image of alpha 0.6 or less
+    bool keepsZIndex;   // see above: never brought to the front
 };
 
 class WzDocxFloatingPictures {

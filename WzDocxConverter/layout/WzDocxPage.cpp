@@ -323,9 +323,12 @@ std::vector<WzDocxFloatingPicture> WzDocxPage::_FloatingPicturesOf(WzArray* runs
             continue;
         }
         // A translucent image stays where it is: in front of the text it
-        // would veil it.
-        WzDocxImageInfo* image = images ? WzCast<WzDocxImageInfo>(pict->getPictInfo()) : nullptr;
-        pictures.push_back({DrawingRect(pict), pict->pdfScanIndex, pict->pictZIndex, image && image->alpha <= 0.6f});
+        // would veil it; so does a drawing that darkens what lies under it,
+        // which the page shows through it.
+        WzDocxRunPictInfo* info = pict->getPictInfo();
+        WzDocxImageInfo* image = images ? WzCast<WzDocxImageInfo>(info) : nullptr;
+        const bool keeps = (image && image->alpha <= 0.6f) || (info && info->darkensBelow);
+        pictures.push_back({DrawingRect(pict), pict->pdfScanIndex, pict->pictZIndex, keeps});
     }
     return pictures;
 }

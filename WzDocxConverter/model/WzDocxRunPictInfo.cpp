@@ -1,7 +1,8 @@
 #include "WzDocxRunPictInfo.h"
 
 WzDocxRunPictInfo::WzDocxRunPictInfo()
-    : transform(WzTransformIdentity), displayWidth(0), displayHeight(0), displayX(0), displayY(0), opacity(1.0f)
+    : transform(WzTransformIdentity), displayWidth(0), displayHeight(0), displayX(0), displayY(0), opacity(1.0f),
+      darkensBelow(false)
 {
 }
 
@@ -22,6 +23,7 @@ void WzDocxRunPictInfo::copyFrameTo(WzDocxRunPictInfo* other)
     other->displayX = displayX;
     other->displayY = displayY;
     other->opacity = opacity;
+    other->darkensBelow = darkensBelow;
 }
 
 WzDocxRunPictInfo* WzDocxRunPictInfo::retain()

@@ -30,6 +30,10 @@ public:
     float displayX;       // left edge, page display space
     float displayY;       // top edge, page display space (y downwards)
     float opacity;        // 0 to 1
+    // Drawn with a blend mode that multiplies or darkens what lies under
+    // it (a highlighter's mark): what it is drawn over stays readable, so
+    // it lies behind the text.
+    bool darkensBelow;
 };
 
 #endif

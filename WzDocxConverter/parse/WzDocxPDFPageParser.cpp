@@ -8,6 +8,7 @@
 #include "Page.h"
 
 #include "WzArray.h"
+#include "WzDocxClipRegion.h"
 #include "WzDocxDocument.h"
 #include "WzDocxManager.h"
 #include "WzDocxPage.h"

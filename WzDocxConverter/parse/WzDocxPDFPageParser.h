@@ -21,6 +21,7 @@
 #ifndef WZ_DOCX_PDF_PAGE_PARSER_H
 #define WZ_DOCX_PDF_PAGE_PARSER_H
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -36,6 +37,7 @@
 
 class GfxFont;
 class Page;
+class WzDocxClipRegion;
 class WzDocxImageInfo;
 class WzDocxDocument;
 class WzColor;
@@ -197,6 +199,16 @@ private:
     XPDFFont *_currentFont() const;
     // A picture run of `info` with the drawing order and z-order of the page.
     void _addImageRun(WzDocxImageInfo *info, WzString *title, WzString *file, bool isShading);
+
+    // One path run of `display` (display space, taken over by the run or
+    // released) drawn in the state's colours, or the white cover it is.
+    void _addPathRun(XPDFGfxState *s, WzPath *display, bool fill, bool stroke, float width, WzColor *strokeColor,
+                     WzColor *fillColor);
+    // The region of the clip paths `clips` (user space, each with its own
+    // transform) in display space: made again only when they change, as a
+    // run of paths mostly shares one clip.
+    const WzDocxClipRegion &_clipRegion(WzArray *clips);
+    std::unique_ptr<WzDocxClipRegion> clipRegion_;
 
     // The page canvas of the clip kit in display space: the crop box and
     // the media box on the display page from the origin.

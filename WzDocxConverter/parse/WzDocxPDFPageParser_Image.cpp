@@ -153,6 +153,7 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanImage(XPDFScanner *scanner,
     setString(&info->title, WzString::withChars(image->nameKey));
     setString(&info->fileName, image->imagePath->lastPathComponent());
     info->alpha = static_cast<float>(gs->getFillOpacity());
+    info->darkensBelow = WzDocxPageEvents::DarkensBelow(gs->getBlendMode());
     std::copy(placement.corners, placement.corners + 4, info->corners);
     info->displayX = frame.origin.x;
     info->displayY = frame.origin.y;

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "GfxState.h"
 
 #include "WzArray.h"
 #include "WzColor.h"
+#include "WzDocxClipRegion.h"
 #include "WzDocxPage.h"
 #include "WzDocxPageEvents.h"
 #include "WzDocxPathInfo.h"
@@ -85,7 +87,7 @@ void removeRunsInside(WzArray *runs, WzRect rect, Frame frameOf)
 }  // namespace
 
 void WzDocxPDFPageParser::XPDFScannerDelegate_didScanPath(XPDFScanner *scanner, XPDFGfxState *s, WzPath *path,
-                                                          bool stroke, bool fill, bool)
+                                                          bool stroke, bool fill, bool eoFill)
 {
     if (cancelled) {
         return;
@@ -136,6 +138,9 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanPath(XPDFScanner *scanner, 
     }
 
     // Only W and W* entries clip: a path ended by n alone never starts a cut.
+    // A path within its clip stays as drawn; one that crosses it is cut to
+    // it, a fill by its outline and a stroke by its segments, so a path both
+    // filled and stroked becomes two runs (the clip's edge is no stroke).
     if (clipped) {
         Owned<WzArray> clips(WzPathsFromGfxPaths(&extension.savedClipPaths(), 1));
         WzRect clip = display.get()->boundingBox();
@@ -143,17 +148,66 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanPath(XPDFScanner *scanner, 
                                    nullptr, "ID", scanner ? scanner->mediaFolder : nullptr)) {
             return;
         }
-        if (fill && WzPDFLineUtilities::PointCountOfPath(display.get()) <= 6) {
+        const WzDocxClipRegion &region = _clipRegion(clips.get());
+        if (region.isEmpty()) {
+            return;
+        }
+        if (!region.holds(display.get()->boundingBox())) {
+            // A filled rectangle is cut to the clip's box and stays one:
+            // exact for a rectangular clip; under any other it keeps the
+            // cell shading that tables are read from whole, unless none of
+            // it shows.
+            const bool filledRect = fill && !stroke && WzPDFLineUtilities::PointCountOfPath(display.get()) <= 6 &&
+                                    WzDocxClipRegion::IsRectangle(display.get());
+            if (filledRect && !region.isRectangle()) {
+                bool failed = false;
+                Owned<WzPath> visible(region.cutFilled(display.get(), eoFill, &failed));
+                if (!failed && !visible.get()) {
+                    return;
+                }
+            }
             WzRect cut;
-            if (WzDocxPageEvents::CutFilledRectToClip(display.get()->boundingBox(), clip,
-                                                      display.get()->isRect(nullptr), &cut)) {
+            if (filledRect &&
+                WzDocxPageEvents::CutFilledRectToClip(display.get()->boundingBox(), clip, true, &cut)) {
                 WzPath *rect = new WzPath();
                 rect->addRect(cut);
                 display.reset(rect);
+            } else if (!filledRect || region.isRectangle()) {
+                bool fillFailed = false;
+                bool strokeFailed = false;
+                Owned<WzPath> filled(fill ? region.cutFilled(display.get(), eoFill, &fillFailed) : nullptr);
+                Owned<WzPath> stroked(stroke && !fillFailed ? region.cutStroked(display.get(), &strokeFailed)
+                                                            : nullptr);
+                // When the clipper refuses the path, it is written whole.
+                if (!fillFailed && !strokeFailed) {
+                    if (filled.get()) {
+                        _addPathRun(s, filled.get()->retain(), true, false, width, strokeColor, fillColor);
+                    }
+                    if (stroked.get()) {
+                        _addPathRun(s, stroked.get()->retain(), false, true, width, strokeColor, fillColor);
+                    }
+                    return;
+                }
             }
         }
     }
+    _addPathRun(s, display.get()->retain(), fill, stroke, width, strokeColor, fillColor);
+}
 
+const WzDocxClipRegion &WzDocxPDFPageParser::_clipRegion(WzArray *clips)
+{
+    if (!clipRegion_ || !clipRegion_->isMadeOf(clips, currentPageTransform)) {
+        clipRegion_ = std::make_unique<WzDocxClipRegion>(clips, currentPageTransform);
+    }
+    return *clipRegion_;
+}
+
+void WzDocxPDFPageParser::_addPathRun(XPDFGfxState *s, WzPath *displayPath, bool fill, bool stroke, float width,
+                                      WzColor *strokeColor, WzColor *fillColor)
+{
+    Owned<WzPath> display(displayPath);
+    GfxState *gs = s->state();
+    const XPDFStateExtension &extension = s->extension();
     WzRect frame = display.get()->boundingBox();
     if (WzRectIsNull(frame)) {
         return;
@@ -170,8 +224,9 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanPath(XPDFScanner *scanner, 
 
     const float fillRGB[3] = {fillColor ? fillColor->red : 0, fillColor ? fillColor->green : 0,
                               fillColor ? fillColor->blue : 0};
-    if (WzDocxPageEvents::IsWhiteCover(!isContentCurrentEmpty(), fill, stroke, fillRGB,
-                                       (float)gs->getFillOpacity())) {
+    const bool darkens = WzDocxPageEvents::DarkensBelow(gs->getBlendMode());
+    if (!darkens && WzDocxPageEvents::IsWhiteCover(!isContentCurrentEmpty(), fill, stroke, fillRGB,
+                                                   (float)gs->getFillOpacity())) {
         ++pathsTaken_;
         removeObjectsHidenBehindInRect(frame);
         return;
@@ -201,6 +256,7 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanPath(XPDFScanner *scanner, 
     info->displayWidth = frame.size.width;
     info->displayHeight = frame.size.height;
     static WzColor white(1.0f, 1.0f, 1.0f, 1.0f);  // only read (copied by the setters)
+    info->darkensBelow = darkens;
     info->setFillAlpha((float)gs->getFillOpacity());
     info->setStrokeAlpha((float)gs->getStrokeOpacity());
     if (linePath.get()) {

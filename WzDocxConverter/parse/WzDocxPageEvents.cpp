@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include "GfxState.h"
+
 #include "WzDocxUtilities.h"
 #include "WzPDFFontUtilities.h"
 #include "WzPath.h"
@@ -223,6 +225,11 @@ bool WzDocxPageEvents::CutFilledRectToClip(WzRect frame, WzRect clip, bool isRec
     }
     *cut = overlap;
     return true;
+}
+
+bool WzDocxPageEvents::DarkensBelow(int blendMode)
+{
+    return blendMode == gfxBlendMultiply || blendMode == gfxBlendDarken;
 }
 
 bool WzDocxPageEvents::IsWhiteCover(bool pageHasDrawings, bool fill, bool stroke, const float rgb[3],

@@ -115,6 +115,10 @@ public:
     // into it: false when the frame is (nearly) the clip, the path is not a
     // rectangle, the clip holds it whole or the overlap is a sliver.
     static bool CutFilledRectToClip(WzRect frame, WzRect clip, bool isRect, WzRect* cut);
+    // Whether a blend mode (the PDF core's GfxBlendMode) multiplies or
+    // darkens what lies under the drawing: a highlighter's mark, which the
+    // text under it shows through, and which covers nothing.
+    static bool DarkensBelow(int blendMode);
     // An opaque white filled (unstroked) shape drawn before any drawing of the
     // page covers the text under it.  A shape that lets the text show through
     // (fill opacity under 0.99) covers nothing.

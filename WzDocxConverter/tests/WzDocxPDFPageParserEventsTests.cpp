@@ -17,6 +17,7 @@
 #include "WzDocxRunImage.h"
 #include "WzDocxRunPath.h"
 #include "WzDocxRunText.h"
+#include "WzPDFLineUtilities.h"
 #include "WzPDFOptions.h"
 #include "WzString.h"
 #include "XPDFDocument.h"
@@ -77,7 +78,7 @@ protected:
         const int t3 = type3("[0.001 0 0 0.001 0 0]", "1000 0 0 0 600 700 d1 0 0 600 700 re f");
         const int t3f = type3("[0.001 0 0 -0.001 0 0]", "1000 0 0 -700 600 0 d1 0 -700 600 700 re f");
         return "<< /Font << /F1 " + PDFTestWriter::ref(f1) + " /F2 " + PDFTestWriter::ref(f2) +
-               " /T3 " + PDFTestWriter::ref(t3) + " /T3F " + PDFTestWriter::ref(t3f) + " >> /ExtGState << /Ca005 << /ca 0.005 >> /Ca01 << /ca 0.01 >> /Ca05 << /ca 0.5 >> >>"
+               " /T3 " + PDFTestWriter::ref(t3) + " /T3F " + PDFTestWriter::ref(t3f) + " >> /ExtGState << /Ca005 << /ca 0.005 >> /Ca01 << /ca 0.01 >> /Ca05 << /ca 0.5 >> /Mul << /BM /Multiply >> /Dark << /BM /Darken >> >>"
                " /XObject << /Im1 " + PDFTestWriter::ref(image) + " >> /Shading << /Sh1 " +
                PDFTestWriter::ref(shading) + " >> /Pattern << /P1 " + PDFTestWriter::ref(tiling) + " >> >>";
     }
@@ -416,6 +417,7 @@ TEST_F(WzDocxPDFPageParserEventsTest, PathRuns) {
         int paths;
         int texts;
         WzRect frame;  // of the first path run when checked (width > 0)
+        int corners = 0;  // of the first path run's outline when checked
     };
     const std::vector<Case> cases = {
         {"horizontal line", "2 w 10 50 m 110 50 l S", 1, 0, {{10, 741}, {100, 2}}},
@@ -428,7 +430,19 @@ TEST_F(WzDocxPDFPageParserEventsTest, PathRuns) {
         {"near-white", text + "0.97 g 0 0 612 792 re f", 1, 1, {}},
         {"half-transparent white", text + "/Ca05 gs 0.99 g 0 0 612 792 re f", 1, 1, {}},
         {"cut to the clip", "0 0 100 842 re W n 50 20 100 40 re f", 1, 0, {{50, 732}, {50, 40}}},
-        {"stroked, not cut", "0 0 100 842 re W n 50 20 100 40 re S", 1, 0, {{50, 732}, {100, 40}}},
+        {"stroked, cut by its segments", "0 0 100 842 re W n 50 20 100 40 re S", 1, 0, {{50, 732}, {51, 40}}},
+        {"filled polygon cut", "q 100 100 200 150 re W n 0 0 1 rg 50 50 m 400 300 l 50 300 l f Q", 1, 0,
+         {{100, 542}, {200, 150}}, 5},
+        {"curve within the clip kept", "0 0 100 100 re W n 50 50 m 60 70 70 70 80 50 c f", 1, 0, {{50, 722}, {30, 20}}},
+        {"rule along the clip's edge kept", "0 0 100 100 re W n 10 100 m 90 100 l S", 1, 0, {{10, 691.5f}, {80, 1}}},
+        {"rule crossing the clip cut", "0 0 100 100 re W n 2 w 10 50 m 300 50 l S", 1, 0, {{10, 741}, {91, 2}}},
+        {"filled and stroked: two runs", "0 0 100 100 re W n 50 20 100 40 re B", 2, 0, {{50, 732}, {50, 40}}},
+        {"outside a triangular clip", "0 0 m 200 0 l 0 200 l h W n 150 150 40 40 re f", 0, 0, {}},
+        {"inside two clips", "0 0 m 200 0 l 0 200 l h W n 50 0 200 200 re W n 0 0 m 400 0 l 0 400 l h f", 1, 0,
+         {{50, 642}, {150, 150}}, 3},
+        // A cell's shading stays a rectangle, cut to the clip's box.
+        {"rectangle under a triangular clip", "0 0 m 200 0 l 0 200 l h W n 100 0 200 50 re f", 1, 0,
+         {{100, 742}, {100, 50}}, 4},
         {"re n clips nothing", "0 0 10 10 re n 200 200 50 50 re f", 1, 0, {{200, 542}, {50, 50}}},
         {"clipped away", "0 0 10 10 re W n 200 200 50 50 re f", 0, 0, {}},
     };
@@ -445,6 +459,34 @@ TEST_F(WzDocxPDFPageParserEventsTest, PathRuns) {
             EXPECT_TRUE(IsAlmostEqualRect(r, c.frame, 1e-3f))
                 << c.what << ": " << r.origin.x << " " << r.origin.y << " " << r.size.width << " " << r.size.height;
         }
+        if (c.corners > 0 && parser->currentPage->pathArray->count > 0) {
+            EXPECT_EQ(static_cast<int>(WzPDFLineUtilities::PointCountOfPath(pathRun(parser.get(), 0)->runWzPath)), c.corners) << c.what;
+        }
+    }
+}
+
+// A drawing that multiplies or darkens what lies under it is a
+// highlighter's mark: it lies behind the text, and a white one covers nothing.
+TEST_F(WzDocxPDFPageParserEventsTest, DarkeningBlendModesMarkTheDrawing) {
+    const std::string text = "BT /F1 12 Tf 100 100 Td (A) Tj ET ";
+    const struct {
+        const char* state;
+        bool darkens;
+    } cases[] = {{"/Ca05", false}, {"/Mul", true}, {"/Dark", true}};
+    std::vector<PageSpec> pages;
+    for (const auto& c : cases) {
+        for (const char* drawing : {" gs 0.4 0.73 0.42 rg 90 95 40 20 re f Q", " gs 1 g 0 0 612 792 re f Q"}) {
+            pages.push_back({text + "q " + c.state + drawing});
+        }
+    }
+    open(pages);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        auto marked = scan(int(2 * i + 1));
+        ASSERT_EQ(marked->currentPage->pathArray->count, 1) << cases[i].state;
+        EXPECT_EQ(pathRun(marked.get(), 0)->getPictInfo()->darkensBelow, cases[i].darkens) << cases[i].state;
+        auto white = scan(int(2 * i + 2));
+        EXPECT_EQ(white->currentPage->runTextArray->count, 1) << cases[i].state;
+        EXPECT_EQ(white->currentPage->pathArray->count, 1) << cases[i].state;
     }
 }
 

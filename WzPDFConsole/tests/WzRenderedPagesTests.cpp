@@ -134,7 +134,7 @@ std::string circle(double cx, double cy, double r)
     return text;
 }
 
-// One A4 page for each kind of drawing; pages 2 to 4 and 6 carry three
+// One A4 page for each kind of drawing; pages 2 to 4, 6 and 8 carry three
 // lines of main text so that the drawing is not the page's main content.
 std::string writeDrawingsPDF(const std::string &path)
 {
@@ -155,10 +155,11 @@ std::string writeDrawingsPDF(const std::string &path)
     const int dot = pdf.addStream("/Type /XObject /Subtype /Image /Width 8 /Height 8 /ColorSpace /DeviceRGB /BitsPerComponent 8 /SMask " +
                                       PDFTestWriter::ref(mask), blue);
     const std::string resources = "<< /Font << /F1 " + PDFTestWriter::ref(font) + " >> /XObject << /Im1 " + PDFTestWriter::ref(image) +
-                                  " /Dot " + PDFTestWriter::ref(dot) + " >> >>";
+                                  " /Dot " + PDFTestWriter::ref(dot) +
+                                  " >> /ExtGState << /Mul << /BM /Multiply >> >> >>";
     const std::string mainText = "BT /F1 12 Tf 72 760 Td (Main text of the page, first line.) Tj 0 -16 Td "
                                  "(Main text of the page, second line.) Tj 0 -16 Td (Main text of the page, third line.) Tj ET\n";
-    std::vector<PDFTestWriter::Page> pages(6);
+    std::vector<PDFTestWriter::Page> pages(8);
     pages[0].content = "0.4 g 72 600 150 80 re f\n1 0 0 rg " + circle(330, 640, 40) +
                        "0 0 1 rg 430 600 m 530 600 l 480 690 l h f\n0 0 1 RG 3 w 72 540 m 520 540 l S\n";
     pages[1].content = mainText + "BT /F1 24 Tf 0.866 0.5 -0.5 0.866 120 500 Tm (Tilted thirty degrees) Tj ET\n";
@@ -169,6 +170,15 @@ std::string writeDrawingsPDF(const std::string &path)
                        "BT /F1 12 Tf 80 680 Td (Name) Tj 150 0 Td (Value) Tj -150 -30 Td (Alpha) Tj 150 0 Td (12) Tj "
                        "-150 -30 Td (Beta) Tj 150 0 Td (34) Tj ET\n";
     pages[5].content = mainText + "1 0 0 rg 72 300 450 200 re f\nq 200 0 0 160 150 320 cm /Dot Do Q\n";
+    // A plot's band and fit line running out of its axes: only what lies
+    // inside the clip shows.
+    pages[6].content = "0 0 0 RG 1 w 100 500 200 150 re S\n"
+                       "q 100 500 200 150 re W n 0 0 1 rg 50 450 m 400 700 l 50 700 l f "
+                       "0 0 1 RG 2 w 60 420 m 380 780 l S Q\n";
+    // A highlighter's mark drawn over a line of text with the multiply
+    // blend mode (light green: no ink of its own): the words show through.
+    pages[7].content = mainText + "BT /F1 12 Tf 72 600 Td (Words marked with a highlighter pen) Tj ET\n"
+                       "q /Mul gs 0.4 0.733 0.416 rg 72 613 m 68 610 68 599 72 596 c 280 596 l 284 599 284 610 280 613 c h f Q\n";
     for (PDFTestWriter::Page &page : pages) {
         page.mediaBox = "0 0 595 842";
         page.resources = resources;
@@ -318,6 +328,8 @@ TEST_F(WzRenderedPagesTest, EachDrawnObjectsInkLiesWhereThePDFsDoes)
         {"rotated two-line text box", 4, {176, 390, 236, 550}, 0.9},
         {"ruled table", 5, {66, 604, 378, 706}, 0.9},
         {"red rectangle under a picture transparent but for a dot", 6, {66, 294, 528, 506}, 0.9},
+        {"band and line cut to the axes", 7, {90, 490, 310, 660}, 0.9},
+        {"text under a highlighter's mark", 8, {66, 590, 290, 620}, 0.8},
     };
     for (const DrawnObject &object : objects) {
         const size_t i = size_t(object.page - 1);

@@ -1,0 +1,93 @@
+// The region a graphics state's clip paths leave visible, in display space,
+// and drawings cut to it.
+//
+// The region is the intersection of the clip paths, each read under its own
+// fill rule after its own transform and the page transform. A region of
+// axis-aligned rectangles alone is kept as one rectangle and never goes
+// through the polygon clipper; any other is flattened (curves to within
+// kFlatness) and intersected with Clipper, in integer units of 1/kScale
+// point.
+//
+// A drawing that lies within the region grown by kTolerance on every side
+// is left whole: a rule drawn along the clip's edge, or a cell's fill that
+// is its own clip, keeps its shape and its curves. Anything else is cut: a
+// filled path to its intersection with the region (closed polygons whose
+// orientation carries the fill, so the non-zero rule reads them right
+// whatever rule the path had); a stroked path's segments to the grown
+// region, so the half of a line along the edge that lies outside does not
+// take the line away.
+#ifndef WZ_DOCX_CLIP_REGION_H
+#define WZ_DOCX_CLIP_REGION_H
+
+#include <clipper.hpp>
+
+#include <vector>
+
+#include "WzGeometry.h"
+#include "WzTransform.h"
+
+class WzArray;
+class WzPath;
+
+class WzDocxClipRegion {
+public:
+    static constexpr double kScale = 1024;      // clipper units per point
+    static constexpr double kFlatness = 0.05;   // points a flattened curve may stray
+    static constexpr float kTolerance = 1.0f;   // points a drawing may pass the region unchanged
+
+    // The region of `clipPaths` (WzPath objects in user space, each with its
+    // clip transform and fill rule) mapped by `pageTransform`; with no clip
+    // path it is the whole plane.
+    WzDocxClipRegion(WzArray *clipPaths, WzTransform pageTransform);
+
+    // Whether the same clip paths under the same page transform make this
+    // region (element for element, transforms and rules alike).
+    bool isMadeOf(WzArray *clipPaths, WzTransform pageTransform) const;
+
+    // Nothing is visible (the clip paths do not meet).
+    bool isEmpty() const { return empty_; }
+    // The box of the visible region.
+    WzRect bounds() const { return bounds_; }
+    // Whether the region is one axis-aligned rectangle (bounds()).
+    bool isRectangle() const { return rectangle_; }
+
+    // Whether `box` lies within the region grown by kTolerance.
+    bool holds(WzRect box) const;
+
+    // New paths (owned by the caller) of lines and closes: the part of the
+    // filled `path` (display space, its rule `evenOdd`) inside the region,
+    // and the parts of the stroked `path`'s segments inside the grown
+    // region. Null when nothing remains, or when the clipper refuses the
+    // work (the caller then keeps the path as it was).
+    WzPath *cutFilled(WzPath *path, bool evenOdd, bool *failed) const;
+    WzPath *cutStroked(WzPath *path, bool *failed) const;
+
+    // Whether `path` outlines one axis-aligned rectangle.
+    static bool IsRectangle(WzPath *path);
+
+    // Display-space polygons of `path`, curves flattened: closed subpaths
+    // (and, when `closeAll`, open ones too) as polygons, in clipper units.
+    static ClipperLib::Paths Flatten(WzPath *path, WzTransform transform, bool closeAll);
+
+private:
+    struct Source {
+        int count;
+        int fillMode;
+        WzTransform transform;
+        std::vector<float> points;
+        std::vector<int> types;
+    };
+    static Source SourceOf(WzPath *path);
+    static bool SameSource(const Source &a, WzPath *path);
+
+    std::vector<Source> sources_;
+    WzTransform pageTransform_;
+    bool empty_ = false;
+    bool rectangle_ = true;
+    bool unlimited_ = true;       // no clip path at all
+    WzRect bounds_ = WzRectZero;
+    ClipperLib::Paths region_;    // polygons of a region that is no rectangle
+    ClipperLib::Paths grown_;     // the same grown by kTolerance
+};
+
+#endif
