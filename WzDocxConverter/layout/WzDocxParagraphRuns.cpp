@@ -181,6 +181,30 @@ WzDocxRunText* mergeableRun(WzObject* object) {
     return run != nullptr && run->text->length() > 0 && std::isfinite(run->textSpacing) ? run : nullptr;
 }
 
+// Text of a narrower replacement font is spaced out to the page's widths
+// (its blanks included) once a line's runs are settled: what its runs lack
+// in all, shared evenly by their characters, so the line is as wide as the
+// page's and its runs keep one spacing each where they had one (a spacing
+// per word would split the line's runs for no gain: a reader's line
+// breaks depend on the line's width).
+void spaceOutToPageWidth(WzArray* group) {
+    double lacking = 0, characters = 0;
+    for (int64_t j = 0; j < group->count; ++j) {
+        WzDocxRunText* run = textRunAt(group, j);
+        float spacing = 0;
+        if (run == nullptr || !run->widthToPageSpacing(&spacing)) continue;
+        lacking += spacing;
+        characters += static_cast<double>(run->text->length());
+    }
+    if (!(characters > 0) || lacking == 0) return;
+    for (int64_t j = 0; j < group->count; ++j) {
+        WzDocxRunText* run = textRunAt(group, j);
+        float spacing = 0;
+        if (run != nullptr && run->widthToPageSpacing(&spacing))
+            addSpacing(run, lacking * static_cast<double>(run->text->length()) / characters);
+    }
+}
+
 }  // namespace
 
 bool WzDocxParagraph::HasSpacedLeader(const char* text) {
@@ -432,6 +456,7 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
         // would be written a second time by the next conversion of the line.
         runs->removeObjectsInArray(folded);
         folded->release();
+        spaceOutToPageWidth(group);
         text->appendString(lineText);
         lineText->release();
         writeRunArray->addObject(group);

@@ -180,6 +180,7 @@ WzDocxRunText* WzDocxRunText::splitBlackSpaceRunTextBehind() {
 
     blank->insideSpacing = 0;
     blank->textSpacing = 0;
+    blank->spacedToPageWidth = spacedToPageWidth;
     blank->textWidth = spaceWidth;
     blank->spaceWidth = spaceWidth;
     WzString* space = WzString::InitWithChars(" ");
@@ -352,6 +353,9 @@ void WzDocxRunText::optimizePropertyAtStart(bool replaceFont, InstalledFontMemo&
             // page's widths, which line and word analysis read.
             const bool metric = memo.metric.isMetric(rProperty.ascii, rProperty.replaceFonts[0]) ||
                                 memo.widerReplacements.count(replacementKey(rProperty)) > 0;
+            // One that sets it narrower is spaced out to the page's widths
+            // when written, so the reader wraps the lines where the page does.
+            spacedToPageWidth = measurable && !metric;
             if (measurable && metric) {
                 WzString* replacement = memo.measured.of(rProperty.replaceFonts[0]);
                 double limit = static_cast<double>(text->length()) * standardSize * 2;
@@ -375,6 +379,19 @@ void WzDocxRunText::optimizePropertyAtStart(bool replaceFont, InstalledFontMemo&
     rProperty.sz = standardSize;
     rProperty.spacing = spacing;
     if (standardSpaceWidth < 0.1f) standardSpaceWidth = spaceWidth;
+}
+
+bool WzDocxRunText::widthToPageSpacing(float* spacing) const {
+    if (!spacedToPageWidth || rProperty.scrpit != 0 || text->length() == 0 || !usableWidth(textWidth)) return false;
+    float size = 0;
+    if (!standardSizeOf(rProperty.sz, &size)) return false;
+    WzString* name = newFontName(rProperty.ascii);
+    const float width = replacementWidth(name, size, rProperty.bold, text);
+    name->release();
+    const float difference = textWidth - width;
+    if (!usableWidth(width) || !(std::fabs(difference) <= 0.5f * textWidth)) return false;
+    *spacing = difference;
+    return true;
 }
 
 void WzDocxRunText::UpdateRunTextArrayPDFScanIndex(WzArray* runs) {

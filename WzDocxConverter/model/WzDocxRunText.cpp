@@ -58,6 +58,7 @@ WzDocxRunText* WzDocxRunText::copy() {
     run->endsWithBlank = endsWithBlank;
     run->blankBehind = blankBehind;
     run->softHyphenBehind = softHyphenBehind;
+    run->spacedToPageWidth = spacedToPageWidth;
     run->textObjectIndex = textObjectIndex;
     run->ShowTextIndex = ShowTextIndex;
     run->textScanIndex = textScanIndex;

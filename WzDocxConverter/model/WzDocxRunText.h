@@ -70,6 +70,13 @@ public:
     // word where the page did (its own wrap of the paragraph otherwise
     // moves the whole word to the next line and the paragraph grows).
     bool softHyphenBehind = false;
+    // The run's font is replaced by one of another design that sets its
+    // text narrower than the page does, and the run keeps the page's widths
+    // (which line and word analysis read): when its line is written, the
+    // difference goes to its character spacing (widthToPageSpacing), so a
+    // word processor sets the text as wide as the page and breaks its lines
+    // where the page does.
+    bool spacedToPageWidth = false;
     int textScanIndex;         // position among the page's text runs
     int textScanIndexCount;    // text-run positions it stands for
     // The same glyph drawn this many times exactly here, folded into this
@@ -179,6 +186,13 @@ public:
     // sets the text no wider; a wider one would overflow the lines and cells
     // measured from the page.
     static void NoteWiderReplacements(WzArray* runs, InstalledFontMemo& memo);
+    // The character spacing (points, over the whole run) that makes the
+    // run's font, as written, set its text as wide as textWidth, in
+    // `*spacing`.  False (and `*spacing` untouched) unless
+    // spacedToPageWidth, for a super- or subscript (set smaller by the
+    // reader), and where the font gives no usable width or the difference
+    // is more than half the text's width.
+    bool widthToPageSpacing(float* spacing) const;
 
     // The widest gap (points) that still glues `next` to `previous`: a
     // point; for a string shown by an operator of its own (placed anew, as a

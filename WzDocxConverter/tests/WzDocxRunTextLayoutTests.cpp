@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "RunTextLayoutTestSupport.h"
+#include "WzDocxParagraph.h"
+#include "WzDocxUtilities.h"
 #include "WzDocxFontMeasure.h"
 #include "WzGarbager.h"
 #include "WzPDFFontUtilities.h"
@@ -195,6 +197,69 @@ TEST_F(FontReplacementTest, NeitherFontInstalledOnlyStandardises) {
     EXPECT_FLOAT_EQ(run->spaceWidth, 3 * 10.5f / 10.3f);
     EXPECT_STREQ(run->rProperty.ascii, "NoSuchFontAnywhere");
     run->release();
+}
+
+// A line is written as wide as the page has it, so that a reader breaks a
+// paragraph's lines where the page does: also where the font is replaced
+// by one of another design that sets the text narrower (Computer Modern
+// written as a sans), whose runs keep the page's widths for analysis and
+// are spaced out when written, evenly over their characters.  A script
+// run is set smaller by the reader and is left as it is.
+TEST_F(FontReplacementTest, ALineIsWrittenAsWideAsThePageHasIt) {
+    const struct {
+        const char* what;
+        const char *font, *replacement;
+        float wider;  // the page's width of a word over the replacement's
+        bool spacedOut;
+    } cases[] = {{"a replacement of another design", "CMR10", "Liberation Sans", 1.15f, true},
+                 {"one much narrower", "NoSuchFontAnywhere", "Liberation Sans", 1.4f, true},
+                 {"the installed font itself", "Liberation Sans", "Arial", 1.0f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<WzDocxRunText*> runs;
+        float x = 72;
+        for (const char* word : {"minimum", "width", "of", "text"}) {
+            const float width = c.wider * widthOf("Liberation Sans", 10, false, word);
+            WzDocxRunText* run = newRun({word, x, x + width, 100, static_cast<int>(runs.size()),
+                                         static_cast<int>(runs.size()), 10, 10});
+            for (auto field : {&WzDocx_RPr::ascii, &WzDocx_RPr::hAnsi, &WzDocx_RPr::cs, &WzDocx_RPr::eastAsia})
+                WzDocxCopyText(run->rProperty.*field, c.font);
+            for (auto& slot : run->rProperty.replaceFonts) WzDocxCopyText(slot, c.replacement);
+            run->spaceWidth = run->standardSpaceWidth = 3.3f;
+            run->optimizePropertyAtStart(true);
+            EXPECT_EQ(run->spacedToPageWidth, c.spacedOut);
+            runs.push_back(run);
+            x += width + 4;
+        }
+        const float pageWidth = x - 4 - 72;
+        WzArray* lines = new WzArray();
+        WzDocxRunTextLine* line = newLine(runs);
+        lines->addObject(line);
+        line->release();
+        WzDocxParagraph* paragraph = new WzDocxParagraph(lines, 0, 12, 0, {{72, 0}, {451, 700}}, WzDocx_PPr_JC_Left,
+                                                         WzDocxUtilities::defaultSectPropertyHiden());
+        lines->release();
+        ASSERT_EQ(paragraph->writeRunArray->count, 1);
+        auto* group = static_cast<WzArray*>(paragraph->writeRunArray->objectAtIndex(0));
+        double written = 0;
+        for (int64_t j = 0; j < group->count; ++j) {
+            auto* run = dynamic_cast<WzDocxRunText*>(group->objectAtIndex(static_cast<int>(j)));
+            ASSERT_NE(run, nullptr);
+            written += widthOf("Liberation Sans", 10, false, textOf(run)) + run->textSpacing;
+        }
+        EXPECT_NEAR(written, pageWidth, 0.01);
+        paragraph->release();
+    }
+    // A superscript keeps its spacing.
+    WzDocxRunText* script = newRun({"th", 0, 10, 100, 0, 0, 10, 10});
+    WzDocxCopyText(script->rProperty.ascii, "CMR10");
+    for (auto& slot : script->rProperty.replaceFonts) WzDocxCopyText(slot, "Liberation Sans");
+    script->optimizePropertyAtStart(true);
+    float spacing = 0;
+    EXPECT_TRUE(script->widthToPageSpacing(&spacing));
+    script->rProperty.scrpit = WzDocx_Script_Superscript;
+    EXPECT_FALSE(script->widthToPageSpacing(&spacing));
+    script->release();
 }
 
 // A page's runs share one memo of installed-font answers: each run comes
