@@ -186,6 +186,35 @@ bool mayContinue(const char* text)
     return !hasLeader(text) && !containsAny(text, {"\xE2\x80\xA6"});
 }
 
+// Whether the text begins with a list item's number: one to three digits
+// followed by "." or ")", or a digit group or one small letter in
+// parentheses or followed by ")", and then a blank ("2. If", "(b) the",
+// "iii) and" is not one: a roman number reads as a word).
+bool startsWithListNumber(const char* text)
+{
+    const char* p = text;
+    const bool open = *p == '(';
+    if (open) {
+        ++p;
+    }
+    int digits = 0;
+    while (digits < 4 && p[digits] >= '0' && p[digits] <= '9') {
+        ++digits;
+    }
+    if (digits > 3) {
+        return false;
+    }
+    if (digits == 0) {
+        if (!(*p >= 'a' && *p <= 'z')) {
+            return false;
+        }
+        digits = 1;
+    }
+    p += digits;
+    const bool closes = *p == ')' || (!open && *p == '.' && p[-1] >= '0' && p[-1] <= '9');
+    return closes && p[1] == ' ';
+}
+
 // Whether two runs of the line stand more than three line heights apart: a
 // running head with its page number, a row of a list. Such a line is set
 // by its gaps, not wrapped, and reads as no line of a wrapped paragraph.
@@ -326,6 +355,15 @@ int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float p
         }
         const char* t = bytesOf(lq->lineText);
         if (!mayContinue(t) || hasWideGap(lq) || !pp->isHaveSameFontNameParagraph(q)) {
+            break;
+        }
+        // A list item's number begins the next item where it stands out
+        // left of the line above (under an item's indented lines), or where
+        // the line above ended short of its column by more than the number:
+        // a number that only wrapped onto the line reads on.
+        if (startsWithListNumber(t) &&
+            (lq->lineFrame.origin.x < lp->lineFrame.origin.x - 1 ||
+             rightOf(lp->lineFrame) + q->firstWordWidth < rightOf(pp->columnFrame) - 1)) {
             break;
         }
         const float hp = lp->lineFrame.size.height;

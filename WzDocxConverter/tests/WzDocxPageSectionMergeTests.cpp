@@ -211,6 +211,18 @@ TEST_F(SectionMergeTest, GroupsStopAtListFormAndLeaderLinesAndColons)
         {"a first-line indent of 25% of the section", {{"indented", 175}, {"body line"}, {"end", 50, 300}},
          "indented body line end"},
         {"35% is too far", {{"indented", 225}, {"body line"}, {"end", 50, 300}}, "indented|body line end"},
+        {"a numbered item under an item's indented last line",
+         {{"during command lookup.", 70}, {"2. If the name", 50}, {"is not found", 70, 300}},
+         "during command lookup.|2. If the name is not found"},
+        {"numbered items of one line each, at one indent",
+         {{"1. the first item of the list"}, {"2) the second"}, {"(c) the third", 50, 300}},
+         "1. the first item of the list|2) the second|(c) the third"},
+        {"numbers that begin no item join",
+         {{"see section"}, {"2.1 of the text and", 50}, {"10 more, then 2026. or", 50}, {"3.5 then", 50, 300}},
+         "see section 2.1 of the text and 10 more, then 2026. or 3.5 then"},
+        {"a number wrapped from a full line reads on",
+         {{"two problems: 1. the grid and", 50, 490}, {"2. the colours", 50, 300}},
+         "two problems: 1. the grid and 2. the colours"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
