@@ -183,6 +183,10 @@ WzDocxRunText* WzDocxRunText::splitBlackSpaceRunTextBehind() {
     blank->spacedToPageWidth = spacedToPageWidth;
     blank->textWidth = spaceWidth;
     blank->spaceWidth = spaceWidth;
+    // The blank measures the gap after it as its run does: without its
+    // reference width, a line converted again found the gap past the blank
+    // wider than nothing and bridged it with a second blank.
+    blank->standardSpaceWidth = standardSpaceWidth;
     WzString* space = WzString::InitWithChars(" ");
     blank->setRunText(space);
     space->release();

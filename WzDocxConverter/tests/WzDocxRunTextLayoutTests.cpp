@@ -482,6 +482,43 @@ TEST_F(RunTextLayoutTest, SplitTakesATrailingWhiteSpaceIntoTheNewRun) {
     }
 }
 
+// Words drawn apart by a little more than a blank get one blank each
+// between them, also when the line is converted again (as when lines are
+// joined into a paragraph): the blank split off a word measures the gap
+// after it by the word's blank and does not bridge it with a second one.
+TEST_F(RunTextLayoutTest, AGapIsOneBlankWhenTheLineIsConvertedAgain) {
+    std::vector<WzDocxRunText*> runs;
+    float x = 72;
+    int position = 0;
+    for (const char* word : {"Manual", "or", "output", "printer"}) {
+        const float width = 5.0f * static_cast<float>(std::strlen(word));
+        WzDocxRunText* run = newRun({word, x, x + width, 100, position, static_cast<int>(runs.size()), 10, 10});
+        run->pdfScanIndexCount = static_cast<int>(std::strlen(word));
+        position += run->pdfScanIndexCount;
+        runs.push_back(run);
+        x += width + 3.5f;  // 1.4 blanks of 2.5
+    }
+    WzArray* lines = new WzArray();
+    WzDocxRunTextLine* line = newLine(runs);
+    lines->addObject(line);
+    line->release();
+    WzDocxParagraph* paragraph = new WzDocxParagraph(lines, 0, 12, 0, {{72, 0}, {451, 700}}, WzDocx_PPr_JC_Left,
+                                                     WzDocxUtilities::defaultSectPropertyHiden());
+    lines->release();
+    EXPECT_STREQ(paragraph->paragraphText->UTF8String(), "Manual or output printer");
+    paragraph->convertToWriteRunArray(paragraph->lineArray);
+    EXPECT_STREQ(paragraph->paragraphText->UTF8String(), "Manual or output printer");
+    // Written as wide as the page has the line: each gap is a blank and
+    // the spacing that makes up the rest.
+    double spacing = 0;
+    auto* group = static_cast<WzArray*>(paragraph->writeRunArray->objectAtIndex(0));
+    for (int64_t j = 0; j < group->count; ++j)
+        if (auto* run = dynamic_cast<WzDocxRunText*>(group->objectAtIndex(static_cast<int>(j))))
+            spacing += run->textSpacing;
+    EXPECT_NEAR(spacing, 3 * (3.5 - 2.5), 1e-4);
+    paragraph->release();
+}
+
 TEST_F(RunTextLayoutTest, SplitOfARunOfOnePositionGivesNothing) {
     WzDocxRunText* run = newRun({"ab ", 10, 40});
     EXPECT_EQ(run->splitBlackSpaceRunTextBehind(), nullptr);
