@@ -23,6 +23,20 @@ namespace {
 class RunTextLayoutTest : public ::testing::Test {
 protected:
     void TearDown() override { WzGarbager::SharedGarbager()->clean(); }
+
+    // A new left-aligned paragraph (owned by the caller) of one line of
+    // `runs` (taken over) in a column from 72 to 523; its runs are
+    // converted to runs to write as a page's are.
+    static WzDocxParagraph* newParagraphOfLine(const std::vector<WzDocxRunText*>& runs) {
+        WzArray* lines = new WzArray();
+        WzDocxRunTextLine* line = newLine(runs);
+        lines->addObject(line);
+        line->release();
+        WzDocxParagraph* paragraph = new WzDocxParagraph(lines, 0, 12, 0, {{72, 0}, {451, 700}}, WzDocx_PPr_JC_Left,
+                                                         WzDocxUtilities::defaultSectPropertyHiden());
+        lines->release();
+        return paragraph;
+    }
 };
 
 // ----- Size standardisation ------------------------------------------------
@@ -232,13 +246,7 @@ TEST_F(FontReplacementTest, ALineIsWrittenAsWideAsThePageHasIt) {
             x += width + 4;
         }
         const float pageWidth = x - 4 - 72;
-        WzArray* lines = new WzArray();
-        WzDocxRunTextLine* line = newLine(runs);
-        lines->addObject(line);
-        line->release();
-        WzDocxParagraph* paragraph = new WzDocxParagraph(lines, 0, 12, 0, {{72, 0}, {451, 700}}, WzDocx_PPr_JC_Left,
-                                                         WzDocxUtilities::defaultSectPropertyHiden());
-        lines->release();
+        WzDocxParagraph* paragraph = newParagraphOfLine(runs);
         ASSERT_EQ(paragraph->writeRunArray->count, 1);
         auto* group = static_cast<WzArray*>(paragraph->writeRunArray->objectAtIndex(0));
         double written = 0;
@@ -498,13 +506,7 @@ TEST_F(RunTextLayoutTest, AGapIsOneBlankWhenTheLineIsConvertedAgain) {
         runs.push_back(run);
         x += width + 3.5f;  // 1.4 blanks of 2.5
     }
-    WzArray* lines = new WzArray();
-    WzDocxRunTextLine* line = newLine(runs);
-    lines->addObject(line);
-    line->release();
-    WzDocxParagraph* paragraph = new WzDocxParagraph(lines, 0, 12, 0, {{72, 0}, {451, 700}}, WzDocx_PPr_JC_Left,
-                                                     WzDocxUtilities::defaultSectPropertyHiden());
-    lines->release();
+    WzDocxParagraph* paragraph = newParagraphOfLine(runs);
     EXPECT_STREQ(paragraph->paragraphText->UTF8String(), "Manual or output printer");
     paragraph->convertToWriteRunArray(paragraph->lineArray);
     EXPECT_STREQ(paragraph->paragraphText->UTF8String(), "Manual or output printer");
