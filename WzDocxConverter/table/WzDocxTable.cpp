@@ -24,6 +24,7 @@
 #include "WzDocxTableLineIndex.h"
 #include "WzDocxTablePoint.h"
 #include "WzDocxTableRow.h"
+#include "WzDocxTextsByMiddle.h"
 #include "WzDocxTextBoxInfo.h"
 #include "WzDocxUtilities.h"
 #include "WzDocxVMLText.h"
@@ -237,11 +238,12 @@ bool isFigure(const std::vector<std::pair<WzRect, WzDocxRunText*>>& texts) {
 // and no column holds two lines of running text (cells of wrapped prose
 // side by side are read cell by cell). The cuts lie halfway between the
 // centres of neighbouring lines; none when the lines overlap.
-std::vector<float> textRowCuts(WzArray* upper, WzArray* lower, WzArray* texts, WzArray* childAreas) {
+std::vector<float> textRowCuts(WzArray* upper, WzArray* lower, WzArray* texts, const WzDocxTextsByMiddle* byMiddle,
+                               WzArray* childAreas) {
     std::vector<float> cuts;
     const int64_t points = upper->count;
     const float top = pointAt(upper, 0)->point.y, bottom = pointAt(lower, 0)->point.y;
-    if (!(bottom > top) || texts == nullptr) return cuts;
+    if (!(bottom > top) || texts == nullptr || byMiddle == nullptr) return cuts;
     for (int64_t c = 0; childAreas && c < childAreas->count; ++c) {
         const WzRect child = static_cast<WzDocxTableArea*>(childAreas->objects[c])->bounds;
         if (WzRectGetMaxY(child) > top && WzRectGetMinY(child) < bottom) return cuts;
@@ -252,11 +254,10 @@ std::vector<float> textRowCuts(WzArray* upper, WzArray* lower, WzArray* texts, W
         WzDocxRunText* text;
     };
     std::vector<Placed> placed;
-    for (int64_t t = 0; t < texts->count; ++t) {
+    for (size_t t : byMiddle->between(top, bottom)) {
         auto* text = static_cast<WzDocxRunText*>(texts->objects[t]);
-        const WzRect r = text->displayRect();
-        const float cx = WzRectGetMidX(r), cy = WzRectGetMidY(r);
-        if (!(cy > top && cy < bottom)) continue;
+        const WzRect r = byMiddle->rect(t);
+        const float cx = WzRectGetMidX(r);
         int64_t column = -1;
         for (int64_t j = 0; j + 1 < points; ++j)
             if (cx >= pointAt(upper, j)->point.x && cx < pointAt(upper, j + 1)->point.x) column = j;
@@ -449,13 +450,17 @@ WzDocxTable* WzDocxTable::CreateTableWithTableArea(WzDocxTableArea* area, WzDocx
     // Point rows, with the cuts between the text rows of coarse rows.
     WzArray* gridRows = new WzArray();
     std::vector<bool> cutAbove;
+    std::vector<WzRect> textRects;
+    for (int64_t t = 0; area->runTextArray && t < area->runTextArray->count; ++t)
+        textRects.push_back(static_cast<WzDocxRunText*>(area->runTextArray->objects[t])->displayRect());
+    const WzDocxTextsByMiddle textsByMiddle(textRects);
     for (int64_t i = 0; i < pointRows->count; ++i) {
         WzArray* upper = static_cast<WzArray*>(pointRows->objects[i]);
         gridRows->addObject(upper);
         cutAbove.push_back(false);
         if (i + 1 == pointRows->count) break;
         WzArray* lower = static_cast<WzArray*>(pointRows->objects[i + 1]);
-        for (float y : textRowCuts(upper, lower, area->runTextArray, area->childAreaArray)) {
+        for (float y : textRowCuts(upper, lower, area->runTextArray, &textsByMiddle, area->childAreaArray)) {
             WzArray* cut = new WzArray();
             for (int64_t j = 0; j < points; ++j) {
                 WzDocxTablePoint* point = cutPoint(pointAt(upper, j), pointAt(lower, j), y);

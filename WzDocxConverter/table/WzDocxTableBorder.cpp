@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
-#include <unordered_set>
 
 #include "WzArray.h"
+#include "WzDocxHeldObjects.h"
 #include "WzDocxPathInfo.h"
 #include "WzDocxRunPath.h"
 #include "WzDocxTableLine.h"
@@ -26,9 +26,9 @@ constexpr float kOverlapReach = 16.2f;
 WzDocxTableLine* lineAt(WzArray* lines, int64_t i) { return static_cast<WzDocxTableLine*>(lines->objects[i]); }
 
 // Appends `object` unless `held` has it already.
-void addOnce(WzArray* list, std::unordered_set<WzObject*>& held, WzObject* object)
+void addOnce(WzArray* list, WzDocxHeldObjects& held, WzObject* object)
 {
-    if (object && held.insert(object).second) list->addObject(object);
+    if (object && held.insert(object)) list->addObject(object);
 }
 
 int64_t darkness(WzDocx_Color c)
@@ -57,11 +57,12 @@ WzDocxTableBorder::WzDocxTableBorder(WzDocxTablePoint* start, WzDocxTablePoint* 
     WzArray* first = start->interTableLines;
     WzArray* second = end->interTableLines;
     if (!first || !second) return;
-    std::unordered_set<WzObject*> inSecond(second->objects, second->objects + second->count);
-    std::unordered_set<WzObject*> held;
+    WzDocxHeldObjects inSecond;
+    for (int64_t i = 0; i < second->count; ++i) inSecond.insert(second->objects[i]);
+    WzDocxHeldObjects held;
     for (int64_t i = 0; i < first->count; ++i) {
         WzDocxTableLine* line = lineAt(first, i);
-        if (!inSecond.count(line) || line->isHorizontalLine != horizontal) continue;
+        if (!inSecond.contains(line) || line->isHorizontalLine != horizontal) continue;
         // A rule through both points that lies on the edge or just beyond
         // it (to the right, below) belongs to it.
         bool onEdge = horizontal ? (line->min_y() > p1.y - 1 || line->min_y() > p2.y - 1)
@@ -109,7 +110,7 @@ const char* WzDocxTableBorder::className() { return "WzDocxTableBorder"; }
 WzArray* WzDocxTableBorder::CreateAllChildTableLines(WzArray* lines, bool horizontal, float x)
 {
     WzArray* children = new WzArray();
-    std::unordered_set<WzObject*> held;
+    WzDocxHeldObjects held;
     const float shortest = std::min(8.1f, x);
     auto offer = [&](WzDocxTableLine* line) {
         if (line->isHorizontalLine == horizontal && !line->isShortLine(shortest)) addOnce(children, held, line);
@@ -129,7 +130,7 @@ WzArray* WzDocxTableBorder::CreateChildTableLinesNear(WzArray* lines, bool horiz
                                                       WzDocxTableLineIndex* index)
 {
     WzArray* children = new WzArray();
-    std::unordered_set<WzObject*> held;
+    WzDocxHeldObjects held;
     const float shortest = std::min(8.1f, x);
     // The rules merged into one rule are each held once: only the rules of
     // several can repeat.
@@ -149,7 +150,7 @@ WzArray* WzDocxTableBorder::CreateChildTableLinesNear(WzArray* lines, bool horiz
 WzArray* WzDocxTableBorder::CreateAllRunPathArray(WzArray* lines)
 {
     WzArray* paths = new WzArray();
-    std::unordered_set<WzObject*> held;
+    WzDocxHeldObjects held;
     for (int64_t i = 0; lines && i < lines->count; ++i) {
         WzArray* runs = lineAt(lines, i)->runPaths;
         for (int64_t k = 0; runs && k < runs->count; ++k) addOnce(paths, held, runs->objects[k]);

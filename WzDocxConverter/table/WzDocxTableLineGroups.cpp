@@ -15,11 +15,11 @@
 #include <numeric>
 #include <queue>
 #include <set>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "WzArray.h"
+#include "WzDocxHeldObjects.h"
 #include "WzDocxTableArea.h"
 #include "WzDocxTableGrid.h"
 
@@ -322,7 +322,7 @@ WzDocxTableLine* WzDocxTableLine::MergeParallelLines(WzArray* bundle)
                              : fminf(merged->startPoint.y, merged->endPoint.y);
             float hi = level ? fmaxf(merged->startPoint.x, merged->endPoint.x)
                              : fmaxf(merged->startPoint.y, merged->endPoint.y);
-            std::unordered_set<WzObject*> held;
+            WzDocxHeldObjects held;
             for (int64_t i = 0; i < bundle->count; i++) {
                 WzDocxTableLine* line = lineAt(bundle, i);
                 if (double(line->lineLength) > 8.1)
@@ -331,7 +331,7 @@ WzDocxTableLine* WzDocxTableLine::MergeParallelLines(WzArray* bundle)
                 hi = fmaxf(hi, level ? line->max_x() : line->max_y());
                 for (int64_t k = 0; line->runPaths && k < line->runPaths->count; k++) {
                     WzObject* path = line->runPaths->objects[k];
-                    if (held.insert(path).second)
+                    if (held.insert(path))
                         merged->runPaths->addObject(path);
                 }
             }

@@ -1,13 +1,15 @@
 // The table stages that search by index compared with the plain procedures
 // they replace, on seeded random tables: texts and nested tables placed into
 // cells (the cell index by rows and right edges), and merged cells (runs
-// stacked by their grid position).
+// stacked by their grid position), the texts of a band between two rows of
+// grid points, and the sets that take each object once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
+#include <unordered_set>
 #include <vector>
 
 #include "RunTextLayoutTestSupport.h"
@@ -20,6 +22,8 @@
 #include "WzDocxTablePoint.h"
 #include "WzDocxTableRow.h"
 #include "WzDocxUtilities.h"
+#include "WzDocxHeldObjects.h"
+#include "WzDocxTextsByMiddle.h"
 
 namespace {
 
@@ -361,6 +365,55 @@ TEST(WzDocxTableReference, MergedCellsAreTheGroupsOfThePlainProcedure) {
     // Side-by-side and stacked merged cells both occur.
     EXPECT_GT(merged, 100);
     EXPECT_GT(tall, 30);
+}
+
+// ----- Texts of a band and held objects -------------------------------------
+
+TEST(WzDocxTableReference, BandsTakeTheTextsALookAtEveryTextTakes) {
+    std::mt19937 random(58);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int round = 0; round < 200; ++round) {
+        // Middles on a coarse lattice so that ties and middles on a band's
+        // edge are common; some boxes without a middle, some turned over.
+        std::vector<WzRect> rects;
+        const int count = int(random() % 60);
+        for (int i = 0; i < count; ++i) {
+            float y = float(int(random() % 40)) * 2.5f;
+            float h = float(int(random() % 5)) - 1.0f;
+            if (random() % 17 == 0) y = nan;
+            rects.push_back({{float(random() % 100), y}, {10, h}});
+        }
+        const WzDocxTextsByMiddle byMiddle(rects);
+        for (int band = 0; band < 20; ++band) {
+            float top = float(int(random() % 44)) * 2.5f - 5.0f;
+            float bottom = top + float(int(random() % 20)) * 1.25f - 2.5f;
+            if (random() % 23 == 0) bottom = nan;
+            std::vector<size_t> want;
+            for (size_t t = 0; t < rects.size(); ++t) {
+                const float middle = WzRectGetMidY(rects[t]);
+                if (bottom > top && middle > top && middle < bottom) want.push_back(t);
+            }
+            ASSERT_EQ(byMiddle.between(top, bottom), want) << "round " << round << " band " << band;
+        }
+    }
+}
+
+TEST(WzDocxTableReference, HeldObjectsAnswerAsAHashSet) {
+    std::mt19937 random(58);
+    std::vector<WzArray*> pool;
+    for (int i = 0; i < 80; ++i) pool.push_back(new WzArray());
+    for (int round = 0; round < 100; ++round) {
+        // Few objects (the short list), and many (past it into the table).
+        const size_t kinds = round % 2 ? 12 : pool.size();
+        WzDocxHeldObjects held;
+        std::unordered_set<WzObject*> plain;
+        for (int step = 0; step < 150; ++step) {
+            WzObject* object = pool[random() % kinds];
+            ASSERT_EQ(held.contains(object), plain.count(object) > 0);
+            ASSERT_EQ(held.insert(object), plain.insert(object).second) << "round " << round << " step " << step;
+        }
+    }
+    for (WzArray* list : pool) list->release();
 }
 
 }  // namespace
