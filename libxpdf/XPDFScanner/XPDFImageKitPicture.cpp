@@ -144,6 +144,25 @@ struct BitCounts {
 };
 constexpr BitCounts kBitCounts;
 
+// Whether a stencil row paints nowhere: all its bytes 0, bits past its width
+// included (a row whose padding bits are set is counted as any other).
+bool blankRow(const unsigned char *bytes, size_t count)
+{
+    // Read as words and or-ed whole, a loop the compiler runs many words
+    // at a time; a scanned page's mask is blank over most of its rows.
+    uint64_t any = 0;
+    size_t b = 0;
+    for (; b + sizeof any <= count; b += sizeof any) {
+        uint64_t word;
+        std::memcpy(&word, bytes + b, sizeof word);
+        any |= word;
+    }
+    for (; b < count; ++b) {
+        any |= bytes[b];
+    }
+    return any == 0;
+}
+
 // A stencil averaged by blocks of kx × ky, as averageBlocks makes of its
 // premultiplied pixels: a painting sample is its colour, opaque, the others
 // 0, so a block's four sums are its painting samples times the colour and
@@ -185,6 +204,16 @@ bool averageStencil(const XPDFImagePixelStore::Picture &stencil, bool flipRows, 
         for (size_t r = 0; r < outHeight; ++r) {
             const size_t firstRow = r * by;
             const size_t lastRow = std::min(firstRow + by, h);
+            // Blocks of no painting sample are transparent, all four sums
+            // and so all four channels 0, whatever their count.
+            bool blank = true;
+            for (size_t i = firstRow; i < lastRow && blank; ++i) {
+                blank = blankRow(stencil.samples.data() + (flipRows ? h - 1 - i : i) * rowBytes, rowBytes);
+            }
+            if (blank) {
+                std::memset(pixels + r * outWidth * kBytesPerPixel, 0, outWidth * kBytesPerPixel);
+                continue;
+            }
             // The first row of a run sets the counts and the first run the
             // sums, rather than clearing them to add into.
             for (size_t run = firstRow; run < lastRow; run += 65535) {

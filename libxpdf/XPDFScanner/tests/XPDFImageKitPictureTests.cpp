@@ -231,8 +231,10 @@ TEST_F(PictureAveraging, OnlyWhereTwoPixelsOrMoreFallOnOne)
 
 // A stencil's averaged blocks are those of its pixels as the file gives
 // them (its colour where it paints, transparent elsewhere), averaged as any
-// picture is: random strokes and noise masks, blocks that divide the size
-// or not, rows read either way, a block of the whole side.
+// picture is: random strokes and noise masks, masks blank but for bands of
+// rows (as a scanned page's text is) with the bits past the width set in
+// some blank rows, blocks that divide the size or not, rows read either
+// way, a block of the whole side.
 TEST_F(PictureAveraging, StencilBlocksAreThoseOfItsPixels)
 {
     struct Case {
@@ -249,13 +251,33 @@ TEST_F(PictureAveraging, StencilBlocksAreThoseOfItsPixels)
     std::mt19937 random(11);
     XPDFImagePixelStore store;
     for (const Case &c : cases) {
-        for (bool noisy : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (noisy ? ", noise" : ", strokes"));
+        for (const char *kind : {"strokes", "noise", "bands"}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + kind);
             auto stencil = strokes(c.width, c.height, static_cast<unsigned>(random()));
-            if (noisy) {
+            if (std::string(kind) == "noise") {
                 for (size_t y = 0; y < static_cast<size_t>(c.height); ++y) {
                     for (size_t x = 0; x < static_cast<size_t>(c.width); ++x) {
                         setPaints(*stencil, x, y, random() & 1);
+                    }
+                }
+            }
+            if (std::string(kind) == "bands") {
+                // Bands of random heights painted or blank, so blank block
+                // rows, blocks blank but for a row, and painted ones occur.
+                const size_t rowBytes = stencil->rowBytes();
+                bool painted = false;
+                for (size_t y = 0, end = 0; y < static_cast<size_t>(c.height); ++y) {
+                    if (y == end) {
+                        painted = !painted;
+                        end = y + 1 + random() % 17;
+                    }
+                    if (painted) {
+                        continue;
+                    }
+                    unsigned char *row = stencil->samples.data() + y * rowBytes;
+                    std::fill(row, row + rowBytes, 0);
+                    if (c.width % 8 != 0 && random() % 4 == 0) {
+                        row[rowBytes - 1] = static_cast<unsigned char>(0xFF >> (c.width % 8));
                     }
                 }
             }
