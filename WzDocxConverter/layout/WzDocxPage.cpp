@@ -186,6 +186,9 @@ void WzDocxPage::processPDFPage(bool isTXT)
     convertPath2TableIfNeed();
     convertAnnotion2TextBox();
     filterAllRunTextArray();
+    if (!isTXT) {
+        convertFigureLabels2TextBoxes();
+    }
     createPageWithColumn();
     _addBlankSectionIfNeed();
     createXMLObjects();

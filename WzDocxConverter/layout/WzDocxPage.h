@@ -36,6 +36,7 @@ class WzDocxParagraph;
 class WzDocxTextBoxInfo;
 class WzDocxTextPathInfo;
 class WzString;
+class WzPath;
 
 class WzDocxPage : public WzObject, public WzDocxWritablePage {
 public:
@@ -89,6 +90,17 @@ public:
     // the others stay drawings; white boxes that only hide the page behind
     // dark text are dropped.
     void convertPath2TableIfNeed();
+    // Labels of figures (WzDocxPage_FigureLabels.cpp): the short words
+    // scattered round a figure's shapes (WzDocxFigureLabels) leave the main
+    // text and become text boxes where the page has them.
+    void convertFigureLabels2TextBoxes();
+    // The runs of `labels` (sorted here by drawing order) become text boxes
+    // of the page, grouped as text boxes group their runs, and leave the
+    // main text, duplicates and blanks included.
+    void labelsToTextBoxes(WzArray* labels);
+    // Whether a path holds a curve or a slanted segment: a shape drawn
+    // freely, not a rule or a ruled box.
+    static bool IsDrawnFreely(WzPath* path);
     // Whether the area stands on white: the last filled path drawn before it
     // that covers more than 3/4 of it decides; true without one.
     bool isPageWhiteBackground(WzDocxTableArea* area);

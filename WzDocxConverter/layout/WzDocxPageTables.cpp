@@ -290,26 +290,7 @@ void WzDocxPage::convertPath2TableIfNeed()
             WzDocxRun* text = static_cast<WzDocxRun*>(runTextArray->objects[i]);
             if (mostlyInside(area->bounds, text->displayRect())) labels->addObject(text);
         }
-        if (labels->count > 0) {
-            std::stable_sort(labels->objects, labels->objects + labels->count, [](WzObject* x, WzObject* y) {
-                return static_cast<WzDocxRun*>(x)->pdfScanIndex < static_cast<WzDocxRun*>(y)->pdfScanIndex;
-            });
-            // The grouping drops duplicates and blanks from the list it is
-            // given; every label leaves the main text all the same.
-            WzArray* grouped = new WzArray();
-            grouped->addObjectsFromArray(labels);
-            WzArray* groups = CreateTextboxArrayWithRunTextArray(grouped);
-            for (int64_t g = 0; groups && g < groups->count; ++g) {
-                WzDocxRunTextBox* box = NewTextBoxWithRunTextArray(static_cast<WzArray*>(groups->objects[g]), this);
-                if (box) {
-                    textBoxArray->addObject(box);
-                    box->release();
-                }
-            }
-            if (groups) groups->release();
-            grouped->release();
-            runTextArray->removeObjectsInArray(labels);
-        }
+        labelsToTextBoxes(labels);
         labels->release();
     }
 

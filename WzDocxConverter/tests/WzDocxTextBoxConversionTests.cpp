@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "DocxTestSupport.h"
 #include "ExportTestSupport.h"
+#include "PDFTestWriter.h"
 #include "WzDocxManager.h"
 #include "WzPDFOptions.h"
 #include "XPDFDocument.h"
@@ -142,3 +147,58 @@ TEST_F(TextBoxConversionTest, PortraitPageWithMostlyTurnedTextStaysPortrait)
 }
 
 }  // namespace
+
+namespace {
+
+// Each text box of `xml`: its left margin (points) and its text.
+std::vector<std::pair<float, std::string>> textBoxes(const std::string& xml)
+{
+    std::vector<std::pair<float, std::string>> boxes;
+    const std::regex box("margin-left:([-0-9.]+)pt;[^\"]*\"[^>]*>\\s*<v:textbox[^>]*>\\s*<w:txbxContent>([\\s\\S]*?)</w:txbxContent>");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), box); it != std::sregex_iterator(); ++it)
+        boxes.emplace_back(std::stof((*it)[1].str()), textLines((*it)[2].str()));
+    return boxes;
+}
+
+}  // namespace
+
+// Five small symbols on a wire, each named above ("P1" to "P5") and below
+// ("S1" to "S5"), the names a point apart in height, and a caption and
+// body text below: the names belong to the figure and stand as text boxes
+// where the page has them, once each; the caption and the body text stay
+// the page's running text, word for word.
+TEST_F(TextBoxConversionTest, TheLabelsOfAFigureStandWithItsShapes)
+{
+    std::string content = "BT /F1 11 Tf 72 720 Td (Body text above the figure, the first line of a paragraph.) Tj ET\n"
+                          "0 0 0 RG 1 w 90 600 m 500 600 l S\n";
+    std::vector<std::pair<std::string, float>> names;  // name, x
+    for (int i = 0; i < 5; ++i) {
+        const float x = 130.0f + 80 * i;
+        content += PDFTestWriter::circle(x, 600, 9) + " S\n";
+        char text[200];
+        std::snprintf(text, sizeof text, "BT /F1 7 Tf %g %g Td (P%d) Tj ET\nBT /F1 7 Tf %g %g Td (S%d) Tj ET\n", x - 22,
+                      612.0f + i, i + 1, x + 11, 582.0f - i, i + 1);
+        content += text;
+        names.emplace_back("P" + std::to_string(i + 1), x - 22);
+        names.emplace_back("S" + std::to_string(i + 1), x + 11);
+    }
+    content += "BT /F1 10 Tf 72 556 Td (Figure 1. Five symbols in a row, each named above and below.) Tj ET\n"
+               "BT /F1 11 Tf 72 530 Td (Body text below the figure, the first line of a paragraph.) Tj ET\n";
+    const std::string xml = convertPage("figure", content);
+
+    const std::vector<std::pair<float, std::string>> boxes = textBoxes(xml);
+    for (const auto& [name, x] : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(countOf(textLines(xml), name), 1u);
+        // A box holds its name 2 points in from its left side.
+        const auto box = std::find_if(boxes.begin(), boxes.end(), [&](const auto& b) { return b.second == name + "\n"; });
+        ASSERT_NE(box, boxes.end()) << xml;
+        EXPECT_NEAR(box->first, x - 2, 1.0f);
+    }
+    const std::regex box("<w:txbxContent>[\\s\\S]*?</w:txbxContent>");
+    const std::string body = textLines(std::regex_replace(xml, box, ""));
+    for (const char* text : {"Body text above the figure, the first line of a paragraph.",
+                             "Figure 1. Five symbols in a row, each named above and below.",
+                             "Body text below the figure, the first line of a paragraph."})
+        EXPECT_EQ(countOf(body, text), 1u) << body;
+}

@@ -123,16 +123,7 @@ InkAgreement agreement(const Raster &pdf, const Raster &rendered, const Box &box
     return result;
 }
 
-std::string circle(double cx, double cy, double r)
-{
-    const double c = 0.5523 * r;
-    char text[512];
-    std::snprintf(text, sizeof text,
-                  "%g %g m %g %g %g %g %g %g c %g %g %g %g %g %g c %g %g %g %g %g %g c %g %g %g %g %g %g c h f\n",
-                  cx + r, cy, cx + r, cy + c, cx + c, cy + r, cx, cy + r, cx - c, cy + r, cx - r, cy + c, cx - r, cy,
-                  cx - r, cy - c, cx - c, cy - r, cx, cy - r, cx + c, cy - r, cx + r, cy - c, cx + r, cy);
-    return text;
-}
+std::string circle(double cx, double cy, double r) { return PDFTestWriter::circle(cx, cy, r) + " f\n"; }
 
 // One A4 page for each kind of drawing; pages 2 to 4, 6 and 8 carry three
 // lines of main text so that the drawing is not the page's main content.
@@ -225,6 +216,49 @@ std::string writeFullPagesPDF(const std::string &path)
     return path;
 }
 
+// A plot whose thirty points carry short names, a point or so apart in
+// height, with tick values round its frame; running text above it, and a
+// caption and running text below it.
+std::string writeNamedPointsPDF(const std::string &path)
+{
+    PDFTestWriter pdf;
+    const int font = pdf.addObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+    std::string content;
+    char text[200];
+    const auto show = [&](double x, double y, double size, const std::string &words) {
+        std::snprintf(text, sizeof text, "BT /F1 %g Tf %g %g Td (%s) Tj ET\n", size, x, y, words.c_str());
+        content += text;
+    };
+    for (int k = 0; k < 4; ++k)
+        show(72, 780 - 13 * k, 10, "Body text above the plot, line " + std::to_string(k + 1) + " of a paragraph of the page's running text.");
+    const double x0 = 90, bottom = 520, width = 300, height = 180;
+    std::snprintf(text, sizeof text, "0 0 0 RG 0.7 w %g %g %g %g re S\n", x0, bottom, width, height);
+    content += text;
+    for (int t = 0; t <= 5; ++t) {
+        const double x = x0 + width * t / 5, y = bottom + height * t / 5;
+        std::snprintf(text, sizeof text, "%g %g m %g %g l S %g %g m %g %g l S\n", x, bottom, x, bottom - 3, x0, y, x0 - 3, y);
+        content += text;
+        show(x - 4, bottom - 11, 6, std::to_string(t * 20));
+        show(x0 - 14, y - 2, 6, std::to_string(t * 10));
+    }
+    show(x0 + 120, bottom - 20, 6, "Hours of audio");
+    const char *const names[] = {"de", "fr", "es", "zh", "ko", "ru"};
+    for (int k = 0; k < 30; ++k) {
+        const double x = x0 + 10 + (k * 97) % 280, y = bottom + height - 10 - (k * 53) % 160;
+        content += "0.2 0.4 0.8 rg " + PDFTestWriter::circle(x, y, 2) + " f 0 g\n";
+        show(x + 3, y + 2 - (k % 3) * 0.5, 5, names[k % 6] + std::to_string(k));
+    }
+    show(72, 480, 9, "Figure 1. Error against hours of audio, one named point per language.");
+    for (int k = 0; k < 6; ++k)
+        show(72, 456 - 13 * k, 10, "Body text below the plot, line " + std::to_string(k + 1) + " of a paragraph that keeps its place on the page.");
+    PDFTestWriter::Page page;
+    page.mediaBox = "0 0 595 842";
+    page.content = content;
+    page.resources = "<< /Font << /F1 " + PDFTestWriter::ref(font) + " >> >>";
+    pdf.writeFile(path, pdf.addPages({page}));
+    return path;
+}
+
 class WzRenderedPagesTest : public ::testing::Test {
 protected:
     struct Document {
@@ -241,8 +275,9 @@ protected:
         const std::string drawings = writeDrawingsPDF(folder_->file("drawings.pdf"));
         const std::string inch = writeInchPDF(folder_->file("inch.pdf"));
         const std::string full = writeFullPagesPDF(folder_->file("full.pdf"));
+        const std::string points = writeNamedPointsPDF(folder_->file("points.pdf"));
         const std::vector<std::pair<std::string, std::string>> documents = {
-            {"sample", sample}, {"drawings", drawings}, {"inch", inch}, {"full", full}};
+            {"sample", sample}, {"drawings", drawings}, {"inch", inch}, {"full", full}, {"points", points}};
         std::string docxs;
         for (const auto &[name, pdf] : documents) {
             const std::string docx = folder_->file(name + ".docx");
@@ -260,7 +295,8 @@ protected:
             Document &document = (name == "sample")     ? sample_
                                  : (name == "drawings") ? drawings_
                                  : (name == "inch")     ? inch_
-                                                        : full_;
+                                 : (name == "full")     ? full_
+                                                        : points_;
             document.pdf = rasterise(pdf, folder_->file(name + "-pdf"));
             document.rendered = rasterise(folder_->file("rendered/" + name + ".pdf"), folder_->file(name + "-rendered"));
         }
@@ -293,6 +329,7 @@ protected:
     static inline Document drawings_;
     static inline Document inch_;
     static inline Document full_;
+    static inline Document points_;
 };
 
 TEST_F(WzRenderedPagesTest, TheSamplePDFRendersPageForPage)
@@ -379,6 +416,27 @@ TEST_F(WzRenderedPagesTest, APageFullToItsBottomEdgeStaysOnePage)
         // The boxes run from the bottom of an A4 page.
         InkAgreement ink = agreement(full_.pdf[i], full_.rendered[i], Box{0, kPageHeight - 792, 612, kPageHeight});
         EXPECT_GT(ink.recall, 0.6) << "page " << i + 1;
+    }
+}
+
+// The names of a plot's points stay with the plot: the plot keeps its own
+// height on the page, and the caption and the text below it stand where the
+// PDF has them.
+TEST_F(WzRenderedPagesTest, TheNamesOfAPlotsPointsStayWithThePlot)
+{
+    expectSamePages(points_);
+    if (points_.pdf.empty() || points_.rendered.empty()) return;
+    const DrawnObject regions[] = {
+        {"the plot with its names and tick values", 1, {70, 495, 400, 705}, 0.8},
+        {"the caption and the text below", 1, {66, 385, 530, 492}, 0.8},
+        {"the text above", 1, {66, 735, 530, 792}, 0.8},
+    };
+    for (const DrawnObject &region : regions) {
+        InkAgreement ink = agreement(points_.pdf[0], points_.rendered[0], region.box);
+        SCOPED_TRACE(region.what);
+        EXPECT_GT(ink.pdfInk, 0);
+        EXPECT_GE(ink.precision, region.least);
+        EXPECT_GE(ink.recall, region.least);
     }
 }
 

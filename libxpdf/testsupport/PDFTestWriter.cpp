@@ -86,3 +86,13 @@ std::string PDFTestWriter::ref(int number)
 {
     return std::to_string(number) + " 0 R";
 }
+
+std::string PDFTestWriter::circle(double cx, double cy, double r)
+{
+    const double c = 0.5523 * r;
+    char text[512];
+    std::snprintf(text, sizeof text, "%g %g m %g %g %g %g %g %g c %g %g %g %g %g %g c %g %g %g %g %g %g c %g %g %g %g %g %g c h",
+                  cx + r, cy, cx + r, cy + c, cx + c, cy + r, cx, cy + r, cx - c, cy + r, cx - r, cy + c, cx - r, cy,
+                  cx - r, cy - c, cx - c, cy - r, cx, cy - r, cx + c, cy - r, cx + r, cy - c, cx + r, cy);
+    return text;
+}

@@ -43,6 +43,9 @@ public:
     bool writeFile(const std::string &path, int rootObject, const std::string &trailerEntries = std::string()) const;
 
     static std::string ref(int number);
+    // A circle of radius r round (cx, cy) as four Bezier curves, closed
+    // ("... c h"), for the caller to paint (" f", " S").
+    static std::string circle(double cx, double cy, double r);
 
 private:
     std::vector<std::string> objects_; // index = number - 1

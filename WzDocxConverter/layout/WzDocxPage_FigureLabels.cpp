@@ -1,0 +1,133 @@
+// Labels of figures and flow charts become text boxes placed with the
+// figure's shapes, so that the figure takes its own height in the flow
+// instead of a stack of one-word paragraphs.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "WzArray.h"
+#include "WzCast.h"
+#include "WzDocxFigureLabels.h"
+#include "WzDocxPage.h"
+#include "WzDocxRunPath.h"
+#include "WzDocxRunText.h"
+#include "WzDocxRunTextBox.h"
+#include "WzPath.h"
+#include "WzString.h"
+
+namespace {
+
+// A segment leaning more than this in both directions is slanted.
+constexpr float kLean = 0.5f;
+
+size_t nonBlankCharacters(WzDocxRunText* run)
+{
+    if (run->isBankSpaceRunText()) return 0;
+    size_t count = 0;
+    const char* text = run->text->UTF8String();
+    for (int64_t i = 0; text && i < run->text->byteLength(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        // UTF-8 continuation bytes do not begin a character.
+        if ((c & 0xC0) != 0x80 && c != ' ' && c != '\t' && c != '\n' && c != '\r') ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+bool WzDocxPage::IsDrawnFreely(WzPath* path)
+{
+    if (!path) return false;
+    WzPoint current = WzPointZero, start = WzPointZero;
+    const auto slanted = [](WzPoint a, WzPoint b) {
+        return std::fabs(b.x - a.x) > kLean && std::fabs(b.y - a.y) > kLean;
+    };
+    for (int i = 0; i < path->count; ++i) {
+        const WzPathElement& element = path->elements[i];
+        switch (element.type) {
+        case kWzPathElementTypeMoveToPoint:
+            current = start = element.points[0];
+            break;
+        case kWzPathElementTypeAddLineToPoint:
+            if (slanted(current, element.points[0])) return true;
+            current = element.points[0];
+            break;
+        case kWzPathElementTypeAddQuadCurveToPoint:
+        case kWzPathElementTypeAddCurveToPoint:
+            return true;
+        case kWzPathElementTypeCloseSubpath:
+            if (slanted(current, start)) return true;
+            current = start;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+void WzDocxPage::labelsToTextBoxes(WzArray* labels)
+{
+    if (!labels || labels->count == 0) return;
+    std::stable_sort(labels->objects, labels->objects + labels->count, [](WzObject* x, WzObject* y) {
+        return static_cast<WzDocxRun*>(x)->pdfScanIndex < static_cast<WzDocxRun*>(y)->pdfScanIndex;
+    });
+    // The grouping drops duplicates and blanks from the list it is given;
+    // every label leaves the main text all the same.
+    WzArray* grouped = new WzArray();
+    grouped->addObjectsFromArray(labels);
+    WzArray* groups = CreateTextboxArrayWithRunTextArray(grouped);
+    for (int64_t g = 0; groups && g < groups->count; ++g) {
+        WzDocxRunTextBox* box = NewTextBoxWithRunTextArray(static_cast<WzArray*>(groups->objects[g]), this);
+        if (box) {
+            textBoxArray->addObject(box);
+            box->release();
+        }
+    }
+    if (groups) groups->release();
+    grouped->release();
+    runTextArray->removeObjectsInArray(labels);
+}
+
+void WzDocxPage::convertFigureLabels2TextBoxes()
+{
+    if (runTextArray->count == 0 || pathArray->count == 0) return;
+    if (size_t(pathArray->count) > WzDocxFigureLabels::kMostShapes ||
+        size_t(runTextArray->count) > WzDocxFigureLabels::kMostWords)
+        return;
+    std::vector<WzDocxFigureLabels::Shape> shapes;
+    for (int64_t i = 0; i < pathArray->count; ++i) {
+        auto* path = WzCast<WzDocxRunPath>(pathArray->objects[i]);
+        if (!path || path->isAnnotation || !path->pictInfo) continue;
+        shapes.push_back({path->boundingBox, IsDrawnFreely(path->runWzPath)});
+    }
+    const std::vector<WzRect> figures =
+        WzDocxFigureLabels::Figures(shapes, WzSize{sectProperty.pgSz.width, sectProperty.pgSz.height});
+    if (figures.empty()) return;
+
+    std::vector<WzDocxFigureLabels::Word> words;
+    std::vector<WzDocxRunText*> runs;
+    for (int64_t i = 0; i < runTextArray->count; ++i) {
+        auto* run = WzCast<WzDocxRunText>(runTextArray->objects[i]);
+        if (!run) continue;
+        runs.push_back(run);
+        words.push_back({run->displayRect(), nonBlankCharacters(run)});
+    }
+    const std::vector<long> figureOf = WzDocxFigureLabels::Labels(figures, words);
+    bool any = false;
+    for (size_t f = 0; f < figures.size(); ++f) {
+        WzArray* labels = new WzArray();
+        for (size_t w = 0; w < runs.size(); ++w)
+            if (figureOf[w] == long(f)) labels->addObject(runs[w]);
+        // A figure whose words are all blanks keeps them where they are.
+        bool hasWords = false;
+        for (int64_t i = 0; i < labels->count && !hasWords; ++i)
+            hasWords = !static_cast<WzDocxRunText*>(labels->objects[i])->isBankSpaceRunText();
+        if (hasWords) {
+            labelsToTextBoxes(labels);
+            any = true;
+        }
+        labels->release();
+    }
+    if (any) updateAllPDFScanIndex();
+}
