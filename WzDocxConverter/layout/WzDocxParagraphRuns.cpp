@@ -2,7 +2,9 @@
 // places glyph strings; Word flows text.  A gap becomes character spacing
 // (too small for a blank, or set tightly), a blank (about one word space), or
 // a tab with its stop (a wide gap in a one-line paragraph); an overlapping
-// run in the same style is folded into its left neighbour.
+// run in the same style on the same base line is folded into its left
+// neighbour.  Runs on other base lines (labels) are words of their own
+// unless one is a script of the other.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -31,6 +33,31 @@ WzDocxRunText* textRunAt(WzArray* runs, int64_t i) {
 
 void addSpacing(WzDocxRunText* run, double amount) {
     run->textSpacing = static_cast<float>(run->textSpacing + amount);
+}
+
+// Whether two neighbouring runs of a line stand apart though the gap between
+// them is narrower than a blank: labels stacked over one another, or set
+// beside each other at other heights, that the line took in because their
+// boxes share height.  Runs on base lines more than a quarter of the smaller
+// size apart (a point at least) are one word only as a script is with its
+// base: the smaller one at most 0.85 of the other's size, raised by at most
+// 0.55 of the other's size or lowered by at most 0.35, the right one starting
+// where the left one ends.  (A script the line recognised was moved onto its
+// base line already.)
+bool standApart(const WzDocxRunText* left, const WzDocxRunText* right, float gap) {
+    const float a = left->ctmInfo.fontSize.width;
+    const float b = right->ctmInfo.fontSize.width;
+    if (!std::isfinite(a) || !std::isfinite(b)) return false;
+    const WzDocxRunText* small = a < b ? left : right;
+    const WzDocxRunText* large = a < b ? right : left;
+    const float smaller = std::min(a, b);
+    const float larger = std::max(a, b);
+    const float rise = large->yBase() - small->yBase();  // display y grows downwards
+    if (!(std::fabs(rise) > std::max(1.0f, 0.25f * smaller))) return false;
+    const bool scriptSize = smaller <= 0.85f * larger;
+    const bool scriptShift = rise > 0 ? rise <= 0.55f * larger : -rise <= 0.35f * larger;
+    const bool touching = gap >= -std::max(0.5f, 0.1f * smaller);
+    return !(scriptSize && scriptShift && touching);
 }
 
 // Shares the gap of an overlap that was folded into `left` among the run
@@ -388,9 +415,10 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
             // A blank the page drew between the two makes the gap a word
             // space, however narrow the spacings made it.
             const bool wordSpace = left->blankBehind && d > 0 && !left->endsWithBlank && !right->startsWithBlank;
+            const bool apart = standApart(left, right, d);
 
             bool accept = true;
-            if (d < -0.75 * left->textWidth) {
+            if (d < -0.75 * left->textWidth && !apart) {
                 lineText->appendString(right->text);
                 if (IsEqualRPr(left->rProperty, right->rProperty)) {
                     WzArray* pair = WzArray::NewArrayWithObjects(left, right);
@@ -402,22 +430,24 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
                 } else {
                     addSpacing(right, d);
                 }
-            } else if (d < m && !wordSpace) {
+            } else if (d < m && !wordSpace && !apart) {
                 lineText->appendString(right->text);
                 addSpacing(left, d / 2.0);
                 addSpacing(right, d / 2.0);
-            } else if (left->text->length() == 1 && right->text->length() == 1 && d < 0.5 * s && !wordSpace) {
+            } else if (left->text->length() == 1 && right->text->length() == 1 && d < 0.5 * s && !wordSpace &&
+                       !apart) {
                 // Letter-spaced text: single characters apart by less
                 // than half a blank.  A single character before a word
                 // ("x 10", "A test") keeps its gap as a word space.
                 lineText->appendString(right->text);
                 addSpacing(left, d);
-            } else if (d < 0.5 * left->ctmInfo.fontSize.width &&
+            } else if (d < 0.5 * left->ctmInfo.fontSize.width && !apart &&
                        (IsUnspacedScriptText(left->text) || IsUnspacedScriptText(right->text))) {
                 lineText->appendString(right->text);
                 addSpacing(left, d);
             } else if (d < 1.5 * s || d < 3.1f || multi) {
-                if ((tight && !wordSpace) || (d < 1.5 * s && (left->endsWithBlank || right->startsWithBlank))) {
+                if ((tight && !wordSpace && !apart) ||
+                    (d < 1.5 * s && (left->endsWithBlank || right->startsWithBlank))) {
                     lineText->appendString(right->text);
                     addSpacing(left, d);
                 } else {
@@ -434,7 +464,7 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
                         addSpacing(left, static_cast<double>(d) - width);
                     }
                 }
-            } else if (tight) {
+            } else if (tight && !apart) {
                 lineText->appendString(right->text);
                 addSpacing(left, d);
             } else {

@@ -378,6 +378,42 @@ TEST_F(ParagraphTest, AnOverlappingRunInAnotherStyleKeepsItsPlaceWithTheGapAsSpa
     paragraph->release();
 }
 
+TEST_F(ParagraphTest, RunsOnOtherBaseLinesAreOneWordOnlyAsAScriptWithItsBase) {
+    // Two runs the line took in together: the right one's left edge, base
+    // line and size; the left one is "ab" from 0 to 20 on 100 at size 10.
+    struct Case {
+        const char* name;
+        float rightLeft, rightBase, rightSize;
+        const char* want;
+    } cases[] = {
+        {"stacked label under it", 1, 107, 10, "ab cd"},
+        {"stacked label over it", 2, 93, 10, "ab cd"},
+        {"smaller label lower than a subscript", 20, 104, 7, "ab cd"},
+        {"smaller label higher than a superscript", 20, 94, 5, "ab cd"},
+        {"larger label lower than its own subscript", 20, 94, 14, "ab cd"},
+        {"larger text after a subscript", 20, 96, 14, "abcd"},
+        {"label beside at another height, touching", 20, 97, 10, "ab cd"},
+        {"label a little smaller at another height", 20.2f, 97, 9, "ab cd"},
+        {"superscript", 20, 96, 7, "abcd"},
+        {"subscript tucked under an italic letter", 19.5f, 102, 7, "abcd"},
+        {"letter lowered by a fifth of the size", 18.5f, 102, 10, "abcd"},
+        {"same base line, close", 20.5f, 100, 10, "abcd"},
+    };
+    for (const Case& c : cases) {
+        WzDocxRunText* left = newBlankRun({"ab", 0, 20, 100, 0, 0, 10, 10}, 2.5f);
+        WzDocxRunText* right = newBlankRun(
+            {"cd", c.rightLeft, c.rightLeft + 2 * c.rightSize, c.rightBase, 5, 5, c.rightSize, c.rightSize}, 2.5f);
+        right->rProperty.bold = true;  // never folded into its neighbour as an overprint
+        WzDocxParagraph* paragraph = newParagraph({newLine({left, right})}, 0, 24, 0);
+        EXPECT_STREQ(paragraph->paragraphText->UTF8String(), c.want) << c.name;
+        // The blank's spacing keeps the right run where the page has it.
+        if (std::string(c.want) == "ab cd") {
+            EXPECT_NEAR(20 + left->textSpacing + 2.5, c.rightLeft, 1e-4) << c.name;
+        }
+        paragraph->release();
+    }
+}
+
 TEST_F(ParagraphTest, UnspacedScriptsAreThoseWrittenWithoutWordSpaces) {
     struct Case {
         const char* text;
