@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <typeinfo>
 
 #include "WzArray.h"
@@ -271,6 +272,15 @@ WzArray* WzDocxParagraph::collectAllRunTextArray() {
 
 WzDocxRunTextLine* WzDocxParagraph::firstRunTextLine() {
     return lineArray->count > 0 ? lineAt(lineArray, 0) : nullptr;
+}
+
+float WzDocxParagraph::anchorLeading() {
+    WzDocxRunTextLine* first = firstRunTextLine();
+    if (first == nullptr || std::strcmp(pProperty.spacing.lineRule, "exact") != 0) return 0;
+    // A line of exact height has its base line four fifths of the way down,
+    // whatever the size of its text.
+    const float leading = 0.8f * pProperty.spacing.line - (first->yBase - contentFrame.origin.y);
+    return std::isfinite(leading) ? leading : 0;
 }
 
 float WzDocxParagraph::allTextWidth_FirstLine() { return textWidthOfLine(firstRunTextLine()); }

@@ -149,6 +149,7 @@ public:
     // ----- The anchor of drawings -----------------------------------------
     WzRect anchorContentFrame() override { return contentFrame; }
     float anchorSpacingBefore() override { return pProperty.spacing.before; }
+    float anchorLeading() override;
 
     WzArray* writeRunArray;      // WzArray per line of runs to write
     WzDocx_PPr pProperty;

@@ -15,6 +15,11 @@ public:
     virtual WzRect anchorContentFrame() = 0;
     // The spacing before the paragraph in points.
     virtual float anchorSpacingBefore() = 0;
+    // How much higher than its content the paragraph's first line starts, in
+    // points (less than 0: lower): a line of exact height has its base line
+    // at a fixed share of the height, so a line taller than its text leaves
+    // room above it, and a shorter one starts within it.
+    virtual float anchorLeading() { return 0; }
 };
 
 #endif

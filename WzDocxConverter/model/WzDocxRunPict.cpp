@@ -37,7 +37,8 @@ bool WzDocxRunPict::anchorTop(double* top)
 {
     if (!anchorParagraph)
         return false;
-    *top = double(anchorParagraph->anchorContentFrame().origin.y) - double(anchorParagraph->anchorSpacingBefore());
+    *top = double(anchorParagraph->anchorContentFrame().origin.y) - double(anchorParagraph->anchorSpacingBefore()) -
+           double(anchorParagraph->anchorLeading());
     return true;
 }
 

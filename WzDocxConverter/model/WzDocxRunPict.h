@@ -29,8 +29,9 @@ public:
     virtual WzDocxRunPictInfo* getPictInfo();
 
     // The top of the anchor paragraph's box from which an anchored drawing
-    // is placed: the paragraph's top minus its spacing before, in double
-    // precision.  False (and nothing written) without an anchor.
+    // is placed: the top of its content less its spacing before and the
+    // room its first line leaves above the text, in double precision.  False
+    // (and nothing written) without an anchor.
     bool anchorTop(double* top);
     // Opens the run with its properties and the "pict" inside it; the caller
     // writes the drawing and closes both.

@@ -49,6 +49,15 @@ void releaseList(WzArray*& list) {
 
 bool isVisible(const WzDocx_Border& border) { return border.style > 1; }
 
+// The padding between a floating table's box and the table. The box refers
+// to the text-box shape type without defining it (defined, LibreOffice drops
+// the left indent of the paragraphs around a box holding a table), and
+// LibreOffice then ignores the box's inset and keeps its frames' own spacing
+// of 0.15 cm all round. The box is written that much larger than the table
+// with an inset of the same size, so the table sits on the page's rules in
+// a word processor that reads the inset and in one that does not.
+const double kTableBoxPadding = 4.25;
+
 double rectArea(WzRect r) { return double(r.size.width) * double(r.size.height); }
 
 double overlapArea(WzRect a, WzRect b) { return rectArea(WzRectIntersection(a, b)); }
@@ -753,25 +762,27 @@ void WzDocxTable::writeTextBoxStartWithXMLWriter(WzXMLFileWriter* writer) {
     }
     int zIndex = superPage ? superPage->nextPictZIndex++ : pictZIndex;
 
-    const float borderX = tblProperty.tblBorders.left.width;
-    const float borderY = tblProperty.tblBorders.top.width;
-    const double x = number(double(bounds.origin.x) - borderX);
-    const double y = number(double(bounds.origin.y) - borderY);
+    // To the hundredth of a point: whole points put the rules up to half a
+    // point off the page's.
+    const double borderX = tblProperty.tblBorders.left.width;
+    const double borderY = tblProperty.tblBorders.top.width;
+    const double x = number(double(bounds.origin.x) - borderX - kTableBoxPadding);
+    const double y = number(double(bounds.origin.y) - borderY - kTableBoxPadding);
     std::string style;
     append(style, "position:%s;", "absolute");
     append(style, "left:%0.0f;", 0.0);
     append(style, "text-align:%s;", "left");
-    append(style, "margin-left:%0.0fpt;", x);
-    append(style, "width:%0.0fpt;", number(double(bounds.size.width) + 2.0 * borderX));
-    append(style, "height:%0.0fpt;", number(double(bounds.size.height) + 2.0 * borderY));
+    append(style, "margin-left:%0.2fpt;", x);
+    append(style, "width:%0.2fpt;", number(double(bounds.size.width) + 2.0 * (borderX + kTableBoxPadding)));
+    append(style, "height:%0.2fpt;", number(double(bounds.size.height) + 2.0 * (borderY + kTableBoxPadding)));
     append(style, "z-index:%d;", zIndex);
     append(style, "mso-position-horizontal-relative:%s;", "page");
     double top = 0;
     if (anchorTop(&top)) {
-        append(style, "margin-top:%0.0fpt;", number(y - top));
+        append(style, "margin-top:%0.2fpt;", number(y - top));
         append(style, "mso-position-vertical-relative:%s;", "paragraph");
     } else {
-        append(style, "margin-top:%0.0fpt;", y);
+        append(style, "margin-top:%0.2fpt;", y);
         append(style, "mso-position-vertical-relative:%s;", "page");
     }
     append(style, "v-text-anchor:%s", "top");
@@ -789,7 +800,10 @@ void WzDocxTable::writeTextBoxStartWithXMLWriter(WzXMLFileWriter* writer) {
     writer->writeAttribute("filled", "f");
     writer->writeAttribute("stroked", "f");
     writer->writeStartElementWithNamespace(v, "textbox");
-    writer->writeAttribute("inset", "0pt,0pt,0pt,0pt");
+    std::string inset;
+    for (int side = 0; side < 4; ++side)
+        append(inset, side ? ",%0.2fpt" : "%0.2fpt", kTableBoxPadding);
+    writer->writeAttribute("inset", inset.c_str());
     writer->writeStartElementWithNamespace(w, "txbxContent");
 }
 

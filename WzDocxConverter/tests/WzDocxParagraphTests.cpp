@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "WzDocxParagraph.h"
 #include "WzDocxPage.h"
 #include "WzDocxRunImage.h"
+#include "WzDocxRunPict.h"
 #include "WzDocxRunTab.h"
 #include "WzDocxRunTextLine.h"
 #include "WzDocxTable.h"
@@ -95,6 +97,41 @@ TEST_F(ParagraphTest, TwoLinesTakeAnExactLineOnHalfPointsAndTheRestBefore) {
     EXPECT_STREQ(paragraph->pProperty.spacing.lineRule, "exact");
     EXPECT_FLOAT_EQ(paragraph->pProperty.spacing.after, 3);
     paragraph->release();
+}
+
+// A word processor sets a line of exact height with its base line four
+// fifths of the way down, whatever its text: a drawing anchored to the
+// paragraph is measured from the top of that line, or it lands too high
+// under a line taller than its words (too low under a shorter one).
+TEST_F(ParagraphTest, ADrawingIsPlacedFromWhereTheParagraphsFirstLineStarts) {
+    // Base lines at 100 and 113.9, glyph boxes 12 high from 90.4; lines of 14
+    // and 2.2 before the paragraph.
+    WzDocxParagraph* two = newParagraph({newLine({newRun({"first", 10, 60, 100, 0, 0, 12, 12})}),
+                                         newLine({newRun({"second", 10, 70, 113.9f, 5, 5, 12, 12})})},
+                                        2.0f, 28.2f, 3.0f);
+    // One line set in its own height.
+    WzDocxParagraph* one = newParagraph({newLine({newRun({"word", 40, 80, 100, 0, 0, 12, 12})})}, 2, 10, 4);
+    struct Case {
+        WzDocxParagraph* paragraph;
+        const char* lineRule;
+        double wantTop;
+    } cases[] = {
+        {two, "exact", 100 - 0.8 * 14 - 2.2},
+        {two, "atLeast", 90.4 - 2.2},  // the line grows to its text: from the text's top
+        {one, "exact", 100 - 0.8 * 12 - 2},
+    };
+    for (const Case& c : cases) {
+        std::snprintf(c.paragraph->pProperty.spacing.lineRule, sizeof c.paragraph->pProperty.spacing.lineRule, "%s",
+                      c.lineRule);
+        WzDocxRunPict* drawing = new WzDocxRunPict();
+        drawing->anchorParagraph = c.paragraph;
+        double top = 0;
+        EXPECT_TRUE(drawing->anchorTop(&top));
+        EXPECT_NEAR(top, c.wantTop, 1e-4) << c.lineRule;
+        drawing->release();
+    }
+    two->release();
+    one->release();
 }
 
 TEST_F(ParagraphTest, ThreeLinesTakeTheirLineOnQuarterPoints) {

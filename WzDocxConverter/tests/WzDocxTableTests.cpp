@@ -505,11 +505,15 @@ TEST(WzDocxTable, FloatingTablesInTheirTextBoxes) {
         std::string xml = CaptureDocxXML([&](WzXMLFileWriter* writer) { table->writeWithXMLWriter(writer); });
         std::string id = "id=\"Table " + std::to_string(t + 1) + "\"";
         EXPECT_NE(xml.find(id), std::string::npos) << xml;
-        std::string style = "style=\"position:absolute;left:0;text-align:left;margin-left:100pt;width:301pt;"
-                            "height:52pt;z-index:" + std::to_string(zIndex + t) +
-                            ";mso-position-horizontal-relative:page;margin-top:199pt;"
+        // The box is larger than the table by its borders and by a padding
+        // that is also its inset, to the hundredth of a point.
+        std::string style = "style=\"position:absolute;left:0;text-align:left;margin-left:95.25pt;width:309.50pt;"
+                            "height:60.50pt;z-index:" + std::to_string(zIndex + t) +
+                            ";mso-position-horizontal-relative:page;margin-top:194.75pt;"
                             "mso-position-vertical-relative:page;v-text-anchor:top\"";
         EXPECT_NE(xml.find(style), std::string::npos) << xml;
+        EXPECT_NE(xml.find("<v:textbox inset=\"4.25pt,4.25pt,4.25pt,4.25pt\"><w:txbxContent>"), std::string::npos)
+            << xml;
         EXPECT_NE(xml.find("<w:tblInd w:type=\"dxa\" w:w=\"10\"/>"), std::string::npos) << xml;
         // The story ends with a paragraph after the table.
         EXPECT_NE(xml.find("</w:tbl><w:p><w:pPr><w:rPr><w:sz w:val=\"2\"/><w:szCs w:val=\"2\"/></w:rPr></w:pPr></w:p>"

@@ -178,6 +178,28 @@ std::string writeDrawingsPDF(const std::string &path)
     return path;
 }
 
+// An A4 page with a ruled table and a note in a column beside it: the table
+// floats in a text box, anchored to the note's paragraph, whose exact lines
+// are taller than its words.
+std::string writeFloatingTablePDF(const std::string &path)
+{
+    PDFTestWriter pdf;
+    const int font = pdf.addObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+    PDFTestWriter::Page page;
+    page.mediaBox = "0 0 595 842";
+    page.resources = "<< /Font << /F1 " + PDFTestWriter::ref(font) + " >> >>";
+    page.content = "BT /F1 12 Tf 72 780 Td (Main text of the page above the table and the note.) Tj ET\n"
+                   "0 0 0 RG 0.5 w 72 740 m 272 740 l 72 710 m 272 710 l 72 680 m 272 680 l 72 650 m 272 650 l "
+                   "72 740 m 72 650 l 172 740 m 172 650 l 272 740 m 272 650 l S\n"
+                   "BT /F1 10 Tf 78 720 Td (R0C0) Tj 100 0 Td (R0C1) Tj -100 -30 Td (R1C0) Tj 100 0 Td (R1C1) Tj "
+                   "-100 -30 Td (R2C0) Tj 100 0 Td (R2C1) Tj ET\n"
+                   "BT /F1 12 Tf 320 730 Td (A note beside the table,) Tj 0 -16 Td (in a column of its own,) Tj "
+                   "0 -16 Td (three lines long.) Tj ET\n"
+                   "BT /F1 12 Tf 72 600 Td (Main text of the page below the table and the note.) Tj ET\n";
+    pdf.writeFile(path, pdf.addPages({page}));
+    return path;
+}
+
 // A page of one inch (an icon): a filled circle and a bar, drawn only, no
 // text to place margins by.
 std::string writeInchPDF(const std::string &path)
@@ -276,8 +298,10 @@ protected:
         const std::string inch = writeInchPDF(folder_->file("inch.pdf"));
         const std::string full = writeFullPagesPDF(folder_->file("full.pdf"));
         const std::string points = writeNamedPointsPDF(folder_->file("points.pdf"));
+        const std::string floating = writeFloatingTablePDF(folder_->file("floating.pdf"));
         const std::vector<std::pair<std::string, std::string>> documents = {
-            {"sample", sample}, {"drawings", drawings}, {"inch", inch}, {"full", full}, {"points", points}};
+            {"sample", sample}, {"drawings", drawings}, {"inch", inch}, {"full", full},
+            {"points", points}, {"floating", floating}};
         std::string docxs;
         for (const auto &[name, pdf] : documents) {
             const std::string docx = folder_->file(name + ".docx");
@@ -296,7 +320,8 @@ protected:
                                  : (name == "drawings") ? drawings_
                                  : (name == "inch")     ? inch_
                                  : (name == "full")     ? full_
-                                                        : points_;
+                                 : (name == "points")   ? points_
+                                                        : floating_;
             document.pdf = rasterise(pdf, folder_->file(name + "-pdf"));
             document.rendered = rasterise(folder_->file("rendered/" + name + ".pdf"), folder_->file(name + "-rendered"));
         }
@@ -330,6 +355,7 @@ protected:
     static inline Document inch_;
     static inline Document full_;
     static inline Document points_;
+    static inline Document floating_;
 };
 
 TEST_F(WzRenderedPagesTest, TheSamplePDFRendersPageForPage)
@@ -438,6 +464,22 @@ TEST_F(WzRenderedPagesTest, TheNamesOfAPlotsPointsStayWithThePlot)
         EXPECT_GE(ink.precision, region.least);
         EXPECT_GE(ink.recall, region.least);
     }
+}
+
+// A table floating in a text box lies on the page's rules: not moved in by
+// the box's padding, nor up or down by the lines of the paragraph it is
+// anchored to.
+TEST_F(WzRenderedPagesTest, AFloatingTableLiesOnThePagesRules)
+{
+    expectSamePages(floating_);
+    if (floating_.pdf.empty() || floating_.rendered.empty()) return;
+    InkAgreement table = agreement(floating_.pdf[0], floating_.rendered[0], Box{66, 644, 278, 746});
+    EXPECT_GT(table.pdfInk, 0);
+    EXPECT_GE(table.precision, 0.95);
+    EXPECT_GE(table.recall, 0.95);
+    InkAgreement page = agreement(floating_.pdf[0], floating_.rendered[0], Box{0, 0, 595, 842});
+    EXPECT_GE(page.precision, 0.9);
+    EXPECT_GE(page.recall, 0.9);
 }
 
 }  // namespace
