@@ -35,29 +35,37 @@ void addSpacing(WzDocxRunText* run, double amount) {
     run->textSpacing = static_cast<float>(run->textSpacing + amount);
 }
 
+// Whether two base lines are one: within a quarter of the smaller size (a
+// point at least).  TeX's lowered E is on its word's base line.
+bool onOneBaseLine(const WzDocxRunText* a, const WzDocxRunText* b) {
+    const float smaller = std::min(a->ctmInfo.fontSize.width, b->ctmInfo.fontSize.width);
+    return std::fabs(a->yBase() - b->yBase()) <= std::max(1.0f, 0.25f * smaller);
+}
+
 // Whether two neighbouring runs of a line stand apart though the gap between
 // them is narrower than a blank: labels stacked over one another, or set
 // beside each other at other heights, that the line took in because their
-// boxes share height.  Runs on base lines more than a quarter of the smaller
-// size apart (a point at least) are one word only as a script is with its
-// base: the smaller one at most 0.85 of the other's size, raised by at most
-// 0.55 of the other's size or lowered by at most 0.35, the right one starting
-// where the left one ends.  (A script the line recognised was moved onto its
-// base line already.)
-bool standApart(const WzDocxRunText* left, const WzDocxRunText* right, float gap) {
+// boxes share height.  Runs on other base lines are one word only as a
+// script is with its base: the smaller one at most 0.85 of the other's size,
+// raised by at most 0.55 of the other's size or lowered by at most 0.35, the
+// right one starting where the left one ends, and a smaller left one itself
+// the script of the run `before` it, which stands on the right one's base
+// line ("H2O"; a degree mark before a place's name is no script of it).  (A
+// script the line recognised was moved onto its base line already.)
+bool standApart(const WzDocxRunText* before, const WzDocxRunText* left, const WzDocxRunText* right, float gap) {
     const float a = left->ctmInfo.fontSize.width;
     const float b = right->ctmInfo.fontSize.width;
-    if (!std::isfinite(a) || !std::isfinite(b)) return false;
+    if (!std::isfinite(a) || !std::isfinite(b) || onOneBaseLine(left, right)) return false;
     const WzDocxRunText* small = a < b ? left : right;
     const WzDocxRunText* large = a < b ? right : left;
     const float smaller = std::min(a, b);
     const float larger = std::max(a, b);
     const float rise = large->yBase() - small->yBase();  // display y grows downwards
-    if (!(std::fabs(rise) > std::max(1.0f, 0.25f * smaller))) return false;
     const bool scriptSize = smaller <= 0.85f * larger;
     const bool scriptShift = rise > 0 ? rise <= 0.55f * larger : -rise <= 0.35f * larger;
     const bool touching = gap >= -std::max(0.5f, 0.1f * smaller);
-    return !(scriptSize && scriptShift && touching);
+    const bool based = small == right || (before != nullptr && onOneBaseLine(before, right));
+    return !(scriptSize && scriptShift && touching && based);
 }
 
 // Shares the gap of an overlap that was folded into `left` among the run
@@ -350,6 +358,7 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
         if (line == nullptr || line->runTextArray == nullptr || line->runTextArray->count == 0) continue;
         WzArray* runs = line->runTextArray;
         WzDocxRunText* left = textRunAt(runs, 0);
+        WzDocxRunText* beforeLeft = nullptr;  // the run written before `left`
         if (left == nullptr) continue;
         WzArray* group = new WzArray();
         WzArray* folded = new WzArray();
@@ -398,6 +407,7 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
                     addSpacing(after, after->insideSpacing);
                     lineText->appendString(after->text);
                     group->addObject(after);
+                    beforeLeft = nullptr;
                     left = after;
                     ++j;
                 }
@@ -415,7 +425,7 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
             // A blank the page drew between the two makes the gap a word
             // space, however narrow the spacings made it.
             const bool wordSpace = left->blankBehind && d > 0 && !left->endsWithBlank && !right->startsWithBlank;
-            const bool apart = standApart(left, right, d);
+            const bool apart = standApart(beforeLeft, left, right, d);
 
             bool accept = true;
             if (d < -0.75 * left->textWidth && !apart) {
@@ -477,6 +487,7 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
             }
             if (accept) {
                 group->addObject(right);
+                beforeLeft = left;
                 left = right;
             }
             ++j;

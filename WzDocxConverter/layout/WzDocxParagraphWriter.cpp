@@ -15,6 +15,7 @@
 #include "WzDocxRunPict.h"
 #include "WzDocxRunTab.h"
 #include "WzDocxRunText.h"
+#include "WzDocxRunTextPath.h"
 #include "WzDocxRunTextLine.h"
 #include "WzDocxTable.h"
 #include "WzDocxUtilities.h"
@@ -426,16 +427,27 @@ void WzDocxParagraph::writeWithTextWriter(WzTextFileWriter* writer, bool inTable
     // The rows of a grid without rules made one paragraph keep a line each;
     // the lines of running text make one.
     const bool rows = !inTable && areGridRows(writeRunArray);
+    // A text path (a label set at a slant) is a word of its own: a blank
+    // parts it from the text or the path written just before it on the line.
+    bool lineStarted = false;
+    bool afterPath = false;
     for (int64_t i = 0; i < n; ++i) {
         WzArray* group = groupAt(writeRunArray, i);
         if (group == nullptr) continue;
         if (rows && i > 0) {
             writer->writeLinebreak();
             indent(false);
+            lineStarted = false;
+            afterPath = false;
         }
         for (int64_t j = 0; j < group->count; ++j) {
             auto* run = WzCast<WzDocxObject>(group->objectAtIndex(static_cast<int>(j)));
-            if (run != nullptr && !isTableRun(run)) run->writeWithTextWriter(writer, inTable);
+            if (run == nullptr || isTableRun(run)) continue;
+            const bool path = WzCast<WzDocxRunTextPath>(run) != nullptr;
+            if (lineStarted && (path || afterPath)) writer->writeCharacters(" ");
+            run->writeWithTextWriter(writer, inTable);
+            lineStarted = true;
+            afterPath = path;
         }
     }
     forEachWriteRun(writeRunArray, [&](WzDocxObject* run) {

@@ -16,6 +16,7 @@
 #include "WzDocxRunPict.h"
 #include "WzDocxRunTab.h"
 #include "WzDocxRunTextLine.h"
+#include "WzDocxRunTextPath.h"
 #include "WzDocxTable.h"
 #include "WzDocxUtilities.h"
 #include "WzGarbager.h"
@@ -417,31 +418,38 @@ TEST_F(ParagraphTest, AnOverlappingRunInAnotherStyleKeepsItsPlaceWithTheGapAsSpa
 
 TEST_F(ParagraphTest, RunsOnOtherBaseLinesAreOneWordOnlyAsAScriptWithItsBase) {
     // Two runs the line took in together: the right one's left edge, base
-    // line and size; the left one is "ab" from 0 to 20 on 100 at size 10.
+    // line and size; the left one is "ab" from 0 to 20 on 100 at size 10,
+    // after a run "H" on the right one's base line when `based`.
     struct Case {
         const char* name;
         float rightLeft, rightBase, rightSize;
+        bool based;
         const char* want;
     } cases[] = {
-        {"stacked label under it", 1, 107, 10, "ab cd"},
-        {"stacked label over it", 2, 93, 10, "ab cd"},
-        {"smaller label lower than a subscript", 20, 104, 7, "ab cd"},
-        {"smaller label higher than a superscript", 20, 94, 5, "ab cd"},
-        {"larger label lower than its own subscript", 20, 94, 14, "ab cd"},
-        {"larger text after a subscript", 20, 96, 14, "abcd"},
-        {"label beside at another height, touching", 20, 97, 10, "ab cd"},
-        {"label a little smaller at another height", 20.2f, 97, 9, "ab cd"},
-        {"superscript", 20, 96, 7, "abcd"},
-        {"subscript tucked under an italic letter", 19.5f, 102, 7, "abcd"},
-        {"letter lowered by a fifth of the size", 18.5f, 102, 10, "abcd"},
-        {"same base line, close", 20.5f, 100, 10, "abcd"},
+        {"stacked label under it", 1, 107, 10, false, "ab cd"},
+        {"stacked label over it", 2, 93, 10, false, "ab cd"},
+        {"smaller label lower than a subscript", 20, 104, 7, false, "ab cd"},
+        {"smaller label higher than a superscript", 20, 94, 5, false, "ab cd"},
+        {"larger label lower than its own subscript", 20, 94, 14, false, "ab cd"},
+        {"label beside at another height, touching", 20, 97, 10, false, "ab cd"},
+        {"label a little smaller at another height", 20.2f, 97, 9, false, "ab cd"},
+        {"larger label after a smaller one, as a mark before a name", 20, 96, 14, false, "ab cd"},
+        {"larger text after its base's subscript", 20, 96, 14, true, "Habcd"},
+        {"superscript", 20, 96, 7, false, "abcd"},
+        {"subscript tucked under an italic letter", 19.5f, 102, 7, false, "abcd"},
+        {"letter lowered by a fifth of the size", 18.5f, 102, 10, false, "abcd"},
+        {"same base line, close", 20.5f, 100, 10, false, "abcd"},
     };
     for (const Case& c : cases) {
-        WzDocxRunText* left = newBlankRun({"ab", 0, 20, 100, 0, 0, 10, 10}, 2.5f);
+        std::vector<WzDocxRunText*> runs;
+        if (c.based) runs.push_back(newBlankRun({"H", -10, 0, c.rightBase, 0, 0, c.rightSize, c.rightSize}, 2.5f));
+        WzDocxRunText* left = newBlankRun({"ab", 0, 20, 100, 1, 1, 10, 10}, 2.5f);
         WzDocxRunText* right = newBlankRun(
             {"cd", c.rightLeft, c.rightLeft + 2 * c.rightSize, c.rightBase, 5, 5, c.rightSize, c.rightSize}, 2.5f);
         right->rProperty.bold = true;  // never folded into its neighbour as an overprint
-        WzDocxParagraph* paragraph = newParagraph({newLine({left, right})}, 0, 24, 0);
+        runs.push_back(left);
+        runs.push_back(right);
+        WzDocxParagraph* paragraph = newParagraph({newLine(runs)}, 0, 24, 0);
         EXPECT_STREQ(paragraph->paragraphText->UTF8String(), c.want) << c.name;
         // The blank's spacing keeps the right run where the page has it.
         if (std::string(c.want) == "ab cd") {
@@ -899,6 +907,42 @@ TEST_F(ParagraphTest, TextOutputStartsEveryParagraphWithTextOnItsOwnLine) {
     small->release();
     empty->release();
     indented->release();
+}
+
+// Labels set at a slant are text paths, written between brackets; each is a
+// word of its own, never glued to the text or the label before it.
+TEST_F(ParagraphTest, TextOutputPartsTextPathsFromTheirNeighbours) {
+    auto path = [](const char* text) {
+        WzDocxRunTextPath* run = new WzDocxRunTextPath();
+        run->text->release();
+        run->text = WzString::InitWithChars(text);
+        return run;
+    };
+    auto word = [](const char* text) { return newRun({text, 0, 30, 100, 0, 0, 10, 10}); };
+    struct Case {
+        const char* name;
+        std::vector<WzDocxRun*> runs;
+        const char* want;
+    };
+    Case cases[] = {
+        {"text then labels", {word("prose."), path("0"), path("0.2"), path("1")}, "\nprose. [0] [0.2] [1]"},
+        {"labels then text", {path("45"), word("north")}, "\n[45] north"},
+        {"text only", {word("ab"), word("cd")}, "\nabcd"},
+    };
+    for (Case& c : cases) {
+        WzDocxParagraph* paragraph = new WzDocxParagraph();
+        WzArray* group = new WzArray();
+        for (WzDocxRun* run : c.runs) {
+            group->addObject(run);
+            run->release();
+        }
+        paragraph->writeRunArray->addObject(group);
+        group->release();
+        paragraph->paragraphText->appendChars("x");
+        std::string text = CaptureDocxText([&](WzTextFileWriter* w) { paragraph->writeWithTextWriter(w, false); });
+        EXPECT_EQ(text, c.want) << c.name;
+        paragraph->release();
+    }
 }
 
 // A paragraph made of the rows of a grid without rules (a name and its
