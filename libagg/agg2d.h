@@ -328,6 +328,9 @@ public:
     void setFillColorRadialGradient(double x, double y, double r);
     // A ring: c1 within radius r0 of (x, y), c2 from r1 out, spread between.
     void setFillColorRadialGradient(double x, double y, double r0, double r1, Color c1, Color c2);
+    // Replaces the colours of the fill gradient set last, entry by entry
+    // from the start of its axis (or ring) to the end, keeping its place.
+    void setFillGradientColours(const Color (&colours)[256]);
     // Adds the outline of the whole buffer, in world coordinates, to the
     // path (nothing when the transform has no inverse).
     void addBufferBox();

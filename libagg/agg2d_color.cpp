@@ -210,6 +210,12 @@ void Agg2D::setFillColorRadialGradient(double x, double y, double r0, double r1,
     m_fillGradientD1 = std::max(0.0, std::min(worldToScreen(r0), m_fillGradientD2));
 }
 
+void Agg2D::setFillGradientColours(const Color (&colours)[256])
+{
+    for (unsigned i = 0; i < 256; ++i)
+        m_fillGradient[i] = LinearColor(colours[i]);
+}
+
 void Agg2D::addBufferBox()
 {
     agg::trans_affine inverse = m_transform;

@@ -72,6 +72,41 @@ Agg2D::Color canvasColour(GfxColorSpace *space, const GfxColor &colour)
     return Agg2D::Color(byte(rgb.r), byte(rgb.g), byte(rgb.b), 255);
 }
 
+// The canvas's gradient table of a shading whose function is no straight
+// run between its ends (a stitching function through a third colour, a
+// curve): entry i holds the colour where a two-colour table would hold the
+// mix of its ends (entry 0 the start, 1 to 255 the run to the end), the end
+// first when `reversed`. False when every entry is within two levels of
+// that mix: the two ends paint the shading as well, as before.
+bool sampledTable(GfxShading *shading, GfxColorSpace *space, Agg2D::Color start, Agg2D::Color end, bool reversed, Agg2D::Color (&table)[256])
+{
+    std::vector<GfxColor> samples;
+    if (!space || !XPDFSampleShading(shading, 255, &samples)) {
+        return false;
+    }
+    bool straight = true;
+    for (int i = 0; i < 256; ++i) {
+        const int step = std::max(0, i - 1);
+        const Agg2D::Color colour = canvasColour(space, samples[static_cast<size_t>(reversed ? 254 - step : step)]);
+        const Agg2D::Color mix = start.gradient(end, step / 254.0);
+        straight = straight && std::abs(colour.r - mix.r) <= 2 && std::abs(colour.g - mix.g) <= 2 && std::abs(colour.b - mix.b) <= 2;
+        table[i] = colour;
+    }
+    return !straight;
+}
+
+// The table's colours as text, for the key of what painting reads.
+std::string tableKey(const Agg2D::Color (&table)[256])
+{
+    std::string text = " table ";
+    char hex[8];
+    for (const Agg2D::Color &colour : table) {
+        std::snprintf(hex, sizeof hex, "%02x%02x%02x", colour.r, colour.g, colour.b);
+        text += hex;
+    }
+    return text;
+}
+
 // A radial shading as one ring around the centre of its end circle: the
 // start colour within the inner radius, the end colour from the outer one
 // out, spread between.  Circles of one centre are painted as they are;
@@ -87,6 +122,8 @@ struct RadialRing {
     Agg2D::Color outerColour;
     bool innerExtends = false;  // paint within the inner circle
     bool outerExtends = false;  // paint beyond the outer circle
+    bool shrinking = false;     // the start circle is the outer one
+    GfxColorSpace *space = nullptr;
 };
 
 bool radialRing(GfxShading *shading, RadialRing *ring)
@@ -118,6 +155,8 @@ bool radialRing(GfxShading *shading, RadialRing *ring)
     ring->outerColour = growing ? end : start;
     ring->innerExtends = growing ? radial.extendStart : radial.extendEnd;
     ring->outerExtends = growing ? radial.extendEnd : radial.extendStart;
+    ring->shrinking = !growing;
+    ring->space = radial.space;
     return true;
 }
 
@@ -131,7 +170,8 @@ std::string paintedShadingKey(GfxShading *shading)
         char text[200];
         std::snprintf(text, sizeof text, "radial %a %a %a %a %u %u %u %u %u %u %d %d", ring.x, ring.y, ring.inner, ring.outer, ring.innerColour.r, ring.innerColour.g,
                       ring.innerColour.b, ring.outerColour.r, ring.outerColour.g, ring.outerColour.b, ring.innerExtends ? 1 : 0, ring.outerExtends ? 1 : 0);
-        return text;
+        Agg2D::Color table[256];
+        return sampledTable(shading, ring.space, ring.innerColour, ring.outerColour, ring.shrinking, table) ? text + tableKey(table) : std::string(text);
     }
     GfxAxialShading *axialShading = XPDFAxialShading(shading);
     XPDFAxialShadingValues axial;
@@ -145,7 +185,8 @@ std::string paintedShadingKey(GfxShading *shading)
     const Agg2D::Color end = canvasColour(axial.space, axial.end);
     char text[160];
     std::snprintf(text, sizeof text, "axial %a %a %a %a %u %u %u %u %u %u", axial.x0, axial.y0, axial.x1, axial.y1, start.r, start.g, start.b, end.r, end.g, end.b);
-    return text;
+    Agg2D::Color table[256];
+    return sampledTable(shading, axial.space, start, end, false, table) ? text + tableKey(table) : std::string(text);
 }
 
 } // namespace
@@ -159,8 +200,13 @@ void DrawShading_AxialShFill(Agg2D &canvas, GfxPath *, GfxAxialShading *shading,
     if (!(std::fabs(axial.x1 - axial.x0) >= kMinAxis) && !(std::fabs(axial.y1 - axial.y0) >= kMinAxis)) {
         return;
     }
-    // Only the two ends of the domain are evaluated; Extend is not read.
-    canvas.setFillColorLinearGradient(axial.x0, axial.y0, axial.x1, axial.y1, canvasColour(axial.space, axial.start), canvasColour(axial.space, axial.end), 1.0);
+    // Extend is not read.
+    const Agg2D::Color start = canvasColour(axial.space, axial.start), end = canvasColour(axial.space, axial.end);
+    canvas.setFillColorLinearGradient(axial.x0, axial.y0, axial.x1, axial.y1, start, end, 1.0);
+    Agg2D::Color table[256];
+    if (sampledTable(shading, axial.space, start, end, false, table)) {
+        canvas.setFillGradientColours(table);
+    }
     canvas.drawGradient(Agg2D::PointD(axial.x0, axial.y0), Agg2D::PointD(axial.x1, axial.y1), Agg2D::GradientDrawDefault, Agg2D::FillOnly, false);
 }
 
@@ -178,6 +224,10 @@ void DrawShading(Agg2D &canvas, GfxPath *path, GfxShading *shading, WzTransform 
         // extends beyond it; without the inner circle when it does not
         // extend within it.
         canvas.setFillColorRadialGradient(ring.x, ring.y, ring.inner, ring.outer, ring.innerColour, ring.outerColour);
+        Agg2D::Color table[256];
+        if (sampledTable(shading, ring.space, ring.innerColour, ring.outerColour, ring.shrinking, table)) {
+            canvas.setFillGradientColours(table);
+        }
         canvas.resetPath();
         if (ring.outerExtends) {
             canvas.addBufferBox();

@@ -11,6 +11,23 @@ void readEnds(GfxUnivariateShading *shading, XPDFShadingEnds *out)
 
 } // namespace
 
+bool XPDFSampleShading(GfxShading *shading, int count, std::vector<GfxColor> *colours)
+{
+    colours->clear();
+    if (!shading || (shading->getType() != 2 && shading->getType() != 3) || count < 2) {
+        return false;
+    }
+    auto *univariate = static_cast<GfxUnivariateShading *>(shading);
+    const double t0 = univariate->getDomain0(), t1 = univariate->getDomain1();
+    colours->resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        GfxColor colour = {};
+        univariate->getColor(t0 + (t1 - t0) * i / (count - 1), &colour);
+        (*colours)[static_cast<size_t>(i)] = colour;
+    }
+    return true;
+}
+
 GfxAxialShading *XPDFAxialShading(GfxShading *shading)
 {
     return shading && shading->getType() == 2 ? static_cast<GfxAxialShading *>(shading) : nullptr;

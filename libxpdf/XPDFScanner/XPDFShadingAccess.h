@@ -9,6 +9,8 @@
 
 #include <GfxState.h>
 
+#include <vector>
+
 // The colours at the two ends of a shading's domain, in its colour space.
 struct XPDFShadingEnds {
     GfxColor start = {};
@@ -36,6 +38,11 @@ struct XPDFRadialShadingValues : XPDFShadingEnds {
     bool extendStart = false;  // Extend: paint on beyond the start circle
     bool extendEnd = false;    // and beyond the end circle
 };
+
+// The colours of an axial or radial shading at `count` points spread evenly
+// over its domain, from its start to its end; false (and none) for another
+// kind or fewer than two points.
+bool XPDFSampleShading(GfxShading *shading, int count, std::vector<GfxColor> *colours);
 
 // The shading as an axial one (type 2); null for another kind.
 GfxAxialShading *XPDFAxialShading(GfxShading *shading);

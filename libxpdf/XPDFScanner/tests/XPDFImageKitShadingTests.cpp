@@ -48,6 +48,13 @@ std::string axial(const std::string &coords)
     return "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [" + coords + "] " + kRedToBlue + " >>";
 }
 
+// A function through a third colour halfway: two straight runs stitched.
+std::string throughMiddle(const char *start, const char *middle, const char *end)
+{
+    return std::string("/Function << /FunctionType 3 /Domain [0 1] /Bounds [0.5] /Encode [0 1 0 1] /Functions [") + "<< /FunctionType 2 /Domain [0 1] /C0 [" + start +
+           "] /C1 [" + middle + "] /N 1 >> << /FunctionType 2 /Domain [0 1] /C0 [" + middle + "] /C1 [" + end + "] /N 1 >>] >>";
+}
+
 // Autoreleased list of rectangle clip paths (PDF page coordinates, y up).
 WzArray *clips(const std::vector<WzRect> &rects)
 {
@@ -330,6 +337,48 @@ TEST_F(ShadingTest, RadialShadingsArePaintedAsRings)
     }
 }
 
+// A shading's function is painted along its whole domain, not from its two
+// ends alone: a run from red through green to blue is green halfway (not
+// purple), a ball shading from white through blue to black is blue halfway
+// out (not grey).
+TEST_F(ShadingTest, FunctionsThroughAThirdColourShowIt)
+{
+    struct Probe {
+        int x;
+        int y;
+        Rgba colour;
+        int tolerance;
+    };
+    struct Case {
+        const char *what;
+        std::string dict;
+        std::vector<WzRect> clip;
+        std::vector<Probe> probes;  // page points, y down from the top
+    } cases[] = {
+        {"axial", "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] " + throughMiddle("1 0 0", "0 1 0", "0 0 1") + " >>", {{{0, 0}, {100, 50}}},
+         {{0, 175, kRed, 3}, {50, 175, kGreen, 8}, {99, 175, kBlue, 6}}},
+        {"ball", "<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [50 150 0 50 150 40] " + throughMiddle("1 1 1", "0 0 1", "0 0 0") + " >>", {},
+         {{50, 50, {255, 255, 255, 255}, 16}, {50, 30, kBlue, 16}, {50, 11, {0, 0, 0, 255}, 24}}},
+        {"shrinking ball", "<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [50 150 40 50 150 0] " + throughMiddle("0 0 0", "0 0 1", "1 1 1") + " >>", {},
+         {{50, 50, {255, 255, 255, 255}, 16}, {50, 30, kBlue, 16}, {50, 11, {0, 0, 0, 255}, 24}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ParsedShading shading(c.dict);
+        ASSERT_NE(shading.get(), nullptr);
+        WzString *path = draw(shading.get(), c.clip.empty() ? nullptr : clips(c.clip));
+        ASSERT_NE(path, nullptr);
+        scannertest::Picture p = load(path->UTF8String());
+        for (const Probe &probe : c.probes) {
+            const int x = probe.x - static_cast<int>(rect_.origin.x), y = probe.y - static_cast<int>(rect_.origin.y);
+            ASSERT_TRUE(x >= 0 && y >= 0 && x < p.width && y < p.height) << probe.x << "," << probe.y;
+            const Rgba seen = pixel(p, x, y);
+            EXPECT_TRUE(near(seen, probe.colour, probe.tolerance))
+                << probe.x << "," << probe.y << ": " << seen[0] << " " << seen[1] << " " << seen[2] << " " << seen[3];
+        }
+    }
+}
+
 // No picture, and no file, for what cannot be drawn: a singular transform
 // (the shading would collapse onto a line), a clip outside the page, a
 // canvas out of reach.
@@ -372,6 +421,7 @@ TEST_F(ShadingTest, CachedShadingsEqualFreshOnes)
     ParsedShading longer(axial("0 0 150 0"));
     ParsedShading greenToBlue("<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [0 1 0] /C1 [0 0 1] /N 1 >> >>");
     ParsedShading radial("<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [50 50 0 50 50 40] " + std::string(kRedToBlue) + " >>");
+    ParsedShading throughGreen("<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] " + throughMiddle("1 0 0", "0 1 0", "0 0 1") + " >>");
     ASSERT_NE(redToBlue.get(), nullptr);
     ASSERT_NE(radial.get(), nullptr);
 
@@ -406,6 +456,7 @@ TEST_F(ShadingTest, CachedShadingsEqualFreshOnes)
         {"transform", redToBlue.get(), {{{0, 0}, {100, 50}}}, WzTransformMakeTranslation(10, 0), "Sh1"},
         {"key", redToBlue.get(), {{{0, 0}, {100, 50}}}, WzTransformIdentity, "Sh2"},
         {"kind", radial.get(), {{{0, 0}, {100, 50}}}, WzTransformIdentity, "Sh1"},
+        {"colours between the ends", throughGreen.get(), {{{0, 0}, {100, 50}}}, WzTransformIdentity, "Sh1"},
     };
     for (const Case &c : changed) {
         SCOPED_TRACE(c.what);
