@@ -353,19 +353,22 @@ void XPDFGfx::display(Object* contents, bool /*topLevel*/, Ref source)
     const auto known = mayRepeat ? plainVerdicts_.find(source) : plainVerdicts_.end();
     const bool knownPlain = known != plainVerdicts_.end() && known->second;
     const bool knownNotPlain = known != plainVerdicts_.end() && !known->second;
-    XPDFPlainContent plain(xref_);
+    XPDFPlainContent plain(xref_, takeContentRoom());
     bool isPlain = false;
     if (!knownNotPlain) {
         contentChecks_ += knownPlain ? 0 : 1;
         isPlain = plain.load(contents, allowed, knownPlain);
-        if (mayRepeat && !knownPlain) plainVerdicts_[source] = isPlain;
+        // Content cut short was checked only up to where it was cut.
+        if (mayRepeat && !knownPlain && (!isPlain || !plain.cut())) plainVerdicts_[source] = isPlain;
     }
     readingLeft_ = nullptr;
     if (isPlain) {
-        pageContentLeft_ -= std::min(plain.size(), pageContentLeft_);
+        // Cut short, it takes what the core's parser would have taken.
+        pageContentLeft_ -= std::min(plain.cut() ? allowed : plain.size(), pageContentLeft_);
         parser_ = nullptr;
         plain_ = &plain;
         go(plain);
+        if (plain.cut()) noteContentCut(bound);
     } else {
         size_t left = allowed;
         bool cut = false;
@@ -380,6 +383,7 @@ void XPDFGfx::display(Object* contents, bool /*topLevel*/, Ref source)
         readingLeft_ = nullptr;
         if (cut) noteContentCut(bound);
     }
+    contentRooms_.push_back(plain.takeRoom());
     parser_ = enclosing;
     plain_ = enclosingPlain;
     readingLeft_ = enclosingLeft;
@@ -388,6 +392,14 @@ void XPDFGfx::display(Object* contents, bool /*topLevel*/, Ref source)
         *readingLeft_ = std::min(*readingLeft_, pageContentLeft_);
         readingSettled_ = *readingLeft_;
     }
+}
+
+std::string XPDFGfx::takeContentRoom()
+{
+    if (contentRooms_.empty()) return std::string();
+    std::string room = std::move(contentRooms_.back());
+    contentRooms_.pop_back();
+    return room;
 }
 
 void XPDFGfx::settleReading()
@@ -547,6 +559,8 @@ void XPDFGfx::go(Source& source)
         }
     }
 
+    // A q left open at the end stays open, as in the content.
+    settleSaves();
     const int numArgs = args.size();
     if (numArgs > 0) {
         XPDFErrorReporter::report(errSyntaxError, position(), "Leftover args in content stream");
@@ -560,6 +574,7 @@ void XPDFGfx::go(Source& source)
 void XPDFGfx::execOp(const char* name, Object args[], int numArgs)
 {
     const OperatorEntry* op = findOperator(name);
+    if (deferredSaves_ > 0 && !(op && (op->handler == &XPDFGfx::opSave || op->handler == &XPDFGfx::opRestore))) settleSaves();
     if (!op) {
         if (ignoreUndef_ == 0) XPDFErrorReporter::report(errSyntaxError, position(), "Unknown operator '{0:s}'", name);
         return;
@@ -601,6 +616,11 @@ void XPDFGfx::saveState()
 void XPDFGfx::restoreState()
 {
     state_->restore();
+}
+
+void XPDFGfx::settleSaves()
+{
+    for (; deferredSaves_ > 0; --deferredSaves_) saveState();
 }
 
 std::unique_ptr<XPDFGfxState> XPDFGfx::saveStateStack()

@@ -113,6 +113,9 @@ public:
     // q and Q.
     void saveState();
     void restoreState();
+    // Carries out the q operators deferred so far, before anything that may
+    // read or change the state.
+    void settleSaves();
     // The stronger save around forms, patterns and shading fills: the state
     // in force is set aside and a copy of it becomes current; restoring drops
     // the copy with every level pushed on it since, so an unbalanced q inside
@@ -326,8 +329,16 @@ private:
     int excessMarkedContent_ = 0;
     size_t glyphTextShown_ = 0;  // glyph events that carried a Unicode value
     int excessSaves_ = 0;
+    // q operators not yet carried out: a save copies the whole state, and
+    // most of the time nothing changes it before its Q (see settleSaves).
+    int deferredSaves_ = 0;
     Parser* parser_ = nullptr;
     const XPDFPlainContent* plain_ = nullptr;  // the content read in memory, instead of parser_
+    // Buffers of content read in memory before, one for each reading that
+    // may be going on at once (forms within forms): the next reading reads
+    // into one of them.
+    std::vector<std::string> contentRooms_;
+    std::string takeContentRoom();
     // Content the page may still run; the bytes the core's parser may still
     // read of the content it reads (null when none), and that count when the
     // page's budget last took what it had read.

@@ -20,20 +20,26 @@ void XPDFGfx::opSave(Object /*args*/[], int /*numArgs*/)
     // Every level is a full copy of the state, so a run of q would turn a
     // few bytes of content into a great deal of memory.  Past the limit a q
     // is only counted, and its Q only uncounts it, so that q and Q still pair.
-    if (state_->saveDepth() >= kMaxSaveDepth) {
+    if (state_->saveDepth() + deferredSaves_ >= kMaxSaveDepth) {
         if (excessSaves_ == 0) {
             XPDFErrorReporter::report(errSyntaxError, position(), "Graphics states nested too deep");
         }
         if (excessSaves_ < 2147483647) ++excessSaves_;
         return;
     }
-    saveState();
+    // Carried out only when another operator comes before its Q: a Q that
+    // follows at once (q Q, or q q Q Q) leaves the state as it was.
+    ++deferredSaves_;
 }
 
 void XPDFGfx::opRestore(Object /*args*/[], int /*numArgs*/)
 {
     if (excessSaves_ > 0) {
         --excessSaves_;
+        return;
+    }
+    if (deferredSaves_ > 0) {
+        --deferredSaves_;
         return;
     }
     restoreState();

@@ -5,6 +5,7 @@
 #include <Stream.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -15,7 +16,10 @@ constexpr size_t kMaxNameLength = 120;
 constexpr size_t kMaxOperatorLength = XPDFPlainContent::kMaxOperatorText;
 
 // Byte classes, looked up once per byte: the tokenizer reads every byte of
-// the content twice (checking it, then making the objects).
+// the content twice (checking it, then making the objects).  The lookups
+// (and the tokenizer's helpers below) are inlined even in a build without
+// optimisation, where a call per byte would make content of a few
+// megabytes take seconds.
 enum ByteClass : unsigned char {
     kBlank = 1,      // space, tab, line feed, carriage return
     kDelimiter = 2,  // ( ) < > [ ] { } / %
@@ -37,27 +41,27 @@ struct ByteClasses {
 };
 constexpr ByteClasses kClasses;
 
-bool isBlank(unsigned char c)
+[[gnu::always_inline]] inline bool isBlank(unsigned char c)
 {
     return kClasses.of[c] & kBlank;
 }
 
-bool isDelimiter(unsigned char c)
+[[gnu::always_inline]] inline bool isDelimiter(unsigned char c)
 {
     return kClasses.of[c] & kDelimiter;
 }
 
-bool isDigit(unsigned char c)
+[[gnu::always_inline]] inline bool isDigit(unsigned char c)
 {
     return kClasses.of[c] & kDigit;
 }
 
-bool isOctal(unsigned char c)
+[[gnu::always_inline]] inline bool isOctal(unsigned char c)
 {
     return c >= '0' && c <= '7';
 }
 
-bool isOperatorByte(unsigned char c)
+[[gnu::always_inline]] inline bool isOperatorByte(unsigned char c)
 {
     return kClasses.of[c] & kOperator;
 }
@@ -85,6 +89,7 @@ bool XPDFPlainContent::load(Object* contents, size_t limit, bool knownPlain)
     checkedTo_ = 0;
     checkedInArray_ = false;
     checkedBytes_ = 0;
+    cut_ = false;
     if (!contents) return false;
     const size_t most = std::min(limit, kMaxBytes);
     const int count = contents->isArray() ? contents->arrayGetLength() : 1;
@@ -95,41 +100,46 @@ bool XPDFPlainContent::load(Object* contents, size_t limit, bool knownPlain)
     // the next comes only once as many bytes again have come: each byte is
     // then looked at a few times at most, however long the token.
     size_t nextLook = 4096;
-    for (int i = 0; i < count; ++i) {
+    size_t streamBytes = 0;  // the streams' own bytes, without the line ends put after them
+    for (int i = 0; i < count && !cut_; ++i) {
         Object element = contents->isArray() ? contents->arrayGet(i) : Object();
         Object* stream = contents->isArray() ? &element : contents;
         if (!stream->isStream()) return false;
         Stream* str = stream->getStream();
         str->reset();
         int n = 0;
-        bool tooLarge = false;
+        bool notPlain = false;
         while ((n = str->doGetChars(sizeof buffer, buffer)) > 0) {
-            if (bytes_.size() + static_cast<size_t>(n) > most) {
-                tooLarge = true;
-                break;
+            // Past the limit the content ends, as though the stream ended
+            // there: the core's parser reading it through the same limit
+            // meets the end of its stream at the very same byte.
+            size_t take = static_cast<size_t>(n);
+            if (take > most - streamBytes) {
+                take = most - streamBytes;
+                cut_ = true;
             }
-            bytes_.insert(bytes_.end(), buffer, buffer + n);
+            streamBytes += take;
+            bytes_.append(reinterpret_cast<const char*>(buffer), take);
+            if (cut_) break;
             if (!knownPlain && bytes_.size() >= nextLook) {
                 if (!plain(false)) {
-                    tooLarge = true;
+                    notPlain = true;
                     break;
                 }
                 nextLook = bytes_.size() + std::max<size_t>(4096, bytes_.size() - checkedTo_);
             }
         }
         str->close();
-        if (tooLarge) {  // or not plain
+        if (notPlain) {
             bytes_.clear();
             return false;
         }
         // The core's parser ends a token at the end of each stream.
         bytes_.push_back('\n');
     }
-    if (bytes_.size() > most) {
-        bytes_.clear();
-        return false;
-    }
-    return knownPlain || plain(true);
+    // A stream drawn again may be cut elsewhere than the first time: its
+    // end is then checked again.
+    return (knownPlain && !cut_) || plain(true);
 }
 
 bool XPDFPlainContent::loadBytes(const char* bytes, size_t size)
@@ -138,6 +148,7 @@ bool XPDFPlainContent::loadBytes(const char* bytes, size_t size)
     checkedTo_ = 0;
     checkedInArray_ = false;
     checkedBytes_ = 0;
+    cut_ = false;
     if (size > kMaxBytes) {
         bytes_.clear();
         return false;
@@ -197,20 +208,24 @@ bool XPDFPlainContent::plain(bool complete)
 XPDFPlainContent::Token XPDFPlainContent::next(size_t& position) const
 {
     // In locals, which the compiler keeps in registers: stores of the
-    // token's fields could otherwise be the vector's or the position's.
+    // token's fields could otherwise be the string's or the position's.
     const size_t size = bytes_.size();
     const unsigned char* const data = reinterpret_cast<const unsigned char*>(bytes_.data());
     size_t pos = position;
-    const auto at = [data](size_t i) { return data[i]; };
+    const auto at = [data](size_t i) __attribute__((always_inline)) { return data[i]; };
     // A number or an operator must end where the core's parser ends it too.
-    const auto endsHere = [&](size_t i) { return i >= size || isBlank(at(i)) || isDelimiter(at(i)); };
+    const auto endsHere = [&](size_t i) __attribute__((always_inline)) { return i >= size || isBlank(at(i)) || isDelimiter(at(i)); };
     Token token;
-    const auto done = [&]() {
+    const auto done = [&]() __attribute__((always_inline)) {
         position = pos;
         return token;
     };
     // A long run of spaces (padding) is passed eight at a time.
-    while (size - pos >= 8 && std::memcmp(data + pos, "        ", 8) == 0) pos += 8;
+    constexpr uint64_t kEightSpaces = 0x2020202020202020ull;
+    for (uint64_t eight = 0; size - pos >= 8; pos += 8) {
+        std::memcpy(&eight, data + pos, 8);
+        if (eight != kEightSpaces) break;
+    }
     while (pos < size && isBlank(at(pos))) ++pos;
     if (pos >= size) return done();
     const unsigned char c = at(pos);

@@ -4,7 +4,8 @@
 #include <Object.h>
 
 #include <cstddef>
-#include <vector>
+#include <string>
+#include <utility>
 
 class GooString;
 class XRef;
@@ -26,22 +27,32 @@ class XRef;
 // strings; all between blanks, tabs and line ends, a number or an operator
 // ending at a blank or a delimiter.  Everything else (comments, hex
 // strings, dictionaries, inline images, references, bytes the core would
-// take as errors) is left to the core's parser, as is content of more than
-// kMaxBytes.  For content it takes, getObj() gives the objects the core's
-// parser gives, in the same order, then the end of the stream.
+// take as errors) is left to the core's parser.  Content past its limit (at
+// most kMaxBytes) is read up to the limit, as the core's parser reads it
+// through a count of the bytes it may take.  For content it takes, getObj()
+// gives the objects the core's parser gives, in the same order, then the
+// end of the stream.
 class XPDFPlainContent {
 public:
     static constexpr size_t kMaxBytes = size_t(16) << 20;
     // The longest operator taken.
     static constexpr size_t kMaxOperatorText = 100;
 
-    explicit XPDFPlainContent(XRef* xref) : xref_(xref) {}
+    // `room`: a buffer of an earlier reading to read into, so that content
+    // drawn again (a form, a glyph procedure) is not read into memory
+    // allocated afresh every time.
+    explicit XPDFPlainContent(XRef* xref, std::string room = std::string()) : xref_(xref), bytes_(std::move(room)) {}
+    // The buffer, for a later reading.
+    std::string takeRoom() { return std::move(bytes_); }
 
-    // Whether `contents` is plain content of at most `limit` bytes (and at
-    // most kMaxBytes); it is read either way (the core's parser resets the
+    // Whether the first `limit` bytes (at most kMaxBytes) of `contents` are
+    // plain content; it is read either way (the core's parser resets the
     // streams again).  With `knownPlain` the content was found plain before
-    // (the same stream drawn again): it is read without the check.
+    // (the same stream drawn again): it is read without the check, unless
+    // the limit cuts it.
     bool load(Object* contents, size_t limit = kMaxBytes, bool knownPlain = false);
+    // Whether the content went on past the limit of the last load().
+    bool cut() const { return cut_; }
     // The bytes the check has gone through so far, a byte looked at again
     // counted again: content however split and however long is checked in
     // time linear in its size.
@@ -80,12 +91,13 @@ private:
     bool plain(bool complete);
 
     XRef* xref_;
-    std::vector<char> bytes_;
+    std::string bytes_;  // appended and grown by memcpy, even in a build without optimisation
     char operator_[kMaxOperatorText + 1];
     size_t pos_ = 0;
     size_t checkedTo_ = 0;         // where the tokens not yet found plain start
     bool checkedInArray_ = false;  // whether an array is open there
     size_t checkedBytes_ = 0;
+    bool cut_ = false;
 };
 
 #endif

@@ -219,6 +219,41 @@ TEST(XPDFGfx, DeepNestingIsCountedNotKept)
     EXPECT_DOUBLE_EQ(page.state()->getLineWidth(), 1);
 }
 
+// A q is carried out only when something other than a Q comes before its
+// Q: a run of q Q copies no state, and what every operator, the end of the
+// content and a form see is what they saw when each q copied the state at
+// once (the run keeps a save of its own below the content's).
+TEST(XPDFGfx, SavesBeforeTheirRestoresChangeNothing)
+{
+    struct Case {
+        const char* content;
+        int depth;
+        double width;
+        std::vector<std::string> kinds;
+    };
+    const std::string form = xpdftest::streamBody("/Type /XObject /Subtype /Form /BBox [0 0 100 100]", "q Q q 4 w 0 0 m 1 1 l S");
+    const Case cases[] = {
+        {"q Q q Q 2 w", 1, 2, {}},
+        {"q q Q q Q Q", 1, 1, {}},
+        {"q q 3 w Q Q", 1, 1, {}},
+        {"q 3 w", 2, 3, {}},
+        {"q q Q", 2, 1, {}},
+        {"2 w q Q Q Q 5 w", 0, 5, {}},
+        {"q Q 0 0 m q Q 9 9 l q Q S", 1, 1, {"path"}},
+        {"q q /F Do Q Q", 1, 1, {"path"}},
+        {"q /F Do", 2, 1, {"path"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        PageRun page(c.content, "<< /XObject << /F 1 0 R >> >>", {form});
+        page.run();
+        EXPECT_EQ(page.gfx->state()->saveDepth(), c.depth);
+        EXPECT_DOUBLE_EQ(page.state()->getLineWidth(), c.width);
+        EXPECT_EQ(page.scanner.kinds(), c.kinds);
+        EXPECT_TRUE(page.capture.messages.empty());
+    }
+}
+
 TEST(XPDFGfx, CropBoxIsTheFirstClip)
 {
     PageRun page("");

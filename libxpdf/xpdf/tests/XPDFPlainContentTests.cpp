@@ -181,6 +181,60 @@ TEST(XPDFPlainContent, LongContentInPiecesAndArraysOfStreams)
     }
 }
 
+// Content past its limit is read up to the limit as the core's parser reads
+// the streams' first bytes up to it: cut inside a number or an operator,
+// within or after a piece, across an array of streams, to the byte; cut
+// inside a string, it is left to the core.  Content drawn again and found
+// plain before is checked again when the limit cuts it elsewhere.
+TEST(XPDFPlainContent, ContentPastItsLimitIsReadUpToIt)
+{
+    std::string cells;
+    for (int i = 0; i < 400; ++i) cells += "0.80 0.85 0.9 rg 21.00 " + std::to_string(1153 - i) + ".50 20.00 7.50 re f\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> streams;
+        size_t limit;
+        bool taken, cut;
+    };
+    const Case cases[] = {
+        {"within a number", {"0 0 m 10 10 l S"}, 8, true, true},
+        {"within an operator", {"0 0 m 10 10 l S BT ET"}, 18, true, true},
+        {"to the byte", {"0 0 m 10 10 l S"}, 15, true, false},
+        {"pieces read before", {cells}, 10000, true, true},
+        {"the second stream", {"0 0 m", " 10 10 l S q Q"}, 10, true, true},
+        {"the second stream's end", {"0 0 m", " 10 10 l S"}, 15, true, false},
+        {"between the streams", {"0 0 m", " 10 10 l S"}, 5, true, true},
+        {"nothing", {"0 0 m"}, 0, true, true},
+        {"within a string", {"BT (a long string) Tj ET"}, 10, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> objects;
+        std::string prefix;  // what the core's parser reads through the limit
+        size_t left = c.limit;
+        for (const std::string& stream : c.streams) {
+            objects.push_back(xpdftest::streamBody("", stream));
+            const size_t take = std::min(left, stream.size());
+            prefix += (prefix.empty() ? "" : "\n") + stream.substr(0, take);
+            left -= take;
+        }
+        xpdftest::TestDocument document(xpdftest::documentWith(objects));
+        ASSERT_NE(document.xref(), nullptr);
+        Object contents(new Array(document.xref()));
+        for (size_t i = 0; i < c.streams.size(); ++i) contents.arrayAdd(Object(Ref{static_cast<int>(4 + i), 0}));
+        for (const bool knownPlain : {false, true}) {
+            XPDFPlainContent plain(document.xref());
+            EXPECT_EQ(plain.load(&contents, c.limit, knownPlain), c.taken) << knownPlain;
+            EXPECT_EQ(plain.cut(), c.cut);
+            if (c.taken) {
+                Stream* memory = new MemStream(prefix.data(), 0, static_cast<Goffset>(prefix.size()), Object(objNull));
+                Object core(memory);
+                EXPECT_EQ(compareWithCore(plain, nullptr, &core), "");
+            }
+        }
+    }
+}
+
 // Content is checked in time linear in its size however it comes: a long
 // run of blanks, or a string, array or name still open where a piece ends,
 // is not gone through again at every piece, in one stream or in an array of
