@@ -90,6 +90,7 @@ public:
     // Scanner events: each keeps the state in force for the helpers above.
     void XPDFScannerDelegate_didScanFont(XPDFScanner *, XPDFGfxState *, XPDFFont *, float) override;
     void XPDFScannerDelegate_didScanText(XPDFScanner *, XPDFGfxState *, WzString *, WzSize) override;
+    bool XPDFScannerDelegate_keptTextLine(XPDFScanner *, XPDFGfxState *, double *, double *) override;
     void XPDFScannerDelegate_didScanImage(XPDFScanner *, XPDFGfxState *, XPDFXObjectImage *) override;
     void XPDFScannerDelegate_didScanPath(XPDFScanner *, XPDFGfxState *, WzPath *, bool, bool, bool) override;
     void XPDFScannerDelegate_didScanPathPattern(XPDFScanner *, XPDFGfxState *, WzPath *, bool, bool,

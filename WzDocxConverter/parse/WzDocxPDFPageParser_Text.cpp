@@ -134,6 +134,30 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanText(XPDFScanner *, XPDFGfx
     glyphInHand_.valid = false;
 }
 
+bool WzDocxPDFPageParser::XPDFScannerDelegate_keptTextLine(XPDFScanner *, XPDFGfxState *s, double *from, double *to)
+{
+    if (cancelled || !s || !currentPage) {
+        return false;
+    }
+    state = s;
+    GfxState *gs = s->state();
+    const XPDFStateExtension &extension = s->extension();
+    // What drops every glyph of the string, whatever its place (as the
+    // glyph's own event does).
+    const bool clippedAway = WzDocxPageEvents::ClippingPathCount(extension) > 0 &&
+                             (currentPageCropBox.size.width < 1 || currentPageCropBox.size.height < 1);
+    if (clippedAway || static_cast<float>(gs->getFillOpacity()) < WzDocxPageEvents::kMinOpacity ||
+        WzDocxPageEvents::IsInvisibleRenderMode(extension.scanRenderMode)) {
+        *from = INFINITY;
+        *to = -INFINITY;
+        return true;
+    }
+    // Then the glyphs whose frames miss the page.
+    const FontMetrics m = metricsOf(gs);
+    return WzDocxPageEvents::KeptTextLine(gs->getTextMat(), gs->getCTM(), currentPageTransform, gs->getLineY(), m.size,
+                                          m.ascent, m.descent, displayCropBox().size, from, to);
+}
+
 void WzDocxPDFPageParser::usingDocxMainText(WzString *glyph, WzSize offset)
 {
     if (!state || !currentPage) {

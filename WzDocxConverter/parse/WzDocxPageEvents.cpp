@@ -191,6 +191,102 @@ WzDocx_RPr WzDocxPageEvents::RunPropertyForGlyph(WzString* name, WzString* repla
 
 // ----- Paths ----------------------------------------------------------------
 
+namespace {
+
+// An affine map in double precision, row-vector convention as WzTransform.
+struct Affine {
+    double a, b, c, d, tx, ty;
+
+    // this, then `next`.
+    Affine then(const Affine& next) const
+    {
+        return {a * next.a + b * next.c, a * next.b + b * next.d, c * next.a + d * next.c, c * next.b + d * next.d,
+                tx * next.a + ty * next.c + next.tx, tx * next.b + ty * next.d + next.ty};
+    }
+    // Every entry's magnitude: composed, a bound on the sum of the
+    // magnitudes of the terms each entry of the composition adds up.
+    Affine magnitudes() const
+    {
+        return {std::fabs(a), std::fabs(b), std::fabs(c), std::fabs(d), std::fabs(tx), std::fabs(ty)};
+    }
+};
+
+Affine affineOf(const double m[6])
+{
+    return {m[0], m[1], m[2], m[3], m[4], m[5]};
+}
+
+// The line positions x at which the span [x * slope + base - half,
+// x * slope + base + half] is not clearly outside [0, extent], `weight`
+// bounding the magnitude of the terms the slope adds up and `slack` the
+// room left for rounding at x = 0; narrows *from..*to to them.  A slope
+// small beside its terms (a direction nearly across this axis) bounds
+// nothing, as its rounding may not shrink with x.
+void keptAlong(double slope, double weight, double base, double half, double slack, double extent, double* from,
+               double* to)
+{
+    if (weight == 0) {
+        // Along no x at all: in or out for every x.
+        if (base - half > extent + slack || base + half < -slack) {
+            *from = INFINITY;
+            *to = -INFINITY;
+        }
+        return;
+    }
+    if (std::fabs(slope) < weight / 10) {
+        return;
+    }
+    const double high = (extent + half + slack - base) / slope;
+    const double low = (-half - slack - base) / slope;
+    *from = std::max(*from, std::min(low, high));
+    *to = std::min(*to, std::max(low, high));
+}
+
+}  // namespace
+
+bool WzDocxPageEvents::KeptTextLine(const double textMatrix[6], const double ctm[6], WzTransform page, double lineY,
+                                    float fontSize, float ascent, float descent, WzSize pageSize, double* from,
+                                    double* to)
+{
+    // The ascent and descent as the frame takes them (to a span of one).
+    const float span = ascent - descent;
+    if (span == 0 || !std::isfinite(span)) {
+        ascent = 0.8f;
+        descent = -0.2f;
+    } else if (span != 1.0f) {
+        ascent /= span;
+        descent /= span;
+    }
+    const Affine display = {page.a, page.b, page.c, page.d, page.tx, page.ty};
+    const Affine m = affineOf(textMatrix).then(affineOf(ctm)).then(display);
+    const Affine w = affineOf(textMatrix).magnitudes().then(affineOf(ctm).magnitudes()).then(display.magnitudes());
+    // The glyph at x: its origin is m(x, lineY), the end of its base line's
+    // unit m(x + 1, lineY), its top and bottom the origin plus or minus
+    // (c, d) times the ascent and descent (the upright Type 3 turn flips
+    // their sign only).  Its frame spans origin.x to end.x and top.y to
+    // bottom.y.
+    const double y = lineY;
+    const double rise = std::fabs(static_cast<double>(fontSize)) *
+                        std::max(std::fabs(static_cast<double>(ascent)), std::fabs(static_cast<double>(descent)));
+    // Single precision rounds each of the few steps to within 2^-24 of the
+    // magnitudes it adds up: a ten-thousandth of them is room to spare.
+    constexpr double kRoom = 1e-4;
+    const double slackX = kRoom * (std::fabs(y) * w.c + w.tx + w.a) + 0.01;
+    const double slackY = kRoom * ((std::fabs(y) + rise) * w.d + w.ty) + 0.01;
+    const double values[] = {m.a, m.b, m.c, m.d, m.tx, m.ty, w.a, w.b, w.c, w.d, w.tx, w.ty, y, rise,
+                             slackX, slackY, pageSize.width, pageSize.height};
+    if (!std::all_of(std::begin(values), std::end(values), [](double v) { return std::isfinite(v); })) {
+        return false;
+    }
+    *from = -INFINITY;
+    *to = INFINITY;
+    // The slope's own rounding grows with |x|: the caller's thousandth of
+    // |x| covers it where the slope is at least a tenth of its terms.
+    keptAlong(m.a, w.a, y * m.c + m.tx, std::fabs(m.a), slackX, pageSize.width, from, to);
+    keptAlong(m.b, w.b, y * m.d + m.ty, rise * std::fabs(m.d), slackY, pageSize.height, from, to);
+    return !(std::isnan(*from) || std::isnan(*to));
+}
+
 int WzDocxPageEvents::ClippingPathCount(const XPDFStateExtension& extension)
 {
     int count = 0;

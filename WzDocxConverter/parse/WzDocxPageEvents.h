@@ -79,6 +79,18 @@ public:
     // quarter turn (bounds excluded) goes to a text box; any other to a text
     // path.
     static WzDocxGlyphRoute RouteForGlyph(bool flip, float rotation);
+    // The line positions at which a glyph of a string may lie on a page of
+    // `pageSize`: under the text matrix `textMatrix`, the CTM `ctm` (both
+    // PDF matrices) and the page's display transform, on the line at
+    // `lineY`, the glyph at line position x has the frame that
+    // WzPDFTransformGetFontCTMFrame gives for the transform the parser
+    // works out for it (in single precision).  A glyph at an x below
+    // *from or above *to by more than a thousandth of |x| has a frame that
+    // misses the page by far more than that precision's rounding; false
+    // (and no bound) for numbers that are not finite.  *from > *to when no
+    // glyph of the line can meet the page.
+    static bool KeptTextLine(const double textMatrix[6], const double ctm[6], WzTransform page, double lineY,
+                             float fontSize, float ascent, float descent, WzSize pageSize, double* from, double* to);
     // The main-text glyph lies on the page of `pageSize`: the middle of its
     // box (base line from xLeft to xRight, ascent to descent side) is on the
     // page, edges included.  A glyph that only crosses an edge stays.

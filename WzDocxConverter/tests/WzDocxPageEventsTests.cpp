@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,96 @@ TEST_F(WzDocxPageEventsTest, MainTextGlyphMustHaveItsMiddleOnThePage)
     WzPDFCTMInfo lost;
     lost.outlineY[4] = std::numeric_limits<float>::quiet_NaN();
     EXPECT_FALSE(WzDocxPageEvents::IsMainTextGlyphOnPage(lost, page));
+}
+
+// The line positions a glyph of a string may be kept at: under random text
+// matrices, CTMs and page transforms (turned, mirrored, scaled up and down,
+// the upright Type 3 turn or not), every glyph placed outside them by more
+// than a thousandth of its position has a frame, worked out in single
+// precision as the page parser works it out, that misses the page.
+TEST_F(WzDocxPageEventsTest, GlyphsOutsideTheKeptLineMissThePage)
+{
+    std::mt19937 random(60);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    const auto randomMatrix = [&](double scaleSpread, double shift, double m[6]) {
+        const double angle = random() % 3 == 0 ? (random() % 4) * M_PI / 2 : unit(random) * M_PI;
+        const double sx = std::pow(10.0, unit(random) * scaleSpread) * (random() % 5 == 0 ? -1 : 1);
+        const double sy = std::pow(10.0, unit(random) * scaleSpread);
+        const double shear = random() % 4 == 0 ? unit(random) : 0;
+        m[0] = sx * std::cos(angle);
+        m[1] = sx * std::sin(angle);
+        m[2] = sy * (shear * std::cos(angle) - std::sin(angle));
+        m[3] = sy * (shear * std::sin(angle) + std::cos(angle));
+        m[4] = unit(random) * shift;
+        m[5] = unit(random) * shift;
+    };
+    int skipped = 0, bounded = 0;
+    for (int round = 0; round < 3000; ++round) {
+        SCOPED_TRACE(round);
+        double tm[6], ctm[6];
+        randomMatrix(2, 800, tm);
+        randomMatrix(1, 800, ctm);
+        const WzSize pageSize = {static_cast<float>(100 + 900 * std::fabs(unit(random))), static_cast<float>(100 + 900 * std::fabs(unit(random)))};
+        const WzTransform pages[] = {{1, 0, 0, -1, 0, pageSize.height}, WzTransformFromSizeRotated(pageSize, 90), {0.5f, 0, 0, -0.5f, 3, pageSize.height}};
+        const WzTransform page = pages[random() % 3];
+        const double lineY = unit(random) * (random() % 2 ? 10 : 5000);
+        const float size = static_cast<float>(std::pow(10.0, unit(random) * 2));
+        const float ascent = random() % 4 == 0 ? 0.0f : static_cast<float>(std::fabs(unit(random)) * 1.2);
+        const float descent = random() % 4 == 0 ? 0.0f : static_cast<float>(-std::fabs(unit(random)) * 0.5);
+        const bool upright = random() % 3 == 0;
+        double from = 0, to = 0;
+        ASSERT_TRUE(WzDocxPageEvents::KeptTextLine(tm, ctm, page, lineY, size, ascent, descent, pageSize, &from, &to));
+        bounded += std::isfinite(from) || std::isfinite(to) ? 1 : 0;
+        std::vector<double> xs;
+        for (double edge : {from, to}) {
+            if (!std::isfinite(edge)) continue;
+            for (double k : {-1.0, 1.0}) {
+                xs.push_back(edge + k * (1e-3 * std::fabs(edge) + 1e-9));
+                xs.push_back(edge + k * (1.001e-3 * std::fabs(edge) + 1e-6));
+                xs.push_back(edge + k * std::fabs(edge) * 0.01);
+                xs.push_back(edge + k * 1);
+                for (double tiny : {1e-7, 1e-5, 1e-3, 0.1}) xs.push_back(edge + k * tiny);
+            }
+        }
+        for (double far : {1e3, 1e5, 1e7, 1e9, 1e12}) {
+            xs.push_back(far);
+            xs.push_back(-far);
+        }
+        for (int i = 0; i < 8; ++i) xs.push_back(unit(random) * 3000);
+        for (const double x : xs) {
+            const double room = 1e-3 * std::fabs(x);
+            if (!(x < from - room || x > to + room)) {
+                continue;
+            }
+            ++skipped;
+            WzTransform line = WzTransformConcat(WzTransformMakeTranslation(static_cast<float>(x), static_cast<float>(lineY)), WzTransformFromCTM(tm));
+            if (upright) {
+                line = WzTransformScale(line, 1, -1);
+            }
+            const WzTransform t = WzTransformConcat(WzTransformConcat(line, WzTransformFromCTM(ctm)), page);
+            if (!WzDocxPageEvents::IsFiniteTransform(t)) {
+                continue;
+            }
+            const WzRect frame = WzPDFTransformGetFontCTMFrame(t, size, ascent, descent);
+            EXPECT_FALSE(WzRectIntersectsRect({WzPointZero, pageSize}, frame)) << "x " << x << " kept " << from << " to " << to;
+        }
+    }
+    EXPECT_GT(bounded, 2000);
+    EXPECT_GT(skipped, 20000);
+    // Numbers that are not numbers bound nothing.
+    const double bad[6] = {1, 0, 0, kNaN, 0, 0};
+    const double identity[6] = {1, 0, 0, 1, 0, 0};
+    double from = 0, to = 0;
+    EXPECT_FALSE(WzDocxPageEvents::KeptTextLine(bad, identity, WzTransformIdentity, 0, 12, 0.8f, -0.2f, {612, 792}, &from, &to));
+    EXPECT_FALSE(WzDocxPageEvents::KeptTextLine(identity, identity, WzTransformIdentity, kInf, 12, 0.8f, -0.2f, {612, 792}, &from, &to));
+    // A line across the page: from its left edge, less the glyph's unit, to
+    // its right edge, with room to spare.
+    ASSERT_TRUE(WzDocxPageEvents::KeptTextLine(identity, identity, WzTransformIdentity, 100, 12, 0.8f, -0.2f, {612, 792}, &from, &to));
+    EXPECT_NEAR(from, -1, 0.1);
+    EXPECT_NEAR(to, 613, 0.2);
+    // A line above the page keeps nothing, whatever x.
+    ASSERT_TRUE(WzDocxPageEvents::KeptTextLine(identity, identity, WzTransformIdentity, 900, 12, 0.8f, -0.2f, {612, 792}, &from, &to));
+    EXPECT_GT(from, to);
 }
 
 TEST_F(WzDocxPageEventsTest, NonFiniteValuesAreTold)

@@ -59,6 +59,8 @@ public:
     // Entry points of the interpreter.
     void xpdf_callBack_didScanFont(XPDFGfxState *state, XPDFFont *font, float size) override;
     void xpdf_callBack_didScanText(XPDFGfxState *state, unsigned int *unicodes, int count, double dx, double dy) override;
+    // The delegate's answer (XPDFScannerDelegate_keptTextLine).
+    bool xpdf_callBack_keptTextLine(XPDFGfxState *state, double *from, double *to) override;
     // Reported unless every painting it does is in a non-marking colour
     // space (Separation or DeviceN with all colorants None), its painted
     // opacities are all below 0.01 or it has no subpath; skipGraphics does

@@ -48,6 +48,10 @@ public:
     // advance times the font size, in text space.  The text lives for the
     // call: a delegate that keeps it retains or copies it.
     virtual void XPDFScannerDelegate_didScanText(XPDFScanner *, XPDFGfxState *, WzString *, WzSize) { }
+    // Before the glyphs of a long string: the line positions at which a
+    // glyph may be kept (see XPDFScannerBase::xpdf_callBack_keptTextLine);
+    // false for no bound.
+    virtual bool XPDFScannerDelegate_keptTextLine(XPDFScanner *, XPDFGfxState *, double *, double *) { return false; }
     // 2: once per image XObject or inline image drawn, after its export.
     virtual void XPDFScannerDelegate_didScanImage(XPDFScanner *, XPDFGfxState *, XPDFXObjectImage *) { }
     // 3: never raised.

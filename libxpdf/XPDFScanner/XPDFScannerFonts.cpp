@@ -42,3 +42,8 @@ void XPDFScanner::xpdf_callBack_didScanText(XPDFGfxState *state, unsigned int *u
     *glyphText_ = text;
     delegate->XPDFScannerDelegate_didScanText(this, state, glyphText_, offset);
 }
+
+bool XPDFScanner::xpdf_callBack_keptTextLine(XPDFGfxState *state, double *from, double *to)
+{
+    return delegate && state && delegate->XPDFScannerDelegate_keptTextLine(this, state, from, to);
+}

@@ -7,6 +7,7 @@
 
 #include "XPDFErrorReporter.h"
 #include "XPDFFont.h"
+#include "XPDFScannerBase.h"
 
 #include <GfxFont.h>
 #include <GfxState.h>
@@ -18,6 +19,18 @@
 namespace {
 
 constexpr int kUnicodeRoom = 8;
+// Strings of at least this many bytes ask the scanner which line positions
+// it keeps glyphs at: a string of millions of glyphs far off the page then
+// costs its advances only.
+constexpr int kKeptTextLineLength = 32;
+
+// Whether a glyph at line position `x` falls outside the line positions
+// from..to the scanner keeps glyphs at, past the room left for rounding.
+bool outsideKeptLine(double x, double from, double to)
+{
+    const double room = 1e-3 * std::fabs(x);
+    return x < from - room || x > to + room;
+}
 
 // Whether a glyph's values give it any text: control characters, zero and
 // the non-characters the core uses for "no value" give none.
@@ -181,6 +194,11 @@ void XPDFGfx::doShowText(const GooString* str)
     Unicode text[kUnicodeRoom] = {};
     const char* p = str->c_str();
     int length = str->getLength();
+    double keptFrom = 0, keptTo = 0;
+    const bool lineBounded =
+        length >= kKeptTextLineLength && scanner_ && scanner_->xpdf_callBack_keptTextLine(state_.get(), &keptFrom, &keptTo);
+    const bool type3 = font->getType() == fontType3;
+    bool textCounted = false;  // a glyph of this string carried text
     while (length > 0) {
         CharCode code = 0;
         const Unicode* u = nullptr;
@@ -189,19 +207,29 @@ void XPDFGfx::doShowText(const GooString* str)
         const int n = font->getNextChar(p, length, &code, &u, &uLen, &dx, &dy, &ox, &oy);
         if (n <= 0 || n > length) break;  // a font that does not move on would loop forever
 
-        int count = 0;
-        if (record) {
-            count = record->unicodesForCode(code, u, uLen, text, kUnicodeRoom);
-        } else {
-            count = std::min(std::max(uLen, 0), kUnicodeRoom);
-            std::copy(u, u + count, text);
+        // A glyph the scanner would drop is not reported.  Its text then
+        // matters only to a Type 3 glyph's drawing and to the count of
+        // glyphs that carried text, which an ActualText span only compares
+        // with the count at its start: once a glyph of the string has
+        // counted, no span can start or end before the string does.
+        const bool reported = !lineBounded || !outsideKeptLine(s->getLineX(), keptFrom, keptTo);
+        if (reported || type3 || !textCounted) {
+            int count = 0;
+            if (record) {
+                count = record->unicodesForCode(code, u, uLen, text, kUnicodeRoom);
+            } else {
+                count = std::min(std::max(uLen, 0), kUnicodeRoom);
+                std::copy(u, u + count, text);
+            }
+            if (reported) sendCallback_didScanText(text, count, dx, dy);
+            // A glyph of a Type 3 font that has no text would leave no trace:
+            // its procedure draws it instead (bitmap fonts of TeX output).
+            if (type3 && !hasGlyphText(text, count)) drawType3Glyph(static_cast<Gfx8BitFont*>(font.get()), code);
+            if (std::any_of(text, text + count, [](Unicode v) { return v != 0 && v != 0xFFFF; })) {
+                if (glyphTextShown_ < SIZE_MAX) ++glyphTextShown_;
+                textCounted = true;
+            }
         }
-        sendCallback_didScanText(text, count, dx, dy);
-        // A glyph of a Type 3 font that has no text would leave no trace:
-        // its procedure draws it instead (bitmap fonts of TeX output).
-        if (font->getType() == fontType3 && !hasGlyphText(text, count))
-            drawType3Glyph(static_cast<Gfx8BitFont*>(font.get()), code);
-        if (std::any_of(text, text + count, [](Unicode v) { return v != 0 && v != 0xFFFF; }) && glyphTextShown_ < SIZE_MAX) ++glyphTextShown_;
 
         const double w = (n == 1 && *p == ' ') ? wordSpace : 0;
         double tdx, tdy;

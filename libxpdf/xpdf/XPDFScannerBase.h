@@ -33,6 +33,18 @@ public:
     // interpreter's own and may be changed in place) and its advance per unit
     // of font size, in text space.
     virtual void xpdf_callBack_didScanText(XPDFGfxState *state, unsigned int *unicodes, int count, double dx, double dy) = 0;
+    // Asked before the glyphs of a long string are reported: the line
+    // positions (the state's lineX, which alone changes from glyph to glyph
+    // of one string) at which the scanner may keep a glyph, *from to *to
+    // (either may be infinite; from > to when it keeps none).  A glyph
+    // whose line position lies outside them by more than a thousandth of
+    // the position itself (room for rounding) would be dropped whatever it
+    // is, and is not reported.  False when the scanner gives no such bound.
+    virtual bool xpdf_callBack_keptTextLine(XPDFGfxState *state, double *from, double *to)
+    {
+        (void)state, (void)from, (void)to;
+        return false;
+    }
     // The current path was painted.
     virtual void xpdf_callBack_didScanPath(XPDFGfxState *state, bool stroke, bool fill, bool eoFill) = 0;
     // The current path was painted with a pattern colour space.

@@ -130,6 +130,18 @@ public:
         events.push_back(e);
     }
 
+    // The line positions the scanner says it keeps glyphs at (none unset).
+    bool keepsLine = false;
+    double keptFrom = 0, keptTo = 0;
+    int keptLineAsked = 0;
+    bool xpdf_callBack_keptTextLine(XPDFGfxState*, double* from, double* to) override
+    {
+        ++keptLineAsked;
+        *from = keptFrom;
+        *to = keptTo;
+        return keepsLine;
+    }
+
     std::vector<std::string> cuts;  // why content was cut short, as said
     void xpdf_callBack_didCutContent(const char* why) override { cuts.push_back(why); }
 

@@ -186,6 +186,61 @@ std::vector<std::string> type3Objects()
             xpdftest::streamBody("", "500 0 0 0 400 700 d1 0 0 400 700 re f BT /T 1 Tf (\\001) Tj ET")};
 }
 
+// A long string asks the scanner once which line positions it keeps glyphs
+// at; glyphs outside them (past a thousandth of the position) are not
+// reported, yet they move the line as before, and a Type 3 glyph without
+// text is still drawn.  A short string does not ask.
+TEST(XPDFGfxText, GlyphsOutsideTheKeptLineAreNotReported)
+{
+    const std::string forty = "(" + std::string(40, 'A') + ") Tj";  // 5 units each at size 10
+    struct Case {
+        const char* name;
+        std::string shown;
+        bool keeps;
+        double from, to;
+        int first, last;  // the glyphs reported, by index
+        double end;
+    };
+    const Case cases[] = {
+        {"no bound", forty, false, 0, 0, 0, 39, 200},
+        {"from 50 to 75", forty, true, 50, 75, 10, 15, 200},
+        // 100 lies within a thousandth of itself past 99.95; 105 does not.
+        {"room for rounding", forty, true, -1e9, 99.95, 0, 20, 200},
+        {"none kept", forty, true, 1, 0, 0, -1, 200},
+        {"a short string", "(AAAA) Tj", true, 1, 0, 0, 3, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageRun page("BT /F1 10 Tf " + c.shown + " ET", kFontResources, fontObjects());
+        page.scanner.keepsLine = c.keeps;
+        page.scanner.keptFrom = c.from;
+        page.scanner.keptTo = c.to;
+        page.run();
+        std::vector<double> expected;
+        for (int i = c.first; i <= c.last; ++i) expected.push_back(5.0 * i);
+        EXPECT_EQ(lineXs(page), expected);
+        EXPECT_DOUBLE_EQ(page.state()->getLineX(), c.end);
+        EXPECT_EQ(page.scanner.keptLineAsked, c.shown.size() > 40 ? 1 : 0);
+    }
+    // A Type 3 glyph without text is drawn by its procedure even where the
+    // scanner keeps no glyph (each procedure shows a short string of its
+    // own, which is reported).
+    std::string codes;
+    for (int i = 0; i < 40; ++i) codes += "\\001";
+    PageRun page("BT /T 10 Tf (" + codes + ") Tj ET", "<< /Font << /T 1 0 R >> >>", type3Objects());
+    page.scanner.keepsLine = true;
+    page.scanner.keptFrom = 1;
+    page.scanner.keptTo = 0;
+    page.run();
+    int paths = 0, texts = 0;
+    for (const xpdftest::ScanEvent& e : page.scanner.events) {
+        paths += e.kind == "path" ? 1 : 0;
+        texts += e.kind == "text" ? 1 : 0;
+    }
+    EXPECT_EQ(paths, 40);
+    EXPECT_EQ(texts, 40);
+}
+
 TEST(XPDFGfxText, Type3GlyphsWithoutTextAreDrawnByTheirProcedures)
 {
     struct Case {
