@@ -422,14 +422,23 @@ public:
     void addPolyline(const double* xy, int numPoints);
     void addPath(agg::path_storage& path);
 
-    // Clip region
+    // Clip region: it covers the rows of the buffer attached when it is
+    // made.
     void clip(FillRule rule);
     void eoClip();
     void clipToRect(double x, double y, double w, double h);
+    // Narrows the clip's bounding box by the path as clip() does, without
+    // making the clip region: for a canvas that only measures the clip,
+    // nothing being drawn on it.
+    void clipBoundingBoxOnly();
     RectD clipBoundingBox() const;
 
     static void BooleanScanlineStroage(RasterizerScanline& ras, ScanlineStorage& storage,
                                        int kind);
+    // Rows y1 up to y2 (excluded) of what `ras` covers, as BooleanScanlineStroage
+    // gives them (kind 0).
+    static void RowsToScanlineStorage(RasterizerScanline& ras, ScanlineStorage& storage, int y1,
+                                      int y2);
     static void BooleanCombineScanlineStroage(ScanlineStorage& a, RasterizerScanline& b,
                                               ScanlineStorage& out, SBoolType op, int kind);
     static void BooleanCombineScanlineStroage(ScanlineStorage& a, RasterizerScanline& b,
@@ -483,6 +492,9 @@ public:
 
 private:
     friend struct Agg2DRenderer;
+
+    // The clip's bounding box intersected with the path's device box.
+    void narrowClipBoundingBox();
 
     // The gradient state of the fill or of the stroke paint.
     struct GradientPaint

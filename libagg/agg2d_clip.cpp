@@ -48,6 +48,19 @@ void Agg2D::BooleanScanlineStroage(RasterizerScanline& ras, ScanlineStorage& sto
     }
 }
 
+void Agg2D::RowsToScanlineStorage(RasterizerScanline& ras, ScanlineStorage& storage, int y1, int y2)
+{
+    agg::scanline_p8 sl;
+    storage.prepare();
+    if (!ras.rewind_scanlines())
+        return;
+    if (y1 > ras.min_y() && !ras.navigate_scanline(y1))
+        return;  // no cell from row y1 on
+    sl.reset(ras.min_x(), ras.max_x());
+    while (ras.sweep_scanline(sl) && sl.y() < y2)
+        storage.render(sl);
+}
+
 void Agg2D::BooleanCombineScanlineStroage(ScanlineStorage& a, RasterizerScanline& b,
                                           ScanlineStorage& out, SBoolType op, int kind)
 {
@@ -79,6 +92,42 @@ void Agg2D::BooleanCombineRasterizer(RasterizerScanline& a, RasterizerScanline& 
 
 void Agg2D::clip(FillRule rule)
 {
+    narrowClipBoundingBox();
+
+    m_clipRasterizer.reset();
+    m_clipRasterizer.filling_rule(rule == FillEvenOdd ? agg::fill_even_odd : agg::fill_non_zero);
+    // The shape is kept beyond the buffer on every side, within a box that
+    // AGG's scanlines can hold: their x and span lengths are 16-bit, and a
+    // clip path drawn around a page far larger than the buffer would wrap
+    // around and leave a wrong region.
+    const double width = m_rbuf.width(), height = m_rbuf.height();
+    const double marginX = std::max(0.0, std::min(16000.0, (32000.0 - width) / 2.0));
+    const double marginY = std::min(double(1 << 22), std::max(65536.0, 2.0 * height));
+    m_clipRasterizer.clip_box(-marginX, -marginY, width + marginX, height + marginY);
+    m_clipRasterizer.add_path(m_pathTransform);
+
+    // Only the buffer's rows of the region are kept: nothing is drawn on
+    // the others, and each row's coverage comes from that row's cells alone
+    // (a clip path around a page, kept for a picture a few pixels high,
+    // made a scanline for every row of the page).
+    const int rows = int(m_rbuf.height());
+    std::unique_ptr<ScanlineStorage> region(new ScanlineStorage);
+    if (m_hasClipRegion)
+    {
+        ScanlineStorage shape;
+        RowsToScanlineStorage(m_clipRasterizer, shape, 0, rows);
+        combine<agg::scanline_p8>(*m_clipRegion, shape, *region, SBoolAnd);
+    }
+    else
+        RowsToScanlineStorage(m_clipRasterizer, *region, 0, rows);
+    m_clipRegion.swap(region);
+    m_hasClipRegion = true;
+
+    m_path.remove_all();
+}
+
+void Agg2D::narrowClipBoundingBox()
+{
     // Device bounding box of the path's vertices; it starts empty.
     double bx1 = 1, by1 = 1, bx2 = 0, by2 = 0;
     bool first = true;
@@ -107,27 +156,11 @@ void Agg2D::clip(FillRule rule)
     m_clipBoundingBox.y1 = std::max(by1, m_clipBoundingBox.y1);
     m_clipBoundingBox.x2 = std::min(bx2, m_clipBoundingBox.x2);
     m_clipBoundingBox.y2 = std::min(by2, m_clipBoundingBox.y2);
+}
 
-    m_clipRasterizer.reset();
-    m_clipRasterizer.filling_rule(rule == FillEvenOdd ? agg::fill_even_odd : agg::fill_non_zero);
-    // The shape is kept beyond the buffer on every side, within a box that
-    // AGG's scanlines can hold: their x and span lengths are 16-bit, and a
-    // clip path drawn around a page far larger than the buffer would wrap
-    // around and leave a wrong region.
-    const double width = m_rbuf.width(), height = m_rbuf.height();
-    const double marginX = std::max(0.0, std::min(16000.0, (32000.0 - width) / 2.0));
-    const double marginY = std::min(double(1 << 22), std::max(65536.0, 2.0 * height));
-    m_clipRasterizer.clip_box(-marginX, -marginY, width + marginX, height + marginY);
-    m_clipRasterizer.add_path(m_pathTransform);
-
-    std::unique_ptr<ScanlineStorage> region(new ScanlineStorage);
-    if (m_hasClipRegion)
-        BooleanCombineScanlineStroage(*m_clipRegion, m_clipRasterizer, *region);
-    else
-        BooleanScanlineStroage(m_clipRasterizer, *region, 0);
-    m_clipRegion.swap(region);
-    m_hasClipRegion = true;
-
+void Agg2D::clipBoundingBoxOnly()
+{
+    narrowClipBoundingBox();
     m_path.remove_all();
 }
 

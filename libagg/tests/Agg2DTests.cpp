@@ -5,9 +5,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "Agg2DTestCanvas.h"
+#include "agg_scanline_p.h"
 
 using namespace agg2d_test;
 
@@ -405,6 +408,84 @@ TEST(Agg2DClip, RegionSurvivesAttachButBoundingBoxDoesNot)
     for (size_t i = 3; i < other.size(); i += 4)
         painted += other[i] != 0;
     EXPECT_EQ(painted, 100);
+}
+
+namespace
+{
+    // Each scanline of `storage` from row y1 up to y2 (excluded), span by
+    // span, one text a row: "y: x len cover..." (a solid span's one cover).
+    std::vector<std::string> rowsOf(Agg2D::ScanlineStorage& storage, int y1, int y2)
+    {
+        std::vector<std::string> rows;
+        agg::scanline_p8 sl;
+        if (!storage.rewind_scanlines())
+            return rows;
+        sl.reset(storage.min_x(), storage.max_x());
+        while (storage.sweep_scanline(sl))
+        {
+            if (sl.y() < y1 || sl.y() >= y2)
+                continue;
+            std::string row = std::to_string(sl.y()) + ":";
+            auto span = sl.begin();
+            for (unsigned n = sl.num_spans(); n > 0; --n, ++span)
+            {
+                row += " " + std::to_string(span->x) + " " + std::to_string(span->len);
+                const int covers = span->len < 0 ? 1 : span->len;
+                for (int i = 0; i < covers; ++i)
+                    row += " " + std::to_string(span->covers[i]);
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    }
+}
+
+// A clip region keeps the rows of the buffer only: the rows a rasterizer
+// gives from y1 up to y2 are those of the whole of what it covers, for
+// random polygons (either fill rule) crossing rows in and out of the range.
+TEST(Agg2DClip, RowsOfARegionAreThoseOfTheWholeShape)
+{
+    std::mt19937 random(72);
+    std::uniform_real_distribution<double> place(-200, 300);
+    int compared = 0;
+    for (int round = 0; round < 200; ++round)
+    {
+        Agg2D::RasterizerScanline ras;
+        ras.clip_box(-16000, -65536, 16100, 65636);
+        ras.filling_rule(round % 2 ? agg::fill_even_odd : agg::fill_non_zero);
+        const int points = 3 + int(random() % 6);
+        ras.move_to_d(place(random), place(random));
+        for (int i = 1; i < points; ++i)
+            ras.line_to_d(place(random), place(random));
+        ras.close_polygon();
+        Agg2D::ScanlineStorage whole, rows;
+        Agg2D::BooleanScanlineStroage(ras, whole, 0);
+        const int y1 = int(random() % 200) - 100, y2 = y1 + 1 + int(random() % 150);
+        Agg2D::RowsToScanlineStorage(ras, rows, y1, y2);
+        EXPECT_EQ(rowsOf(rows, -1000000, 1000000), rowsOf(whole, y1, y2)) << round;
+        compared += rowsOf(whole, y1, y2).empty() ? 0 : 1;
+    }
+    EXPECT_GT(compared, 100);
+}
+
+// Measuring a clip narrows its bounding box as clipping does, and leaves
+// the region and the path as clipping by nothing would.
+TEST(Agg2DClip, BoundingBoxOnlyNarrowsTheBoxAlone)
+{
+    Canvas clipped, measured;
+    for (Canvas* c : {&clipped, &measured})
+    {
+        c->g.translateTransformCTM(-20, 5);
+        c->clipRect(10, 20, 60, 40);
+    }
+    clipped.g.clip(Agg2D::FillNonZero);
+    measured.g.clipBoundingBoxOnly();
+    const Agg2D::RectD a = clipped.g.clipBoundingBox(), b = measured.g.clipBoundingBox();
+    EXPECT_EQ((std::array<double, 4>{a.x1, a.y1, a.x2, a.y2}), (std::array<double, 4>{b.x1, b.y1, b.x2, b.y2}));
+    EXPECT_EQ(measured.g.copyPath().total_vertices(), 0u);
+    measured.g.resetTransformCTM();
+    measured.fillRect(0, 0, 100, 100);
+    EXPECT_EQ(measured.painted(), (std::array<int, 4>{0, 0, 99, 99}));
 }
 
 TEST(Agg2DImage, ImageFillsItsRectangleAndStaysInsideClip)

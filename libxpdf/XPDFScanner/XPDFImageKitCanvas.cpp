@@ -155,7 +155,7 @@ XPDFImageKitCanvas::Status XPDFImageKitCanvas::allocate(int width, int height, b
     return Status::Ready;
 }
 
-bool XPDFImageKitCanvas::clipTo(WzArray *clipPaths, WzTransform after)
+bool XPDFImageKitCanvas::clipTo(WzArray *clipPaths, WzTransform after, bool boundsOnly)
 {
     bool clipped = false;
     for (int64_t i = 0; clipPaths && i < clipPaths->count; ++i) {
@@ -168,7 +168,11 @@ bool XPDFImageKitCanvas::clipTo(WzArray *clipPaths, WzTransform after)
         mapped->release();
         canvas_.resetPath();
         canvas_.addPath(shape);
-        canvas_.clip(Agg2D::FillNonZero);
+        if (boundsOnly) {
+            canvas_.clipBoundingBoxOnly();
+        } else {
+            canvas_.clip(Agg2D::FillNonZero);
+        }
         clipped = true;
     }
     return clipped;

@@ -62,8 +62,10 @@ public:
 
     // Intersects the canvas clip region with each path of `clipPaths` in
     // order, mapped by its own transform and then by `after`, under the
-    // non-zero rule. False when the array holds no path.
-    bool clipTo(WzArray *clipPaths, WzTransform after);
+    // non-zero rule. False when the array holds no path.  With
+    // `boundsOnly`, only the clip box (clipBounds) is narrowed, for a
+    // canvas that measures the clip and is not drawn on.
+    bool clipTo(WzArray *clipPaths, WzTransform after, bool boundsOnly = false);
     // The canvas clip box in page units, grown out to whole numbers (an
     // edge within a thousandth of one counts as on it); WzRectZero when the
     // clips leave nothing.

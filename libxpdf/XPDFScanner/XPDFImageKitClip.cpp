@@ -105,8 +105,10 @@ WzString *ClipImageInContextSize(WzSize contextSize, WzString *imagePath, WzTran
         // Too small to cut, or a canvas out of reach: the image stays whole.
         return imagePath;
     }
+    // The page's canvas only measures the clip's box: the picture is drawn
+    // on a window of it.
     const WzRect page = canvas.pageRect();
-    WzRect bounds = canvas.clipTo(clipPaths, pageTransform) ? canvas.clipBounds() : page;
+    WzRect bounds = canvas.clipTo(clipPaths, pageTransform, true) ? canvas.clipBounds() : page;
     if (underOneUnit(bounds) || !WzRectIntersectsRect(bounds, page)) {
         return nullptr;
     }
