@@ -281,22 +281,10 @@ TEST(WzFuzzConversionTest, TheFindingsAreKept)
 // text after them (about 25 s each way under the sanitizers, 5 s in a
 // release build), and text drawn 100 times over itself (375,000 glyphs each
 // way: 15 s alone under the sanitizers, beyond 25 s while the whole suite
-// runs on a busy machine; 0.8 s in a release build), a literal string of
-// 15 MB (15.7 million glyphs reported each way; 1.9 s in a release build),
-// a form of "q Q" up to the 16 MB a content stream may hold (4 million
-// saved states each way; 1.6 s in a release build), and three that end
-// within the bounds alone but not always while the whole suite runs on a
-// busy machine: a form and a glyph procedure of 16 MB of blanks drawn ten
-// times (168 MB of content each way: 21 and 16 s alone) and 1,000 tiny
-// images across a clip's edge (17 s alone). The replay stops them
+// runs on a busy machine; 0.8 s in a release build). The replay stops them
 // at the bound (with no sanitizer report up to there and nothing of the
 // conversion left behind); every other finding must end within the bounds.
 const char *const kBeyondTheBoundsForNow[] = {
-    "imagekit-1000-tiny-images-across-a-clip-edge.pdf",
-    "interpreter-1GB-of-q-Q-in-a-form-flated-twice.pdf",
-    "interpreter-form-of-16MB-blanks-drawn-10-times.pdf",
-    "interpreter-one-15MB-string.pdf",
-    "interpreter-type3-glyph-of-16MB-blanks-shown-10-times.pdf",
     "layout-text-drawn-100-times-over-itself.pdf",
     "scanner-5-million-tiny-rectangles.pdf",
 };
