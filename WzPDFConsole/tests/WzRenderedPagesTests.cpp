@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "DocxFragmentCheck.h"
 #include "PDFTestWriter.h"
 #include "TestTempDir.h"
 
@@ -357,6 +358,18 @@ protected:
     static inline Document points_;
     static inline Document floating_;
 };
+
+// What a word processor is shown must also be a package Word opens.
+TEST_F(WzRenderedPagesTest, EveryRenderedDocumentPassesThePackageChecker)
+{
+    ASSERT_NE(folder_, nullptr);
+    for (const char *name : {"sample", "drawings", "inch", "full", "points", "floating"}) {
+        const std::string docx = folder_->file(std::string(name) + ".docx");
+        ASSERT_TRUE(std::filesystem::exists(docx)) << docx;
+        std::string report;
+        EXPECT_TRUE(DocxFragmentCheck::validatePackage(docx, &report)) << name << ": " << report;
+    }
+}
 
 TEST_F(WzRenderedPagesTest, TheSamplePDFRendersPageForPage)
 {
