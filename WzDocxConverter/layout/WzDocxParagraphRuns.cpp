@@ -359,6 +359,10 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
         WzArray* runs = line->runTextArray;
         WzDocxRunText* left = textRunAt(runs, 0);
         WzDocxRunText* beforeLeft = nullptr;  // the run written before `left`
+        // Where the line's flow ends when `left` was set back within the run
+        // before it: the gap to the next run is measured from there.
+        bool held = false;
+        float heldEnd = 0;
         if (left == nullptr) continue;
         WzArray* group = new WzArray();
         WzArray* folded = new WzArray();
@@ -413,7 +417,8 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
                 }
                 continue;
             }
-            float d = right->ctmInfo.xLeft - left->ctmInfo.xRight;
+            const float flowEnd = held ? std::max(left->ctmInfo.xRight, heldEnd) : left->ctmInfo.xRight;
+            float d = right->ctmInfo.xLeft - flowEnd;
             float s = left->standardSpaceWidth;
             bool tight = false;
             if (left->insideSpacing > d) {
@@ -426,9 +431,24 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
             // space, however narrow the spacings made it.
             const bool wordSpace = left->blankBehind && d > 0 && !left->endsWithBlank && !right->startsWithBlank;
             const bool apart = standApart(beforeLeft, left, right, d);
+            const bool setBack = apart && !held && right->ctmInfo.xRight <= flowEnd &&
+                                 right->textWidth + left->spaceWidth <= 0.1f * left->textWidth;
 
             bool accept = true;
-            if (d < -0.75 * left->textWidth && !apart) {
+            if (setBack) {
+                // A small run set back within the span of a large one, on
+                // another base line (a seal's character over a title): no
+                // part of the line's flow.  It follows a blank, and the large
+                // run gives back the room the two take, so the line ends
+                // where the page's does.  A spacing pulling it back to its
+                // place, a gap nearly as wide as the large run, some word
+                // processors do not count at a line's end: they break the
+                // line there for want of room and move all below it down.
+                lineText->appendChars(" ");
+                lineText->appendString(right->text);
+                const float width = left->addBlankSpaceTextBehind();
+                addSpacing(left, -static_cast<double>(width + right->textWidth));
+            } else if (d < -0.75 * left->textWidth && !apart) {
                 lineText->appendString(right->text);
                 if (IsEqualRPr(left->rProperty, right->rProperty)) {
                     WzArray* pair = WzArray::NewArrayWithObjects(left, right);
@@ -487,6 +507,8 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
             }
             if (accept) {
                 group->addObject(right);
+                held = setBack;
+                heldEnd = flowEnd;
                 beforeLeft = left;
                 left = right;
             }

@@ -459,6 +459,35 @@ TEST_F(ParagraphTest, RunsOnOtherBaseLinesAreOneWordOnlyAsAScriptWithItsBase) {
     }
 }
 
+TEST_F(ParagraphTest, ASmallRunSetBackWithinALargeOneDoesNotPullTheLineBack) {
+    // A title 220 wide at size 20, a seal's character of size 7 over its
+    // middle on another base line, and a word close after the title.
+    WzDocxRunText* title = newBlankRun({"ABCDEFGHIJ", 0, 220, 100, 0, 0, 20, 20}, 5);
+    WzDocxRunText* seal = newBlankRun({"x", 108, 115, 97, 1, 1, 7, 7}, 1.75f);
+    seal->rProperty.bold = true;  // never folded into the title as an overprint
+    WzDocxRunText* tail = newBlankRun({"tail", 222, 262, 100, 2, 2, 20, 20}, 5);
+    WzDocxParagraph* paragraph = newParagraph({newLine({title, seal, tail})}, 0, 24, 0);
+    EXPECT_STREQ(paragraph->paragraphText->UTF8String(), "ABCDEFGHIJ x tail");
+    // Where each written run starts: the seal's character ends where the
+    // title ends, and the word after it keeps its place.  (Pulled back to its
+    // own place, the title's blank got a spacing of -117 points, which a
+    // word processor does not count at a line's end and breaks the line.)
+    WzArray* group = groupOf(paragraph, 0);
+    float pen = 0;
+    for (int64_t i = 0; i < group->count; ++i) {
+        auto* run = static_cast<WzDocxRunText*>(group->objectAtIndex(static_cast<int>(i)));
+        if (run == seal) {
+            EXPECT_NEAR(pen, 213, 1e-3);
+        }
+        if (run == tail) {
+            EXPECT_NEAR(pen, 222, 1e-3);
+        }
+        pen += run->textWidth + run->textSpacing;
+    }
+    EXPECT_GT(title->textSpacing, -13);
+    paragraph->release();
+}
+
 TEST_F(ParagraphTest, UnspacedScriptsAreThoseWrittenWithoutWordSpaces) {
     struct Case {
         const char* text;
