@@ -13,6 +13,8 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "WzArray.h"
 #include "WzDocxManager.h"
@@ -232,6 +234,56 @@ bool hasWideGap(const Line* line)
     return false;
 }
 
+// The gaps between the cells of a line set as a row of a grid: gaps as
+// wide as a line of its own writes as a tab (one and a half blanks and 3.1
+// points at least), each as the right edge of the text before it and the
+// left edge of the text after it. Blanks split off a word are no cell.
+std::vector<std::pair<float, float>> cellStopsOf(const Line* line)
+{
+    std::vector<std::pair<float, float>> stops;
+    const WzArray* runs = line->runTextArray;
+    WzDocxRunText* previous = nullptr;
+    for (int64_t i = 0; runs != nullptr && i < runs->count; ++i) {
+        auto* run = static_cast<WzDocxRunText*>(runs->objects[i]);
+        if (run->isBankSpaceRunText()) {
+            continue;
+        }
+        if (previous != nullptr) {
+            const float from = previous->ctmInfo.xRight, to = run->ctmInfo.xLeft;
+            if (to - from >= std::max(1.5f * previous->standardSpaceWidth, 3.1f)) {
+                stops.emplace_back(from, to);
+            }
+        }
+        previous = run;
+    }
+    return stops;
+}
+
+// Two rows of a grid (numbers of a spreadsheet, one line above the other):
+// three cells or more on each, parted at the same places, every cell of one
+// beginning or ending where the other's does. Each stays a paragraph of its
+// own whose gaps are tabs; joined as running text, every gap would be a
+// blank with a spacing of its own, slow to open for a word processor and
+// justified off the columns. Words of running text line up so only by
+// chance, and never at each of their gaps.
+bool areGridRows(const Line* above, const Line* below)
+{
+    const std::vector<std::pair<float, float>> a = cellStopsOf(above);
+    if (a.size() < 2) {
+        return false;
+    }
+    const std::vector<std::pair<float, float>> b = cellStopsOf(below);
+    if (b.size() != a.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (!(std::fabs(a[i].first - b[i].first) <= 1) && !(std::fabs(a[i].second - b[i].second) <= 1)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 float paragraphHeight(Paragraph* p)
 {
     return p->yBefore + p->yHeight + p->yAfter;
@@ -334,6 +386,13 @@ int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float p
     if (!l0->lineText || l0->lineText->length() <= 1 || hasLeader(t0) || endsWithColon(t0) || hasWideGap(l0)) {
         return start + 1;
     }
+    // The last row of a grid joins no text below it either.
+    if (start > 0) {
+        const Line* above = paragraphAt(column, start - 1)->firstRunTextLine();
+        if (above != nullptr && areGridRows(above, l0)) {
+            return start + 1;
+        }
+    }
 
     WzDocx_PPr_JC jc = p0->pProperty.jc;
     Line* lp = l0;
@@ -354,7 +413,7 @@ int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float p
             break;
         }
         const char* t = bytesOf(lq->lineText);
-        if (!mayContinue(t) || hasWideGap(lq) || !pp->isHaveSameFontNameParagraph(q)) {
+        if (!mayContinue(t) || hasWideGap(lq) || !pp->isHaveSameFontNameParagraph(q) || areGridRows(lp, lq)) {
             break;
         }
         // A list item's number begins the next item where it stands out

@@ -271,6 +271,70 @@ TEST_F(SectionMergeTest, LinesSetByWideGapsStayOutOfWrappedParagraphs)
     col->release();
 }
 
+// Rows of a grid of numbers (cells parted by gaps wider than a tab stands
+// for, at the same places row after row) stay a paragraph each, which a
+// word processor lays out with tab stops; running text and rows that line
+// up only in part join as before.
+TEST_F(SectionMergeTest, GridRowsStayParagraphsOfTheirOwn)
+{
+    struct Cell {
+        const char* text;
+        float x;
+        float right;
+    };
+    using Row = std::vector<Cell>;
+    // Seven cells 60 points apart, ending 50 points after their start
+    // (gaps of 10 points: 4 blanks); `narrower` moves their left edges
+    // right, `moved` the whole row.
+    const auto cells = [](const char* a, const char* b, const char* c, float narrower = 0, float moved = 0) {
+        Row row;
+        const char* texts[] = {a, b, c, a, b, c, a};
+        for (int k = 0; k < 7; ++k)
+            row.push_back({texts[k], 50 + 60.0f * k + narrower + moved, 100 + 60.0f * k + moved});
+        return row;
+    };
+    const Row prose = {{"words", 50, 80}, {"set", 82.5f, 100}, {"as", 102.5f, 115}, {"running", 117.5f, 160},
+                       {"text", 162.5f, 450}};
+    const struct {
+        const char* what;
+        std::vector<Row> rows;
+        const char* expected;
+    } cases[] = {
+        {"rows of left-aligned numbers",
+         {cells("1", "22", "333"), cells("4444", "5", "66"), cells("7", "8", "9")},
+         "1\t22\t333\t1\t22\t333\t1|4444\t5\t66\t4444\t5\t66\t4444|7\t8\t9\t7\t8\t9\t7"},
+        {"rows of right-aligned numbers", {cells("1", "22", "333", 15), cells("4444", "5", "66", 5)},
+         "1\t22\t333\t1\t22\t333\t1|4444\t5\t66\t4444\t5\t66\t4444"},
+        {"the last row joins no text below it", {cells("1", "2", "3"), cells("4", "5", "6"), prose, prose},
+         "1\t2\t3\t1\t2\t3\t1|4\t5\t6\t4\t5\t6\t4|words set as running text words set as running text"},
+        {"running text joins", {prose, prose}, "words set as running text words set as running text"},
+        {"two cells a line are no grid",
+         {{{"label", 50, 90}, {"value", 110, 450}}, {{"label", 50, 90}, {"value", 110, 450}}},
+         "label value label value"},
+        {"a row with a cell less joins",
+         {cells("1", "2", "3"), {{"1", 50, 90}, {"2", 110, 150}, {"3", 170, 450}}},
+         "1 2 3 1 2 3 1 1 2 3"},
+        {"gaps at other places join",
+         {cells("1", "2", "3"), cells("1", "2", "3", 0, -25)},
+         "1 2 3 1 2 3 1 1 2 3 1 2 3 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WzArray* col = new WzArray();
+        for (size_t i = 0; i < c.rows.size(); ++i) {
+            std::vector<WzDocxRunText*> runs;
+            const float yBase = 100 + 14 * static_cast<float>(i);
+            for (const Cell& cell : c.rows[i]) runs.push_back(newRun({cell.text, cell.x, cell.right, yBase, scan, scan}));
+            ++scan;
+            WzDocxParagraph* p = paragraphOfLine(newLine(runs));
+            col->addObject(p);
+            p->release();
+        }
+        EXPECT_EQ(merged(col), c.expected);
+        col->release();
+    }
+}
+
 // A line the PDF cuts at the page's edge, or whose text runs past its
 // column, was not wrapped there: it stays one line, and the line under it
 // (here one beginning with a small letter after a hyphen, which a wrapped
