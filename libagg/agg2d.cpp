@@ -58,6 +58,7 @@ void Agg2D::Image::attach(unsigned char* buf, unsigned width, unsigned height, i
     renBuf.attach(buf, width, height, stride);
     grey = false;
     greyColours = false;
+    sparse = false;
 }
 
 void Agg2D::Image::attachGrey(unsigned char* buf, unsigned width, unsigned height, int stride)
@@ -65,6 +66,7 @@ void Agg2D::Image::attachGrey(unsigned char* buf, unsigned width, unsigned heigh
     renBuf.attach(buf, width, height, stride);
     grey = true;
     greyColours = false;
+    sparse = false;
 }
 
 // Calls f on the R, G, B of every pixel with the pixel's alpha.

@@ -245,6 +245,10 @@ public:
         // Four bytes a pixel whose red, green and blue are equal (set by the
         // owner after attach): resampled, only red and alpha are worked out.
         bool greyColours = false;
+        // Most pixels transparent (a stencil mask of any colour, averaged
+        // or not; set by the owner after attach): resampled, the points
+        // whose filter reads only transparent pixels are not summed.
+        bool sparse = false;
 
         Image() {}
         Image(unsigned char* buf, unsigned width, unsigned height, int stride);

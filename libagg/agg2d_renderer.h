@@ -13,8 +13,8 @@
 #include <new>
 #include <vector>
 
-#include "agg2d_grey_alpha_resample_span.h"
-#include "agg2d_grey_bilinear_span.h"
+#include "agg2d_bilinear_span.h"
+#include "agg2d_sparse_resample_span.h"
 
 struct Agg2DRenderer
 {
@@ -116,7 +116,14 @@ struct Agg2DRenderer
         }
         else if (resample && img.greyColours)
         {
-            Agg2DGreyAlphaResampleSpan<Accessor> span(accessor, interpolator, gr.m_imageFilterLut, img.renBuf);
+            Agg2DSparseResampleSpan<Accessor, true> span(accessor, interpolator, gr.m_imageFilterLut, img.renBuf);
+            span.scale_limit(200);
+            span.blur(1.0);
+            agg::render_scanlines_aa(source, sl, renBase, gr.m_allocator, span);
+        }
+        else if (resample && img.sparse)
+        {
+            Agg2DSparseResampleSpan<Accessor, false> span(accessor, interpolator, gr.m_imageFilterLut, img.renBuf);
             span.scale_limit(200);
             span.blur(1.0);
             agg::render_scanlines_aa(source, sl, renBase, gr.m_allocator, span);
@@ -131,8 +138,7 @@ struct Agg2DRenderer
         }
         else if (gr.m_imageFilter == Agg2D::Bilinear)
         {
-            agg::span_image_filter_rgba_bilinear<Accessor, InterpolatorT> span(accessor,
-                                                                               interpolator);
+            Agg2DBilinearSpan<Accessor, InterpolatorT, false> span(accessor, interpolator, img.renBuf);
             agg::render_scanlines_aa(source, sl, renBase, gr.m_allocator, span);
         }
         else if (gr.m_imageFilterLut.diameter() == 2)
@@ -162,7 +168,7 @@ struct Agg2DRenderer
             typedef agg::image_accessor_clone<agg::pixfmt_gray8> Accessor;
             agg::pixfmt_gray8 pixf(const_cast<agg::rendering_buffer&>(img.renBuf));
             Accessor accessor(pixf);
-            Agg2DGreyBilinearSpan<Accessor, InterpolatorT> span(accessor, interpolator, img.renBuf);
+            Agg2DBilinearSpan<Accessor, InterpolatorT, true> span(accessor, interpolator, img.renBuf);
             agg::render_scanlines_aa(source, sl, renBase, gr.m_allocator, span);
             return;
         }

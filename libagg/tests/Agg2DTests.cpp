@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "Agg2DTestCanvas.h"
+#include "agg2d_bilinear_span.h"
+#include "agg_image_accessors.h"
+#include "agg_pixfmt_gray.h"
 #include "agg_scanline_p.h"
+#include "agg_span_image_filter_rgba.h"
 
 using namespace agg2d_test;
 
@@ -1139,12 +1143,13 @@ TEST(Agg2DImage, GreyColouredPictureResamplesAsWithFourChannels)
 }
 
 // A mask that is mostly transparent (a text mask: specks and strokes of
-// ink, the rest alpha 0, some of it with a stray grey the filter clamps)
-// comes out as the four-channel filter gives it, the points whose filter
-// reads only transparent pixels included: near one to one, shrunk until the
+// ink, the rest alpha 0, some of it with a stray colour the filter clamps),
+// of a grey colour and marked so, or of any colour and marked sparse, comes
+// out as AGG's four-channel filter gives it, the points whose filter reads
+// only transparent pixels included: near one to one, shrunk until the
 // filter reads more than a word of pixels, off every edge of the canvas,
 // mirrored, turned, rows either way in memory, with each filter table.
-TEST(Agg2DImage, SparseGreyColouredPictureResamplesAsWithFourChannels)
+TEST(Agg2DImage, SparsePictureResamplesAsWithFourChannels)
 {
     struct Case
     {
@@ -1170,8 +1175,9 @@ TEST(Agg2DImage, SparseGreyColouredPictureResamplesAsWithFourChannels)
         return seed >> 8;
     };
     for (const Case& t : cases)
+    for (const bool grey : {true, false})
     {
-        SCOPED_TRACE(testing::Message() << t.w << " x " << t.h << " shrunk " << t.shrink);
+        SCOPED_TRACE(testing::Message() << t.w << " x " << t.h << " shrunk " << t.shrink << (grey ? " grey" : " coloured"));
         std::vector<uint8_t> pixels(size_t(t.w) * t.h * 4, 0);
         for (int speck = 0; speck < t.w * t.h / 300 + 1; ++speck)
         {
@@ -1183,6 +1189,11 @@ TEST(Agg2DImage, SparseGreyColouredPictureResamplesAsWithFourChannels)
                     uint8_t* p = &pixels[(size_t(y) * t.w + x) * 4];
                     p[3] = next() % 2 ? 255 : uint8_t(1 + next() % 255);
                     p[0] = p[1] = p[2] = uint8_t(p[3] * (next() % 256) / 255);
+                    if (!grey)
+                    {
+                        p[1] = uint8_t(p[3] * (next() % 256) / 255);
+                        p[2] = uint8_t(p[3] * (next() % 256) / 255);
+                    }
                 }
         }
         for (int stray = 0; stray < 20; ++stray)
@@ -1190,6 +1201,8 @@ TEST(Agg2DImage, SparseGreyColouredPictureResamplesAsWithFourChannels)
             uint8_t* p = &pixels[(size_t(next() % unsigned(t.h)) * t.w + next() % unsigned(t.w)) * 4];
             if (p[3] == 0)
                 p[0] = p[1] = p[2] = uint8_t(1 + next() % 255);
+            if (p[3] == 0 && !grey)
+                p[2] = uint8_t(next());
         }
         // Ink at a picture's far corners, where the filter's reads are held
         // to the edge.
@@ -1198,7 +1211,10 @@ TEST(Agg2DImage, SparseGreyColouredPictureResamplesAsWithFourChannels)
         Agg2D::Image plain, marked;
         plain.attach(pixels.data(), unsigned(t.w), unsigned(t.h), t.upwards ? -t.w * 4 : t.w * 4);
         marked.attach(pixels.data(), unsigned(t.w), unsigned(t.h), t.upwards ? -t.w * 4 : t.w * 4);
-        marked.greyColours = true;
+        if (grey)
+            marked.greyColours = true;
+        else
+            marked.sparse = true;
         const double x2 = t.x1 + (t.mirrored ? -1 : 1) * t.w / t.shrink, y2 = t.y1 + t.h / t.shrink;
         Canvas a(160, 150), b(160, 150);
         for (Canvas* c : {&a, &b})
@@ -1217,5 +1233,68 @@ TEST(Agg2DImage, SparseGreyColouredPictureResamplesAsWithFourChannels)
         a.g.drawImage(marked, t.x1, t.y1, x2, y2);
         b.g.drawImage(plain, t.x1, t.y1, x2, y2);
         EXPECT_EQ(a.buf, b.buf);
+    }
+}
+
+// The bilinear filter that reads the pixels where they lie gives, point for
+// point, the colours of AGG's own RGBA filter, and over a grey picture those
+// AGG's filter gives over its pixels (g, g, g, 255): random pictures (one
+// pixel wide or high too), rows either way in memory, enlarged, shrunk,
+// turned, mirrored and sheared, spans starting and running off every edge.
+TEST(Agg2DImage, BilinearSpanGivesTheColoursOfAggsFilter)
+{
+    auto sameColour = [](const agg::rgba8& a, const agg::rgba8& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    typedef agg::image_accessor_clone<Agg2D::PixFormat> Accessor;
+    typedef agg::image_accessor_clone<agg::pixfmt_gray8> GreyAccessor;
+    std::mt19937 random(58);
+    auto uniform = [&random](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    for (int round = 0; round < 300; ++round)
+    {
+        SCOPED_TRACE(round);
+        const int w = 1 + int(random() % 40), h = 1 + int(random() % 40);
+        const bool upwards = round % 2 == 1;
+        std::vector<uint8_t> rgba(size_t(w) * h * 4), grey(size_t(w) * h), greyRgba(size_t(w) * h * 4);
+        for (size_t i = 0; i < grey.size(); ++i)
+        {
+            for (int c = 0; c < 4; ++c)
+                rgba[4 * i + c] = uint8_t(random());
+            grey[i] = uint8_t(random());
+            greyRgba[4 * i] = greyRgba[4 * i + 1] = greyRgba[4 * i + 2] = grey[i];
+            greyRgba[4 * i + 3] = 255;
+        }
+        agg::rendering_buffer rgbaRows(rgba.data(), unsigned(w), unsigned(h), upwards ? -w * 4 : w * 4);
+        agg::rendering_buffer greyRows(grey.data(), unsigned(w), unsigned(h), upwards ? -w : w);
+        agg::rendering_buffer greyRgbaRows(greyRgba.data(), unsigned(w), unsigned(h), upwards ? -w * 4 : w * 4);
+        Agg2D::PixFormat rgbaPixels(rgbaRows), greyRgbaPixels(greyRgbaRows);
+        agg::pixfmt_gray8 greyPixels(greyRows);
+        Accessor rgbaSource(rgbaPixels), greyRgbaSource(greyRgbaPixels);
+        GreyAccessor greySource(greyPixels);
+        // Canvas to picture: a scale either way, a turn, a shear, a mirror.
+        agg::trans_affine mtx;
+        mtx *= agg::trans_affine_scaling(uniform(0.2, 4.0) * (round % 7 == 3 ? -1 : 1), uniform(0.2, 4.0));
+        if (round % 3 == 1)
+            mtx *= agg::trans_affine_rotation(uniform(-3.2, 3.2));
+        if (round % 5 == 2)
+            mtx *= agg::trans_affine_skewing(uniform(-0.5, 0.5), 0.0);
+        mtx *= agg::trans_affine_translation(uniform(-2.0 * w, 2.0 * w), uniform(-2.0 * h, 2.0 * h));
+        Agg2D::Interpolator interpolator(mtx);
+        agg::span_image_filter_rgba_bilinear<Accessor, Agg2D::Interpolator> reference(rgbaSource, interpolator);
+        Agg2DBilinearSpan<Accessor, Agg2D::Interpolator, false> direct(rgbaSource, interpolator, rgbaRows);
+        agg::span_image_filter_rgba_bilinear<Accessor, Agg2D::Interpolator> greyReference(greyRgbaSource, interpolator);
+        Agg2DBilinearSpan<GreyAccessor, Agg2D::Interpolator, true> greyDirect(greySource, interpolator, greyRows);
+        for (int span = 0; span < 20; ++span)
+        {
+            const int x = int(random() % 200) - 60, y = int(random() % 200) - 60;
+            const unsigned len = 1 + unsigned(random() % 120);
+            std::vector<agg::rgba8> expected(len), got(len);
+            reference.generate(expected.data(), x, y, len);
+            direct.generate(got.data(), x, y, len);
+            for (unsigned i = 0; i < len; ++i)
+                ASSERT_TRUE(sameColour(expected[i], got[i])) << "rgba at " << x + int(i) << ", " << y;
+            greyReference.generate(expected.data(), x, y, len);
+            greyDirect.generate(got.data(), x, y, len);
+            for (unsigned i = 0; i < len; ++i)
+                ASSERT_TRUE(sameColour(expected[i], got[i])) << "grey at " << x + int(i) << ", " << y;
+        }
     }
 }

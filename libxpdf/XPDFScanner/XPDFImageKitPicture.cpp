@@ -401,6 +401,7 @@ XPDFImageKitPicture::XPDFImageKitPicture(WzString *path, bool flipRows, XPDFImag
     } else {
         image_.attach(buffer_.buf(), buffer_.width(), buffer_.height(), buffer_.stride());
         image_.greyColours = greyColours_;
+        image_.sparse = stencil_;
     }
     loaded_ = true;
 }
@@ -463,7 +464,8 @@ bool XPDFImageKitPicture::takeFromStore(WzString *path, bool flipRows, XPDFImage
     mayBeTransparent_ = mayBeTransparent(*kept);
     // A stencil of a grey colour stays grey premultiplied and averaged (its
     // channels are worked out alike from equal values).
-    greyColours_ = kept->layout == XPDFImagePixelStore::Layout::Stencil && kept->colour[0] == kept->colour[1] && kept->colour[1] == kept->colour[2];
+    stencil_ = kept->layout == XPDFImagePixelStore::Layout::Stencil;
+    greyColours_ = stencil_ && kept->colour[0] == kept->colour[1] && kept->colour[1] == kept->colour[2];
     if (kept->layout == XPDFImagePixelStore::Layout::Gray && drawnNearlyOneToOne(kept->width, kept->height)) {
         // The store's samples as they are, read upwards for a flip; only read.
         const int stride = (flipRows ? -1 : 1) * kept->width;

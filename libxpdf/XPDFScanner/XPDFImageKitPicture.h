@@ -92,6 +92,7 @@ private:
     bool mayBeTransparent_ = true;  // false once known opaque
     bool grey_ = false;             // one byte a pixel, opaque
     bool greyColours_ = false;      // red, green and blue equal in every pixel
+    bool stencil_ = false;          // a stencil mask: one colour, mostly transparent
     // The store's grey samples the buffer lies over (it owns no memory then).
     std::shared_ptr<const XPDFImagePixelStore::Picture> keptGrey_;
 };

@@ -1,8 +1,8 @@
-// Agg2DGreyAlphaResampleSpan: AGG's resampling image filter over a picture
-// of four-byte pixels whose red, green and blue are equal (a stencil mask
-// of a grey colour, averaged or not), working out red and alpha only.
-#ifndef WZ_AGG2D_GREY_ALPHA_RESAMPLE_SPAN_H
-#define WZ_AGG2D_GREY_ALPHA_RESAMPLE_SPAN_H
+// Agg2DSparseResampleSpan: AGG's resampling image filter over a picture of
+// four-byte pixels most of which are transparent (a stencil mask, averaged
+// or not), with the same colours AGG's four-channel filter gives.
+#ifndef WZ_AGG2D_SPARSE_RESAMPLE_SPAN_H
+#define WZ_AGG2D_SPARSE_RESAMPLE_SPAN_H
 
 #include "agg_color_rgba.h"
 #include "agg_rendering_buffer.h"
@@ -11,16 +11,19 @@
 #include <new>
 #include <vector>
 
-// The RGBA filter sums each channel over the same weights, divides each by
-// the same total, clamps it at 0 and the colours at alpha: equal channels
-// in give equal channels out, so green and blue are red's. Half the sums
-// of a 300 dpi text mask merged with its page image.
+// A point whose filter reads only pixels with alpha 0 sums alpha to 0
+// whatever the weights, and the filter clamps every colour at alpha: it
+// comes out transparent black whatever colours those pixels hold. Such
+// points (most of a text mask's) are told by one bit each and not summed.
 //
-// A point whose filter reads only pixels with alpha 0 sums to 0 in both
-// channels whatever the weights, and comes out transparent: such points
-// (most of a text mask's) are told by one bit each and not summed.
-template<class Source>
-class Agg2DGreyAlphaResampleSpan : public agg::span_image_resample_affine<Source>
+// With `GreyColours` the picture's red, green and blue are equal in every
+// pixel (a mask of a grey colour): the filter sums each channel over the
+// same weights, divides each by the same total and clamps it alike, so
+// equal channels in give equal channels out and only red and alpha are
+// worked out. Half the sums of a 300 dpi text mask merged with its page
+// image.
+template<class Source, bool GreyColours>
+class Agg2DSparseResampleSpan : public agg::span_image_resample_affine<Source>
 {
 public:
     typedef agg::span_image_resample_affine<Source> base_type;
@@ -29,8 +32,8 @@ public:
     typedef typename Source::order_type order_type;
 
     // `rows` are the pixels the source reads.
-    Agg2DGreyAlphaResampleSpan(Source& source, interpolator_type& interpolator, agg::image_filter_lut& filter,
-                               const agg::rendering_buffer& rows)
+    Agg2DSparseResampleSpan(Source& source, interpolator_type& interpolator, agg::image_filter_lut& filter,
+                            const agg::rendering_buffer& rows)
         : base_type(source, interpolator, filter), m_rows(rows)
     {
     }
@@ -93,7 +96,9 @@ private:
         const int filterScale = base_type::filter().diameter() << image_subpixel_shift;
         const int lenXLr = (base_type::filter().diameter() * base_type::m_rx + image_subpixel_mask) >> image_subpixel_shift;
         const agg::int16* weights = base_type::filter().weight_array();
-        int colour = 0, alpha = 0, total = 0;
+        // Sums in the pixels' own order of channels (grey: red and alpha).
+        int sums[4] = {0, 0, 0, 0};
+        int total = 0;
         int yHr = ((image_subpixel_mask - (y & image_subpixel_mask)) * base_type::m_ry_inv) >> image_subpixel_shift;
         const int xHrFirst = ((image_subpixel_mask - (x & image_subpixel_mask)) * base_type::m_rx_inv) >> image_subpixel_shift;
         const agg::int8u* pixel = base_type::source().span(x >> image_subpixel_shift, y >> image_subpixel_shift, unsigned(lenXLr));
@@ -104,8 +109,18 @@ private:
             for (;;)
             {
                 const int weight = (weightY * weights[xHr] + agg::image_filter_scale / 2) >> agg::image_filter_shift;
-                colour += pixel[order_type::R] * weight;
-                alpha += pixel[order_type::A] * weight;
+                if constexpr (GreyColours)
+                {
+                    sums[order_type::R] += pixel[order_type::R] * weight;
+                    sums[order_type::A] += pixel[order_type::A] * weight;
+                }
+                else
+                {
+                    sums[0] += pixel[0] * weight;
+                    sums[1] += pixel[1] * weight;
+                    sums[2] += pixel[2] * weight;
+                    sums[3] += pixel[3] * weight;
+                }
                 total += weight;
                 xHr += base_type::m_rx_inv;
                 if (xHr >= filterScale)
@@ -117,18 +132,20 @@ private:
                 break;
             pixel = base_type::source().next_y();
         }
-        colour /= total;
-        alpha /= total;
-        if (colour < 0)
-            colour = 0;
+        int alpha = sums[order_type::A] / total;
         if (alpha < 0)
             alpha = 0;
         if (alpha > color_type::full_value())
             alpha = color_type::full_value();
-        if (colour > alpha)
-            colour = alpha;
+        // A colour of the total, held within 0 and alpha.
+        const auto colour = [&](int sum) {
+            const int value = sum / total;
+            return agg::int8u(value < 0 ? 0 : value > alpha ? alpha : value);
+        };
         color_type out;
-        out.r = out.g = out.b = agg::int8u(colour);
+        out.r = colour(sums[order_type::R]);
+        out.g = GreyColours ? out.r : colour(sums[order_type::G]);
+        out.b = GreyColours ? out.r : colour(sums[order_type::B]);
         out.a = agg::int8u(alpha);
         return out;
     }
