@@ -1240,7 +1240,9 @@ TEST(Agg2DImage, SparsePictureResamplesAsWithFourChannels)
 // point, the colours of AGG's own RGBA filter, and over a grey picture those
 // AGG's filter gives over its pixels (g, g, g, 255): random pictures (one
 // pixel wide or high too), rows either way in memory, enlarged, shrunk,
-// turned, mirrored and sheared, spans starting and running off every edge.
+// turned, mirrored and sheared, spans starting and running off every edge,
+// spans at the same place on other rows (whose columns are reused without
+// a turn or shear), as long or of another length.
 TEST(Agg2DImage, BilinearSpanGivesTheColoursOfAggsFilter)
 {
     auto sameColour = [](const agg::rgba8& a, const agg::rgba8& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
@@ -1282,10 +1284,17 @@ TEST(Agg2DImage, BilinearSpanGivesTheColoursOfAggsFilter)
         Agg2DBilinearSpan<Accessor, Agg2D::Interpolator, false> direct(rgbaSource, interpolator, rgbaRows);
         agg::span_image_filter_rgba_bilinear<Accessor, Agg2D::Interpolator> greyReference(greyRgbaSource, interpolator);
         Agg2DBilinearSpan<GreyAccessor, Agg2D::Interpolator, true> greyDirect(greySource, interpolator, greyRows);
-        for (int span = 0; span < 20; ++span)
+        int x0 = 0;
+        unsigned len0 = 1;
+        // Spans at one place on several rows, as a rectangle's scanlines
+        // come, and at places and lengths of their own.
+        for (int span = 0; span < 60; ++span)
         {
-            const int x = int(random() % 200) - 60, y = int(random() % 200) - 60;
-            const unsigned len = 1 + unsigned(random() % 120);
+            const int x = span % 3 == 0 ? int(random() % 200) - 60 : x0;
+            const int y = int(random() % 200) - 60;
+            const unsigned len = span % 3 == 0 || span % 7 == 5 ? 1 + unsigned(random() % 120) : len0;
+            x0 = x;
+            len0 = len;
             std::vector<agg::rgba8> expected(len), got(len);
             reference.generate(expected.data(), x, y, len);
             direct.generate(got.data(), x, y, len);
