@@ -2,13 +2,15 @@
 // groups of merged lines, the groups bands that share one column layout;
 // the bands set the page margins and each becomes a page section.
 //
-// Overprinted runs are found through 2-point cells sorted by row, and
+// Overprinted runs are found through 2-point cells sorted by row and text, and
 // lines are cut from one stable sort by base line: each line is a prefix of
 // what is left of it.
 #include <algorithm>
 #include <cstddef>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -43,17 +45,25 @@ int64_t cellOf(float value) {
 // margin may take.
 constexpr float kLargestMarginShare = 0.25f;
 
-// A run's 2-point cell, ordered by row, then column, then run.
+// A run's 2-point cell and a hash of its text, ordered by row, then text,
+// then column, then run.
 struct CellEntry {
     int64_t row;
+    size_t text;
     int64_t column;
     int64_t index;
     bool operator<(const CellEntry& other) const {
         if (row != other.row) return row < other.row;
+        if (text != other.text) return text < other.text;
         if (column != other.column) return column < other.column;
         return index < other.index;
     }
 };
+
+size_t textHash(const WzString* text) {
+    return text ? std::hash<std::string_view>()(std::string_view(text->UTF8String(), static_cast<size_t>(text->byteLength())))
+                : 0;
+}
 
 bool usesDocxOption(bool WzPDFOptions_Docx::*flag) {
     const WzPDFOptions* options = WzDocxManager::SharedInstance()->options;
@@ -139,18 +149,23 @@ WzArray* WzDocxPage::FindDuplicateRunTextsToRemove(WzArray* runs, bool boldSurvi
     if (runs == nullptr || runs->count == 0) return removed;
     const int64_t count = runs->count;
     // A duplicate lies within 1.5 across and 1 up or down, so in one of the
-    // three neighbouring cells of the rows above, at and below a run's; the
-    // cells sorted by row and column put those three side by side.
+    // three neighbouring cells of the rows above, at and below a run's, and
+    // has the run's text: the cells sorted by row, text and column put those
+    // three side by side. (Lines under a point apart put dozens of runs in a
+    // row of cells; their texts tell the few that may be copies.)
     std::vector<CellEntry> cells;
     cells.reserve(static_cast<size_t>(count));
+    std::vector<size_t> hashes(static_cast<size_t>(count), 0);
     for (int64_t i = 0; i < count; ++i) {
         WzDocxRunText* run = runAt(runs, i);
         if (!std::isfinite(run->ctmInfo.xLeft) || !std::isfinite(run->yBase())) continue;  // duplicates nothing
-        cells.push_back({cellOf(run->yBase()), cellOf(run->ctmInfo.xLeft), i});
+        hashes[static_cast<size_t>(i)] = textHash(run->text);
+        cells.push_back({cellOf(run->yBase()), hashes[static_cast<size_t>(i)], cellOf(run->ctmInfo.xLeft), i});
     }
     std::sort(cells.begin(), cells.end());
     // Each row's stretch of the cells, found by the row alone (a page has
-    // far fewer rows than runs) and then by column inside the stretch.
+    // far fewer rows than runs) and then by text and column inside the
+    // stretch.
     std::vector<int64_t> rows;
     std::vector<size_t> rowStarts;
     for (size_t k = 0; k < cells.size(); ++k) {
@@ -169,14 +184,19 @@ WzArray* WzDocxPage::FindDuplicateRunTextsToRemove(WzArray* runs, bool boldSurvi
         group.assign(1, i);
         if (std::isfinite(first->ctmInfo.xLeft) && std::isfinite(first->yBase())) {
             int64_t cx = cellOf(first->ctmInfo.xLeft), cy = cellOf(first->yBase());
+            const size_t text = hashes[static_cast<size_t>(i)];
+            // The rows above, at and below follow one another in `rows`.
+            auto row = std::lower_bound(rows.begin(), rows.end(), cy - 1);
             for (int64_t dy = -1; dy <= 1; ++dy) {
-                const auto row = std::lower_bound(rows.begin(), rows.end(), cy + dy);
+                while (row != rows.end() && *row < cy + dy) ++row;
                 if (row == rows.end() || *row != cy + dy) continue;
                 const size_t r = static_cast<size_t>(row - rows.begin());
                 const auto end = cells.begin() + static_cast<std::ptrdiff_t>(rowStarts[r + 1]);
-                const auto from = std::lower_bound(cells.begin() + static_cast<std::ptrdiff_t>(rowStarts[r]), end,
-                                                   cx - 1, [](const CellEntry& e, int64_t c) { return e.column < c; });
-                for (auto at = from; at != end && at->column <= cx + 1; ++at) {
+                const auto from = std::lower_bound(cells.begin() + static_cast<std::ptrdiff_t>(rowStarts[r]), end, text,
+                                                   [cx](const CellEntry& e, size_t key) {
+                                                       return e.text != key ? e.text < key : e.column < cx - 1;
+                                                   });
+                for (auto at = from; at != end && at->text == text && at->column <= cx + 1; ++at) {
                     const int64_t j = at->index;
                     if (j > i && !taken[static_cast<size_t>(j)] && first->isDuplicateRunText(runAt(runs, j)))
                         group.push_back(j);
