@@ -176,12 +176,16 @@ void WzDocxPageSection::setColumGroupArray(WzArray* columns) {
                         WzDocxParagraph* first = WzDocxParagraph::FirstParagraph(arrayAt(columParagraphArray, c));
                         if (first == nullptr || first == top) continue;
                         first->setSpaceLineBefore(std::max(0.0f, first->pProperty.spacing.before - before));
+                        first->yBefore = std::max(0.0f, first->yBefore - before);
                     }
                 }
                 appendAndRelease(headBlankParagraphArray,
                                  WzDocxParagraph::BlankParagraphs(before, top->pProperty.spacing.line, headIndent, 0,
                                                                   WzDocx_PPr_JC_Left, top->rProperty, sectPr,
                                                                   sectionFrame.origin.y, sectionFrame));
+                // Lines joined into one paragraph later take their space
+                // before from the first line's place: it is in the blanks now.
+                top->yBefore = std::max(0.0f, top->yBefore - before);
             }
             top->setSpaceLineBefore(0);
         }

@@ -95,6 +95,14 @@ std::string objectsXML(WzDocxPageSection* section) {
 
 WzDocxParagraph* paragraphIn(WzArray* column, int i) { return dynamic_cast<WzDocxParagraph*>(column->objectAtIndex(i)); }
 
+// The height of the blank paragraphs above a section's columns.
+float headBlankOf(WzDocxPageSection* section) {
+    float head = 0;
+    for (int i = 0; i < section->headBlankParagraphArray->count; ++i)
+        head += paragraphIn(section->headBlankParagraphArray, i)->pProperty.spacing.line;
+    return head;
+}
+
 int countOf(const std::string& text, const std::string& what) {
     int n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -305,10 +313,7 @@ TEST_F(PageSectionLayoutTest, HeadSpaceAndSpaceBeforeOnALaterPage) {
         WzArray* column = newLines({newLineAt(72, 300, 100, 6)});
         WzArray* columns = WzArray::NewArrayWithObjects(column);
         section->setColumGroupArray(columns);
-        float head = 0;
-        for (int i = 0; i < section->headBlankParagraphArray->count; ++i)
-            head += paragraphIn(section->headBlankParagraphArray, i)->pProperty.spacing.line;
-        EXPECT_NEAR(head, c.headBlank, 0.01) << c.blankAbove;
+        EXPECT_NEAR(headBlankOf(section), c.headBlank, 0.01) << c.blankAbove;
         EXPECT_NEAR(section->columGroupFrame.origin.y, c.headBlank > 0 ? 94 : 100 - c.blankAbove, 0.01);
         columns->release();
         column->release();
@@ -330,15 +335,48 @@ TEST_F(PageSectionLayoutTest, SpaceBeforeMovedAboveTheColumnsLeavesTheOtherColum
     WzArray* right = newLines({newLineAt(320, 540, 135, 10, "B", 2), newLineAt(320, 540, 147, 10, "BE", 3)});
     WzArray* columns = WzArray::NewArrayWithObjects(left, right);
     section->setColumGroupArray(columns);
-    float head = 0;
-    for (int i = 0; i < section->headBlankParagraphArray->count; ++i)
-        head += paragraphIn(section->headBlankParagraphArray, i)->pProperty.spacing.line;
-    EXPECT_NEAR(head, 10, 0.01);
+    EXPECT_NEAR(headBlankOf(section), 10, 0.01);
     ASSERT_EQ(section->columParagraphArray->count, 2);
     WzArray* first = static_cast<WzArray*>(section->columParagraphArray->objectAtIndex(0));
     WzArray* second = static_cast<WzArray*>(section->columParagraphArray->objectAtIndex(1));
     EXPECT_NEAR(paragraphIn(first, 0)->pProperty.spacing.before, 0, 0.01);
     EXPECT_NEAR(paragraphIn(second, 0)->pProperty.spacing.before, 35, 0.01);  // 135 - 100, not 135 - 90
+    columns->release();
+    left->release();
+    right->release();
+    section->release();
+}
+
+// Lines joined into one paragraph take their space before from the first
+// line's place. On a later page that space is already in the blank
+// paragraphs above the columns: a joined paragraph that took it again
+// stood it twice, a whole two-column page some 15 points low.
+TEST_F(PageSectionLayoutTest, SpaceBeforeMovedAboveTheColumnsIsNotTakenAgainByJoinedLines) {
+    WzDocxPageSection* section = newSectionWithColumns({}, rect(72, 95, 468, 300), rect(72, 110, 468, 34));
+    section->isPageHeadSection = true;
+    section->isDocumentFirstPage = false;
+    std::vector<WzDocxRunTextLine*> leftLines, rightLines;
+    for (int i = 0; i < 3; ++i) {
+        leftLines.push_back(newLineAt(72, 287, 110 + 12.0f * i, 10, "left words", i));
+        rightLines.push_back(newLineAt(320, 540, 110 + 12.0f * i, 10, "right words", 3 + i));
+    }
+    WzArray* left = newLines(leftLines);
+    WzArray* right = newLines(rightLines);
+    WzArray* columns = WzArray::NewArrayWithObjects(left, right);
+    section->setColumGroupArray(columns);
+    EXPECT_NEAR(headBlankOf(section), 15, 0.01);
+    ASSERT_EQ(section->columParagraphArray->count, 2);
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c);
+        WzArray* column = static_cast<WzArray*>(section->columParagraphArray->objectAtIndex(c));
+        ASSERT_EQ(column->count, 3);
+        EXPECT_NEAR(paragraphIn(column, 0)->pProperty.spacing.before, 0, 0.01);
+        WzDocxParagraph* joined = section->mergeParagraphs(column, WzDocx_PPr_JC_Left);
+        EXPECT_EQ(joined->lineArray->count, 3);
+        // What is left is the rounding of the joined lines' pitch.
+        EXPECT_NEAR(joined->pProperty.spacing.before, 0, 0.5);
+        joined->release();
+    }
     columns->release();
     left->release();
     right->release();
