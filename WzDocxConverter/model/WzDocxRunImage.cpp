@@ -257,7 +257,7 @@ void WzDocxRunImage::writeWithXMLWriter(WzXMLFileWriter* writer)
     append(style, "mso-position-horizontal-relative:%s;", "page");
     double top;
     if (anchorTop(&top)) {
-        append(style, "margin-top:%0.0fpt;", number(info->displayY - top));
+        append(style, "margin-top:%0.2fpt;", number(info->displayY - top));
         append(style, "mso-position-vertical-relative:%s;", "paragraph");
     } else {
         append(style, "margin-top:%0.2fpt;", number(info->displayY));

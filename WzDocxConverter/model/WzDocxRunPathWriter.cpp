@@ -184,7 +184,7 @@ void WzDocxRunPath::writeShape(WzXMLFragment& markup, const std::string* placeIn
         text += "pt;mso-position-horizontal-relative:page;margin-top:";
         double top;
         if (anchorTop(&top)) {
-            WzDecimal::append(text, number(y - top - 1), 0);
+            WzDecimal::append(text, number(y - top - 1), 2);
             text += "pt;mso-position-vertical-relative:paragraph;";
         } else {
             WzDecimal::append(text, y - 1, 2);

@@ -161,7 +161,7 @@ void WzDocxRunTextBox::writeWithXMLWriter(WzXMLFileWriter* writer)
         append(style, "height:%0.0fpt;", height);
         double top;
         if (anchorTop(&top)) {
-            append(style, "margin-top:%0.0fpt;", number(y - top));
+            append(style, "margin-top:%0.2fpt;", number(y - top));
             append(style, "mso-position-vertical-relative:%s;", "paragraph");
         } else {
             append(style, "margin-top:%0.2fpt;", y);

@@ -116,7 +116,7 @@ TEST(WzDocxRunImage, PictureShape)
     expectValidRunFragment(xml);
     std::string style = vmlAttribute(xml, "v:shape", "style");
     EXPECT_NE(style.find("rotation:90;flip:x y;z-index:5;"), std::string::npos);
-    EXPECT_NE(style.find("margin-top:16pt;mso-position-vertical-relative:paragraph;"), std::string::npos);
+    EXPECT_NE(style.find("margin-top:16.40pt;mso-position-vertical-relative:paragraph;"), std::string::npos);
     EXPECT_EQ(vmlAttribute(xml, "v:imagedata", "o:title"), "Untitled");
     EXPECT_EQ(vmlAttribute(xml, "v:imagedata", "gain"), "<none>");
     EXPECT_EQ(vmlAttribute(xml, "v:fill", "opacity"), "49344f");

@@ -247,7 +247,7 @@ TEST(WzDocxRunPath, ShapeStyleStrokeAndOpacity)
     anchor.before = 6;
     run->anchorParagraph = &anchor;
     xml = writeRun(run);
-    EXPECT_NE(vmlAttribute(xml, "v:shape ", "style").find("margin-top:55pt;mso-position-vertical-relative:paragraph;"),
+    EXPECT_NE(vmlAttribute(xml, "v:shape ", "style").find("margin-top:55.00pt;mso-position-vertical-relative:paragraph;"),
               std::string::npos);
     run->release();
 }

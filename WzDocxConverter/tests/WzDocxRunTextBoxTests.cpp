@@ -121,7 +121,7 @@ TEST(WzDocxRunTextBox, VerticalPlaceOfAnUnrotatedBox)
     Anchor anchor;
     box->anchorParagraph = &anchor;
     box->pictInfo->displayY = 250.4f;
-    EXPECT_NE(vmlAttribute(write(box), "v:shape", "style").find("margin-top:16pt;mso-position-vertical-relative:paragraph;"),
+    EXPECT_NE(vmlAttribute(write(box), "v:shape", "style").find("margin-top:16.40pt;mso-position-vertical-relative:paragraph;"),
               std::string::npos);
     box->release();
 }
