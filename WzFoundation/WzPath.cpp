@@ -326,11 +326,17 @@ WzString* WzPath::textString(float scale)
     return new WzString(static_cast<int64_t>(text.size()), text.data());
 }
 
-void WzPath::appendText(std::string& text, float scale)
+void WzPath::appendText(std::string& text, float scale, bool closeSubpaths)
 {
     PenWalk pen;
     WzPoint pendingMove = WzPointZero;
     bool movePending = false;
+    bool subpathOpen = false;  // drawn since its move or its last close
+    auto closeOpenSubpath = [&]() {
+        if (closeSubpaths && subpathOpen)
+            text += 'x';
+        subpathOpen = false;
+    };
     // The command letter, then the points' coordinates separated by commas
     // ("%0.0f" each), made in a buffer and appended at once.
     auto writeCommand = [&](char command, const WzPoint* points, int count) {
@@ -359,9 +365,12 @@ void WzPath::appendText(std::string& text, float scale)
         text.append(piece, length);
     };
     auto writePendingMove = [&]() {
-        if (movePending)
+        if (movePending) {
+            closeOpenSubpath();
             writeCommand('m', &pendingMove, 1);
+        }
         movePending = false;
+        subpathOpen = true;
     };
     auto writeCubic = [&](const WzPoint* p) {
         writePendingMove();
@@ -389,10 +398,12 @@ void WzPath::appendText(std::string& text, float scale)
             break;
         case kWzPathElementTypeCloseSubpath:
             text += 'x';
+            subpathOpen = false;
             break;
         }
         pen.after(element);
     }
+    closeOpenSubpath();
 }
 
 const char* WzPath::pathDescription()

@@ -101,8 +101,10 @@ public:
     // followed by a drawing element, "l", "c" (quadratics as the equivalent
     // cubic), "x" for a close.
     WzString* textString(float scale);
-    // The same text appended to `text`.
-    void appendText(std::string& text, float scale);
+    // The same text appended to `text`; with `closeSubpaths` every subpath
+    // that draws something ends in "x" (a fill closes its subpaths, and a
+    // word processor fills none that is left open).
+    void appendText(std::string& text, float scale, bool closeSubpaths = false);
     // Diagnostic text in a static buffer that the next call overwrites.
     const char* pathDescription();
     // The name of a kind; "" for any other value.

@@ -201,7 +201,10 @@ void WzDocxRunPath::writeShape(WzXMLFragment& markup, const std::string* placeIn
     appendPair(text, sizeX, sizeY);
     markup.attribute(nullptr, "coordsize", text);
     text.clear();
-    path->appendText(text, 20);
+    // A fill closes every subpath; a word processor leaves one it is given
+    // open unfilled. A stroked path keeps its subpaths as they are: closing
+    // one would stroke an edge the page does not have.
+    path->appendText(text, 20, info->filled && !info->stroked);
     path->release();
     // "e" ends the path; a word processor draws an open path (a rule) only
     // when it is ended.

@@ -216,6 +216,32 @@ TEST(WzDocxRunPath, ThinFilledShapeIsWrittenAsAStrokedLine)
     run->release();
 }
 
+// A PDF fill closes the subpaths it is given open (a rounded box drawn as
+// curves and lines without a close); a word processor fills an open VML
+// path not at all, so the fill alone writes them closed. A stroke keeps them
+// open: closing would draw an edge the page does not have.
+TEST(WzDocxRunPath, AFillIsWrittenWithItsSubpathsClosed)
+{
+    const struct {
+        const char* what;
+        Paint paint;
+        const char* path;
+    } cases[] = {
+        {"filled", fill(0xE9E9F3), "m2000,4000l4000,4000l4000,6000xe"},
+        {"stroked", stroke(2), "m2000,4000l4000,4000l4000,6000e"},
+        {"filled and stroked", [] { Paint p = fill(); p.stroked = true; return p; }(),
+         "m2000,4000l4000,4000l4000,6000e"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WzDocxRunPath* run = newRun({{100, 200}, {200, 200}, {200, 300}}, c.paint);
+        std::string xml = writeRun(run);
+        expectValidRunFragment(xml);
+        EXPECT_EQ(vmlAttribute(xml, "v:shape ", "path"), c.path);
+        run->release();
+    }
+}
+
 TEST(WzDocxRunPath, ShapeStyleStrokeAndOpacity)
 {
     WzDocxRunPath* run = newRect({{100, 300}, {0.5f, 40}}, fill(0x000000));

@@ -213,38 +213,50 @@ TEST_F(WzPathTest, BoundingBoxTakesInControlPoints)
     }
 }
 
+// The VML text as written, and with every drawn subpath closed (a fill's).
 TEST_F(WzPathTest, TextString)
 {
     Path rect;
     rect->addRect({{1, 2}, {3, 4}});
     EXPECT_EQ(Text(rect.p, 20), "m20,40l80,40l80,120l20,120");
+    std::string closedRect;
+    rect->appendText(closedRect, 20, true);
+    EXPECT_EQ(closedRect, "m20,40l80,40l80,120l20,120x");
 
     const struct {
         const char* what;
         std::initializer_list<Step> steps;
         float scale;
         const char* text;
+        const char* closed;
     } cases[] = {
-        {"closed line", {{'m', {1, 1}}, {'l', {3, 3}}, {'x', {}}}, 20, "m20,20l60,60x"},
-        {"a lone move is not written", {{'m', {1, 1}}}, 20, ""},
-        {"a move before a close stays unwritten", {{'m', {1, 1}}, {'x', {}}}, 20, "x"},
-        {"cubic", {{'m', {0, 0}}, {'c', {1, 2, 3, 4, 5, 6}}}, 10, "m0,0c10,20,30,40,50,60"},
+        {"closed line", {{'m', {1, 1}}, {'l', {3, 3}}, {'x', {}}}, 20, "m20,20l60,60x", "m20,20l60,60x"},
+        {"a lone move is not written", {{'m', {1, 1}}}, 20, "", ""},
+        {"a move before a close stays unwritten", {{'m', {1, 1}}, {'x', {}}}, 20, "x", "x"},
+        {"cubic", {{'m', {0, 0}}, {'c', {1, 2, 3, 4, 5, 6}}}, 10, "m0,0c10,20,30,40,50,60",
+         "m0,0c10,20,30,40,50,60x"},
         {"quadratic as the equivalent cubic", {{'m', {0, 0}}, {'q', {3, 3, 6, 0}}}, 1,
-         "m0,0c2,2,4,2,6,0"},
+         "m0,0c2,2,4,2,6,0", "m0,0c2,2,4,2,6,0x"},
         {"quadratic after a close starts at the sub-path start",
          {{'m', {0, 0}}, {'l', {9, 9}}, {'x', {}}, {'q', {3, 3, 6, 0}}}, 1,
-         "m0,0l9,9xc2,2,4,2,6,0"},
+         "m0,0l9,9xc2,2,4,2,6,0", "m0,0l9,9xc2,2,4,2,6,0x"},
         {"two sub-paths",
          {{'m', {0, 0}}, {'l', {1, 0}}, {'x', {}}, {'m', {5, 5}}, {'l', {6, 5}}}, 2,
-         "m0,0l2,0xm10,10l12,10"},
+         "m0,0l2,0xm10,10l12,10", "m0,0l2,0xm10,10l12,10x"},
+        {"two open sub-paths and a lone move",
+         {{'m', {0, 0}}, {'l', {1, 0}}, {'m', {5, 5}}, {'l', {6, 5}}, {'m', {9, 9}}}, 2,
+         "m0,0l2,0m10,10l12,10", "m0,0l2,0xm10,10l12,10x"},
         {"rounding and sign", {{'m', {-0.02f, 0.026f}}, {'l', {0.074f, -0.076f}}}, 20,
-         "m-0,1l1,-2"},
+         "m-0,1l1,-2", "m-0,1l1,-2x"},
         {"non-finite coordinates are written as 0", {{'m', {NAN, 1}}, {'l', {3e38f, 2}}}, 20,
-         "m0,20l0,40"},
+         "m0,20l0,40", "m0,20l0,40x"},
     };
     for (const auto& c : cases) {
         Path path(c.steps);
         EXPECT_EQ(Text(path.p, c.scale), c.text) << c.what;
+        std::string closed;
+        path->appendText(closed, c.scale, true);
+        EXPECT_EQ(closed, c.closed) << c.what;
     }
 }
 
