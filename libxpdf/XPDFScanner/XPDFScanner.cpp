@@ -191,6 +191,14 @@ void XPDFScanner::xpdf_callBack_didScanPath(XPDFGfxState *state, bool stroke, bo
     if (leavesNoMark(s, stroke, fill) || tooTransparent(s, stroke, fill) || !hasSubpath(s)) {
         return;
     }
+    // A path painted in one colour under a soft mask shows only where the
+    // mask lets it (a slide theme's soft shadow fades out from under its
+    // box, most of it hidden); the mask is not run, and drawn whole in its
+    // colour the path would cover what lies under it (the box's title bar
+    // and text under a black rectangle), so it is left out.
+    if (state->extension().softMaskInForce) {
+        return;
+    }
     if (declinesPaths) {
         ++pathsDeclined;
         return;

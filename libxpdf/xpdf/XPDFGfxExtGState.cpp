@@ -1,7 +1,8 @@
 // gs: extended graphics states.  The entries that single operators also set
 // go through the same setters; the opacities matter to the scanner, which
 // drops paths that are all but invisible.  A soft mask is checked but its
-// group is not run, so nothing inside it is reported.
+// group is not run, so nothing inside it is reported; the state records
+// that one is in force.
 #include "XPDFGfx.h"
 
 #include "XPDFErrorReporter.h"
@@ -134,10 +135,13 @@ void XPDFGfx::opSetExtGState(Object args[], int /*numArgs*/)
         Object groupDict = group.isStream() ? group.streamGetDict()->lookup("Group") : Object();
         if (groupDict.isDict()) {
             doSoftMask(&group);
+            state_->extension().softMaskInForce = 1;
         } else {
             XPDFErrorReporter::report(errSyntaxError, position(), "Invalid soft mask in ExtGState - missing group");
         }
-    } else if (!value.isNull() && !value.isName("None")) {
+    } else if (value.isName("None")) {
+        state_->extension().softMaskInForce = 0;
+    } else if (!value.isNull()) {
         XPDFErrorReporter::report(errSyntaxError, position(), "Invalid soft mask in ExtGState");
     }
 }

@@ -20,6 +20,9 @@ public:
     int formDepth = 0;
     // Set while a soft mask is drawn; image keys then get the soft-mask prefix.
     int inSoftMask = 0;
+    // Set by a gs whose soft mask is a group, cleared by one whose soft mask
+    // is None: what is painted meanwhile shows only where that mask lets it.
+    int softMaskInForce = 0;
     // Zero from the start and never changed by the interpreter; the page
     // parser reads them as a render mode, a discard flag and annotation fields.
     int scanRenderMode = 0;

@@ -668,6 +668,19 @@ TEST_F(ScannerTest, OpacityFromExtendedGraphicsStates)
     EXPECT_TRUE(delegate_.events[0].stroke && delegate_.events[0].fill);
 }
 
+// A soft mask is not run: what is painted in one colour while one is in
+// force is left out, until a soft mask None or the Q of the q before it.
+TEST_F(ScannerTest, PathsPaintedUnderASoftMaskAreLeftOut)
+{
+    scan("q /Mask gs 0 0 10 10 re f 0 0 m 5 5 l S Q 1 1 8 8 re f "
+         "/Mask gs 2 2 4 4 re B /NoMask gs 3 3 m 5 5 l S",
+         "<< /ExtGState << /Mask << /SMask << /S /Luminosity /G 1 0 R >> >> /NoMask << /SMask /None >> >> >>",
+         {formObject("0 0 5 5 re f", "/Group << /S /Transparency >>")});
+    ASSERT_EQ(delegate_.kinds(), (std::vector<std::string>{"path", "path"}));
+    EXPECT_TRUE(delegate_.events[0].fill && !delegate_.events[0].stroke);  // after the Q
+    EXPECT_TRUE(delegate_.events[1].stroke && !delegate_.events[1].fill);  // after the None
+}
+
 // A transparency group drawn at fill opacity 0.5 keeps it for its content;
 // drawn at fill opacity 1 its content is fully opaque.
 TEST_F(ScannerTest, TransparencyGroupOpacities)

@@ -111,6 +111,12 @@ TEST(XPDFGfxExtGState, SoftMasksAreCheckedNotRun)
     EXPECT_EQ(page.state()->getFillOpacity(), 0.5);
     EXPECT_EQ(page.state()->getStrokeOpacity(), 0.25);
     EXPECT_EQ(page.capture.messages, std::vector<std::string>{"Invalid transfer function in soft mask in ExtGState"});
+    EXPECT_EQ(page.gfx->state()->extension().softMaskInForce, 1);
+
+    PageRun none("/GS1 gs /GS0 gs", "<< /ExtGState << /GS0 << /SMask /None >> /GS1 << /SMask << /S /Luminosity /G 1 0 R >> >> >> >>",
+                 {group});
+    none.run();
+    EXPECT_EQ(none.gfx->state()->extension().softMaskInForce, 0);
 
     PageRun missingGroup("/GS0 gs",
                          gsResources("<< /SMask << /S /Alpha /G 1 0 R >> /LW 4 >>"),
@@ -120,6 +126,7 @@ TEST(XPDFGfxExtGState, SoftMasksAreCheckedNotRun)
               std::vector<std::string>{"Invalid soft mask in ExtGState - missing group"});
     EXPECT_EQ(missingGroup.state()->getLineWidth(), 4);
     EXPECT_EQ(missingGroup.state()->getFillOpacity(), 1);
+    EXPECT_EQ(missingGroup.gfx->state()->extension().softMaskInForce, 0);
 
     PageRun wrong("/GS0 gs", gsResources("<< /SMask 3 >>"));
     wrong.run();
