@@ -392,6 +392,18 @@ const Composition* find(uint32_t accent, uint32_t letter) {
     return at != end && at->accent == accent && at->letter == letter ? at : nullptr;
 }
 
+// The combining mark of a spacing accent of the table; 0 for none.
+uint32_t combiningMarkOf(uint32_t accent) {
+    static const uint32_t kMarks[][2] = {
+        {0x0060, 0x0300}, {0x00A8, 0x0308}, {0x00AF, 0x0304}, {0x00B4, 0x0301}, {0x00B8, 0x0327}, {0x02C6, 0x0302},
+        {0x02C7, 0x030C}, {0x02C9, 0x0304}, {0x02CA, 0x0301}, {0x02CB, 0x0300}, {0x02D8, 0x0306}, {0x02D9, 0x0307},
+        {0x02DA, 0x030A}, {0x02DB, 0x0328}, {0x02DC, 0x0303}, {0x02DD, 0x030B},
+    };
+    for (const auto& pair : kMarks)
+        if (pair[0] == accent) return pair[1];
+    return 0;
+}
+
 bool isAccent(uint32_t c) {
     const Composition key{c, 0, 0};
     const Composition* at = std::lower_bound(std::begin(kCompositions), std::end(kCompositions), key,
@@ -406,8 +418,15 @@ WzDocxRunText* runAt(WzArray* runs, int64_t i) { return static_cast<WzDocxRunTex
 }  // namespace
 
 std::string WzDocxAccentComposer::ComposedLetter(const std::string& accent, const std::string& letter) {
-    const Composition* found = find(soleCodePoint(accent), soleCodePoint(letter));
-    return found != nullptr ? utf8Of(found->composed) : std::string();
+    const uint32_t a = soleCodePoint(accent), l = soleCodePoint(letter);
+    if (const Composition* found = find(a, l)) return utf8Of(found->composed);
+    // A letter with no precomposed form (an n with a macron): the letter and
+    // the accent's combining mark, which is what shows the accent over it
+    // and what a reader of the text takes for one letter; a spacing accent
+    // written after it stands beside it and reads as a character apart.
+    const uint32_t mark = combiningMarkOf(a);
+    const bool latin = (l >= 'A' && l <= 'Z') || (l >= 'a' && l <= 'z') || l == 0x0131 || l == 0x0237;
+    return mark != 0 && latin ? utf8Of(l) + utf8Of(mark) : std::string();
 }
 
 bool WzDocxAccentComposer::IsPlacedOn(const WzDocxRunText* accent, const WzDocxRunText* letter) {

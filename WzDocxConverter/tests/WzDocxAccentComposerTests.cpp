@@ -28,7 +28,10 @@ TEST_F(WzDocxAccentComposerTest, ComposedLetters) {
         {"\xCB\x9A", "A", "\xC3\x85"},        // ring A
         {"\xCB\x9C", "n", "\xC3\xB1"},        // tilde n
         {"\xC2\xB4", "1", ""},                // no letter
-        {"\xC2\xB4", "q", ""},                // no such letter
+        {"\xC2\xB4", "q", "q\xCC\x81"},       // no precomposed letter: the combining acute
+        {"\xC2\xAF", "n", "n\xCC\x84"},       // macron n: the combining macron
+        {"\xCB\x99", "q", "q\xCC\x87"},       // dot over a q
+        {"\xC2\xAF", "\xCE\xB1", ""},         // no Latin letter
         {"x", "e", ""},                       // no accent
         {"\xC2\xB4", "ee", ""},               // more than one letter
         {"", "e", ""},
