@@ -68,6 +68,15 @@ bool standApart(const WzDocxRunText* before, const WzDocxRunText* left, const Wz
     return !(scriptSize && scriptShift && touching && based);
 }
 
+// Whether `right` is a denominator set back under its numerator `left`
+// (a fraction the line read as scripts, its numerator put first): the two
+// are words of their own, "1 3.5" and not "13.5".
+bool setUnder(const WzDocxRunText* left, const WzDocxRunText* right) {
+    return left->rProperty.scrpit == WzDocx_Script_Superscript &&
+           right->rProperty.scrpit == WzDocx_Script_Subscript &&
+           right->ctmInfo.xLeft < left->ctmInfo.xLeft - std::max(0.5f, 0.2f * left->ctmInfo.fontSize.width);
+}
+
 // Shares the gap of an overlap that was folded into `left` among the run
 // before it, itself and the run after it, by their character counts.  `P`
 // may be `left` itself after an earlier fold; it then gets both shares.
@@ -363,6 +372,7 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
         // before it: the gap to the next run is measured from there.
         bool held = false;
         float heldEnd = 0;
+        float leftMovedBack = 0;  // how far before its place `left` is written
         if (left == nullptr) continue;
         WzArray* group = new WzArray();
         WzArray* folded = new WzArray();
@@ -412,13 +422,22 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
                     lineText->appendString(after->text);
                     group->addObject(after);
                     beforeLeft = nullptr;
+                    held = false;
+                    leftMovedBack = 0;
                     left = after;
                     ++j;
                 }
                 continue;
             }
-            const float flowEnd = held ? std::max(left->ctmInfo.xRight, heldEnd) : left->ctmInfo.xRight;
-            float d = right->ctmInfo.xLeft - flowEnd;
+            const float leftEnd = left->ctmInfo.xRight - leftMovedBack;
+            const float flowEnd = held ? std::max(leftEnd, heldEnd) : leftEnd;
+            // A numerator put before its denominator is written from where
+            // the fraction starts: the denominator's left edge.
+            float rightLeft = right->ctmInfo.xLeft;
+            if (WzDocxRunText* next = j + 1 < runs->count ? textRunAt(runs, j + 1) : nullptr;
+                next != nullptr && setUnder(right, next))
+                rightLeft = next->ctmInfo.xLeft;
+            float d = rightLeft - flowEnd;
             float s = left->standardSpaceWidth;
             bool tight = false;
             if (left->insideSpacing > d) {
@@ -430,7 +449,7 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
             // A blank the page drew between the two makes the gap a word
             // space, however narrow the spacings made it.
             const bool wordSpace = left->blankBehind && d > 0 && !left->endsWithBlank && !right->startsWithBlank;
-            const bool apart = standApart(beforeLeft, left, right, d);
+            const bool apart = standApart(beforeLeft, left, right, d) || setUnder(left, right);
             const bool setBack = apart && !held && right->ctmInfo.xRight <= flowEnd &&
                                  right->textWidth + left->spaceWidth <= 0.1f * left->textWidth;
 
@@ -500,7 +519,7 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
             } else {
                 lineText->appendChars("\t");
                 lineText->appendString(right->text);
-                WzDocxRunTab* tab = WzDocxRunTab::RunTapWithTabPostion(right->ctmInfo.xLeft, d);
+                WzDocxRunTab* tab = WzDocxRunTab::RunTapWithTabPostion(rightLeft, d);
                 tab->rProperty = left->rProperty;
                 group->addObject(tab);
                 tab->release();
@@ -509,6 +528,7 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
                 group->addObject(right);
                 held = setBack;
                 heldEnd = flowEnd;
+                leftMovedBack = right->ctmInfo.xLeft - rightLeft;
                 beforeLeft = left;
                 left = right;
             }

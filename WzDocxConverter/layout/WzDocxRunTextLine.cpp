@@ -42,6 +42,43 @@ int compareAscending(float a, float b) {
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
+// A fraction the line read as scripts, its numerator raised and centred
+// over its denominator (TeX's inline "1 over 3.5"): ordered by their left
+// edges, the numerator fell between the denominator's characters ("31.5").
+// A superscript run centred over the subscript runs around it (within 0.15
+// of its size), that starts later than they do by more than a fifth of its
+// size (half a point at least), comes before them.  Scripts set one after the
+// other, or a sub- and a superscript of one letter, left aligned or the
+// superscript moved right by the letter's slant, keep their order.  A
+// denominator is a few runs: at most kFractionRuns on either side count, so
+// that a line of many scripts is not walked again for each of them.
+constexpr int64_t kFractionRuns = 16;
+
+void putNumeratorsFirst(WzArray* runs) {
+    for (int64_t i = 1; i < runs->count; ++i) {
+        const WzDocxRunText* raised = runAt(runs, i);
+        if (raised->rProperty.scrpit != WzDocx_Script_Superscript) continue;
+        int64_t first = i;
+        while (first > 0 && i - first < kFractionRuns &&
+               runAt(runs, first - 1)->rProperty.scrpit == WzDocx_Script_Subscript)
+            --first;
+        if (first == i) continue;
+        // Where the subscript runs around it end.
+        float lowerRight = -INFINITY;
+        for (int64_t k = first; k < i; ++k) lowerRight = std::max(lowerRight, runAt(runs, k)->ctmInfo.xRight);
+        for (int64_t k = i + 1; k < runs->count && k - i <= kFractionRuns &&
+                                runAt(runs, k)->rProperty.scrpit == WzDocx_Script_Subscript;
+             ++k)
+            lowerRight = std::max(lowerRight, runAt(runs, k)->ctmInfo.xRight);
+        const float size = raised->ctmInfo.fontSize.width;
+        const float lowerLeft = runAt(runs, first)->ctmInfo.xLeft;
+        const float offCentre = (raised->ctmInfo.xLeft + raised->ctmInfo.xRight - lowerLeft - lowerRight) / 2;
+        if (!(raised->ctmInfo.xLeft - lowerLeft > std::max(0.5f, 0.2f * size))) continue;
+        if (!(std::fabs(offCentre) <= 0.15f * size)) continue;
+        std::rotate(runs->objects + first, runs->objects + i, runs->objects + i + 1);
+    }
+}
+
 int Comparator_SortRunTextByXLeft(const void* a, const void* b) {
     const WzDocxRunText* left = static_cast<WzDocxRunText*>(*static_cast<WzObject* const*>(a));
     const WzDocxRunText* right = static_cast<WzDocxRunText*>(*static_cast<WzObject* const*>(b));
@@ -214,6 +251,7 @@ void WzDocxRunTextLine::processRunTextArray() {
     }
     ordered->release();
     joined->sortUsingComparator(Comparator_SortRunTextByXLeft);
+    putNumeratorsFirst(joined);
     runTextArray->release();
     runTextArray = joined;
     updateLineInfo(runTextArray);

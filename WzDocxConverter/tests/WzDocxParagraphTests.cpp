@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DocxFragmentCheck.h"
@@ -485,6 +486,36 @@ TEST_F(ParagraphTest, ASmallRunSetBackWithinALargeOneDoesNotPullTheLineBack) {
         pen += run->textWidth + run->textSpacing;
     }
     EXPECT_GT(title->textSpacing, -13);
+    paragraph->release();
+}
+
+TEST_F(ParagraphTest, AFractionReadAsScriptsIsItsNumeratorThenItsDenominator) {
+    // "1" centred over "3.5" (two runs) after "occupies", the line's scripts
+    // moved onto its base line as the line does.
+    WzDocxRunText* upper = newBlankRun({"1", 78.7f, 82.2f, 100, 1, 1, 7, 7}, 1.75f);
+    upper->rProperty.scrpit = WzDocx_Script_Superscript;
+    std::vector<WzDocxRunText*> runs = {newBlankRun({"occupies", 40, 73, 100, 0, 0, 10, 10}, 2.5f), upper};
+    for (const RunSpec& spec : {RunSpec{"3", 76, 79.5f, 100, 2, 2, 7, 7}, RunSpec{".5", 79.5f, 85, 100, 4, 4, 7, 7}}) {
+        runs.push_back(newBlankRun(spec, 1.75f));
+        runs.back()->rProperty.scrpit = WzDocx_Script_Subscript;
+    }
+    runs.push_back(newBlankRun({"of", 88, 97, 100, 5, 5, 10, 10}, 2.5f));
+    WzDocxParagraph* paragraph = newParagraph({newLine(runs)}, 0, 24, 0);
+    EXPECT_STREQ(paragraph->paragraphText->UTF8String(), "occupies 1 3.5 of");
+    // Where each written run starts: the numerator where the fraction starts,
+    // the denominator under it, the word after it in its place.
+    const std::vector<std::pair<std::string, float>> starts = {
+        {"occupies ", 40}, {"1 ", 76}, {"3", 76}, {".5 ", 79.5f}, {"of", 88}};
+    WzArray* group = groupOf(paragraph, 0);
+    ASSERT_EQ(group->count, static_cast<int64_t>(starts.size()));
+    float pen = 40;
+    for (int64_t i = 0; i < group->count; ++i) {
+        auto* run = static_cast<WzDocxRunText*>(group->objectAtIndex(static_cast<int>(i)));
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(run->text->UTF8String(), starts[static_cast<size_t>(i)].first);
+        EXPECT_NEAR(pen, starts[static_cast<size_t>(i)].second, 1e-3) << run->text->UTF8String();
+        pen += run->textWidth + run->textSpacing;
+    }
     paragraph->release();
 }
 

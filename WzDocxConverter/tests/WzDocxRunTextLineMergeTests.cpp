@@ -70,6 +70,37 @@ TEST_F(RunTextLineMergeTest, ScriptArrangements) {
     }
 }
 
+TEST_F(RunTextLineMergeTest, ANumeratorCentredOverItsDenominatorComesBeforeIt) {
+    // "occupies" on a 10-point line (base 100), a 7-point raised line and a
+    // 7-point lowered line of two runs in other styles after it: the merged
+    // line's texts in order.
+    const struct {
+        const char* what;
+        float upperLeft, upperRight;  // the raised run "u"
+        const char* want;
+    } cases[] = {
+        {"numerator centred over a wider denominator", 78.7f, 82.2f, "occupies|u|3|.5"},
+        {"superscript left aligned with the subscript", 76.3f, 79.8f, "occupies|3|u|.5"},
+        {"superscript moved right by its letter's slant", 77.1f, 80.6f, "occupies|3|u|.5"},
+    };
+    for (const auto& c : cases) {
+        WzDocxRunText* point5 = newRun({".5", 79.5f, 85, 103.5f, 3, 3, 7, 7});
+        point5->rProperty.italic = true;
+        WzArray* lines = newLineArrayTaking({newLineOf({{"occupies", 40, 75, 100, 0, 0, 10, 10}}),
+                                             newLineOf({{"u", c.upperLeft, c.upperRight, 96, 1, 1, 7, 7}}),
+                                             newLine({newRun({"3", 76, 79.5f, 103.5f, 2, 2, 7, 7}), point5})});
+        WzArray* groups = WzDocxPageSection::CreateLineArrayMerged(lines, true, nullptr);
+        ASSERT_EQ(groups->count, 1) << c.what;
+        ASSERT_EQ(arrayIn(groups, 0)->count, 1) << c.what;
+        WzArray* runs = lineIn(arrayIn(groups, 0), 0)->runTextArray;
+        std::string texts;
+        for (int64_t i = 0; i < runs->count; ++i) texts += std::string(i > 0 ? "|" : "") + textOf(runIn(runs, i));
+        EXPECT_EQ(texts, c.want) << c.what;
+        groups->release();
+        lines->release();
+    }
+}
+
 TEST_F(RunTextLineMergeTest, ScriptSizesAndKinds) {
     const struct {
         float base, height;
