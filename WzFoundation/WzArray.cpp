@@ -20,24 +20,33 @@ WzObject** allocateSlots(int64_t capacity) {
     return (WzObject**)wzmallocn(capacity, (int)sizeof(WzObject*));
 }
 
+// Room for one more object: the array's first slots, or more.
+void slotsForOneMore(WzArray* array) {
+    if (array->count >= array->capacity)
+        array->_expand();
+    else if (!array->objects)
+        array->objects = allocateSlots(array->capacity);
+}
+
 } // namespace
 
 WzArray::WzArray() : WzArray((int)kDefaultCapacity) {}
 
+// The slots are allocated when the first object comes (`objects` stays null
+// until then; loops bounded by `count` never read it): many arrays (a table
+// line's merged lines, a border's paths) stay empty all their life.
 WzArray::WzArray(int initialCapacity)
     : objects(nullptr), capacity(initialCapacity > 0 ? initialCapacity : kDefaultCapacity),
-      count(0), step(0) {
-    objects = allocateSlots(capacity);
-}
+      count(0), step(0) {}
 
 WzArray::WzArray(const WzArray* other)
     : objects(nullptr), capacity(other && other->capacity > 0 ? other->capacity : kDefaultCapacity),
       count(0), step(0) {
     if (other && other->count > capacity)
         capacity = other->count;
-    objects = allocateSlots(capacity);
-    if (!other)
+    if (!other || other->count == 0)
         return;
+    objects = allocateSlots(capacity);
     for (int64_t i = 0; i < other->count; ++i) {
         objects[i] = other->objects[i];
         objects[i]->retain();
@@ -177,8 +186,7 @@ void WzArray::_shrink() {
 void WzArray::addObject(WzObject* object) {
     if (!object)
         return;
-    if (count >= capacity)
-        _expand();
+    slotsForOneMore(this);
     objects[count++] = object->retain();
 }
 
@@ -211,6 +219,8 @@ void WzArray::addObjectsFromArray(WzArray* other) {
     int64_t added = other->count;
     while (capacity < count + added)
         _expand();
+    if (!objects)
+        objects = allocateSlots(capacity);
     for (int64_t i = 0; i < added; ++i)
         objects[count++] = other->objects[i]->retain();
 }
@@ -218,8 +228,7 @@ void WzArray::addObjectsFromArray(WzArray* other) {
 void WzArray::insertObjectAtIndex(long index, WzObject* object) {
     if (!object)
         return;
-    if (count >= capacity)
-        _expand();
+    slotsForOneMore(this);
     if (index < 0)
         index = 0;
     if (index >= count) {
@@ -330,7 +339,7 @@ int WzArray::removeAllObjects() {
         return 0;
     WzObject** old = objects;
     int64_t oldCount = count;
-    objects = allocateSlots(kDefaultCapacity);
+    objects = nullptr;
     capacity = kDefaultCapacity;
     count = 0;
     for (int64_t i = 0; i < oldCount; ++i)

@@ -292,6 +292,58 @@ TEST_F(ArrayTest, CopiesAndSubarrays) {
     array->release();
 }
 
+// An array that never held an object has no slots yet: every way of
+// storing the first objects (into a new, a copied empty, an emptied array)
+// gets them, with the capacity an array with its slots would have.
+TEST_F(ArrayTest, TheFirstObjectsOfAnEmptyArrayAreStoredHoweverTheyCome) {
+    WzArray* twenty = new WzArray();
+    for (int i = 0; i < 20; ++i)
+        twenty->addObject(i);
+    WzArray* empty = new WzArray();
+    const struct {
+        const char* what;
+        WzArray* (*make)(WzArray* empty);
+        void (*fill)(WzArray* array, WzArray* twenty);
+        int64_t count;
+        int64_t capacity;
+    } cases[] = {
+        {"added", [](WzArray*) { return new WzArray(); },
+         [](WzArray* a, WzArray*) { a->addObject(7); }, 1, 8},
+        {"inserted", [](WzArray*) { return new WzArray(3); },
+         [](WzArray* a, WzArray*) { a->insertObjectAtIndex(5, WzString::withChars("x")); }, 1, 3},
+        {"taken from a longer array", [](WzArray*) { return new WzArray(); },
+         [](WzArray* a, WzArray* t) { a->addObjectsFromArray(t); }, 20, 32},
+        {"into a copy of an empty array", [](WzArray* e) { return new WzArray(e); },
+         [](WzArray* a, WzArray* t) { a->addObjectsFromArray(t); }, 20, 32},
+        {"into an emptied array",
+         [](WzArray*) {
+             WzArray* a = new WzArray();
+             a->addObject(1);
+             a->removeAllObjects();
+             return a;
+         },
+         [](WzArray* a, WzArray*) {
+             a->insertObjectAtIndex(0, WzString::withChars("y"));
+             a->addObject(2);
+         },
+         2, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WzArray* array = c.make(empty);
+        EXPECT_EQ(0, array->count);
+        EXPECT_EQ(nullptr, array->objectAtIndex(0));
+        c.fill(array, twenty);
+        ASSERT_EQ(c.count, array->count);
+        EXPECT_EQ(c.capacity, array->capacity);
+        for (int i = 0; i < array->count; ++i)
+            EXPECT_NE(nullptr, array->objectAtIndex(i));
+        array->release();
+    }
+    empty->release();
+    twenty->release();
+}
+
 int compareTexts(const void* a, const void* b) {
     WzString* x = *(WzString* const*)a;
     WzString* y = *(WzString* const*)b;
