@@ -60,11 +60,21 @@ WzSegmentPointIndex::WzSegmentPointIndex(const std::vector<std::pair<WzPoint, Wz
         entries += (column(entry.second.x1) - column(entry.second.x0) + 1) *
                    (row(entry.second.y1) - row(entry.second.y0) + 1);
     if (entries > kEntryBudget) return;
-    cells_.resize(size_t(columns_ * rows_));
+    // The cells' lists laid end to end: counted, then filled in segment
+    // order, so each list stays ascending without a vector per cell.
+    cellStart_.assign(size_t(columns_ * rows_ + 1), 0);
     for (const auto& entry : boxes) {
-        for (int64_t c = column(entry.second.x0); c <= column(entry.second.x1); ++c)
-            for (int64_t r = row(entry.second.y0); r <= row(entry.second.y1); ++r)
-                cells_[size_t(r * columns_ + c)].push_back(entry.first);
+        for (int64_t r = row(entry.second.y0); r <= row(entry.second.y1); ++r)
+            for (int64_t c = column(entry.second.x0); c <= column(entry.second.x1); ++c)
+                ++cellStart_[size_t(r * columns_ + c) + 1];
+    }
+    for (size_t i = 1; i < cellStart_.size(); ++i) cellStart_[i] += cellStart_[i - 1];
+    cellEntries_.resize(size_t(entries));
+    std::vector<int64_t> filled(cellStart_.begin(), cellStart_.end() - 1);
+    for (const auto& entry : boxes) {
+        for (int64_t r = row(entry.second.y0); r <= row(entry.second.y1); ++r)
+            for (int64_t c = column(entry.second.x0); c <= column(entry.second.x1); ++c)
+                cellEntries_[size_t(filled[size_t(r * columns_ + c)]++)] = entry.first;
     }
     gridded_ = true;
 }
@@ -73,15 +83,18 @@ std::vector<int> WzSegmentPointIndex::segmentsAt(WzPoint p) const
 {
     std::vector<int> found;
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return found;
-    const std::vector<int>* candidates = &usable_;
+    const int* first = usable_.data();
+    const int* last = first + usable_.size();
     if (gridded_) {
         double cx = (double(p.x) - minX_) / cell_, cy = (double(p.y) - minY_) / cell_;
         if (cx < 0 || cy < 0 || cx >= double(columns_) || cy >= double(rows_)) return found;
-        candidates = &cells_[size_t(int64_t(cy) * columns_ + int64_t(cx))];
+        const size_t at = size_t(int64_t(cy) * columns_ + int64_t(cx));
+        first = cellEntries_.data() + cellStart_[at];
+        last = cellEntries_.data() + cellStart_[at + 1];
     }
-    for (int i : *candidates) {
-        const auto& s = segments_[size_t(i)];
-        if (IsAlmostPointOnRange(p, s.first, s.second, tolerance_)) found.push_back(i);
+    for (const int* i = first; i != last; ++i) {
+        const auto& s = segments_[size_t(*i)];
+        if (IsAlmostPointOnRange(p, s.first, s.second, tolerance_)) found.push_back(*i);
     }
     return found;
 }

@@ -32,7 +32,10 @@ private:
     bool gridded_ = false;
     double minX_ = 0, minY_ = 0, cell_ = 1;
     int64_t columns_ = 0, rows_ = 0;
-    std::vector<std::vector<int>> cells_;
+    // The segments of cell i (row by row) are cellEntries_[cellStart_[i]]
+    // up to cellEntries_[cellStart_[i + 1]].
+    std::vector<int64_t> cellStart_;
+    std::vector<int> cellEntries_;
     std::vector<int> usable_; // every finite segment, when there is no grid
 };
 
