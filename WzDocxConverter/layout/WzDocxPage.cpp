@@ -10,6 +10,8 @@
 #include "WzDocxDocument.h"
 #include "WzDocxManager.h"
 #include "WzDocxPageSection.h"
+#include "WzDocxParagraph.h"
+#include "WzDocxProperty.h"
 #include "WzDocxRunImage.h"
 #include "WzDocxRunPathGroup.h"
 #include "WzDocxRunPict.h"
@@ -458,10 +460,49 @@ void WzDocxPage::writePageWithXMLWriter(WzXMLFileWriter* writer)
     bool* shapeTypeWritten = document ? &document->textPathShapeTypeWritten : &pageShapeTypeWritten;
     bool* boxShapeTypeWritten = document ? &document->textBoxShapeTypeWritten : &pageBoxShapeTypeWritten;
     handShapeTypeFlags(shapeTypeWritten, boxShapeTypeWritten);
+    markTextSectionStarts();
     for (int i = 0; i < pageSectionArray->count; ++i) {
         static_cast<WzDocxObject*>(pageSectionArray->objectAtIndex(i))->writeWithXMLWriter(writer);
     }
     handShapeTypeFlags(nullptr, nullptr);
+}
+
+void WzDocxPage::markTextSectionStarts()
+{
+    // Walks what the page writes in order: a section runs up to the object
+    // that writes its properties, whose type says how the section begins.
+    // A document of one section has no section of its own in LibreOffice.
+    std::vector<std::pair<WzDocxParagraph*, bool>> sections;  // first paragraph, begun by a continuous break
+    WzDocxParagraph* first = nullptr;
+    bool atStart = true;
+    for (int i = 0; i < pageSectionArray->count; ++i) {
+        auto* section = WzCast<WzDocxPageSection>(pageSectionArray->objectAtIndex(i));
+        if (section == nullptr || section->xmlObjectArray == nullptr) continue;
+        WzArray* objects = section->xmlObjectArray;
+        for (int64_t k = 0; k < objects->count; ++k) {
+            WzObject* object = objects->objectAtIndex(static_cast<int>(k));
+            const WzDocx_SectPr* ends = nullptr;
+            if (auto* paragraph = WzCast<WzDocxParagraph>(object)) {
+                if (paragraph->isCanIgnore()) continue;
+                paragraph->startsTextSection = false;
+                if (atStart) first = paragraph;
+                if (paragraph->sectProperty.visible) ends = &paragraph->sectProperty;
+            } else if (auto* property = WzCast<WzDocxProperty>(object)) {
+                if (property->kind == WzDocxProperty::KindSectionProperties ||
+                    (property->kind == WzDocxProperty::KindBlankParagraph && property->sectProperty.visible))
+                    ends = &property->sectProperty;
+            }
+            atStart = false;
+            if (ends != nullptr) {
+                sections.push_back({first, ends->type == WzDocx_SectType_Continuous});
+                first = nullptr;
+                atStart = true;
+            }
+        }
+    }
+    if (isDocumentFirstPage && isDocumentLastPage && sections.size() <= 1) return;
+    for (const auto& [paragraph, continuous] : sections)
+        if (paragraph != nullptr && continuous) paragraph->startsTextSection = true;
 }
 
 void WzDocxPage::handShapeTypeFlags(bool* textPathType, bool* textBoxType)

@@ -315,6 +315,9 @@ private:
     // Hands the text paths the flag for their shape type, and the text
     // boxes the flag for theirs (nulls take them back).
     void handShapeTypeFlags(bool* textPathType, bool* textBoxType);
+    // Marks the first paragraph of every section of the page that a
+    // continuous break begins (WzDocxParagraph::startsTextSection).
+    void markTextSectionStarts();
     // Releases the collected text box and text path.
     void _releaseTextBoxCache();
 

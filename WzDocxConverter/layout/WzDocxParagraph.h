@@ -148,8 +148,13 @@ public:
 
     // ----- The anchor of drawings -----------------------------------------
     WzRect anchorContentFrame() override { return contentFrame; }
-    float anchorSpacingBefore() override { return pProperty.spacing.before; }
+    float anchorSpacingBefore() override { return startsTextSection ? 0 : pProperty.spacing.before; }
     float anchorLeading() override;
+    // The first paragraph of a section begun by a continuous break in a
+    // document of several sections: LibreOffice lays such a section out as a
+    // section of its own and measures the drawings anchored to its first
+    // paragraph from below that paragraph's spacing before, not above it.
+    bool startsTextSection = false;
 
     WzArray* writeRunArray;      // WzArray per line of runs to write
     WzDocx_PPr pProperty;

@@ -11,6 +11,8 @@
 #include "WzDocxDocument.h"
 #include "WzDocxPage.h"
 #include "WzDocxPageSection.h"
+#include "WzDocxParagraph.h"
+#include "WzDocxProperty.h"
 #include "WzDocxRunImage.h"
 #include "WzDocxRunPict.h"
 #include "WzDocxRunPictInfo.h"
@@ -224,6 +226,78 @@ TEST_F(WzDocxPageTest, APageWithoutTextGetsOneBlankSection) {
     EXPECT_TRUE(DocxFragmentCheck::validateBody(xml, &report)) << report << xml;
     page->processPDFPage(false);  // a second pass adds no second section
     EXPECT_EQ(page->pageSectionArray->count, 1);
+}
+
+// LibreOffice lays out a section begun by a continuous break, in a document
+// of several sections, as a section of its own, and measures the drawings
+// anchored to its first paragraph from below that paragraph's spacing
+// before; a section begun by a page break, or a document's only section, from
+// above it. Each layout lists what the page writes in order, '|' between the
+// page's sections: p a paragraph, b a blank paragraph ending no section, c and
+// n a break ending a section begun by a continuous or a page break, C and N the
+// same as the document's last section properties.
+TEST_F(WzDocxPageTest, TheFirstParagraphOfASectionBegunByAContinuousBreakIsMeasuredBelowItsSpacing) {
+    struct Case {
+        const char* what;
+        bool firstPage, lastPage;
+        const char* layout;
+        const char* marked;  // per paragraph, in order
+    };
+    const Case cases[] = {
+        {"the only section of a one-page document", true, true, "ppC", "00"},
+        {"columns, then a band, on a first page", true, false, "ppc|pc", "101"},
+        {"a page begun by a page break, then columns", false, false, "ppn|pc", "001"},
+        {"the document's last section, begun by a continuous break", false, true, "pn|ppC", "010"},
+        {"a blank paragraph before the first one", true, false, "bpc|pc", "01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WzDocxPage* sheet = new WzDocxPage({612, 792}, WzTransformIdentity, 1, 1, c.firstPage, c.lastPage);
+        std::vector<WzDocxParagraph*> paragraphs;
+        WzDocxPageSection* section = nullptr;
+        auto property = [](int kind, WzDocx_PPr_SectType type, bool visible) {
+            WzDocxProperty* made = new WzDocxProperty();
+            made->kind = kind;
+            made->sectProperty.type = type;
+            made->sectProperty.visible = visible;
+            return made;
+        };
+        for (const char* at = c.layout; *at != '\0'; ++at) {
+            if (section == nullptr || *at == '|') {
+                section = new WzDocxPageSection();
+                section->xmlObjectArray = new WzArray();
+                sheet->pageSectionArray->addObject(section);
+                section->release();
+                if (*at == '|') continue;
+            }
+            WzObject* object = nullptr;
+            switch (*at) {
+            case 'p': {
+                WzDocxParagraph* paragraph = new WzDocxParagraph();
+                paragraph->pProperty.spacing.line = 12;
+                paragraph->pProperty.spacing.before = 5;
+                paragraphs.push_back(paragraph);
+                object = paragraph;
+                break;
+            }
+            case 'b': object = property(WzDocxProperty::KindBlankParagraph, WzDocx_SectType_Continuous, false); break;
+            case 'c': object = property(WzDocxProperty::KindBlankParagraph, WzDocx_SectType_Continuous, true); break;
+            case 'n': object = property(WzDocxProperty::KindBlankParagraph, WzDocx_SectType_None, true); break;
+            case 'C': object = property(WzDocxProperty::KindSectionProperties, WzDocx_SectType_Continuous, true); break;
+            case 'N': object = property(WzDocxProperty::KindSectionProperties, WzDocx_SectType_None, true); break;
+            }
+            section->xmlObjectArray->addObject(object);
+            object->release();
+        }
+        CaptureDocxXML([&](WzXMLFileWriter* writer) { sheet->writePageWithXMLWriter(writer); });
+        std::string marked;
+        for (WzDocxParagraph* paragraph : paragraphs) {
+            marked += paragraph->startsTextSection ? '1' : '0';
+            EXPECT_FLOAT_EQ(paragraph->anchorSpacingBefore(), paragraph->startsTextSection ? 0.0f : 5.0f);
+        }
+        EXPECT_EQ(marked, c.marked);
+        sheet->release();
+    }
 }
 
 class WzDocxPageImagesTest : public docxtest::ScratchTest {};

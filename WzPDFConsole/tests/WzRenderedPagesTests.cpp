@@ -239,19 +239,37 @@ std::string writeFullPagesPDF(const std::string &path)
     return path;
 }
 
+// One A4 page of lines of Helvetica and drawings, written as a PDF.
+struct HelveticaPage {
+    std::string content;
+    void show(double x, double y, double size, const std::string &words)
+    {
+        char text[200];
+        std::snprintf(text, sizeof text, "BT /F1 %g Tf %g %g Td (%s) Tj ET\n", size, x, y, words.c_str());
+        content += text;
+    }
+    std::string write(const std::string &path) const
+    {
+        PDFTestWriter pdf;
+        const int font = pdf.addObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+        PDFTestWriter::Page page;
+        page.mediaBox = "0 0 595 842";
+        page.content = content;
+        page.resources = "<< /Font << /F1 " + PDFTestWriter::ref(font) + " >> >>";
+        pdf.writeFile(path, pdf.addPages({page}));
+        return path;
+    }
+};
+
 // A plot whose thirty points carry short names, a point or so apart in
 // height, with tick values round its frame; running text above it, and a
 // caption and running text below it.
 std::string writeNamedPointsPDF(const std::string &path)
 {
-    PDFTestWriter pdf;
-    const int font = pdf.addObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
-    std::string content;
+    HelveticaPage page;
+    std::string &content = page.content;
     char text[200];
-    const auto show = [&](double x, double y, double size, const std::string &words) {
-        std::snprintf(text, sizeof text, "BT /F1 %g Tf %g %g Td (%s) Tj ET\n", size, x, y, words.c_str());
-        content += text;
-    };
+    const auto show = [&](double x, double y, double size, const std::string &words) { page.show(x, y, size, words); };
     for (int k = 0; k < 4; ++k)
         show(72, 780 - 13 * k, 10, "Body text above the plot, line " + std::to_string(k + 1) + " of a paragraph of the page's running text.");
     const double x0 = 90, bottom = 520, width = 300, height = 180;
@@ -274,12 +292,31 @@ std::string writeNamedPointsPDF(const std::string &path)
     show(72, 480, 9, "Figure 1. Error against hours of audio, one named point per language.");
     for (int k = 0; k < 6; ++k)
         show(72, 456 - 13 * k, 10, "Body text below the plot, line " + std::to_string(k + 1) + " of a paragraph that keeps its place on the page.");
-    PDFTestWriter::Page page;
-    page.mediaBox = "0 0 595 842";
-    page.content = content;
-    page.resources = "<< /Font << /F1 " + PDFTestWriter::ref(font) + " >> >>";
-    pdf.writeFile(path, pdf.addPages({page}));
-    return path;
+    return page.write(path);
+}
+
+// Two columns of lines from the top of the page, rules drawn across the left
+// column above every fourth line, and a paragraph across the whole page
+// below: the columns are a section of their own and the rules hang on its
+// first paragraph.
+std::string writeRuledColumnsPDF(const std::string &path)
+{
+    HelveticaPage page;
+    page.show(72, 800, 12, "Weekly Report of Prices");
+    page.show(320, 800, 12, "Market News Service");
+    for (int k = 0; k < 20; ++k) {
+        const double y = 770 - 16 * k;
+        page.show(72, y, 10, "Left column line " + std::to_string(k + 1) + " of the list");
+        if (k % 4 == 0) {
+            char rule[80];
+            std::snprintf(rule, sizeof rule, "0 0 0 RG 1 w 70 %g m 290 %g l S\n", y + 12, y + 12);
+            page.content += rule;
+        }
+    }
+    for (int k = 0; k < 24; ++k) page.show(320, 776 - 13 * k, 9, "Right column line " + std::to_string(k + 1) + ", other words");
+    for (int k = 0; k < 8; ++k)
+        page.show(72, 400 - 14 * k, 11, "A paragraph across the whole width of the page below both columns, line " + std::to_string(k + 1) + ".");
+    return page.write(path);
 }
 
 class WzRenderedPagesTest : public ::testing::Test {
@@ -300,9 +337,10 @@ protected:
         const std::string full = writeFullPagesPDF(folder_->file("full.pdf"));
         const std::string points = writeNamedPointsPDF(folder_->file("points.pdf"));
         const std::string floating = writeFloatingTablePDF(folder_->file("floating.pdf"));
+        const std::string columns = writeRuledColumnsPDF(folder_->file("columns.pdf"));
         const std::vector<std::pair<std::string, std::string>> documents = {
             {"sample", sample}, {"drawings", drawings}, {"inch", inch}, {"full", full},
-            {"points", points}, {"floating", floating}};
+            {"points", points}, {"floating", floating}, {"columns", columns}};
         std::string docxs;
         for (const auto &[name, pdf] : documents) {
             const std::string docx = folder_->file(name + ".docx");
@@ -322,7 +360,8 @@ protected:
                                  : (name == "inch")     ? inch_
                                  : (name == "full")     ? full_
                                  : (name == "points")   ? points_
-                                                        : floating_;
+                                 : (name == "floating") ? floating_
+                                                        : columns_;
             document.pdf = rasterise(pdf, folder_->file(name + "-pdf"));
             document.rendered = rasterise(folder_->file("rendered/" + name + ".pdf"), folder_->file(name + "-rendered"));
         }
@@ -357,13 +396,14 @@ protected:
     static inline Document full_;
     static inline Document points_;
     static inline Document floating_;
+    static inline Document columns_;
 };
 
 // What a word processor is shown must also be a package Word opens.
 TEST_F(WzRenderedPagesTest, EveryRenderedDocumentPassesThePackageChecker)
 {
     ASSERT_NE(folder_, nullptr);
-    for (const char *name : {"sample", "drawings", "inch", "full", "points", "floating"}) {
+    for (const char *name : {"sample", "drawings", "inch", "full", "points", "floating", "columns"}) {
         const std::string docx = folder_->file(std::string(name) + ".docx");
         ASSERT_TRUE(std::filesystem::exists(docx)) << docx;
         std::string report;
@@ -493,6 +533,21 @@ TEST_F(WzRenderedPagesTest, AFloatingTableLiesOnThePagesRules)
     InkAgreement page = agreement(floating_.pdf[0], floating_.rendered[0], Box{0, 0, 595, 842});
     EXPECT_GE(page.precision, 0.9);
     EXPECT_GE(page.recall, 0.9);
+}
+
+// Rules drawn across a column that its section's first paragraph anchors
+// stand where the page has them: LibreOffice measures such a drawing from
+// below that paragraph's spacing before (they came out five points low).
+TEST_F(WzRenderedPagesTest, RulesAnchoredToAColumnsFirstLineStayOnTheirLines)
+{
+    expectSamePages(columns_);
+    if (columns_.pdf.empty() || columns_.rendered.empty()) return;
+    // Right of the left column's words: the rules alone.
+    InkAgreement rules = agreement(columns_.pdf[0], columns_.rendered[0], Box{236, 450, 296, 800});
+    EXPECT_GT(rules.pdfInk, 0);
+    EXPECT_NEAR(rules.renderedInk, rules.pdfInk, 0.15 * rules.pdfInk);
+    EXPECT_GE(rules.precision, 0.9);
+    EXPECT_GE(rules.recall, 0.9);
 }
 
 }  // namespace
