@@ -124,6 +124,10 @@ void WzDocxPage::convertPath2TableIfNeed()
         candidates = kept;
     }
     tableParser->begainPage();
+    tableParser->textBoxes.reserve(size_t(runTextArray->count));
+    for (int64_t i = 0; i < runTextArray->count; ++i)
+        if (auto* text = dynamic_cast<WzDocxRunText*>(runTextArray->objects[i]))
+            tableParser->textBoxes.push_back(DrawingRect(text));
     for (int64_t i = 0; i < candidates->count; ++i)
         if (WzDocxRunPath* path = pathAt(candidates, i)) tableParser->addRunPathIfNeed(path);
     candidates->release();

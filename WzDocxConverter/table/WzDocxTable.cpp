@@ -342,6 +342,51 @@ WzDocxTablePoint* cutPoint(WzDocxTablePoint* above, WzDocxTablePoint* below, flo
     return point;
 }
 
+// The row of points closing a band beyond the grid's first (`above`) or last
+// row of points `edge`, when rules of the grid's columns run on into the band
+// by 4 points or more and a text stands wholly in it: a heading row that a
+// table sets with no rule over it (or with one a few points off its columns'
+// rules) is a row, not text for the row below it. The band reaches as far as
+// the shortest of those rules; each point carries the rules through its
+// column's point that run into the band. None when there is no such band.
+WzArray* bandRowBeyond(WzArray* edge, bool above, WzArray* texts, const WzDocxTextsByMiddle* byMiddle) {
+    if (edge == nullptr || edge->count < 2 || texts == nullptr || byMiddle == nullptr) return nullptr;
+    const float edgeY = pointAt(edge, 0)->point.y;
+    float reach = INFINITY;
+    std::vector<std::vector<WzDocxTableLine*>> into(size_t(edge->count));
+    for (int64_t j = 0; j < edge->count; ++j) {
+        WzArray* lines = pointAt(edge, j)->interTableLines;
+        for (int64_t i = 0; lines && i < lines->count; ++i) {
+            auto* line = static_cast<WzDocxTableLine*>(lines->objects[i]);
+            if (line->isHorizontalLine) continue;
+            const float beyond = above ? edgeY - line->min_y() : line->max_y() - edgeY;
+            if (!(beyond >= 4)) continue;
+            into[size_t(j)].push_back(line);
+            reach = std::min(reach, beyond);
+        }
+    }
+    if (!std::isfinite(reach)) return nullptr;
+    const float farY = above ? edgeY - reach : edgeY + reach;
+    const float top = std::min(farY, edgeY), bottom = std::max(farY, edgeY);
+    bool holdsText = false;
+    for (size_t t : byMiddle->between(top, bottom)) {
+        const WzRect r = byMiddle->rect(t);
+        if (WzRectGetMinY(r) >= top - 1 && WzRectGetMaxY(r) <= bottom + 1) holdsText = true;
+    }
+    if (!holdsText) return nullptr;
+    WzArray* row = new WzArray();
+    for (int64_t j = 0; j < edge->count; ++j) {
+        auto* point = new WzDocxTablePoint(0, WzPoint{pointAt(edge, j)->point.x, farY});
+        WzArray* through = new WzArray();
+        for (WzDocxTableLine* line : into[size_t(j)]) through->addObject(line);
+        point->setInterTableLines(through);
+        through->release();
+        row->addObject(point);
+        point->release();
+    }
+    return row;
+}
+
 }  // namespace
 
 WzDocxTable::WzDocxTable() : WzDocxTable(WzRectZero) {}
@@ -480,6 +525,18 @@ WzDocxTable* WzDocxTable::CreateTableWithTableArea(WzDocxTableArea* area, WzDocx
             cut->release();
             cutAbove.push_back(true);
         }
+    }
+    if (WzArray* head = bandRowBeyond(static_cast<WzArray*>(gridRows->objects[0]), true, area->runTextArray,
+                                      &textsByMiddle)) {
+        gridRows->insertObjectAtIndex(0, head);
+        cutAbove.insert(cutAbove.begin(), false);
+        head->release();
+    }
+    if (WzArray* foot = bandRowBeyond(static_cast<WzArray*>(gridRows->objects[gridRows->count - 1]), false,
+                                      area->runTextArray, &textsByMiddle)) {
+        gridRows->addObject(foot);
+        cutAbove.push_back(false);
+        foot->release();
     }
     pointRows = gridRows;
 

@@ -21,6 +21,7 @@ class WzArray;
 class WzColor;
 class WzDocxPathInfo;
 class WzDocxRunPath;
+class WzDocxTableGapText;
 
 // What the style of an edge comes to, before any path is looked at again:
 // a style, or the pair analysis of two style lines (indexes), or the triple
@@ -105,10 +106,13 @@ public:
     static WzArray* FindIntersectLines(WzArray* lines);
     // The groups of a page (each a list in the order of the sorted input),
     // merged, filtered and joined where their areas overlap; `tolerance` is
-    // the page's grouping tolerance.
-    static WzArray* FindIntersectLinesGroups(WzArray* lines, float tolerance);
+    // the page's grouping tolerance.  Rules that the page's `words` stand
+    // between are never merged (null: no words).
+    static WzArray* FindIntersectLinesGroups(WzArray* lines, float tolerance,
+                                             const WzDocxTableGapText* words = nullptr);
     // The merged rules of one group, horizontal ones first.
-    static WzArray* MergeParallelLinesIfNeed(WzArray* lines, bool anyOverlap, float tolerance);
+    static WzArray* MergeParallelLinesIfNeed(WzArray* lines, bool anyOverlap, float tolerance,
+                                             const WzDocxTableGapText* words = nullptr);
     // One bundle of rules to merge, starting with the first rule of `lines`.
     static WzArray* FindMergeParallelLines(WzArray* lines, bool anyOverlap, float tolerance);
     // The next rule of `lines` that may join `bundle`, not retained; none.

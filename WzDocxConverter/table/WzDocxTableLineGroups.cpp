@@ -21,6 +21,7 @@
 #include "WzArray.h"
 #include "WzDocxHeldObjects.h"
 #include "WzDocxTableArea.h"
+#include "WzDocxTableGapText.h"
 #include "WzDocxTableGrid.h"
 
 namespace {
@@ -125,8 +126,9 @@ float sizeAcross(const WzDocxTableLine* line, bool horizontal)
 }
 
 // Cuts `sorted` (rules of one orientation, longest first) into bundles and
-// appends one rule per bundle to `output`.
-void bundleSortedLines(WzArray* sorted, float limit, WzArray* output)
+// appends one rule per bundle to `output`; two rules that `words` stand
+// between never join each other (null: no words).
+void bundleSortedLines(WzArray* sorted, float limit, WzArray* output, const WzDocxTableGapText* words)
 {
     const size_t n = size_t(sorted->count);
     std::vector<bool> used(n, false);
@@ -169,7 +171,9 @@ void bundleSortedLines(WzArray* sorted, float limit, WzArray* output)
                 for (auto it = index.lower_bound({low, 0}); it != index.end(); ++it) {
                     if (double(it->first) > mid + reach)
                         break;
-                    if (WzDocxTableLine::IsParallelNeighbour(lineAt(sorted, int64_t(it->second)), member, horizontal))
+                    WzDocxTableLine* candidate = lineAt(sorted, int64_t(it->second));
+                    if (WzDocxTableLine::IsParallelNeighbour(candidate, member, horizontal) &&
+                        !(words && words->separates(candidate, member, horizontal)))
                         hits.push_back(*it);
                 }
                 for (const auto& hit : hits) {
@@ -378,7 +382,8 @@ static void splitCutLines(WzArray* lines, WzArray* horizontal, WzArray* vertical
     }
 }
 
-WzArray* WzDocxTableLine::MergeParallelLinesIfNeed(WzArray* lines, bool anyOverlap, float tolerance)
+WzArray* WzDocxTableLine::MergeParallelLinesIfNeed(WzArray* lines, bool anyOverlap, float tolerance,
+                                                   const WzDocxTableGapText* words)
 {
     WzArray* output = new WzArray();
     WzArray* horizontal = new WzArray();
@@ -390,7 +395,7 @@ WzArray* WzDocxTableLine::MergeParallelLinesIfNeed(WzArray* lines, bool anyOverl
         if (sorted->count == 0)
             continue;
         if (anyOverlap) {
-            bundleSortedLines(sorted, BundleLimit(tolerance), output);
+            bundleSortedLines(sorted, BundleLimit(tolerance), output, words);
             continue;
         }
         // Bundles that must also reach along the rule are taken one at a time.
@@ -401,7 +406,7 @@ WzArray* WzDocxTableLine::MergeParallelLinesIfNeed(WzArray* lines, bool anyOverl
     return output;
 }
 
-WzArray* WzDocxTableLine::FindIntersectLinesGroups(WzArray* lines, float tolerance)
+WzArray* WzDocxTableLine::FindIntersectLinesGroups(WzArray* lines, float tolerance, const WzDocxTableGapText* words)
 {
     WzArray* result = new WzArray();
     if (!lines || lines->count == 0)
@@ -412,7 +417,7 @@ WzArray* WzDocxTableLine::FindIntersectLinesGroups(WzArray* lines, float toleran
     WzArray* areas = new WzArray();
     for (const std::vector<size_t>& indexes : touchComponents(sorted)) {
         WzArray* group = listOf(sorted, indexes);
-        WzArray* merged = MergeParallelLinesIfNeed(group, true, tolerance);
+        WzArray* merged = MergeParallelLinesIfNeed(group, true, tolerance, words);
         if (merged->count > 2) {
             WzDocxTableArea* area = new WzDocxTableArea(merged);
             areas->addObject(area);
@@ -437,7 +442,7 @@ WzArray* WzDocxTableLine::FindIntersectLinesGroups(WzArray* lines, float toleran
         WzArray* joined = new WzArray();
         for (int64_t a = 0; a < set->count; a++)
             joined->addObjectsFromArray(static_cast<WzDocxTableArea*>(set->objects[a])->tableLineArray);
-        WzArray* merged = MergeParallelLinesIfNeed(joined, true, tolerance);
+        WzArray* merged = MergeParallelLinesIfNeed(joined, true, tolerance, words);
         result->addObject(merged);
         merged->release();
         joined->release();

@@ -10,6 +10,7 @@
 #include "WzDocxPathInfo.h"
 #include "WzDocxRunPath.h"
 #include "WzDocxTableArea.h"
+#include "WzDocxTableGapText.h"
 #include "WzDocxTableLine.h"
 #include "WzDocxTablePoint.h"
 #include "WzDocxUtilities.h"
@@ -50,6 +51,7 @@ void WzDocxTableParser::begainPage()
     pageBorderRunPaths = new WzArray();
     runPathArray->release();
     runPathArray = new WzArray();
+    textBoxes.clear();
     allTableLines->release();
     allTableLines = new WzArray();
     _candidates.clear();
@@ -272,10 +274,11 @@ WzArray* WzDocxTableParser::createAllTableAreas()
     }
 
     WzArray* candidates = new WzArray();
-    WzArray* groups = WzDocxTableLine::FindIntersectLinesGroups(working, tableLineTolerance);
+    const WzDocxTableGapText words(textBoxes);
+    WzArray* groups = WzDocxTableLine::FindIntersectLinesGroups(working, tableLineTolerance, &words);
     for (int64_t g = 0; g < groups->count; g++) {
         WzArray* merged = WzDocxTableLine::MergeParallelLinesIfNeed(static_cast<WzArray*>(groups->objects[g]), true,
-                                                                   tableLineTolerance);
+                                                                   tableLineTolerance, &words);
         WzDocxTableArea* area = new WzDocxTableArea(merged);
         if (area->isValidTableLines())
             candidates->addObject(area);

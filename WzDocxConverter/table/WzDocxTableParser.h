@@ -9,6 +9,7 @@
 #define WZ_DOCX_TABLE_PARSER_H
 
 #include <unordered_set>
+#include <vector>
 
 #include "WzDocxPropertyRecords.h"
 #include "WzGeometry.h"
@@ -76,6 +77,9 @@ public:
     // rules: the frame is then not to be taken out of the drawing).
     WzRect pageBorderFrame;
     WzArray* pageBorderRunPaths;     // owned
+    // The boxes of the page's text runs: parallel rules that words stand
+    // between are no double rule (set by the page before the areas are made).
+    std::vector<WzRect> textBoxes;
 
 private:
     void creatTableLines();

@@ -206,6 +206,52 @@ TEST_F(TableConversionTest, LatexRuledTableKeepsItsRows) {
     EXPECT_EQ(countOf(xml, "<w:u "), 0u) << xml;
 }
 
+// A table of small type as LaTeX rules {l|c|c|c} with a rule under each row
+// only: rows 8.37 apart, barely taller than their 7-point words, upright rules
+// drawn once per row, and a heading row with no rule over it. Two rules a row
+// apart are no double rule, and the heading is a row of its own, not words of
+// the row under it.
+TEST_F(TableConversionTest, RowsOfSmallTypeAndAHeadingWithoutARuleOverItStayRows) {
+    const float columns[] = {371.207f, 419.125f, 456.646f, 484.09f, 518.892f};
+    const char* const cells[][4] = {{"", "precision", "recall", "score"}, {"Xvalue", "99", "90", "95"},
+                                    {"Xlabel", "82", "95", "88"},         {"Yvalue", "97", "96", "94"},
+                                    {"Ylabel", "93", "97", "92"},         {"Figure", "83", "73", "78"},
+                                    {"Legend", "91", "89", "87"},         {"Other", "48", "71", "57"}};
+    std::string content = "BT /F1 10 Tf 72 720 Td (Body text above the table, a line of the page.) Tj ET ";
+    char part[160];
+    float y = 680;
+    for (const auto& row : cells) {
+        for (int c = 1; c < 4; ++c) {
+            std::snprintf(part, sizeof part, "q .398 w %.3f %.3f m %.3f %.3f l S Q ", columns[c], y - 7.97f,
+                          columns[c], y);
+            content += part;
+        }
+        for (int c = 0; c < 4; ++c) {
+            if (*row[c] == '\0') continue;
+            std::snprintf(part, sizeof part, "BT /F1 6.97 Tf %.3f %.3f Td (%s) Tj ET ", columns[c] + 5, y - 5.6f, row[c]);
+            content += part;
+        }
+        y -= 8.369f;
+        std::snprintf(part, sizeof part, "q .398 w %.3f %.3f m %.3f %.3f l S Q ", columns[0], y - 0.2f, columns[4],
+                      y - 0.2f);
+        content += part;
+    }
+    content += "BT /F1 10 Tf 72 560 Td (Body text below the table, another line.) Tj ET";
+    ASSERT_TRUE(writeHelveticaPage(path("small.pdf"), content));
+    XPDFDocument document(autoreleasedPath(path("small.pdf")), autoreleasedPath(cmapSettingsPath()), nullptr,
+                          nullptr);
+    ASSERT_TRUE(document.isOpenSuccess());
+    const std::string xml = wordXML(&document, "small.docx");
+    EXPECT_EQ(countOf(xml, "<w:tbl>"), 1u) << xml;
+    EXPECT_EQ(countOf(xml, "<w:tr>") + countOf(xml, "<w:tr "), 8u) << xml;
+    EXPECT_EQ(countOf(xml, "w:val=\"double\""), 0u) << xml;
+    ASSERT_TRUE(exportPages(&document, path("small.txt"), {1}));
+    const std::string txt = readFile(path("small.txt"));
+    for (const char* line : {"precision\t recall\t score\n", " Xvalue\t 99\t 90\t 95\n", " Xlabel\t 82\t 95\t 88\n",
+                             " Legend\t 91\t 89\t 87\n", " Other\t 48\t 71\t 57\n"})
+        EXPECT_NE(txt.find(line), std::string::npos) << line << "\n" << txt;
+}
+
 // Two ruled tables one above the other, as LaTeX sets two tabulars in
 // paragraphs of their own: the facing rules, 1.4 apart, look like one
 // double rule and make one table; 4.5 apart they are two tables.
