@@ -461,6 +461,10 @@ void WzDocxPage::writePageWithXMLWriter(WzXMLFileWriter* writer)
     bool* boxShapeTypeWritten = document ? &document->textBoxShapeTypeWritten : &pageBoxShapeTypeWritten;
     handShapeTypeFlags(shapeTypeWritten, boxShapeTypeWritten);
     markTextSectionStarts();
+    if (!exactLineDropsSettled) {
+        WzDocxPageSection::DropWordsToExactLineBaseLines(pageSectionArray);
+        exactLineDropsSettled = true;
+    }
     for (int i = 0; i < pageSectionArray->count; ++i) {
         static_cast<WzDocxObject*>(pageSectionArray->objectAtIndex(i))->writeWithXMLWriter(writer);
     }

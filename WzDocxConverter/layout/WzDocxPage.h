@@ -215,6 +215,7 @@ public:
     bool isDocumentFirstPage;
     bool isDocumentLastPage;
     bool isPageBreakWritten;
+    bool exactLineDropsSettled = false;  // the sections' words moved to their base lines once
 
     // ----- The text box or text path the parser is collecting ----------------
     // (WzDocxPage_TextBoxCache.cpp).  Each paragraph of a text box is one of

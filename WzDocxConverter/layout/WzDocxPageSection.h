@@ -196,6 +196,13 @@ public:
     // The objects to write, in order, without the paragraphs that show
     // nothing; nothing before they are built.
     void writeWithXMLWriter(WzXMLFileWriter* writer) override;
+    // Moves the words of each paragraph of a page's sections (in writing
+    // order) whose exact lines are far taller than its words down to the
+    // base lines a word processor gives those lines (exactLineDrop), as far
+    // as the spacing after it, of the blank paragraphs after it and before
+    // the next paragraph with text, with that paragraph's own move, can give
+    // the difference back: the paragraphs below keep their places.
+    static void DropWordsToExactLineBaseLines(WzArray* sections);
     // The same as text, at most two blank paragraphs in a row and none at the
     // start of a head section; `flag` goes on to each object.
     void writeWithTextWriter(WzTextFileWriter* writer, bool flag) override;

@@ -1,7 +1,9 @@
 // The page section's own share of writing: the blank section of a page
 // without text, the two writers over the objects to write, the paragraph
 // accessors and the anchor paragraph of a floating picture.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "WzArray.h"
 #include "WzCast.h"
@@ -101,6 +103,60 @@ void WzDocxPageSection::writeWithXMLWriter(WzXMLFileWriter* writer) {
         auto* paragraph = WzCast<WzDocxParagraph>(object);
         if (paragraph != nullptr && paragraph->isCanIgnore()) continue;
         object->writeWithXMLWriter(writer);
+    }
+}
+
+void WzDocxPageSection::DropWordsToExactLineBaseLines(WzArray* sections) {
+    // The page's paragraphs in writing order; null where a table or another
+    // object, or a new column, parts the flow.
+    std::vector<WzDocxParagraph*> flow;
+    for (int64_t s = 0; sections != nullptr && s < sections->count; ++s) {
+        auto* section = WzCast<WzDocxPageSection>(sections->objectAtIndex(static_cast<int>(s)));
+        WzArray* objects = section != nullptr ? section->xmlObjectArray : nullptr;
+        if (objects == nullptr) {
+            flow.push_back(nullptr);
+            continue;
+        }
+        for (int64_t i = 0; i < objects->count; ++i) {
+            auto* paragraph = WzCast<WzDocxParagraph>(objects->objectAtIndex(static_cast<int>(i)));
+            if (paragraph != nullptr && paragraph->isCanIgnore()) continue;
+            if (paragraph == nullptr || paragraph->isColumnBreakBefore) flow.push_back(nullptr);
+            if (paragraph != nullptr) flow.push_back(paragraph);
+        }
+    }
+    std::vector<float> drops(flow.size(), 0);
+    for (size_t i = 0; i < flow.size(); ++i)
+        if (flow[i] != nullptr && hasText(flow[i])) drops[i] = flow[i]->exactLineDrop();
+    float owed = 0;
+    for (size_t i = 0; i < flow.size(); ++i) {
+        WzDocxParagraph* paragraph = flow[i];
+        if (paragraph == nullptr) {
+            owed = 0;
+            continue;
+        }
+        float drop = drops[i];
+        if (drop > 0) {
+            // What the spacing down to the next paragraph with text gives back.
+            float room = std::max(0.0f, paragraph->pProperty.spacing.after);
+            for (size_t j = i + 1; j < flow.size() && flow[j] != nullptr; ++j) {
+                const WzDocx_PPr_Spacing& next = flow[j]->pProperty.spacing;
+                room += std::max(0.0f, next.before);
+                if (hasText(flow[j])) {
+                    room += drops[j];
+                    break;
+                }
+                room += std::max(0.0f, next.after);
+            }
+            drop = std::min(drop, room);
+        }
+        if (drop <= 0 && owed <= 0) continue;
+        WzDocx_PPr_Spacing& spacing = paragraph->pProperty.spacing;
+        const float before = spacing.before + drop - owed;
+        // What the spacing before cannot give comes off the spacing after.
+        const float after = spacing.after - drop + std::min(0.0f, before);
+        spacing.before = std::max(0.0f, before);
+        spacing.after = std::max(0.0f, after);
+        owed = std::max(0.0f, -after);
     }
 }
 

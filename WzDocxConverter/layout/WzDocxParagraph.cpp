@@ -20,6 +20,11 @@ namespace {
 // More blank paragraphs than this never stand for one gap.
 constexpr int64_t kMaxBlankParagraphs = 1000;
 
+// Less than this between where the spacing puts a line's words and where a
+// word processor sets them is left alone: ordinary lines a fifth taller than
+// their words differ by a fraction of a point.
+constexpr float kLeastExactLineDrop = 1.0f;
+
 WzDocxRunTextLine* lineAt(WzArray* lines, int64_t i) {
     return static_cast<WzDocxRunTextLine*>(lines->objectAtIndex(static_cast<int>(i)));
 }
@@ -281,6 +286,21 @@ float WzDocxParagraph::anchorLeading() {
     // whatever the size of its text.
     const float leading = 0.8f * pProperty.spacing.line - (first->yBase - contentFrame.origin.y);
     return std::isfinite(leading) ? leading : 0;
+}
+
+float WzDocxParagraph::exactLineDrop() {
+    WzDocxRunTextLine* first = firstRunTextLine();
+    if (first == nullptr || writeRunArray->count == 0 || std::strcmp(pProperty.spacing.lineRule, "exact") != 0)
+        return 0;
+    // The spacing leaves a line's words at the foot of a line taller than
+    // they are; the word processor sets them on a base line four fifths of
+    // the way down, higher by a fifth of the line less their descent.
+    const float line = pProperty.spacing.line;
+    const WzRect& frame = first->lineFrame;
+    if (!(line > frame.size.height)) return 0;
+    const float descent = std::max(0.0f, frame.origin.y + frame.size.height - first->yBase);
+    const float drop = std::min(0.2f * line - descent, line - frame.size.height);
+    return std::isfinite(drop) && drop >= kLeastExactLineDrop ? drop : 0;
 }
 
 float WzDocxParagraph::allTextWidth_FirstLine() { return textWidthOfLine(firstRunTextLine()); }

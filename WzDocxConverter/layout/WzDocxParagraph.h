@@ -155,6 +155,11 @@ public:
     // section of its own and measures the drawings anchored to its first
     // paragraph from below that paragraph's spacing before, not above it.
     bool startsTextSection = false;
+    // How far the words of a paragraph of exact lines taller than its words
+    // must move down to stand on the base lines the word processor gives
+    // those lines (0 when less than a point): its spacing before grows by
+    // as much, and the space after it shrinks by as much.
+    float exactLineDrop();
 
     WzArray* writeRunArray;      // WzArray per line of runs to write
     WzDocx_PPr pProperty;

@@ -136,6 +136,40 @@ TEST_F(ParagraphTest, ADrawingIsPlacedFromWhereTheParagraphsFirstLineStarts) {
     one->release();
 }
 
+// The spacing puts a line's words at the foot of an exact line taller than
+// they are; a word processor sets them four fifths of the way down. Only a
+// difference of a point or more moves them: a fifth of the line less their
+// descent.
+TEST_F(ParagraphTest, WordsOfLinesFarTallerThanThemMoveDownToTheWordProcessorsBaseLine) {
+    // Glyph boxes 12 high with a descent of 2.4.
+    WzDocxParagraph* wide = newParagraph({newLine({newRun({"first", 10, 60, 100, 0, 0, 12, 12})}),
+                                          newLine({newRun({"second", 10, 70, 130, 5, 5, 12, 12})})},
+                                         20.0f, 42.0f, 0.0f);
+    WzDocxParagraph* close = newParagraph({newLine({newRun({"first", 10, 60, 100, 0, 0, 12, 12})}),
+                                           newLine({newRun({"second", 10, 70, 114, 5, 5, 12, 12})})},
+                                          2.0f, 26.0f, 0.0f);
+    WzDocxParagraph* one = newParagraph({newLine({newRun({"word", 40, 80, 100, 0, 0, 12, 12})})}, 2, 12, 4);
+    struct Case {
+        WzDocxParagraph* paragraph;
+        const char* lineRule;
+        float wantDrop;
+    } cases[] = {
+        {wide, "exact", 0.2f * 30 - 2.4f},
+        {wide, "atLeast", 0},  // the line grows to its words, which sit at its foot
+        {close, "exact", 0},   // 0.4 points
+        {one, "exact", 0},     // a line as tall as its words
+    };
+    EXPECT_FLOAT_EQ(wide->pProperty.spacing.line, 30);
+    for (const Case& c : cases) {
+        std::snprintf(c.paragraph->pProperty.spacing.lineRule, sizeof c.paragraph->pProperty.spacing.lineRule, "%s",
+                      c.lineRule);
+        EXPECT_NEAR(c.paragraph->exactLineDrop(), c.wantDrop, 1e-4) << c.lineRule << " " << c.paragraph->pProperty.spacing.line;
+    }
+    wide->release();
+    close->release();
+    one->release();
+}
+
 TEST_F(ParagraphTest, ThreeLinesTakeTheirLineOnQuarterPoints) {
     // Bottoms 12 and 15.1 apart: an average of 13.55 on a quarter-point grid.
     WzDocxParagraph* paragraph = newParagraph({newLine({newRun({"a", 10, 60, 100, 0, 0, 12, 12})}),

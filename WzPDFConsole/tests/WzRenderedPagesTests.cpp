@@ -124,6 +124,26 @@ InkAgreement agreement(const Raster &pdf, const Raster &rendered, const Box &box
     return result;
 }
 
+// The height (PDF points from the page's bottom) of the middle of the ink
+// inside a box; false when there is none.
+bool inkMiddle(const Raster &raster, const Box &box, double *middle)
+{
+    const double scale = kDpi / 72;
+    const int top = std::max(0, int((kPageHeight - box.y1) * scale));
+    const int bottom = int((kPageHeight - box.y0) * scale + 1);
+    double sum = 0;
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = std::max(0, int(box.x0 * scale)); x < int(box.x1 * scale + 1); ++x)
+            if (raster.ink(x, y)) {
+                sum += y + 0.5;
+                ++count;
+            }
+    if (count == 0) return false;
+    *middle = kPageHeight - sum / count / scale;
+    return true;
+}
+
 std::string circle(double cx, double cy, double r) { return PDFTestWriter::circle(cx, cy, r) + " f\n"; }
 
 // One A4 page for each kind of drawing; pages 2 to 4, 6 and 8 carry three
@@ -319,6 +339,18 @@ std::string writeRuledColumnsPDF(const std::string &path)
     return page.write(path);
 }
 
+// A paragraph of lines set far apart (12-point text, lines 30 points apart)
+// and a paragraph of lines set close below it.
+std::string writeWideLinesPDF(const std::string &path)
+{
+    HelveticaPage page;
+    for (int k = 0; k < 5; ++k)
+        page.show(72, 760 - 30 * k, 12, "Line " + std::to_string(k + 1) + " of a paragraph whose lines stand thirty points apart.");
+    for (int k = 0; k < 4; ++k)
+        page.show(72, 560 - 14 * k, 12, "Line " + std::to_string(k + 1) + " of a paragraph whose lines stand fourteen points apart.");
+    return page.write(path);
+}
+
 class WzRenderedPagesTest : public ::testing::Test {
 protected:
     struct Document {
@@ -338,9 +370,11 @@ protected:
         const std::string points = writeNamedPointsPDF(folder_->file("points.pdf"));
         const std::string floating = writeFloatingTablePDF(folder_->file("floating.pdf"));
         const std::string columns = writeRuledColumnsPDF(folder_->file("columns.pdf"));
+        const std::string wide = writeWideLinesPDF(folder_->file("wide.pdf"));
         const std::vector<std::pair<std::string, std::string>> documents = {
             {"sample", sample}, {"drawings", drawings}, {"inch", inch}, {"full", full},
-            {"points", points}, {"floating", floating}, {"columns", columns}};
+            {"points", points}, {"floating", floating}, {"columns", columns},
+            {"wide", wide}};
         std::string docxs;
         for (const auto &[name, pdf] : documents) {
             const std::string docx = folder_->file(name + ".docx");
@@ -361,7 +395,8 @@ protected:
                                  : (name == "full")     ? full_
                                  : (name == "points")   ? points_
                                  : (name == "floating") ? floating_
-                                                        : columns_;
+                                 : (name == "columns")  ? columns_
+                                                        : wide_;
             document.pdf = rasterise(pdf, folder_->file(name + "-pdf"));
             document.rendered = rasterise(folder_->file("rendered/" + name + ".pdf"), folder_->file(name + "-rendered"));
         }
@@ -397,13 +432,14 @@ protected:
     static inline Document points_;
     static inline Document floating_;
     static inline Document columns_;
+    static inline Document wide_;
 };
 
 // What a word processor is shown must also be a package Word opens.
 TEST_F(WzRenderedPagesTest, EveryRenderedDocumentPassesThePackageChecker)
 {
     ASSERT_NE(folder_, nullptr);
-    for (const char *name : {"sample", "drawings", "inch", "full", "points", "floating", "columns"}) {
+    for (const char *name : {"sample", "drawings", "inch", "full", "points", "floating", "columns", "wide"}) {
         const std::string docx = folder_->file(std::string(name) + ".docx");
         ASSERT_TRUE(std::filesystem::exists(docx)) << docx;
         std::string report;
@@ -548,6 +584,30 @@ TEST_F(WzRenderedPagesTest, RulesAnchoredToAColumnsFirstLineStayOnTheirLines)
     EXPECT_NEAR(rules.renderedInk, rules.pdfInk, 0.15 * rules.pdfInk);
     EXPECT_GE(rules.precision, 0.9);
     EXPECT_GE(rules.recall, 0.9);
+}
+
+// Lines far taller than their words stand on the PDF's base lines: a word
+// processor sets the words of a line of exact height four fifths of the way
+// down, not at its foot, and the paragraph below keeps its place.
+TEST_F(WzRenderedPagesTest, WordsOfLinesFarApartStandOnThePDFsBaseLines)
+{
+    expectSamePages(wide_);
+    if (wide_.pdf.empty() || wide_.rendered.empty()) return;
+    // Each line's band, from a little under its base line to above its
+    // capitals: the middle of its ink must lie within a point of the PDF's
+    // (the lines set far apart stood 2.7 to 4 points high). The first line
+    // is a paragraph of its own, set in the height of its words.
+    std::vector<std::pair<double, const char *>> lines;
+    for (int k = 1; k < 5; ++k) lines.emplace_back(760 - 30 * k, "a line thirty points from the one above");
+    for (int k = 0; k < 4; ++k) lines.emplace_back(560 - 14 * k, "a line of the paragraph below");
+    for (const auto &[base, what] : lines) {
+        SCOPED_TRACE(std::string(what) + " at " + std::to_string(int(base)));
+        const Box band{66, base - 4, 530, base + 10};
+        double pdfMiddle = 0, renderedMiddle = 0;
+        ASSERT_TRUE(inkMiddle(wide_.pdf[0], band, &pdfMiddle));
+        ASSERT_TRUE(inkMiddle(wide_.rendered[0], band, &renderedMiddle));
+        EXPECT_NEAR(renderedMiddle, pdfMiddle, 1.0);
+    }
 }
 
 }  // namespace
