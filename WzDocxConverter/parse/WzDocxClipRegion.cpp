@@ -373,16 +373,145 @@ WzPath *WzDocxClipRegion::cutFilled(WzPath *path, bool evenOdd, bool *failed) co
     }
 }
 
+namespace {
+
+// The subpaths of a stroked path as open polylines, a closed one running
+// back to its start.
+Paths strokeLines(WzPath *path)
+{
+    Paths lines;
+    for (Polyline &line : flatten(path, WzTransformIdentity)) {
+        if (line.closed && !(line.points.front() == line.points.back())) line.points.push_back(line.points.front());
+        lines.push_back(std::move(line.points));
+    }
+    return lines;
+}
+
+// The stretch of `line` from `from` to `to` along it (`at` holding the
+// distance of each of its points from its start).
+Path stretchOf(const Path &line, const std::vector<double> &at, double from, double to)
+{
+    const auto pointAt = [&](size_t i, double d) {
+        const double span = at[i + 1] - at[i];
+        const double t = span > 0 ? (d - at[i]) / span : 0;
+        const IntPoint &a = line[i];
+        const IntPoint &b = line[i + 1];
+        return IntPoint(a.X + static_cast<cInt>(std::llround(t * double(b.X - a.X))),
+                        a.Y + static_cast<cInt>(std::llround(t * double(b.Y - a.Y))));
+    };
+    const size_t last = line.size() - 2;
+    size_t i = size_t(std::upper_bound(at.begin(), at.end(), from) - at.begin());
+    i = std::min(last, i > 0 ? i - 1 : 0);
+    Path out;
+    out.push_back(pointAt(i, from));
+    for (; i < last && at[i + 1] < to; ++i) {
+        if (!(out.back() == line[i + 1])) out.push_back(line[i + 1]);
+    }
+    const IntPoint end = pointAt(i, to);
+    if (!(out.back() == end)) out.push_back(end);
+    return out;
+}
+
+}  // namespace
+
+bool WzDocxClipRegion::DashLines(const Paths &lines, const Dash &dash, size_t most, Paths *pieces)
+{
+    pieces->clear();
+    std::vector<double> pattern;
+    for (double v : dash.lengths) pattern.push_back(std::isfinite(v) && v > 0 ? std::min(v, kFarthest) * kScale : 0);
+    if (pattern.size() % 2 != 0) {
+        const std::vector<double> once = pattern;
+        pattern.insert(pattern.end(), once.begin(), once.end());
+    }
+    double total = 0;
+    double gaps = 0;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        total += pattern[i];
+        if (i % 2 != 0) gaps += pattern[i];
+    }
+    if (pattern.empty() || !(gaps > 0)) return false;
+
+    std::vector<std::vector<double>> distances;
+    double cycles = 0;
+    for (const Path &line : lines) {
+        std::vector<double> at(line.size(), 0);
+        for (size_t i = 1; i < line.size(); ++i)
+            at[i] = at[i - 1] + std::hypot(double(line[i].X - line[i - 1].X), double(line[i].Y - line[i - 1].Y));
+        cycles += at.empty() ? 0 : at.back() / total + 1;
+        distances.push_back(std::move(at));
+    }
+    // Every round of the pattern draws a piece: too many rounds, too many
+    // pieces (a hair-fine pattern along a long stroke).
+    if (cycles > double(most)) return false;
+
+    // Where in the pattern each subpath starts.
+    double phase = std::isfinite(dash.phase) ? std::fmod(dash.phase * kScale, total) : 0;
+    if (phase < 0) phase += total;
+    size_t first = 0;
+    for (size_t guard = 0; guard < pattern.size() && phase > 0 && phase >= pattern[first]; ++guard) {
+        phase -= pattern[first];
+        first = (first + 1) % pattern.size();
+    }
+    phase = std::max(0.0, std::min(phase, pattern[first]));
+    const double cap = std::isfinite(dash.capExtent) && dash.capExtent > 0 ? dash.capExtent * kScale : 0;
+
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const Path &line = lines[n];
+        const std::vector<double> &at = distances[n];
+        if (line.size() < 2) continue;
+        const double length = at.back();
+        size_t index = first;
+        double pos = 0;
+        double left = pattern[index] - phase;
+        while (pos < length) {
+            const double end = pos + left;
+            if (index % 2 == 0) {
+                const double from = std::max(0.0, pos - cap);
+                const double to = std::min(length, end + cap);
+                if (to > from) {
+                    Path piece = stretchOf(line, at, from, to);
+                    if (piece.size() >= 2) {
+                        if (pieces->size() >= most) {
+                            pieces->clear();
+                            return false;
+                        }
+                        pieces->push_back(std::move(piece));
+                    }
+                }
+            }
+            pos = end;
+            index = (index + 1) % pattern.size();
+            left = pattern[index];
+        }
+    }
+    return true;
+}
+
 WzPath *WzDocxClipRegion::cutStroked(WzPath *path, bool *failed) const
 {
     *failed = false;
     if (empty_) return nullptr;
-    Paths lines;
-    for (Polyline &line : flatten(path, WzTransformIdentity)) {
-        // A closed subpath's stroke runs back to its start.
-        if (line.closed && !(line.points.front() == line.points.back())) line.points.push_back(line.points.front());
-        lines.push_back(std::move(line.points));
+    return cutLines(strokeLines(path), failed);
+}
+
+WzPath *WzDocxClipRegion::cutDashed(WzPath *path, const Dash &dash, bool *dashed, bool *failed) const
+{
+    *failed = false;
+    *dashed = false;
+    if (empty_) return nullptr;
+    Paths lines = strokeLines(path);
+    Paths pieces;
+    if (DashLines(lines, dash, kMostDashes, &pieces)) {
+        *dashed = true;
+        lines.swap(pieces);
     }
+    return cutLines(lines, failed);
+}
+
+WzPath *WzDocxClipRegion::cutLines(const Paths &lines, bool *failed) const
+{
+    *failed = false;
+    if (lines.empty()) return nullptr;
     try {
         ClipperLib::Clipper clipper;
         clipper.AddPaths(lines, ClipperLib::ptSubject, false);

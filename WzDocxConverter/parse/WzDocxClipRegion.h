@@ -62,6 +62,29 @@ public:
     WzPath *cutFilled(WzPath *path, bool evenOdd, bool *failed) const;
     WzPath *cutStroked(WzPath *path, bool *failed) const;
 
+    // A dash pattern in display points: lengths alternately drawn and
+    // skipped (an odd count repeats once more, as a PDF reads it), `phase`
+    // points into the pattern at each subpath's start, and each drawn piece
+    // longer by `capExtent` at either end (a projecting or round cap).
+    struct Dash {
+        std::vector<double> lengths;
+        double phase = 0;
+        double capExtent = 0;
+    };
+    // As cutStroked, but the stroke first broken into the pieces `dash`
+    // draws, each of them a subpath of the result, so that a piece cut at
+    // the region's edge keeps its place in the pattern (a word processor
+    // starts a dashed subpath's pattern afresh). `*dashed` tells whether it
+    // was: not when the pattern draws no gaps or would make more than
+    // kMostDashes pieces, when the stroke is cut as cutStroked cuts it.
+    WzPath *cutDashed(WzPath *path, const Dash &dash, bool *dashed, bool *failed) const;
+    static constexpr size_t kMostDashes = 4000;
+
+    // The pieces of `lines` (open polylines in clipper units) that `dash`
+    // draws, each as an open polyline; false (and `pieces` empty) when the
+    // pattern has no gap or makes more than `most` pieces.
+    static bool DashLines(const ClipperLib::Paths &lines, const Dash &dash, size_t most, ClipperLib::Paths *pieces);
+
     // Whether `path` outlines one axis-aligned rectangle.
     static bool IsRectangle(WzPath *path);
 
@@ -78,6 +101,7 @@ private:
         std::vector<int> types;
     };
     static Source SourceOf(WzPath *path);
+    WzPath *cutLines(const ClipperLib::Paths &lines, bool *failed) const;
     static bool SameSource(const Source &a, WzPath *path);
 
     std::vector<Source> sources_;

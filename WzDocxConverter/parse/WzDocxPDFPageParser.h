@@ -201,10 +201,16 @@ private:
     // A picture run of `info` with the drawing order and z-order of the page.
     void _addImageRun(WzDocxImageInfo *info, WzString *title, WzString *file, bool isShading);
 
+    // What of its page path a path run is, besides the whole of it.
+    enum PathRunPart {
+        kWholePath = 0,
+        kDashesOfStroke = 1,   // the dashes a dashed stroke draws, written solid
+        kFillOfStroked = 2,    // the fill of a path also stroked: no white cover
+    };
     // One path run of `display` (display space, taken over by the run or
     // released) drawn in the state's colours, or the white cover it is.
     void _addPathRun(XPDFGfxState *s, WzPath *display, bool fill, bool stroke, float width, WzColor *strokeColor,
-                     WzColor *fillColor);
+                     WzColor *fillColor, PathRunPart part);
     // The region of the clip paths `clips` (user space, each with its own
     // transform) in display space: made again only when they change, as a
     // run of paths mostly shares one clip.

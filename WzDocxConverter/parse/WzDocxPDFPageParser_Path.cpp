@@ -84,6 +84,68 @@ void removeRunsInside(WzArray *runs, WzRect rect, Frame frameOf)
     hidden->release();
 }
 
+// The dash lengths of the state a path run keeps, and the phase.
+std::vector<double> dashLengths(GfxState *gs, double *phase)
+{
+    const std::vector<double> &dashes = gs->getLineDash(phase);
+    const int count = static_cast<int>(std::min<size_t>(dashes.size(), 1024));
+    return WzDocxPageEvents::DashLengths(dashes.empty() ? nullptr : dashes.data(), count);
+}
+
+// The state's dash pattern in display points under `transform` (user space
+// to display), with the cap a stroke of display width `width` has; no
+// lengths for a solid line.
+WzDocxClipRegion::Dash strokeDash(GfxState *gs, WzTransform transform, float width)
+{
+    WzDocxClipRegion::Dash dash;
+    double phase = 0;
+    dash.lengths = dashLengths(gs, &phase);
+    const double scale = std::sqrt(std::fabs(double(transform.a) * transform.d - double(transform.b) * transform.c));
+    if (dash.lengths.empty() || !std::isfinite(scale) || !(scale > 0)) {
+        dash.lengths.clear();
+        return dash;
+    }
+    for (double &length : dash.lengths) length *= scale;
+    dash.phase = std::isfinite(phase) ? phase * scale : 0;
+    // Cap 0 is the butt cap, which ends a dash where it ends.
+    dash.capExtent = gs->getLineCap() == 0 ? 0 : width / 2;
+    return dash;
+}
+
+// Whether a subpath of `path` is left open around some area (three points
+// or more, or a curve): a fill closes it, a stroke does not.
+bool hasOpenArea(WzPath *path)
+{
+    int points = 0;
+    bool curved = false;
+    const auto encloses = [&] { return points >= 3 || (curved && points >= 2); };
+    for (int i = 0; i < path->count; ++i) {
+        switch (path->elements[i].type) {
+        case kWzPathElementTypeMoveToPoint:
+            if (encloses()) return true;
+            points = 1;
+            curved = false;
+            break;
+        case kWzPathElementTypeAddLineToPoint:
+            ++points;
+            break;
+        case kWzPathElementTypeAddQuadCurveToPoint:
+        case kWzPathElementTypeAddCurveToPoint:
+            ++points;
+            curved = true;
+            break;
+        case kWzPathElementTypeCloseSubpath:
+            // A segment after a close starts where the closed one began.
+            points = 1;
+            curved = false;
+            break;
+        default:
+            break;
+        }
+    }
+    return encloses();
+}
+
 }  // namespace
 
 void WzDocxPDFPageParser::XPDFScannerDelegate_didScanPath(XPDFScanner *scanner, XPDFGfxState *s, WzPath *path,
@@ -175,23 +237,42 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanPath(XPDFScanner *scanner, 
             } else if (!filledRect || region.isRectangle()) {
                 bool fillFailed = false;
                 bool strokeFailed = false;
+                bool dashDrawn = false;
                 Owned<WzPath> filled(fill ? region.cutFilled(display.get(), eoFill, &fillFailed) : nullptr);
-                Owned<WzPath> stroked(stroke && !fillFailed ? region.cutStroked(display.get(), &strokeFailed)
-                                                            : nullptr);
+                Owned<WzPath> stroked(nullptr);
+                if (stroke && !fillFailed) {
+                    // A dashed stroke is cut into its dashes first: cut at
+                    // the clip's edge, its pieces would start the pattern
+                    // afresh there.
+                    const WzDocxClipRegion::Dash dash = strokeDash(gs, WzTransformConcat(c, p), width);
+                    stroked.reset(dash.lengths.empty()
+                                      ? region.cutStroked(display.get(), &strokeFailed)
+                                      : region.cutDashed(display.get(), dash, &dashDrawn, &strokeFailed));
+                }
                 // When the clipper refuses the path, it is written whole.
                 if (!fillFailed && !strokeFailed) {
                     if (filled.get()) {
-                        _addPathRun(s, filled.get()->retain(), true, false, width, strokeColor, fillColor);
+                        _addPathRun(s, filled.get()->retain(), true, false, width, strokeColor, fillColor,
+                                    stroke ? kFillOfStroked : kWholePath);
                     }
                     if (stroked.get()) {
-                        _addPathRun(s, stroked.get()->retain(), false, true, width, strokeColor, fillColor);
+                        _addPathRun(s, stroked.get()->retain(), false, true, width, strokeColor, fillColor,
+                                    dashDrawn ? kDashesOfStroke : kWholePath);
                     }
                     return;
                 }
             }
         }
     }
-    _addPathRun(s, display.get()->retain(), fill, stroke, width, strokeColor, fillColor);
+    // A word processor fills no open subpath, and closing one would stroke
+    // a side the page does not draw: such a path is written as its fill,
+    // closed, and its stroke over it as the page has it.
+    if (fill && stroke && hasOpenArea(display.get())) {
+        _addPathRun(s, display.get()->copy(), true, false, width, strokeColor, fillColor, kFillOfStroked);
+        _addPathRun(s, display.get()->retain(), false, true, width, strokeColor, fillColor, kWholePath);
+        return;
+    }
+    _addPathRun(s, display.get()->retain(), fill, stroke, width, strokeColor, fillColor, kWholePath);
 }
 
 const WzDocxClipRegion &WzDocxPDFPageParser::_clipRegion(WzArray *clips)
@@ -203,7 +284,7 @@ const WzDocxClipRegion &WzDocxPDFPageParser::_clipRegion(WzArray *clips)
 }
 
 void WzDocxPDFPageParser::_addPathRun(XPDFGfxState *s, WzPath *displayPath, bool fill, bool stroke, float width,
-                                      WzColor *strokeColor, WzColor *fillColor)
+                                      WzColor *strokeColor, WzColor *fillColor, PathRunPart part)
 {
     Owned<WzPath> display(displayPath);
     GfxState *gs = s->state();
@@ -225,8 +306,8 @@ void WzDocxPDFPageParser::_addPathRun(XPDFGfxState *s, WzPath *displayPath, bool
     const float fillRGB[3] = {fillColor ? fillColor->red : 0, fillColor ? fillColor->green : 0,
                               fillColor ? fillColor->blue : 0};
     const bool darkens = WzDocxPageEvents::DarkensBelow(gs->getBlendMode());
-    if (!darkens && WzDocxPageEvents::IsWhiteCover(!isContentCurrentEmpty(), fill, stroke, fillRGB,
-                                                   (float)gs->getFillOpacity())) {
+    if (!darkens && part != kFillOfStroked &&
+        WzDocxPageEvents::IsWhiteCover(!isContentCurrentEmpty(), fill, stroke, fillRGB, (float)gs->getFillOpacity())) {
         ++pathsTaken_;
         removeObjectsHidenBehindInRect(frame);
         return;
@@ -273,14 +354,11 @@ void WzDocxPDFPageParser::_addPathRun(XPDFGfxState *s, WzPath *displayPath, bool
         info->setStrokecolor(stroke && strokeColor ? strokeColor : &white);
         info->setFillcolor(fill && fillColor ? fillColor : &white);
     }
-    double *dash = nullptr;
-    int dashCount = 0;
-    double phase = 0;
-    const std::vector<double> &dashes = gs->getLineDash(&phase);
-    dash = dashes.empty() ? nullptr : const_cast<double *>(dashes.data());
-    dashCount = static_cast<int>(std::min<size_t>(dashes.size(), 1024));
-    const std::vector<double> kept = WzDocxPageEvents::DashLengths(dash, dashCount);
-    info->setStrokeDash(kept.data(), static_cast<int>(kept.size()), std::isfinite(phase) ? phase : 0);
+    if (part != kDashesOfStroke) {
+        double phase = 0;
+        const std::vector<double> kept = dashLengths(gs, &phase);
+        info->setStrokeDash(kept.data(), static_cast<int>(kept.size()), std::isfinite(phase) ? phase : 0);
+    }
 
     _closeOpenTextObjectForDrawing(false);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -311,6 +312,97 @@ TEST(WzDocxClipRegionTest, StrokedPathsAreCutByTheirSegments)
     }
     box->release();
     round->release();
+}
+
+// The pieces a dash pattern draws along a stroke, as a PDF reads the
+// pattern: lengths drawn and skipped in turn, an odd count read twice over,
+// the phase at each subpath's start, caps lengthening every piece.
+TEST(WzDocxClipRegionTest, DashPatternsBreakStrokesIntoTheirPieces)
+{
+    using Span = std::pair<double, double>;  // along the x axis, in points
+    const auto line = [](double from, double to) {
+        const double k = WzDocxClipRegion::kScale;
+        return ClipperLib::Path{ClipperLib::IntPoint(ClipperLib::cInt(from * k), 0),
+                                ClipperLib::IntPoint(ClipperLib::cInt(to * k), 0)};
+    };
+    const struct {
+        const char* what;
+        ClipperLib::Paths lines;
+        WzDocxClipRegion::Dash dash;
+        bool dashed;
+        std::vector<Span> pieces;
+    } cases[] = {
+        {"on and off", {line(0, 50)}, {{12, 12}, 0, 0}, true, {{0, 12}, {24, 36}, {48, 50}}},
+        {"phase within the first dash", {line(0, 50)}, {{12, 12}, 5, 0}, true, {{0, 7}, {19, 31}, {43, 50}}},
+        {"phase within a gap", {line(0, 40)}, {{12, 12}, 17, 0}, true, {{7, 19}, {31, 40}}},
+        {"phase past the pattern", {line(0, 40)}, {{12, 12}, 29, 0}, true, {{0, 7}, {19, 31}}},
+        {"odd count read twice", {line(0, 20)}, {{4}, 0, 0}, true, {{0, 4}, {8, 12}, {16, 20}}},
+        {"dash dot", {line(0, 40)}, {{20, 6, 4, 6}, 0, 0}, true, {{0, 20}, {26, 30}, {36, 40}}},
+        {"each subpath starts the pattern", {line(0, 10), line(100, 110)}, {{6, 6}, 0, 0}, true, {{0, 6}, {100, 106}}},
+        {"a cap lengthens each dash", {line(0, 30)}, {{0, 10}, 0, 1.5}, true, {{0, 1.5}, {8.5, 11.5}, {18.5, 21.5}}},
+        {"zero dashes with butt caps draw nothing", {line(0, 30)}, {{0, 10}, 0, 0}, true, {}},
+        {"no gap: solid", {line(0, 30)}, {{5, 0}, 0, 0}, false, {}},
+        {"too many pieces", {line(0, 100000)}, {{1, 1}, 0, 0}, false, {}},
+    };
+    for (const auto& c : cases) {
+        ClipperLib::Paths pieces;
+        EXPECT_EQ(WzDocxClipRegion::DashLines(c.lines, c.dash, 1000, &pieces), c.dashed) << c.what;
+        ASSERT_EQ(pieces.size(), c.pieces.size()) << c.what;
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            ASSERT_EQ(pieces[i].size(), 2u) << c.what;
+            EXPECT_NEAR(pieces[i].front().X / WzDocxClipRegion::kScale, c.pieces[i].first, 0.01) << c.what << " " << i;
+            EXPECT_NEAR(pieces[i].back().X / WzDocxClipRegion::kScale, c.pieces[i].second, 0.01) << c.what << " " << i;
+        }
+    }
+}
+
+// A piece of a dashed stroke that runs over a bend keeps the bend, and a
+// dashed stroke cut to the region keeps the pattern's places: the piece at
+// the clip's edge is what is left of the dash there, not a new dash.
+TEST(WzDocxClipRegionTest, DashedStrokesAreCutAfterTheirDashes)
+{
+    ClipperLib::Paths bent = {{ClipperLib::IntPoint(0, 0), ClipperLib::IntPoint(10 * 1024, 0),
+                               ClipperLib::IntPoint(10 * 1024, 10 * 1024)}};
+    ClipperLib::Paths pieces;
+    ASSERT_TRUE(WzDocxClipRegion::DashLines(bent, {{14, 2}, 0, 0}, 100, &pieces));
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(pieces[0].size(), 3u);  // 0,0 to 10,0 to 10,4
+    EXPECT_EQ(pieces[0].back(), ClipperLib::IntPoint(10 * 1024, 4 * 1024));
+    EXPECT_EQ(pieces[1].front(), ClipperLib::IntPoint(10 * 1024, 6 * 1024));
+
+    WzArray* box = clipsOf({rectPath(100, 0, 110, 100)});
+    const WzDocxClipRegion region(box, WzTransformIdentity);
+    WzPath* path = new WzPath();
+    path->moveTo(40, 50);
+    path->lineTo(460, 50);
+    bool dashed = false;
+    bool failed = true;
+    // 12 on, 12 off from 5 into the pattern: the clip's edge at 60 along
+    // the line lies 17 into the pattern, in a gap, so the first dash inside
+    // begins at 107; the one at the far edge (210) began at 203 and is cut
+    // there.
+    WzPath* cut = region.cutDashed(path, {{12, 12}, 5, 0}, &dashed, &failed);
+    EXPECT_FALSE(failed);
+    EXPECT_TRUE(dashed);
+    ASSERT_NE(cut, nullptr);
+    // Where each piece begins (the clipper may turn a piece round).
+    std::vector<float> starts;
+    for (int i = 0; i < cut->count; ++i) {
+        const float x = cut->elements[i].points[0].x;
+        if (cut->elements[i].type == kWzPathElementTypeMoveToPoint)
+            starts.push_back(x);
+        else
+            starts.back() = std::min(starts.back(), x);
+    }
+    ASSERT_EQ(starts.size(), 5u);
+    std::sort(starts.begin(), starts.end());
+    EXPECT_NEAR(starts[0], 107, 0.01);
+    EXPECT_NEAR(starts[1], 131, 0.01);
+    EXPECT_NEAR(starts[4], 203, 0.01);
+    EXPECT_NEAR(cut->boundingBox().origin.x + cut->boundingBox().size.width, 210 + WzDocxClipRegion::kTolerance, 0.01);
+    cut->release();
+    path->release();
+    box->release();
 }
 
 TEST(WzDocxClipRegionTest, OnlyAxisAlignedRectanglesAreRectangles)

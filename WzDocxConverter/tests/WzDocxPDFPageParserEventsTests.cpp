@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -19,6 +20,7 @@
 #include "WzDocxRunText.h"
 #include "WzPDFLineUtilities.h"
 #include "WzPDFOptions.h"
+#include "WzPath.h"
 #include "WzString.h"
 #include "XPDFDocument.h"
 
@@ -102,6 +104,14 @@ protected:
         ASSERT_TRUE(pdfDocument->isOpenSuccess());
         package.reset(new WzDocxDocument(autoreleasedPath(path("out.docx")), (int)specs.size(), resourcesFolder()));
         ASSERT_NE(package->savedWorkFolder, nullptr);
+    }
+
+    // One page for each case's `content`, opened.
+    template <typename Cases>
+    void openCasePages(const Cases& cases) {
+        std::vector<PageSpec> pages;
+        for (const auto& c : cases) pages.push_back({c.content});
+        open(pages);
     }
 
     // Scans page `number` into a new parser (no pipeline).
@@ -462,6 +472,84 @@ TEST_F(WzDocxPDFPageParserEventsTest, PathRuns) {
         if (c.corners > 0 && parser->currentPage->pathArray->count > 0) {
             EXPECT_EQ(static_cast<int>(WzPDFLineUtilities::PointCountOfPath(pathRun(parser.get(), 0)->runWzPath)), c.corners) << c.what;
         }
+    }
+}
+
+// A path both filled and stroked with a subpath left open becomes its fill
+// (which the writer closes) and then its stroke as drawn: a word processor
+// fills no open subpath, and a closed one would stroke a side the page does
+// not have. The fill of a white one covers no text, as the path did not.
+TEST_F(WzDocxPDFPageParserEventsTest, OpenPathsFilledAndStrokedBecomeTheirFillThenTheirStroke) {
+    struct Part {
+        bool filled;
+        bool stroked;
+    };
+    const struct {
+        const char* what;
+        std::string content;
+        int texts;
+        std::vector<Part> runs;
+    } cases[] = {
+        {"open triangle", "150 300 m 450 300 l 300 550 l B", 0, {{true, false}, {false, true}}},
+        {"open curve", "150 300 m 200 400 300 400 450 300 c B", 0, {{true, false}, {false, true}}},
+        {"closed triangle", "150 300 m 450 300 l 300 550 l h B", 0, {{true, true}}},
+        {"rectangle", "150 300 100 100 re B", 0, {{true, true}}},
+        {"a line encloses nothing", "150 300 m 450 300 l B", 0, {{true, true}}},
+        {"open after closed", "10 10 50 50 re 150 300 m 450 300 l 300 550 l B*", 0, {{true, false}, {false, true}}},
+        {"white over text", "BT /F1 12 Tf 100 100 Td (A) Tj ET 1 g 90 95 m 130 95 l 130 115 l B", 1,
+         {{true, false}, {false, true}}},
+    };
+    openCasePages(cases);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        auto parser = scan(int(i) + 1);
+        EXPECT_EQ(parser->currentPage->runTextArray->count, c.texts) << c.what;
+        ASSERT_EQ(parser->currentPage->pathArray->count, int(c.runs.size())) << c.what;
+        for (size_t k = 0; k < c.runs.size(); ++k) {
+            const WzDocxPathInfo* info = pathRun(parser.get(), int(k))->getPictInfo();
+            EXPECT_EQ(info->filled, c.runs[k].filled) << c.what << " " << k;
+            EXPECT_EQ(info->stroked, c.runs[k].stroked) << c.what << " " << k;
+        }
+    }
+}
+
+// A dashed stroke cut to its clip is written as the dashes the page draws,
+// solid, so that a word processor, which starts each subpath's pattern
+// afresh, does not start one at the clip's edge; the pattern is scaled by
+// the transform. A stroke within its clip, or one whose pattern would make
+// too many pieces, keeps its pattern.
+TEST_F(WzDocxPDFPageParserEventsTest, DashedStrokesCutToTheirClipAreWrittenAsTheirDashes) {
+    const struct {
+        const char* what;
+        std::string content;
+        bool keepsPattern;
+        std::vector<float> firstStarts;  // x of the first subpaths, in order of x
+    } cases[] = {
+        {"cut", "100 0 110 842 re W n 3 w [12 12] 5 d 40 50 m 460 50 l S", false, {107, 131, 155, 179, 203}},
+        {"cut, scaled", "100 0 110 842 re W n 2 0 0 2 0 0 cm 1.5 w [6 6] 2.5 d 20 25 m 230 25 l S", false,
+         {107, 131, 155, 179, 203}},
+        {"within its clip", "0 0 595 842 re W n 3 w [12 12] 5 d 40 50 m 460 50 l S", true, {40}},
+        {"too fine to cut into dashes", "100 0 110 842 re W n 3 w [0.01 0.01] 0 d 40 50 m 460 50 l S", true, {99}},
+    };
+    openCasePages(cases);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        auto parser = scan(int(i) + 1);
+        ASSERT_EQ(parser->currentPage->pathArray->count, 1) << c.what;
+        WzDocxRunPath* run = pathRun(parser.get(), 0);
+        EXPECT_EQ(run->getPictInfo()->strokeDashPattern != nullptr, c.keepsPattern) << c.what;
+        // Where each subpath begins along x (the clipper may turn one round).
+        std::vector<float> starts;
+        for (int k = 0; k < run->runWzPath->count; ++k) {
+            const WzPathElement& e = run->runWzPath->elements[k];
+            if (e.type == kWzPathElementTypeMoveToPoint)
+                starts.push_back(e.points[0].x);
+            else if (!starts.empty())
+                starts.back() = std::min(starts.back(), e.points[0].x);
+        }
+        std::sort(starts.begin(), starts.end());
+        ASSERT_GE(starts.size(), c.firstStarts.size()) << c.what;
+        for (size_t k = 0; k < c.firstStarts.size(); ++k) EXPECT_NEAR(starts[k], c.firstStarts[k], 0.01) << c.what << " " << k;
     }
 }
 

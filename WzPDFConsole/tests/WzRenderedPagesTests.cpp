@@ -146,7 +146,7 @@ bool inkMiddle(const Raster &raster, const Box &box, double *middle)
 
 std::string circle(double cx, double cy, double r) { return PDFTestWriter::circle(cx, cy, r) + " f\n"; }
 
-// One A4 page for each kind of drawing; pages 2 to 4, 6 and 8 carry three
+// One A4 page for each kind of drawing; pages 2 to 4, 6 and 8 to 10 carry three
 // lines of main text so that the drawing is not the page's main content.
 std::string writeDrawingsPDF(const std::string &path)
 {
@@ -171,7 +171,7 @@ std::string writeDrawingsPDF(const std::string &path)
                                   " >> /ExtGState << /Mul << /BM /Multiply >> >> >>";
     const std::string mainText = "BT /F1 12 Tf 72 760 Td (Main text of the page, first line.) Tj 0 -16 Td "
                                  "(Main text of the page, second line.) Tj 0 -16 Td (Main text of the page, third line.) Tj ET\n";
-    std::vector<PDFTestWriter::Page> pages(8);
+    std::vector<PDFTestWriter::Page> pages(10);
     pages[0].content = "0.4 g 72 600 150 80 re f\n1 0 0 rg " + circle(330, 640, 40) +
                        "0 0 1 rg 430 600 m 530 600 l 480 690 l h f\n0 0 1 RG 3 w 72 540 m 520 540 l S\n";
     pages[1].content = mainText + "BT /F1 24 Tf 0.866 0.5 -0.5 0.866 120 500 Tm (Tilted thirty degrees) Tj ET\n";
@@ -191,6 +191,13 @@ std::string writeDrawingsPDF(const std::string &path)
     // blend mode (light green: no ink of its own): the words show through.
     pages[7].content = mainText + "BT /F1 12 Tf 72 600 Td (Words marked with a highlighter pen) Tj ET\n"
                        "q /Mul gs 0.4 0.733 0.416 rg 72 613 m 68 610 68 599 72 596 c 280 596 l 284 599 284 610 280 613 c h f Q\n";
+    // A dashed line and a dashed curve running out of a box they are
+    // clipped to: the dashes inside stand where the page has them.
+    pages[8].content = mainText + "q 100 400 300 200 re W n 0 0 1 RG 3 w [12 12] 5 d 40 450 m 460 450 l S "
+                       "1 0 0 RG [20 6 4 6] 0 d 40 380 m 200 700 300 300 460 620 c S Q\n";
+    // A triangle filled and stroked but left open: filled whole, two of
+    // its sides stroked.
+    pages[9].content = mainText + "0 0.6 0 rg 0 0 0 RG 2 w 150 300 m 450 300 l 300 550 l B\n";
     for (PDFTestWriter::Page &page : pages) {
         page.mediaBox = "0 0 595 842";
         page.resources = resources;
@@ -482,6 +489,8 @@ TEST_F(WzRenderedPagesTest, EachDrawnObjectsInkLiesWhereThePDFsDoes)
         {"red rectangle under a picture transparent but for a dot", 6, {66, 294, 528, 506}, 0.9},
         {"band and line cut to the axes", 7, {90, 490, 310, 660}, 0.9},
         {"text under a highlighter's mark", 8, {66, 590, 290, 620}, 0.8},
+        {"dashes cut to a box", 9, {94, 370, 406, 630}, 0.9},
+        {"open triangle filled and stroked", 10, {140, 290, 460, 560}, 0.9},
     };
     for (const DrawnObject &object : objects) {
         const size_t i = size_t(object.page - 1);
