@@ -192,6 +192,35 @@ TEST_F(WzDocxFontNamesConversionTest, EveryRunNamesAFontThisMachineOrWordKnows) 
     }
 }
 
+// TeX's maths fonts, not embedded, their glyphs named by their encodings:
+// the text reads as the page shows it and is set in a text font that draws
+// it. Where TeX's own fonts are installed under these names (cmmi10,
+// cmsy10, cmex10), their character maps give TeX's positions: a run named
+// after them drew the full stop as a triangle, the comma as a hook and the
+// braces as a pilcrow and a club; a display sum read "X".
+TEST_F(WzDocxFontNamesConversionTest, TeXMathsFontsAreSetInATextFontThatDrawsTheirText) {
+    const std::string xml = convertFontDictionaries(
+        {{"<< /Type /Font /Subtype /Type1 /BaseFont /CMMI10 /Encoding << /Differences [58 /period 59 /comma] >> >>",
+          "x:y;z"},
+         {"<< /Type /Font /Subtype /Type1 /BaseFont /CMSY10 /Encoding << /Differences [102 /braceleft 106 /bar"
+          " 103 /braceright] >> >>",
+          "fjg"},
+         {"<< /Type /Font /Subtype /Type1 /BaseFont /CMEX10 /Encoding << /Differences [88 /summationdisplay] >> >>",
+          "X"}});
+    std::string text;
+    for (const RunFont& run : runFontsOf(xml)) {
+        text += run.text;
+        if (run.text.find_first_not_of(' ') == std::string::npos) continue;
+        EXPECT_EQ(run.font, "Times New Roman") << run.text;
+        // Maths italic is italic.
+        if (run.text.find('x') != std::string::npos) {
+            EXPECT_TRUE(run.italic) << run.text;
+        }
+    }
+    for (const char* expected : {"x.y,z", "{|}", "\xe2\x88\x91"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << " in " << text;
+}
+
 // A Chinese page's Latin text in SimSun (not embedded, narrower than any
 // installed face): the run keeps SimSun for its East Asian text, names the
 // Latin font of its class for the rest, and is spaced so that the reader

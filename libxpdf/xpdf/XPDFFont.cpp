@@ -136,6 +136,45 @@ const DrawnCharacter* drawnCharacterOf(const std::optional<std::string>& name)
     return nullptr;
 }
 
+// TeX's extension fonts name their large operators and delimiters by the
+// character and the size they are drawn at ("summationdisplay",
+// "parenleftBig", "radicalbigg"); no glyph list has these names, so the core
+// passes the code through as text and a display sum reads "X", a text sum
+// "P" and a radical "p". The character each stands for, by the name without
+// its size.
+struct SizedCharacter {
+    const char* name;
+    Unicode character;
+};
+const SizedCharacter kSizedCharacters[] = {
+    {"parenleft", 0x0028},      {"parenright", 0x0029},     {"bracketleft", 0x005B},
+    {"bracketright", 0x005D},   {"braceleft", 0x007B},      {"braceright", 0x007D},
+    {"floorleft", 0x230A},      {"floorright", 0x230B},     {"ceilingleft", 0x2308},
+    {"ceilingright", 0x2309},   {"angbracketleft", 0x27E8}, {"angbracketright", 0x27E9},
+    {"slash", 0x002F},          {"backslash", 0x005C},      {"radical", 0x221A},
+    {"summation", 0x2211},      {"product", 0x220F},        {"coproduct", 0x2210},
+    {"integral", 0x222B},       {"contintegral", 0x222E},   {"union", 0x22C3},
+    {"intersection", 0x22C2},   {"unionmulti", 0x2A04},     {"unionsq", 0x2A06},
+    {"logicaland", 0x22C0},     {"logicalor", 0x22C1},      {"circledot", 0x2A00},
+    {"circleplus", 0x2A01},     {"circlemultiply", 0x2A02},
+};
+
+// The character of a sized glyph name, 0 for any other name.
+Unicode sizedCharacterOf(const char* name)
+{
+    if (!name) return 0;
+    const size_t length = std::strlen(name);
+    for (const char* size : {"display", "text", "Bigg", "bigg", "Big", "big"}) {
+        const size_t cut = std::strlen(size);
+        if (length <= cut || std::strcmp(name + length - cut, size) != 0) continue;
+        for (const SizedCharacter& c : kSizedCharacters)
+            if (std::strlen(c.name) == length - cut && std::strncmp(name, c.name, length - cut) == 0)
+                return c.character;
+        return 0;
+    }
+    return 0;
+}
+
 }  // namespace
 
 XPDFFont::XPDFFont(std::shared_ptr<GfxFont> font, XRef* xref, Dict* fontDict, XPDFFontCache* cache)
@@ -159,6 +198,13 @@ XPDFFont::XPDFFont(std::shared_ptr<GfxFont> font, XRef* xref, Dict* fontDict, XP
         if (const DrawnCharacter* drawn = drawnCharacterOf(name_)) {
             drawnCode_ = drawn->code;
             drawnCharacter_ = drawn->drawn;
+        }
+        char* const* names = static_cast<Gfx8BitFont*>(font_.get())->getEncoding();
+        for (int code = 0; code < 256; ++code) {
+            const Unicode sized = sizedCharacterOf(names[code]);
+            if (sized == 0) continue;
+            if (!sizedCharacters_) sizedCharacters_ = std::make_unique<Unicode[]>(256);
+            sizedCharacters_[code] = sized;
         }
     }
     readEmbeddedName(xref, cache);
@@ -278,6 +324,16 @@ int XPDFFont::unicodesForCode(CharCode code, const Unicode* coreText, int coreLe
     if (!out || room <= 0) return 0;
     if (drawnCharacter_ != 0 && code == drawnCode_ && !font_->hasToUnicodeCMap()) {
         out[0] = drawnCharacter_;
+        return 1;
+    }
+    // A sized glyph the core could only pass through as a letter or sign
+    // (and a ToUnicode map left out) reads as the character it draws. One
+    // passed through as a control code, which is no text, keeps none: such
+    // a glyph hangs from its base line, and as text of its own it would
+    // stand a line above the formula it belongs to.
+    if (sizedCharacters_ && code >= 0x20 && code < 256 && sizedCharacters_[code] != 0 && coreText &&
+        coreLength == 1 && coreText[0] == code) {
+        out[0] = sizedCharacters_[code];
         return 1;
     }
     Unicode predefined = 0;

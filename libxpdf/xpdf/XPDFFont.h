@@ -112,7 +112,9 @@ public:
     // gave for it (`coreText`, `coreLength`).  A simple font with a
     // predefined encoding answers the encoding's value for codes the
     // Differences did not rename; a ToUnicode map wins over the encoding;
-    // elsewhere the core's values stand.  A font known to draw another
+    // elsewhere the core's values stand.  A glyph TeX names by its
+    // character and size ("summationdisplay") that the core or the map
+    // passes through as its code reads as that character.  A font known to draw another
     // character at a code than the one its encoding names there (and with
     // no ToUnicode map to say so) answers the character it draws.  Writes
     // at most `room` values and returns how many.
@@ -135,6 +137,9 @@ private:
     // The character the font draws at drawnCode_ (0: none known).
     CharCode drawnCode_ = 0;
     Unicode drawnCharacter_ = 0;
+    // The characters of TeX's sized glyphs by code (0: none); null when the
+    // font names none.
+    std::unique_ptr<Unicode[]> sizedCharacters_;
 };
 
 #endif

@@ -58,7 +58,7 @@ const char* const kBoldExtraWords[] = {
     "bermuda", "stencil", "ravie", "playbill", "broadway", "haettenschweiler", "jokerman",
     "germany", "forte", "magneto", "caiyu", "pingfang", "elephant", "heavy", "propaganda", "粗"};
 const char* const kItalicWords[] = {
-    "italic", ".i", "blackadderitc", "ital", "cmti", "oblique", "-lightit", "-mediumit",
+    "italic", ".i", "blackadderitc", "ital", "cmti", "cmmi", "oblique", "-lightit", "-mediumit",
     "-blackit", "-blackobl", "-heavyit", "-boldit", "-boldobl", "-ltobl", "-bdit", "-blkit",
     "_ri", "_rbo", "_mo", "_mbo", "reguital", "linbiolinumti", "linlibertineti", "-hvit", "斜"};
 const char* const kSansSerifWords[] = {"helvetica", "tahoma", "verdana", "hei", "sans"};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -134,9 +135,36 @@ void recordOf(const Face& face, WzSystemFontRecord* out)
     out->faceIndex = face.faceIndex;
 }
 
+// Whether a family is one of TeX's own fonts named by design size (cmmi10,
+// cmsy10, msam10), as some packages install them for their own use: their
+// character map gives TeX's positions, not Unicode characters, so a full
+// stop set in cmmi10 draws a triangle, a comma a hook, "{" a pilcrow and a
+// blank nothing at all. No text of ours shows right in such a face, and a
+// run named after it would be drawn by it.
+bool isTeXPositionFamily(const std::string& family)
+{
+    const std::string squashed = WzSquashedFontName(family.c_str());
+    size_t digits = squashed.size();
+    while (digits > 0 && squashed[digits - 1] >= '0' && squashed[digits - 1] <= '9')
+        --digits;
+    if (digits == squashed.size() || digits == 0)
+        return false;
+    const std::string stem = squashed.substr(0, digits);
+    if (stem.size() > 2 && stem.compare(0, 2, "cm") == 0 &&
+        std::all_of(stem.begin(), stem.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+        return true;
+    static const char* const kStems[] = {"msam", "msbm", "eufm",  "eufb",  "eusm",  "eusb",  "eurm",
+                                         "eurb", "rsfs", "wasy",  "wasyb", "lasy",  "lasyb", "stmary",
+                                         "esint"};
+    return std::find(std::begin(kStems), std::end(kStems), stem) != std::end(kStems);
+}
+
 void setFonts(std::vector<Face> fonts)
 {
     State& s = state();
+    fonts.erase(std::remove_if(fonts.begin(), fonts.end(),
+                               [](const Face& face) { return isTeXPositionFamily(face.family); }),
+                fonts.end());
     s.fonts = std::move(fonts);
     s.forms.clear();
     s.forms.reserve(s.fonts.size());

@@ -252,6 +252,45 @@ TEST(XPDFFont, PredefinedEncodingsAndTheirText)
     EXPECT_EQ(f.record->unicodesForCode(0x42, core, 2, nullptr, 0), 0);
 }
 
+// TeX's extension font names its big operators and delimiters by character
+// and size; such a glyph reads as its character, not as its code's letter
+// (a display sum read "X", a text sum "P"), unless a ToUnicode map says
+// otherwise.
+TEST(XPDFFont, SizedGlyphsOfTeXReadAsTheirCharacters)
+{
+    TestDocument doc(documentWith({
+        simpleFont("/BaseFont /ABCDEF+CMEX10 /Encoding << /Differences [0 /parenleftbig 40 /braceleftBigg"
+                   " 80 /summationtext 88 /summationdisplay 90 /integraldisplay 112 /radicalbig"
+                   " 113 /radicalBig 65 /summation 66 /textdisplay 67 /parenleftsmall] >>"),               // 4
+        simpleFont("/BaseFont /CMEX10 /Encoding << /Differences [80 /summationtext 88 /summationdisplay] >>"
+                   " /ToUnicode 6 0 R"),                                                                   // 5
+        streamBody("", "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                       "1 begincodespacerange <00> <FF> endcodespacerange\n"
+                       "1 beginbfchar <58> <2A0A> endbfchar\nendcmap CMapName currentdict /CMap defineresource pop end end"),
+    }));
+    struct Case {
+        int object;
+        unsigned char code;
+        std::vector<Unicode> text;
+    } cases[] = {
+        {4, 0x28, {0x007B}}, {4, 0x50, {0x2211}}, {4, 0x58, {0x2211}},
+        {4, 0x5A, {0x222B}}, {4, 0x70, {0x221A}}, {4, 0x71, {0x221A}},
+        {4, 0x41, {0x2211}},   // a name of the glyph list keeps its value
+        {5, 0x50, {0x2211}},   // the map leaves the code out
+        {5, 0x58, {0x2A0A}},   // the map has the last word
+    };
+    for (const Case& c : cases) {
+        LoadedFont f = loadFont(doc, c.object);
+        ASSERT_TRUE(f.record) << c.object;
+        EXPECT_EQ(textOf(f, c.code), c.text) << "object " << c.object << " code " << std::hex << int(c.code);
+    }
+    // A size word alone, or a delimiter at no size of TeX's, is no sized glyph.
+    LoadedFont f = loadFont(doc, 4);
+    EXPECT_NE(textOf(f, 0x43), std::vector<Unicode>{0x0028});
+    // A control code was no text and stays none.
+    EXPECT_NE(textOf(f, 0x00), std::vector<Unicode>{0x0028});
+}
+
 std::string descriptorWithFile(const std::string& fileKey)
 {
     return "<< /Type /FontDescriptor /FontName /ABCDEF+Wrong /Flags 32 /FontBBox [0 0 1000 1000]"

@@ -27,6 +27,7 @@ TEST(FontNameClasses, WordsAnywhereWithoutRegardToCase)
         {WzPDFFontUtilities::isBoldFontName, "bold", "Arial", false},
         {WzPDFFontUtilities::isItalicFontName, "italic", "Helvetica-Oblique", true},
         {WzPDFFontUtilities::isItalicFontName, "italic", "CMTI10", true},
+        {WzPDFFontUtilities::isItalicFontName, "italic", "CMMI10", true},   // TeX's maths italic
         {WzPDFFontUtilities::isItalicFontName, "italic", "Arial-BoldMT", false},
         {WzPDFFontUtilities::isItalicFontName, "italic", "楷体斜", true},
         {WzPDFFontUtilities::isSerifFontName, "serif", "Times-Roman", true},

@@ -108,6 +108,26 @@ TEST_F(SystemFontSearchTest, SeparatorsOfFullNamesAndContainment)
     EXPECT_EQ(found("Code", false), "Source_Code Pro|/f.ttf|0");  // step 4: C1 contains it
 }
 
+// TeX's fonts as some packages install them (cmmi10, cmsy10, msam10) map
+// codes to TeX's positions: a full stop in cmmi10 is a triangle. They are no
+// installed font a run can be named after; Unicode fonts of similar names
+// stay.
+TEST_F(SystemFontSearchTest, TeXPositionFontsAreNoInstalledFonts)
+{
+    WzSystemFontSearch::setInstalledFonts(
+        {record("cmmi10", "LyX"), record("cmsy10", "LyX"), record("CMEX10", "Regular"), record("msam10", "LyX"),
+         record("stmary10", "LyX"), record("cmr10", "LyX"), record("CMU Serif", "Roman"),
+         record("Latin Modern Math", "Regular"), record("cm", "Regular"), record("msam", "Regular"),
+         record("CM10", "Regular")});
+    EXPECT_EQ(WzSystemFontSearch::installedFontCount(), 5u);
+    for (const char* name : {"CMMI10", "cmsy10", "CMEX10", "MSAM10", "stmary10", "CMR10"}) {
+        EXPECT_EQ(found(name, false), "<none>") << name;
+        EXPECT_FALSE(WzSystemFontSearch::findFamilyFace(name, false, false, nullptr)) << name;
+    }
+    for (const char* name : {"CMU Serif", "Latin Modern Math", "msam", "CM10"})
+        EXPECT_TRUE(WzSystemFontSearch::findFamilyFace(name, false, false, nullptr)) << name;
+}
+
 TEST_F(SystemFontSearchTest, CacheKeepsModesApartAndWrapsToTheFirstSlot)
 {
     EXPECT_EQ(WzSystemFontSearch::cachedSlotCount(), 0);
