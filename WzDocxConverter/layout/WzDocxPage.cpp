@@ -244,13 +244,23 @@ void WzDocxPage::createXMLObjects()
         if (!table) {
             continue;
         }
+        // The section holding most of the table: a table whose top rule
+        // reaches a point into the section above belongs below, where the
+        // blank paragraphs at its place are.
         WzDocxPageSection* home = nullptr;
-        for (int i = 0; i < pageSectionArray->count && !home; ++i) {
+        double most = 0;
+        for (int i = 0; i < pageSectionArray->count; ++i) {
             WzDocxPageSection* section = WzCast<WzDocxPageSection>(pageSectionArray->objectAtIndex(i));
-            if (section && (WzRectContainsRect(section->sectionFrame, table->bounds) ||
-                            WzRectContainsRect(table->bounds, section->sectionFrame) ||
-                            WzRectIntersectsRect(section->sectionFrame, table->bounds))) {
+            if (!section || !(WzRectContainsRect(section->sectionFrame, table->bounds) ||
+                              WzRectContainsRect(table->bounds, section->sectionFrame) ||
+                              WzRectIntersectsRect(section->sectionFrame, table->bounds))) {
+                continue;
+            }
+            const WzRect shared = WzRectIntersection(section->sectionFrame, table->bounds);
+            const double height = std::max(0.0, double(shared.size.height));
+            if (!home || height > most) {
                 home = section;
+                most = height;
             }
         }
         if (!home) {

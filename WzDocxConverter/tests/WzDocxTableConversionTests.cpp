@@ -252,6 +252,52 @@ TEST_F(TableConversionTest, RowsOfSmallTypeAndAHeadingWithoutARuleOverItStayRows
         EXPECT_NE(txt.find(line), std::string::npos) << line << "\n" << txt;
 }
 
+// Two columns of text, then a ruled table across the page whose top rule
+// reaches a point into the band of the columns, then text across the page:
+// the table is written in the flow of the text under the columns, where it
+// stands, not as a box floating over the columns' section.
+TEST_F(TableConversionTest, TableReachingIntoTheColumnsAboveStaysInTheFlowBelow) {
+    std::string content;
+    char part[200];
+    for (int line = 0; line < 8; ++line) {
+        const float y = 720 - 12 * line;
+        std::snprintf(part, sizeof part,
+                      "BT /F1 10 Tf 72 %.1f Td (Left column line %d of the text.) Tj ET "
+                      "BT /F1 10 Tf 320 %.1f Td (Right column line %d of the text.) Tj ET ",
+                      y, line, y, line);
+        content += part;
+    }
+    content += "BT /F1 10 Tf 72 610 Td (Left column closing line.) Tj ET ";
+    const float top = 612, row = 20;
+    const float xs[] = {72, 222, 372, 522};
+    for (int r = 0; r <= 4; ++r) {
+        std::snprintf(part, sizeof part, "1 w 72 %.1f m 522 %.1f l S ", top - r * row, top - r * row);
+        content += part;
+    }
+    for (float x : xs) {
+        std::snprintf(part, sizeof part, "1 w %.1f %.1f m %.1f %.1f l S ", x, top, x, top - 4 * row);
+        content += part;
+    }
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c) {
+            std::snprintf(part, sizeof part, "BT /F1 10 Tf %.1f %.1f Td (r%dc%d) Tj ET ", xs[c] + 6,
+                          top - r * row - 14, r, c);
+            content += part;
+        }
+    for (int line = 0; line < 3; ++line) {
+        std::snprintf(part, sizeof part, "BT /F1 10 Tf 72 %.1f Td (Text across the page under the table, line %d.) Tj ET ",
+                      500 - 12.0f * line, line);
+        content += part;
+    }
+    ASSERT_TRUE(writeHelveticaPage(path("under.pdf"), content));
+    XPDFDocument document(autoreleasedPath(path("under.pdf")), autoreleasedPath(cmapSettingsPath()), nullptr,
+                          nullptr);
+    ASSERT_TRUE(document.isOpenSuccess());
+    const std::string xml = wordXML(&document, "under.docx");
+    EXPECT_EQ(countOf(xml, "<w:tbl>"), 1u) << xml;
+    EXPECT_EQ(countOf(xml, "<w:txbxContent>"), 0u) << xml;
+}
+
 // Two ruled tables one above the other, as LaTeX sets two tabulars in
 // paragraphs of their own: the facing rules, 1.4 apart, look like one
 // double rule and make one table; 4.5 apart they are two tables.
