@@ -134,10 +134,41 @@ const char* WzDocxTableArea::idClassName() { return typeid(WzDocxTableArea*).nam
 
 const char* WzDocxTableArea::className() { return "WzDocxTableArea"; }
 
+// Four rules, one of which meets the three others, all parallel, each away
+// from both its ends (by more than the 3.1 of the touch test), so that they
+// run on either side of it: a table of two columns with one rule between
+// them (and rules over, under and between its rows), which is one rule short
+// of the five a table otherwise takes. A rule ending on the three (an axis
+// and its grid lines) is none.
+static bool isOneRuleGrid(WzArray* lines)
+{
+    if (lines->count != 4)
+        return false;
+    constexpr float kAwayFromEnds = 3.1f;
+    for (int64_t k = 0; k < 4; k++) {
+        WzDocxTableLine* lone = static_cast<WzDocxTableLine*>(lines->objects[k]);
+        int met = 0;
+        for (int64_t j = 0; j < 4; j++) {
+            WzDocxTableLine* other = static_cast<WzDocxTableLine*>(lines->objects[j]);
+            if (j == k || other->isHorizontalLine == lone->isHorizontalLine ||
+                !WzDocxTableLine::IsIntersect(lone, other))
+                continue;
+            const float at = other->isHorizontalLine ? lone->min_x() : lone->min_y();
+            const float from = other->isHorizontalLine ? other->min_x() : other->min_y();
+            const float to = other->isHorizontalLine ? other->max_x() : other->max_y();
+            if (at > from + kAwayFromEnds && at < to - kAwayFromEnds)
+                met++;
+        }
+        if (met == 3)
+            return true;
+    }
+    return false;
+}
+
 bool WzDocxTableArea::isValidTableLines()
 {
-    return tableLineArray && tableLineArray->count > 4 && !(bounds.size.width < 6.0f) &&
-           !(bounds.size.height < 6.0f);
+    return tableLineArray && (tableLineArray->count > 4 || isOneRuleGrid(tableLineArray)) &&
+           !(bounds.size.width < 6.0f) && !(bounds.size.height < 6.0f);
 }
 
 static void markAreaLines(WzDocxTableArea* root, bool invalid)

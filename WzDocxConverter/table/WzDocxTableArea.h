@@ -30,7 +30,8 @@ public:
     const char* idClassName() override;
     const char* className() override;
 
-    // More than 4 rules and bounds at least 6 wide and 6 high.
+    // More than 4 rules, or 4 of which one divides the three others into two
+    // columns (or rows); bounds at least 6 wide and 6 high.
     bool isValidTableLines();
     // Every rule (and short rule) invalid, here and in every nested area.
     void setAllTableLinesInvalid();

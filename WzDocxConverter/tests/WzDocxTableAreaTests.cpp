@@ -30,6 +30,33 @@ TEST(WzDocxTableArea, LinesThatCanFrameACell)
     EXPECT_TRUE(box(6, true)->isValidTableLines());
 }
 
+// Four rules make a table when one of them divides the three others into two
+// columns (or rows): it meets each away from both its ends.
+TEST(WzDocxTableArea, FourRulesOneOfWhichDividesTheOthers)
+{
+    struct Case {
+        const char* what;
+        float columnX, columnTop, columnBottom;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"a column rule through the rules across", 60, 0, 40, true},
+        {"one ending 2 short of the last rule across", 60, 3, 38, true},
+        {"an axis that the rules across end on", 0, 0, 40, false},
+        {"one 3 in from the rules' ends", 3, 0, 40, false},
+        {"one meeting two of the three rules across", 60, 0, 25, false},
+    };
+    for (const Case& c : cases) {
+        Rules r;
+        WzArray* lines = r.list({r.h(0, 100, 0), r.h(0, 100, 20), r.h(0, 100, 40), r.v(c.columnX, c.columnTop,
+                                                                                       c.columnBottom)});
+        EXPECT_EQ(r.keep(new WzDocxTableArea(lines))->isValidTableLines(), c.valid) << c.what;
+    }
+    Rules r;
+    WzArray* rows = r.list({r.v(0, 0, 100), r.v(20, 0, 100), r.v(40, 0, 100), r.h(0, 40, 50)});
+    EXPECT_TRUE(r.keep(new WzDocxTableArea(rows))->isValidTableLines()) << "a row rule through three upright rules";
+}
+
 TEST(WzDocxTableArea, PathsOnceAndInvalidMarksThroughChildren)
 {
     Rules r;

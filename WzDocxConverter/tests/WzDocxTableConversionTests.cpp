@@ -252,6 +252,53 @@ TEST_F(TableConversionTest, RowsOfSmallTypeAndAHeadingWithoutARuleOverItStayRows
         EXPECT_NE(txt.find(line), std::string::npos) << line << "\n" << txt;
 }
 
+// A table of two columns as LaTeX rules {l|c} with rules over, under and
+// between its rows: its one upright rule, drawn once per row, stops 3.19
+// below the top rule (beyond the reach of a touch), so the rules that touch
+// are three across and one upright. It is a table all the same, its heading
+// a row of its own.
+TEST_F(TableConversionTest, TwoColumnsWithOneRuleBetweenThemAreATable) {
+    std::string content = "BT /F1 10 Tf 55 592 Td (Body text above the table, a line of the page.) Tj ET ";
+    char part[160];
+    auto rule = [&](float x0, float y0, float x1, float y1, float width) {
+        std::snprintf(part, sizeof part, "q %.3f w %.3f %.3f m %.3f %.3f l S Q ", width, x0, y0, x1, y1);
+        content += part;
+    };
+    auto words = [&](float x, float y, const char* text) {
+        std::snprintf(part, sizeof part, "BT /F1 9.96 Tf %.3f %.3f Td (%s) Tj ET ", x, y, text);
+        content += part;
+    };
+    rule(107.35f, 542.53f, 235.04f, 542.53f, .797f);
+    rule(198.18f, 539.34f, 198.18f, 527.39f, .398f);
+    words(113.33f, 530.8f, "Language");
+    words(204.16f, 530.8f, "Fleurs");
+    rule(107.35f, 525.42f, 235.04f, 525.42f, .498f);
+    rule(198.18f, 522.39f, 198.18f, 510.43f, .398f);
+    rule(198.18f, 510.43f, 198.18f, 498.48f, .398f);
+    words(113.33f, 513.8f, "Model one");
+    words(207.89f, 513.8f, "71.4");
+    words(113.33f, 501.9f, "Model two");
+    words(207.89f, 501.9f, "77.7");
+    rule(107.35f, 496.51f, 235.04f, 496.51f, .498f);
+    rule(198.18f, 493.47f, 198.18f, 481.52f, .398f);
+    words(113.33f, 484.9f, "Model three");
+    words(207.89f, 484.9f, "64.5");
+    rule(107.35f, 479.40f, 235.04f, 479.40f, .797f);
+    content += "BT /F1 10 Tf 55 452 Td (Body text below the table, another line.) Tj ET";
+    ASSERT_TRUE(writeHelveticaPage(path("one.pdf"), content));
+    XPDFDocument document(autoreleasedPath(path("one.pdf")), autoreleasedPath(cmapSettingsPath()), nullptr,
+                          nullptr);
+    ASSERT_TRUE(document.isOpenSuccess());
+    const std::string xml = wordXML(&document, "one.docx");
+    EXPECT_EQ(countOf(xml, "<w:tbl>"), 1u) << xml;
+    EXPECT_EQ(countOf(xml, "<w:tr>") + countOf(xml, "<w:tr "), 4u) << xml;
+    ASSERT_TRUE(exportPages(&document, path("one.txt"), {1}));
+    const std::string txt = readFile(path("one.txt"));
+    for (const char* line : {" Language\t Fleurs\n", " Model one\t 71.4\n", " Model two\t 77.7\n",
+                             " Model three\t 64.5\n"})
+        EXPECT_NE(txt.find(line), std::string::npos) << line << "\n" << txt;
+}
+
 // Two columns of text, then a ruled table across the page whose top rule
 // reaches a point into the band of the columns, then text across the page:
 // the table is written in the flow of the text under the columns, where it
