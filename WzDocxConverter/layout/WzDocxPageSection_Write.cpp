@@ -124,9 +124,20 @@ void WzDocxPageSection::DropWordsToExactLineBaseLines(WzArray* sections) {
             if (paragraph != nullptr) flow.push_back(paragraph);
         }
     }
-    std::vector<float> drops(flow.size(), 0);
-    for (size_t i = 0; i < flow.size(); ++i)
-        if (flow[i] != nullptr && hasText(flow[i])) drops[i] = flow[i]->exactLineDrop();
+    // A line of text shorter than the least a paragraph with text is written
+    // with grows to it here, where its growth can be taken from the spacing
+    // around it (written as it was, every such line of a column of small
+    // labels pushed all below it down by the difference).
+    std::vector<float> drops(flow.size(), 0), raises(flow.size(), 0);
+    for (size_t i = 0; i < flow.size(); ++i) {
+        if (flow[i] == nullptr || !hasText(flow[i])) continue;
+        float& line = flow[i]->pProperty.spacing.line;
+        if (line < WzDocxParagraph::kLeastTextLine) {
+            raises[i] = WzDocxParagraph::kLeastTextLine - line;
+            line = WzDocxParagraph::kLeastTextLine;
+        }
+        drops[i] = flow[i]->exactLineDrop();
+    }
     float owed = 0;
     for (size_t i = 0; i < flow.size(); ++i) {
         WzDocxParagraph* paragraph = flow[i];
@@ -149,9 +160,9 @@ void WzDocxPageSection::DropWordsToExactLineBaseLines(WzArray* sections) {
             }
             drop = std::min(drop, room);
         }
-        if (drop <= 0 && owed <= 0) continue;
+        if (drop <= 0 && owed <= 0 && raises[i] <= 0) continue;
         WzDocx_PPr_Spacing& spacing = paragraph->pProperty.spacing;
-        const float before = spacing.before + drop - owed;
+        const float before = spacing.before + drop - owed - raises[i];
         // What the spacing before cannot give comes off the spacing after.
         const float after = spacing.after - drop + std::min(0.0f, before);
         spacing.before = std::max(0.0f, before);

@@ -122,6 +122,9 @@ public:
     // written as few runs.  At most `kMostRunsMerged` runs become one.
     static void MergeRunsDifferingInSpacing(WzArray* group, float tolerance);
     static constexpr int64_t kMostRunsMerged = 64;
+    // The least exact line a paragraph with text is written with: smaller
+    // type is set in a line of this height.
+    static constexpr float kLeastTextLine = 5.0f;
     // The character spacing of the text runs of one line of `group`, in the
     // whole twips a document holds: each run's spacing per character is
     // rounded down from what it needs plus what the runs before it gave up,

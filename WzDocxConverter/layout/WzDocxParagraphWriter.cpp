@@ -296,8 +296,8 @@ void WzDocxParagraph::writeWithXMLWriter(WzXMLFileWriter* writer) {
 
     if (paragraphText->byteLength() == 0) {
         if (sz > P.spacing.line && P.spacing.line < 5) sz = 5;
-    } else if (P.spacing.line < 5) {
-        P.spacing.line = 5;
+    } else if (P.spacing.line < kLeastTextLine) {
+        P.spacing.line = kLeastTextLine;
     }
 
     if (n == 1 && P.jc == WzDocx_PPr_JC_Left) _fitOneLineInColumn(P.ind);

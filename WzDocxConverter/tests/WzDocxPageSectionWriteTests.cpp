@@ -219,4 +219,56 @@ TEST_F(PageSectionWriteTest, APictureIsAnchoredToTheLastParagraphAboveIt) {
     section->release();
 }
 
+// A line of text shorter than the least a paragraph of text is written with
+// grows to it, and what it grows by comes off the spacing before it, then
+// the spacing after it, then the next paragraph's spacing before: the next
+// paragraph keeps its place (written as it was, each such line pushed all
+// below it down).
+TEST(PageSectionShortLines, AShortLineGrowsIntoTheSpacingAroundIt) {
+    struct Spacing {
+        float before, line, after;
+    };
+    struct Case {
+        const char* name;
+        Spacing first, next;
+        Spacing wantFirst, wantNext;
+    };
+    const float least = WzDocxParagraph::kLeastTextLine;
+    const Case cases[] = {
+        {"room before", {1.6f, 4.5f, 0}, {1.6f, 10, 0}, {1.1f, least, 0}, {1.6f, 10, 0}},
+        {"room after", {0.2f, 4.5f, 0.6f}, {1.6f, 10, 0}, {0, least, 0.3f}, {1.6f, 10, 0}},
+        {"room below", {0.2f, 4.5f, 0}, {1.6f, 10, 0}, {0, least, 0}, {1.3f, 10, 0}},
+        {"two short lines", {1, 4, 0}, {0.5f, 4, 0}, {0, least, 0}, {0, least, 0}},
+        {"tall enough", {1.6f, least, 0}, {1.6f, 10, 0}, {1.6f, least, 0}, {1.6f, 10, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WzDocxPageSection* section = new WzDocxPageSection();
+        WzDocxParagraph* first = newTextParagraph("1", 100);
+        WzDocxParagraph* next = newTextParagraph("2", 110);
+        first->pProperty.spacing.before = c.first.before;
+        first->pProperty.spacing.line = c.first.line;
+        first->pProperty.spacing.after = c.first.after;
+        next->pProperty.spacing.before = c.next.before;
+        next->pProperty.spacing.line = c.next.line;
+        next->pProperty.spacing.after = c.next.after;
+        first->retain();
+        next->retain();
+        setObjects(section, {first, next});
+        WzArray* sections = WzArray::NewArrayWithObjects(section);
+        WzDocxPageSection::DropWordsToExactLineBaseLines(sections);
+        const std::pair<WzDocxParagraph*, Spacing> wants[] = {{first, c.wantFirst}, {next, c.wantNext}};
+        for (const auto& [paragraph, want] : wants) {
+            EXPECT_NEAR(paragraph->pProperty.spacing.before, want.before, 1e-4);
+            EXPECT_NEAR(paragraph->pProperty.spacing.line, want.line, 1e-4);
+            EXPECT_NEAR(paragraph->pProperty.spacing.after, want.after, 1e-4);
+        }
+        sections->release();
+        section->release();
+        first->release();
+        next->release();
+        WzGarbager::SharedGarbager()->clean();
+    }
+}
+
 }  // namespace

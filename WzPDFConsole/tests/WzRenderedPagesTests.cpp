@@ -358,6 +358,24 @@ std::string writeWideLinesPDF(const std::string &path)
     return page.write(path);
 }
 
+// A column of small values (4.5-point type, lines 6.1 points apart, each a
+// little farther right, as the values at the ends of a bar chart's bars),
+// then a caption and a paragraph of body text below it.
+std::string writeSmallLabelsPDF(const std::string &path)
+{
+    HelveticaPage page;
+    page.show(72, 790, 12, "Body text above the values, a line of the page's running text.");
+    char value[32];
+    for (int k = 0; k < 60; ++k) {
+        std::snprintf(value, sizeof value, "%d", 9000 - 137 * k);
+        page.show(90 + 2.5 * k, 760 - 6.1 * k, 4.5, value);
+    }
+    page.show(72, 370, 9, "Figure 2. Hours of audio per language.");
+    for (int k = 0; k < 4; ++k)
+        page.show(72, 346 - 13 * k, 10, "Body text below the values, line " + std::to_string(k + 1) + " of a paragraph that keeps its place.");
+    return page.write(path);
+}
+
 class WzRenderedPagesTest : public ::testing::Test {
 protected:
     struct Document {
@@ -378,10 +396,11 @@ protected:
         const std::string floating = writeFloatingTablePDF(folder_->file("floating.pdf"));
         const std::string columns = writeRuledColumnsPDF(folder_->file("columns.pdf"));
         const std::string wide = writeWideLinesPDF(folder_->file("wide.pdf"));
+        const std::string labels = writeSmallLabelsPDF(folder_->file("labels.pdf"));
         const std::vector<std::pair<std::string, std::string>> documents = {
             {"sample", sample}, {"drawings", drawings}, {"inch", inch}, {"full", full},
             {"points", points}, {"floating", floating}, {"columns", columns},
-            {"wide", wide}};
+            {"wide", wide}, {"labels", labels}};
         std::string docxs;
         for (const auto &[name, pdf] : documents) {
             const std::string docx = folder_->file(name + ".docx");
@@ -403,7 +422,8 @@ protected:
                                  : (name == "points")   ? points_
                                  : (name == "floating") ? floating_
                                  : (name == "columns")  ? columns_
-                                                        : wide_;
+                                 : (name == "wide")     ? wide_
+                                                        : labels_;
             document.pdf = rasterise(pdf, folder_->file(name + "-pdf"));
             document.rendered = rasterise(folder_->file("rendered/" + name + ".pdf"), folder_->file(name + "-rendered"));
         }
@@ -440,13 +460,14 @@ protected:
     static inline Document floating_;
     static inline Document columns_;
     static inline Document wide_;
+    static inline Document labels_;
 };
 
 // What a word processor is shown must also be a package Word opens.
 TEST_F(WzRenderedPagesTest, EveryRenderedDocumentPassesThePackageChecker)
 {
     ASSERT_NE(folder_, nullptr);
-    for (const char *name : {"sample", "drawings", "inch", "full", "points", "floating", "columns", "wide"}) {
+    for (const char *name : {"sample", "drawings", "inch", "full", "points", "floating", "columns", "wide", "labels"}) {
         const std::string docx = folder_->file(std::string(name) + ".docx");
         ASSERT_TRUE(std::filesystem::exists(docx)) << docx;
         std::string report;
@@ -615,6 +636,27 @@ TEST_F(WzRenderedPagesTest, WordsOfLinesFarApartStandOnThePDFsBaseLines)
         double pdfMiddle = 0, renderedMiddle = 0;
         ASSERT_TRUE(inkMiddle(wide_.pdf[0], band, &pdfMiddle));
         ASSERT_TRUE(inkMiddle(wide_.rendered[0], band, &renderedMiddle));
+        EXPECT_NEAR(renderedMiddle, pdfMiddle, 1.0);
+    }
+}
+
+// Type smaller than the least line a paragraph of text is written with
+// keeps its spacing: each such line grows into the spacing around it, so the
+// caption and the text below a column of small values stand where the PDF
+// has them (each of the sixty values pushed all below it down by half a
+// point: the caption stood 27 points low).
+TEST_F(WzRenderedPagesTest, ValuesInSmallTypeKeepTheTextBelowInPlace)
+{
+    expectSamePages(labels_);
+    if (labels_.pdf.empty() || labels_.rendered.empty()) return;
+    std::vector<std::pair<double, const char *>> lines = {{370, "the caption"}};
+    for (int k = 0; k < 4; ++k) lines.emplace_back(346 - 13 * k, "a line of the text below");
+    for (const auto &[base, what] : lines) {
+        SCOPED_TRACE(std::string(what) + " at " + std::to_string(int(base)));
+        const Box band{66, base - 3, 530, base + 9};
+        double pdfMiddle = 0, renderedMiddle = 0;
+        ASSERT_TRUE(inkMiddle(labels_.pdf[0], band, &pdfMiddle));
+        ASSERT_TRUE(inkMiddle(labels_.rendered[0], band, &renderedMiddle));
         EXPECT_NEAR(renderedMiddle, pdfMiddle, 1.0);
     }
 }
