@@ -175,13 +175,29 @@ WzDocxRunPath* WzDocxRunPath::CreateWithOverlapLines(WzArray* group)
     return merged->retain();
 }
 
+namespace {
+
+// A thin box filled in one colour and outlined in another, its fill showing
+// inside the outline (a bar of a bar chart): drawn as a line it would take
+// the outline's colour all over.
+bool isFramedBox(WzDocxRunPath* run)
+{
+    const WzDocxPathInfo* info = run->pictInfo;
+    if (!info || !info->filled || !info->stroked || IsEqualColor(info->fillColorValue, info->strokeColorValue))
+        return false;
+    const float thickness = std::min(run->boundingBox.size.width, run->boundingBox.size.height);
+    return thickness > info->strokeweight + 1.0f;
+}
+
+}  // namespace
+
 WzArray* WzDocxRunPath::ConvertRect2LineIfNeed(WzArray* runs)
 {
     WzArray* result = new WzArray();
     for (int i = 0; runs && i < runs->count; i++) {
         WzObject* object = runs->objectAtIndex(i);
         WzDocxRunPath* run = dynamic_cast<WzDocxRunPath*>(object);
-        if (run && !isLineType(run->runLineType)) {
+        if (run && !isLineType(run->runLineType) && !isFramedBox(run)) {
             bool rect = run->runLineType == WzDocxRunLine_SmallRect || run->runLineType == WzDocxRunLine_Rect;
             float thin = rect ? 5.01f : 1.01f;
             float longer = rect ? 10.02f : 2.02f;

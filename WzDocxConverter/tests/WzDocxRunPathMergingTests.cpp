@@ -38,6 +38,44 @@ TEST(WzDocxRunPathMerging, ThinShapesBecomeLines)
     runs->release();
 }
 
+// A thin box filled in one colour and outlined in another (a bar of a bar
+// chart) stays a box: as a line it took the outline's colour all over, and
+// the bars of a chart came out as one black block. Outlined in its own
+// colour, or too thin for its fill to show inside the outline, it is a rule.
+TEST(WzDocxRunPathMerging, ThinBoxesOutlinedInAnotherColourStayBoxes)
+{
+    struct Case {
+        const char* name;
+        WzRect frame;
+        int fillRGB, strokeRGB;
+        float weight;
+        bool becomesLine;
+    };
+    const Case cases[] = {
+        {"a bar outlined in black", {{10, 10}, {100, 4.6f}}, 0x8080C0, 0x000000, 0.56f, false},
+        {"an upright bar outlined in black", {{10, 10}, {4.6f, 100}}, 0x8080C0, 0x000000, 0.56f, false},
+        {"a bar outlined in its own colour", {{10, 10}, {100, 4.6f}}, 0x8080C0, 0x8080C0, 0.56f, true},
+        {"a rule too thin to show its fill", {{10, 10}, {100, 1.2f}}, 0x8080C0, 0x000000, 0.56f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WzDocxRunPath* box = newRect(c.frame, fill(c.fillRGB));
+        WzColor* outline = newColor(c.strokeRGB);
+        box->pictInfo->stroked = true;
+        box->pictInfo->strokeweight = c.weight;
+        box->pictInfo->setStrokecolor(outline);
+        outline->release();
+        WzArray* runs = arrayOf({box});
+        WzArray* result = WzDocxRunPath::ConvertRect2LineIfNeed(runs);
+        ASSERT_EQ(result->count, 1);
+        EXPECT_EQ(box->runLineType == WzDocxRunLine_Horizontal || box->runLineType == WzDocxRunLine_Vertical,
+                  c.becomesLine);
+        EXPECT_EQ(box->pictInfo->filled, !c.becomesLine);
+        result->release();
+        runs->release();
+    }
+}
+
 struct LineCase {
     const char* name;
     float gap;
