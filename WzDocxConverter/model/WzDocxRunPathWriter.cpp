@@ -148,7 +148,6 @@ void WzDocxRunPath::writeShape(WzXMLFragment& markup, const std::string* placeIn
         path = runWzPath ? runWzPath->retain() : new WzPath();  // only read
     double x = number(info->displayX), y = number(info->displayY);
     double width = number(info->displayWidth), height = number(info->displayHeight);
-    const double originX = x * 20, originY = y * 20, sizeX = width * 20, sizeY = height * 20;
 
     if (info->stroked) {
         info->displayWidth = std::max(info->displayWidth, info->strokeweight);
@@ -156,6 +155,12 @@ void WzDocxRunPath::writeShape(WzXMLFragment& markup, const std::string* placeIn
         width = number(info->displayWidth);
         height = number(info->displayHeight);
     }
+    // The shape's box is a point larger than the path on every side; its
+    // coordinate space is that box, so the path keeps its size and place (a
+    // space of the path's own frame stretched it to the box: two points
+    // longer, and the pieces of a polyline drawn one by one no longer met).
+    const double originX = (x - 1) * 20, originY = (y - 1) * 20;
+    const double sizeX = (width + 2) * 20, sizeY = (height + 2) * 20;
 
     // Each attribute value is made in one buffer in turn, kept from shape
     // to shape: a page writes tens of thousands of shapes.

@@ -305,7 +305,9 @@ TEST(WzDocxRunPathGroup, AJoinedStrokeDrawsItsMembersPaths)
     for (int i = 1; i < 1000; ++i)
         path += "m" + std::to_string(2000 + 200 * i) + ",2000l" + std::to_string(2160 + 200 * i) + ",2000";
     EXPECT_NE(xml.find(" path=\"" + path + "e\""), std::string::npos) << xml.substr(0, 2000);
-    EXPECT_NE(xml.find("coordorigin=\"2000,2000\" coordsize=\"199960,0\""), std::string::npos)
+    // Its coordinate space is its box: a point more on every side, the
+    // stroke one point high.
+    EXPECT_NE(xml.find("coordorigin=\"1980,1980\" coordsize=\"200000,60\""), std::string::npos)
         << xml.substr(0, 2000);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "DocxXMLCapture.h"
 #include "VMLFragmentCheck.h"
@@ -190,6 +191,51 @@ TEST(WzDocxRunPath, RunsSideBySideShareAWordRunWhereTheirPropertiesAllow)
         run->release();
 }
 
+// A path keeps its size and place: its points, through the shape's box and
+// coordinate space, land where the page has them. The pieces of a polyline
+// drawn one by one (a chart's curve) then meet; with the path's own frame as
+// the coordinate space of a box a point larger on every side, each piece
+// was stretched by two points and the curve jogged at every point.
+TEST(WzDocxRunPath, APathsPointsLandWhereThePageHasThem)
+{
+    struct Case {
+        const char* name;
+        std::vector<WzPoint> points;
+        Paint paint;
+    };
+    const Case cases[] = {
+        {"a piece of a curve", {{152.7f, 222.45f}, {167.0f, 265.3f}}, stroke(0.84f)},
+        {"a rule", {{36.35f, 84.3f}, {574.9f, 84.3f}}, stroke(1.5f)},
+        {"a small filled triangle", {{20, 30}, {26, 30}, {23, 25}, {20, 30}}, fill(0x336699)},
+    };
+    const auto number = [](const std::string& text, const std::string& name) {
+        const size_t at = text.find(name + ":");
+        return at == std::string::npos ? NAN : std::stod(text.substr(at + name.size() + 1));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WzDocxRunPath* run = newRun(c.points, c.paint);
+        const std::string xml = writeRun(run);
+        const std::string style = vmlAttribute(xml, "v:shape ", "style");
+        const std::string origin = vmlAttribute(xml, "v:shape ", "coordorigin");
+        const std::string size = vmlAttribute(xml, "v:shape ", "coordsize");
+        const double left = number(style, "margin-left"), top = number(style, "margin-top");
+        const double width = number(style, "width"), height = number(style, "height");
+        const double ox = std::stod(origin), oy = std::stod(origin.substr(origin.find(',') + 1));
+        const double sx = std::stod(size), sy = std::stod(size.substr(size.find(',') + 1));
+        ASSERT_GT(sx, 0);
+        ASSERT_GT(sy, 0);
+        for (const WzPoint& point : c.points) {
+            // The path's text is in twentieths of a point.
+            const double x = left + (20 * point.x - ox) / sx * width;
+            const double y = top + (20 * point.y - oy) / sy * height;
+            EXPECT_NEAR(x, point.x, 0.06);
+            EXPECT_NEAR(y, point.y, 0.06);
+        }
+        run->release();
+    }
+}
+
 TEST(WzDocxRunPath, ThinFilledShapeIsWrittenAsAStrokedLine)
 {
     WzDocxRunPath* run = newRect({{100, 200}, {0.5f, 40}}, fill(0x3366CC));
@@ -204,8 +250,10 @@ TEST(WzDocxRunPath, ThinFilledShapeIsWrittenAsAStrokedLine)
     // type with o:spt 12 would name the preset star),
     // and ends it: an open path without its end draws nothing.
     EXPECT_EQ(vmlAttribute(xml, "v:shape ", "path"), "m2000,4000l2000,4800e");
-    EXPECT_EQ(vmlAttribute(xml, "v:shape ", "coordorigin"), "2000,4000");
-    EXPECT_EQ(vmlAttribute(xml, "v:shape ", "coordsize"), "10,800");
+    // The coordinate space is the shape's box, a point wider than the line
+    // on every side.
+    EXPECT_EQ(vmlAttribute(xml, "v:shape ", "coordorigin"), "1980,3980");
+    EXPECT_EQ(vmlAttribute(xml, "v:shape ", "coordsize"), "50,840");
     EXPECT_EQ(vmlAttribute(xml, "v:shape ", "type"), "<none>");
     EXPECT_EQ(xml.find("shapetype"), std::string::npos);
     EXPECT_EQ(xml.find("spt="), std::string::npos);
