@@ -471,6 +471,25 @@ Object nextObject(XPDFPlainContent& content, const char** op)
     return content.getObjOrOperator(op);
 }
 
+// Whether the next object is a Q, where the source can look ahead without
+// cost (content read in memory); passRestore() then passes over it.
+bool restoreIsNext(Parser& /*parser*/)
+{
+    return false;
+}
+
+bool restoreIsNext(XPDFPlainContent& content)
+{
+    return content.operatorIsNext('Q');
+}
+
+void passRestore(Parser& /*parser*/) {}
+
+void passRestore(XPDFPlainContent& content)
+{
+    content.passOperator();
+}
+
 // The operands met since the last operator.  Each is made in its slot by the
 // parser and destroyed once when the operator has run: moving objects into
 // a plain array and resetting it afterwards cost the core's out-of-line
@@ -522,6 +541,19 @@ void XPDFGfx::go(Source& source)
     updateLevel_ = 1;
     lastAbortCheck_ = 0;
 
+    // Counts an operator run; true when the periodic check finds the page
+    // cancelled.
+    const auto operatorRan = [this]() {
+        if (++updateLevel_ >= 20000) {
+            updateLevel_ = 0;
+            lastAbortCheck_ = 0;
+        }
+        if (updateLevel_ - lastAbortCheck_ > 10) {
+            if (abortRequested()) return true;
+            lastAbortCheck_ = updateLevel_;
+        }
+        return false;
+    };
     for (;;) {
         const char* op = nullptr;
         Object& obj = args.pushNext(source, &op);
@@ -537,16 +569,28 @@ void XPDFGfx::go(Source& source)
                 std::fputs(name, stdout);
                 printArgs("", args.data(), numArgs);
             }
+            // A q with its Q at once after it leaves everything as it was
+            // (the q is only counted as deferred and the Q uncounts it),
+            // unless the q is past the limit of levels, where its Q would
+            // uncount an excess q instead: the pair is passed over without
+            // running either, the counts and abort checks kept as they
+            // were. Content of nothing but such pairs then runs no operator.
+            if (!print && numArgs == 0 && name[0] == 'q' && name[1] == '\0' && excessSaves_ == 0 &&
+                state_->saveDepth() + deferredSaves_ < kMaxSaveDepth && restoreIsNext(source)) {
+                if (operatorRan() || abortRequested()) {
+                    // Stopped before the Q: the q stays as it ran.
+                    execOp(name, args.data(), numArgs);
+                    args.clear();
+                    break;
+                }
+                passRestore(source);
+                args.clear();
+                if (operatorRan()) break;
+                continue;
+            }
             execOp(name, args.data(), numArgs);
             args.clear();
-            if (++updateLevel_ >= 20000) {
-                updateLevel_ = 0;
-                lastAbortCheck_ = 0;
-            }
-            if (updateLevel_ - lastAbortCheck_ > 10) {
-                if (abortRequested()) break;
-                lastAbortCheck_ = updateLevel_;
-            }
+            if (operatorRan()) break;
         } else if (args.size() > kMaxArgs) {
             XPDFErrorReporter::report(errSyntaxError, position(), "Too many args in content stream");
             if (print) {

@@ -382,6 +382,15 @@ Object XPDFPlainContent::getObj()
     return object;
 }
 
+bool XPDFPlainContent::operatorIsNext(char name)
+{
+    size_t pos = pos_;
+    const Token token = next(pos);
+    if (token.kind != Kind::Operator || token.length != 1 || bytes_[token.start] != name) return false;
+    lookedAhead_ = pos;
+    return true;
+}
+
 Object XPDFPlainContent::getObjOrOperator(const char** op)
 {
     *op = nullptr;

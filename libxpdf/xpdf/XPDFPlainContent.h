@@ -68,6 +68,10 @@ public:
     // call): the core's operator object copies its name into a block of its
     // own, one allocation for every operator of a page.
     Object getObjOrOperator(const char** op);
+    // Whether the next object is the one-letter operator `name`; nothing is
+    // read.  passOperator() then passes over it.
+    bool operatorIsNext(char name);
+    void passOperator() { pos_ = lookedAhead_; }
     // Where the next object starts, in the content's bytes (each stream of
     // an array after the one before it and a line end).
     Goffset position() const { return static_cast<Goffset>(pos_); }
@@ -94,6 +98,7 @@ private:
     std::string bytes_;  // appended and grown by memcpy, even in a build without optimisation
     char operator_[kMaxOperatorText + 1];
     size_t pos_ = 0;
+    size_t lookedAhead_ = 0;  // the end of the operator operatorIsNext() found
     size_t checkedTo_ = 0;         // where the tokens not yet found plain start
     bool checkedInArray_ = false;  // whether an array is open there
     size_t checkedBytes_ = 0;

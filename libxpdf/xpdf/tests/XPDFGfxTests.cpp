@@ -254,6 +254,64 @@ TEST(XPDFGfx, SavesBeforeTheirRestoresChangeNothing)
     }
 }
 
+// Content read in memory passes over a q with its Q at once after it without
+// running either: what the page comes to, its messages and every abort check
+// are those of the core's parser running each operator (a comment sends the
+// same content to it), below, at and past the limit of levels, with operands
+// before the q, and with the page cancelled at every check.
+TEST(XPDFGfx, SaveRestorePairsPassedOverAsThoughRun)
+{
+    const auto nested = [](int levels, const std::string& inside) {
+        std::string content;
+        for (int i = 0; i < levels; ++i) content += "q ";
+        content += inside;
+        for (int i = 0; i < levels; ++i) content += " Q";
+        return content;
+    };
+    // The first two are also run cancelled at each of their checks.
+    std::vector<std::string> contents = {
+        "q Q q Q 2 w q Q",
+        "q q Q Q q 3 w Q q Q",
+        "1 q Q 2 w",
+        "q Q Q Q 4 w q",
+        "q Q 0 0 m q Q 9 9 l q Q S",
+        "q\nQ\rq\tQ Qq",
+    };
+    // The run keeps a level of its own: past 1022 levels a q is past the limit.
+    for (int levels = XPDFGfx::kMaxSaveDepth - 2; levels <= XPDFGfx::kMaxSaveDepth - 1; ++levels) {
+        contents.push_back(nested(levels, "q Q 5 w q Q"));
+    }
+    struct Outcome {
+        int depth;
+        double width;
+        std::vector<std::string> messages;
+        std::vector<std::string> kinds;
+        int abortChecks;
+    };
+    // One page at a time: the message capture is the process's.
+    const auto outcome = [](const std::string& content, int stop) {
+        PageRun page(content);
+        page.scanner.abortAfterChecks = stop;
+        page.run();
+        return Outcome{page.gfx->state()->saveDepth(), page.state()->getLineWidth(), page.capture.messages,
+                       page.scanner.kinds(), page.scanner.abortChecks};
+    };
+    for (size_t i = 0; i < contents.size(); ++i) {
+        const std::string& content = contents[i];
+        SCOPED_TRACE(content.substr(0, 40));
+        for (int stop = -1; stop < (i < 2 ? 12 : 0); ++stop) {
+            SCOPED_TRACE(stop);
+            const Outcome plain = outcome(content, stop);
+            const Outcome core = outcome(content + "\n% read by the core's parser", stop);
+            EXPECT_EQ(plain.depth, core.depth);
+            EXPECT_DOUBLE_EQ(plain.width, core.width);
+            EXPECT_EQ(plain.messages, core.messages);
+            EXPECT_EQ(plain.kinds, core.kinds);
+            EXPECT_EQ(plain.abortChecks, core.abortChecks);
+        }
+    }
+}
+
 TEST(XPDFGfx, CropBoxIsTheFirstClip)
 {
     PageRun page("");
