@@ -14,6 +14,7 @@
 #include "WzDocxFontMeasure.h"
 #include "WzDocxRunText.h"
 #include "WzDocxUtilities.h"
+#include "WzPDFFontUtilities.h"
 #include "WzString.h"
 
 namespace {
@@ -345,8 +346,11 @@ void WzDocxRunText::optimizePropertyAtStart(bool replaceFont, InstalledFontMemo&
                     textWidth = width;
                     spacing = measuredWidth - width + insideSpacing;
                 }
-                float blankWidth = memo.blank.widthIn(rProperty.ascii, name, standardSize, bold);
-                if (usableWidth(blankWidth)) standardSpace = blankWidth;
+                if (usableWidth(width) ||
+                    !takeFontShowingText(standardSize, measuredWidth, &spacing, &standardSpace)) {
+                    float blankWidth = memo.blank.widthIn(rProperty.ascii, name, standardSize, bold);
+                    if (usableWidth(blankWidth)) standardSpace = blankWidth;
+                }
             }
         } else {
             if (rProperty.allCaps) setRunText(text->uppercaseString());
@@ -383,6 +387,42 @@ void WzDocxRunText::optimizePropertyAtStart(bool replaceFont, InstalledFontMemo&
     rProperty.sz = standardSize;
     rProperty.spacing = spacing;
     if (standardSpaceWidth < 0.1f) standardSpaceWidth = spaceWidth;
+}
+
+bool WzDocxRunText::takeFontShowingText(float size, float pageWidth, float* spacing, float* blank) {
+    // An installed font that has no glyph for some of the text (a TeX
+    // symbol font installed with other codes than the page's arrows): the
+    // word processor sets those characters in a font of its own choosing,
+    // as wide as that font makes them, and a header cell's line wraps. The
+    // run is set in a font that shows them (the replacement, else the stock
+    // font of the font's class), spaced to the page's width.
+    WzString* plain = newFontName(rProperty.ascii);
+    const char* stock = WzPDFFontUtilities::isFixedWidthFontName(plain) ? "Courier New"
+                        : WzPDFFontUtilities::isSerifFontName(plain)    ? "Times New Roman"
+                                                                        : "Arial";
+    plain->release();
+    const double limit = static_cast<double>(text->length()) * size * 2;
+    for (const char* candidate : {rProperty.replaceFonts[0].c_str(), stock}) {
+        if (std::strncmp(candidate, rProperty.ascii, WzDocx_FontNameSize) == 0) continue;
+        WzString* name = WzString::InitWithChars(candidate);
+        const bool installed = WzDocxFontMeasure::isFontNameExist(name, true);
+        const float width = installed ? replacementWidth(name, size, rProperty.bold, text) : 0;
+        const float blankWidth =
+            installed ? WzDocxFontMeasure::widthForString(name, size, rProperty.bold, sharedBlank()) : 0;
+        name->release();
+        if (!usableWidth(width) || !(width >= 0.1f && width <= limit)) continue;
+        textWidth = width;
+        *spacing = pageWidth - width + insideSpacing;
+        if (usableWidth(blankWidth)) *blank = blankWidth;
+        WzDocxFontName chosen;
+        chosen.assign(candidate);
+        copyFontName(rProperty.ascii, chosen);
+        copyFontName(rProperty.hAnsi, chosen);
+        copyFontName(rProperty.cs, chosen);
+        copyFontName(rProperty.eastAsia, chosen);
+        return true;
+    }
+    return false;
 }
 
 bool WzDocxRunText::widthToPageSpacing(float* spacing) const {

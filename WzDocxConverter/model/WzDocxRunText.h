@@ -193,6 +193,13 @@ public:
     // reader), and where the font gives no usable width or the difference
     // is more than half the text's width.
     bool widthToPageSpacing(float* spacing) const;
+    // For a run whose installed font cannot show all of its text: the
+    // first of the replacement and the stock font of the font's class
+    // (Times New Roman, Courier New, Arial) that is installed and shows it
+    // becomes the run's font, its width measured there, the rest to
+    // `pageWidth` in *spacing and its blank's width in *blank. False, and
+    // nothing changed, when neither does.
+    bool takeFontShowingText(float size, float pageWidth, float* spacing, float* blank);
 
     // The widest gap (points) that still glues `next` to `previous`: a
     // point; for a string shown by an operator of its own (placed anew, as a

@@ -202,6 +202,44 @@ TEST_F(FontReplacementTest, ReplacementThatCannotMeasureKeepsTheWidthButRenames)
     run->release();
 }
 
+// An installed font without a glyph for the run's text (Caladea has no
+// Greek) leaves the glyph to the reader's own choice of font, as wide as
+// that font has it: the run takes the replacement, which has it, spaced to
+// the page's width. A run the font can show keeps it, and so does one that
+// no candidate can show.
+TEST_F(FontReplacementTest, InstalledFontWithoutTheGlyphsGivesWayToOneWithThem) {
+    std::vector<WzSystemFontRecord> fonts(2);
+    ASSERT_TRUE(WzSystemFontSearch::makeRecord("Caladea", "Regular",
+                                               "/usr/share/fonts/truetype/crosextra/Caladea-Regular.ttf", 0, &fonts[0]));
+    ASSERT_TRUE(WzSystemFontSearch::makeRecord("Liberation Sans", "Regular",
+                                               "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", 0,
+                                               &fonts[1]));
+    WzSystemFontSearch::setInstalledFonts(fonts);
+    const struct {
+        const char* text;
+        const char* font;
+    } cases[] = {
+        {"\xCE\xA9\xCE\x94", "Liberation Sans"},  // Greek: the replacement shows it
+        {"abc", "Caladea"},                       // shown by the run's own font
+        {"\xEE\x80\x80", "Caladea"},               // U+E000: shown by neither
+    };
+    for (const auto& c : cases) {
+        WzDocxRunText* run = newNamedRun(c.text, "Caladea", "Liberation Sans");
+        run->optimizePropertyAtStart(true);
+        EXPECT_STREQ(run->rProperty.ascii, c.font) << c.text;
+        EXPECT_STREQ(run->rProperty.eastAsia, c.font) << c.text;
+        const float width = widthOf(c.font, 10.5f, false, c.text);
+        if (width > 0) {
+            EXPECT_FLOAT_EQ(run->textWidth, width) << c.text;
+            EXPECT_FLOAT_EQ(run->insideSpacing, 30 - width + 0.5f) << c.text;
+            EXPECT_FLOAT_EQ(run->spaceWidth, widthOf(c.font, 10.5f, false, " ")) << c.text;
+        } else {
+            EXPECT_FLOAT_EQ(run->textWidth, 30 * 10.5f / 10.3f) << c.text;
+        }
+        run->release();
+    }
+}
+
 TEST_F(FontReplacementTest, NeitherFontInstalledOnlyStandardises) {
     WzDocxRunText* run = newNamedRun("abc", "NoSuchFontAnywhere", "NorThisOne");
     run->rProperty.allCaps = true;
