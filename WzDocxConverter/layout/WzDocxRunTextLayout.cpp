@@ -438,6 +438,17 @@ bool WzDocxRunText::widthToPageSpacing(float* spacing) const {
     return true;
 }
 
+float WzDocxRunText::writtenHyphenWidth() const {
+    float size = 0;
+    if (!standardSizeOf(rProperty.sz, &size)) return 0;
+    WzString* name = newFontName(rProperty.ascii);
+    WzString* hyphen = WzString::InitWithChars("-");
+    const float width = replacementWidth(name, size, rProperty.bold, hyphen);
+    hyphen->release();
+    name->release();
+    return usableWidth(width) ? width : 0;
+}
+
 void WzDocxRunText::UpdateRunTextArrayPDFScanIndex(WzArray* runs) {
     if (runs == nullptr) return;
     WzDocxRun::SortRunArrayByPDFScanIndex(runs);

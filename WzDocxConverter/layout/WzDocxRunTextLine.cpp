@@ -342,8 +342,23 @@ void WzDocxRunTextLine::removeLineEndHyphen() {
     const int64_t count = runTextArray->count;
     WzDocxRunText* last = runAt(runTextArray, count - 1);
     if (last->text->length() < 2 && count < 2) return;
+    // A word processor that breaks the word here again draws a hyphen of
+    // its own where the page's stood.  The line keeps the page's extent, and
+    // the text before the break the page's width less the room that hyphen
+    // takes: a line narrower by it (or by an average character's width, not
+    // the hyphen's) lets the word processor take the rest of the word, or
+    // the next, onto the line, and the paragraph wraps anew from there.
+    const WzRect lineEnd = last->ctmInfo.frame;
+    const float pageWidth = last->textWidth;
+    const float hyphen = last->writtenHyphenWidth();
+    const bool inRun = last->text->length() >= 2;
     removeLastCharacter();
-    runAt(runTextArray, runTextArray->count - 1)->softHyphenBehind = true;
+    WzDocxRunText* end = runAt(runTextArray, runTextArray->count - 1);
+    if (inRun && hyphen > 0 && hyphen < pageWidth) end->textWidth = pageWidth - hyphen;
+    end->ctmInfo.frame = WzRectUnion(end->ctmInfo.frame, lineEnd);
+    end->ctmInfo.xRight = std::max(end->ctmInfo.xRight, lineEnd.origin.x + lineEnd.size.width);
+    end->softHyphenBehind = true;
+    updateLineInfo(runTextArray);
 }
 
 float WzDocxRunTextLine::behindTextSpaceWidth() {

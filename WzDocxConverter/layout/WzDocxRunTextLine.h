@@ -59,7 +59,10 @@ public:
     // or with a single one-character run.
     void removeLastCharacter();
     // The same for the hyphen of a word broken at the line end, and the
-    // run that then ends the line marks the break (softHyphenBehind).
+    // run that then ends the line marks the break (softHyphenBehind), keeps
+    // the line's extent and leaves room for the hyphen a word processor
+    // draws there: a hyphen inside the run takes the written font's hyphen
+    // width out of the run's width.
     void removeLineEndHyphen();
     // The blank width of the last run; 0 for a line without runs.
     float behindTextSpaceWidth();

@@ -200,6 +200,10 @@ public:
     // `pageWidth` in *spacing and its blank's width in *blank. False, and
     // nothing changed, when neither does.
     bool takeFontShowingText(float size, float pageWidth, float* spacing, float* blank);
+    // The width of a hyphen in the run's font as written, at its size: what
+    // a word processor draws where it breaks a word at an optional hyphen.
+    // 0 where the font gives no usable width.
+    float writtenHyphenWidth() const;
 
     // The widest gap (points) that still glues `next` to `previous`: a
     // point; for a string shown by an operator of its own (placed anew, as a

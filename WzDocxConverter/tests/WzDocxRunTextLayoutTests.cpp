@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DocxXMLCapture.h"
 #include "RunTextLayoutTestSupport.h"
 #include "WzDocxParagraph.h"
 #include "WzDocxUtilities.h"
@@ -127,6 +128,18 @@ protected:
     static float widthOf(const char* font, float size, bool bold, const char* text) {
         return WzPDFFontUtilities::SystemFont_GetFontWidthForString(WzString::withChars(font), size, bold,
                                                                    WzString::withChars(text));
+    }
+
+    // The width of a group of text runs to write, as Liberation Sans at 10
+    // points sets their text with their character spacing.
+    static double writtenWidth(WzArray* group) {
+        double written = 0;
+        for (int64_t j = 0; j < group->count; ++j) {
+            auto* run = dynamic_cast<WzDocxRunText*>(group->objectAtIndex(static_cast<int>(j)));
+            EXPECT_NE(run, nullptr);
+            if (run != nullptr) written += widthOf("Liberation Sans", 10, false, textOf(run)) + run->textSpacing;
+        }
+        return written;
     }
 
     static WzDocxRunText* newNamedRun(const char* text, const char* font, const char* replacement) {
@@ -287,13 +300,7 @@ TEST_F(FontReplacementTest, ALineIsWrittenAsWideAsThePageHasIt) {
         WzDocxParagraph* paragraph = newParagraphOfLine(runs);
         ASSERT_EQ(paragraph->writeRunArray->count, 1);
         auto* group = static_cast<WzArray*>(paragraph->writeRunArray->objectAtIndex(0));
-        double written = 0;
-        for (int64_t j = 0; j < group->count; ++j) {
-            auto* run = dynamic_cast<WzDocxRunText*>(group->objectAtIndex(static_cast<int>(j)));
-            ASSERT_NE(run, nullptr);
-            written += widthOf("Liberation Sans", 10, false, textOf(run)) + run->textSpacing;
-        }
-        EXPECT_NEAR(written, pageWidth, 0.01);
+        EXPECT_NEAR(writtenWidth(group), pageWidth, 0.01);
         paragraph->release();
     }
     // A superscript keeps its spacing.
@@ -306,6 +313,72 @@ TEST_F(FontReplacementTest, ALineIsWrittenAsWideAsThePageHasIt) {
     script->rProperty.scrpit = WzDocx_Script_Superscript;
     EXPECT_FALSE(script->widthToPageSpacing(&spacing));
     script->release();
+}
+
+// A word the page broke at its line end with a hyphen is written with an
+// optional hyphen instead, which a word processor draws where it breaks the
+// word again.  The line is written as wide as the page's with room for that
+// hyphen: a narrower line (the text before the hyphen lost an average
+// character's width, more than a hyphen's) took the rest of the word onto
+// it, and the paragraph wrapped anew from there.  The line keeps the page's
+// extent, hyphen included, so nothing narrows it further when written.
+TEST_F(FontReplacementTest, ALineBrokenInAWordKeepsRoomForTheHyphen) {
+    const struct {
+        const char* what;
+        std::vector<const char*> words;  // the first line's runs, a blank apart
+        float hyphenRoom;  // what its written text leaves, in replacement hyphens
+    } cases[] = {{"the hyphen ends the word's run", {"the", "minimum", "exam-"}, 1},
+                 {"the hyphen is a run of its own", {"the", "minimum", "exam", "-"}, 1.15f}};
+    // Runs of Computer Modern written in a narrower replacement, each as
+    // wide as the page has it, a blank apart (none before a hyphen).
+    const auto lineOf = [&](const std::vector<const char*>& words, float y, float* right) {
+        std::vector<WzDocxRunText*> runs;
+        float x = 72;
+        for (const char* word : words) {
+            const float width = 1.15f * widthOf("Liberation Sans", 10, false, word);
+            // A hyphen drawn apart from its word stays a run of its own.
+            const bool hyphen = std::strcmp(word, "-") == 0;
+            const int index = static_cast<int>(runs.size()) + (hyphen ? 1 : 0) + (y > 100 ? 10 : 0);
+            if (!runs.empty() && !hyphen) x += 4;
+            WzDocxRunText* run = newRun({word, x, x + width, y, index, index, 10, 10});
+            for (auto field : {&WzDocx_RPr::ascii, &WzDocx_RPr::hAnsi, &WzDocx_RPr::cs, &WzDocx_RPr::eastAsia})
+                WzDocxCopyText(run->rProperty.*field, "CMR10");
+            for (auto& slot : run->rProperty.replaceFonts) WzDocxCopyText(slot, "Liberation Sans");
+            run->spaceWidth = run->standardSpaceWidth = 3.3f;
+            run->optimizePropertyAtStart(true);
+            runs.push_back(run);
+            x += width;
+        }
+        *right = x;
+        return newLine(runs);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        float right = 0, belowRight = 0;
+        WzDocxRunTextLine* line = lineOf(c.words, 100, &right);
+        WzDocxRunTextLine* below = lineOf({"ple", "text"}, 112, &belowRight);
+        line->removeLineEndHyphen();
+        EXPECT_FLOAT_EQ(line->lineFrame.origin.x + line->lineFrame.size.width, right);
+        WzArray* lines = WzArray::NewArrayWithObjects(line, below);
+        line->release();
+        below->release();
+        WzDocxParagraph* paragraph = new WzDocxParagraph(lines, 0, 24, 0, {{72, 0}, {451, 700}}, WzDocx_PPr_JC_Both,
+                                                         WzDocxUtilities::defaultSectPropertyHiden());
+        lines->release();
+        // Writing settles the runs' spacing: line fitting, merging, twips.
+        CaptureDocxXML([&](WzXMLFileWriter* w) { paragraph->writeWithXMLWriter(w); });
+        ASSERT_EQ(paragraph->writeRunArray->count, 2);
+        auto* group = static_cast<WzArray*>(paragraph->writeRunArray->objectAtIndex(0));
+        const double written = writtenWidth(group);
+        EXPECT_TRUE(runIn(group, static_cast<int>(group->count - 1))->softHyphenBehind);
+        // The spacing is written in whole twentieths of a point for each
+        // character: the last run's may fall short by as many.
+        const auto* last = runIn(group, static_cast<int>(group->count - 1));
+        const double twips = 0.05 * static_cast<double>(last->text->length());
+        EXPECT_NEAR(written + c.hyphenRoom * widthOf("Liberation Sans", 10, false, "-"), right - 72 - twips / 2,
+                    twips / 2);
+        paragraph->release();
+    }
 }
 
 // A page's runs share one memo of installed-font answers: each run comes
