@@ -1,6 +1,7 @@
 #include "XPDFPageDisplay.h"
 
 #include <cstdio>
+#include <string>
 
 #include "Annot.h"
 #include "Catalog.h"
@@ -10,6 +11,7 @@
 #include "XRef.h"
 #include "PDFDoc.h"
 #include "Page.h"
+#include "Stream.h"
 
 #include "XPDFGfx.h"
 #include "XPDFGlobalSettings.h"
@@ -86,6 +88,97 @@ bool annotationVisible(PDFDoc *doc, Annot *annot, bool printing)
     return oc.isNull() || ocgs->optContentIsVisible(&oc);
 }
 
+// The fill colour of an annotation's colour entry as an "rg" operation;
+// empty for no colour or a transparent one.
+std::string annotationFillColour(const AnnotColor *color)
+{
+    if (!color) {
+        return std::string();
+    }
+    const double *v = color->getValues();
+    double r = 0, g = 0, b = 0;
+    switch (color->getSpace()) {
+    case AnnotColor::colorGray:
+        r = g = b = v[0];
+        break;
+    case AnnotColor::colorRGB:
+        r = v[0];
+        g = v[1];
+        b = v[2];
+        break;
+    case AnnotColor::colorCMYK:
+        r = (1 - v[0]) * (1 - v[3]);
+        g = (1 - v[1]) * (1 - v[3]);
+        b = (1 - v[2]) * (1 - v[3]);
+        break;
+    default:
+        return std::string();
+    }
+    char text[96];
+    std::snprintf(text, sizeof text, "%.4f %.4f %.4f rg\n", r, g, b);
+    return text;
+}
+
+// A highlight saved without an appearance (as viewers built on poppler save
+// the ones their users add) is drawn by every viewer from its
+// quadrilaterals: each filled in the annotation's colour, multiplied with
+// the text under it, so the marked words stay readable. The content of
+// such an appearance in page space, or empty when there is nothing to draw.
+std::string highlightContent(Annot *annot)
+{
+    auto *markup = dynamic_cast<AnnotTextMarkup *>(annot);
+    if (!markup || annot->getType() != Annot::typeHighlight) {
+        return std::string();
+    }
+    AnnotQuadrilaterals *quads = markup->getQuadrilaterals();
+    const std::string colour = annotationFillColour(annot->getColor());
+    if (!quads || quads->getQuadrilateralsLength() <= 0 || colour.empty()) {
+        return std::string();
+    }
+    std::string content = "/GS0 gs\n" + colour;
+    char text[256];
+    for (int i = 0; i < quads->getQuadrilateralsLength(); ++i) {
+        // Corners 1 and 2 along the top, 3 and 4 along the bottom, as
+        // viewers write them.
+        std::snprintf(text, sizeof text, "%.3f %.3f m %.3f %.3f l %.3f %.3f l %.3f %.3f l h f\n", quads->getX1(i),
+                      quads->getY1(i), quads->getX2(i), quads->getY2(i), quads->getX4(i), quads->getY4(i),
+                      quads->getX3(i), quads->getY3(i));
+        content += text;
+    }
+    return content;
+}
+
+// The form that draws `content` (page space) over the annotation's
+// rectangle, in a graphics state of the multiply blend mode and the
+// annotation's opacity; `content` must outlive the form.
+Object highlightForm(XRef *xref, Annot *annot, const std::string &content)
+{
+    const PDFRectangle &rect = annot->getRect();
+    auto *box = new Array(xref);
+    box->add(Object(rect.x1));
+    box->add(Object(rect.y1));
+    box->add(Object(rect.x2));
+    box->add(Object(rect.y2));
+    auto *state = new Dict(xref);
+    state->add("BM", Object(objName, "Multiply"));
+    const auto *markup = dynamic_cast<AnnotMarkup *>(annot);
+    if (markup && markup->getOpacity() < 1) {
+        state->add("ca", Object(markup->getOpacity()));
+    }
+    auto *states = new Dict(xref);
+    states->add("GS0", Object(state));
+    auto *resources = new Dict(xref);
+    resources->add("ExtGState", Object(states));
+    auto *dict = new Dict(xref);
+    dict->add("Type", Object(objName, "XObject"));
+    dict->add("Subtype", Object(objName, "Form"));
+    dict->add("BBox", Object(box));
+    dict->add("Resources", Object(resources));
+    dict->add("Length", Object(static_cast<int>(content.size())));
+    Stream *stream = new MemStream(content.data(), 0, static_cast<Goffset>(content.size()), Object(dict));
+    return Object(stream);
+}
+
 void drawAnnotations(Page *page, XPDFGfx &gfx, bool printing, bool print)
 {
     Annots *annots = page->getAnnots();
@@ -105,6 +198,13 @@ void drawAnnotations(Page *page, XPDFGfx &gfx, bool printing, bool print)
             continue;
         }
         Object appearance = annot->getAppearance();
+        std::string generated;
+        if (appearance.isNull() && page->getDoc()) {
+            generated = highlightContent(annot);
+            if (!generated.empty()) {
+                appearance = highlightForm(page->getDoc()->getXRef(), annot, generated);
+            }
+        }
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         annot->getRect(&x1, &y1, &x2, &y2);
         XPDFGfx::AnnotBorder border;

@@ -134,6 +134,8 @@ struct DelegateEvent {
     XPDFXObjectImage *image = nullptr;
     int clipPaths = 0; // W/W* clip paths saved in the state
     double fillOpacity = 1, strokeOpacity = 1;
+    int blendMode = 0; // GfxBlendMode
+    WzRect box = WzRectZero; // a path's bounding box
 };
 
 // A delegate that records every event; `onEvent` runs after each one.
@@ -204,6 +206,7 @@ private:
         GfxState *s = state->state();
         e.fillOpacity = s->getFillOpacity();
         e.strokeOpacity = s->getStrokeOpacity();
+        e.blendMode = static_cast<int>(s->getBlendMode());
         WzArray *clips = WzPathsFromGfxPaths(&state->extension().savedClipPaths(), 1);
         e.clipPaths = static_cast<int>(clips->count);
         clips->release();
@@ -213,6 +216,7 @@ private:
     {
         DelegateEvent e = snapshot(kind, state);
         e.elements = path->count;
+        e.box = path->boundingBox();
         e.stroke = stroke;
         e.fill = fill;
         e.eoFill = eoFill;

@@ -722,6 +722,42 @@ TEST_F(ScannerTest, Annotations)
     EXPECT_TRUE(delegate_.events[2].fill);
 }
 
+// A highlight saved without an appearance is drawn as viewers draw it: its
+// quadrilaterals filled in its colour at its opacity, multiplied with what
+// lies under them. One with an appearance draws that; one without a colour
+// or with no quadrilaterals draws nothing.
+TEST_F(ScannerTest, HighlightsWithoutAppearanceAreDrawnFromTheirQuadrilaterals)
+{
+    const std::vector<std::string> objects = {
+        "<< /Type /Annot /Subtype /Highlight /Rect [10 10 110 40] /C [1 1 0] /CA 0.5 "
+        "/QuadPoints [10 40 110 40 10 30 110 30 10 20 60 20 10 10 60 10] >>",
+        "<< /Type /Annot /Subtype /Highlight /Rect [10 50 110 60] /QuadPoints [10 60 110 60 10 50 110 50] >>",
+        "<< /Type /Annot /Subtype /Highlight /Rect [10 70 110 80] /C [0 1 0] /QuadPoints [10 80 110 80 10 70 110 70] "
+        "/AP << /N 6 0 R >> >>",
+        "<< /Type /Annot /Subtype /Highlight /Rect [10 90 110 99] /C [0 1 0] >>",
+        "<< /Type /Annot /Subtype /Highlight /Rect [10 90 110 99] /C [0 0 1 0] /QuadPoints [10 99 40 99 10 90 40 90] >>",
+        formObject("0 0 10 10 re f", "/BBox [0 0 10 10]"),
+    };
+    PageDocument document("", "<< >>", objects, "/Annots [1 0 R 2 0 R 3 0 R 4 0 R 5 0 R]");
+    EXPECT_EQ(scanner().scanPageAtIndex(document.page(), 0, false), -3);
+    ASSERT_EQ(delegate_.kinds(), (std::vector<std::string>{"path", "path", "path", "path"}));
+    // A fill for each quadrilateral.
+    for (int i = 0; i < 2; ++i) {
+        const DelegateEvent &quad = delegate_.events[static_cast<size_t>(i)];
+        EXPECT_TRUE(quad.fill && !quad.stroke);
+        EXPECT_EQ(quad.blendMode, gfxBlendMultiply);
+        EXPECT_DOUBLE_EQ(quad.fillOpacity, 0.5);
+        EXPECT_NEAR(quad.box.size.width, i == 0 ? 100 : 50, 0.01);
+        EXPECT_NEAR(quad.box.size.height, 10, 0.01);
+    }
+    // The appearance the annotation has, as it is.
+    EXPECT_EQ(delegate_.events[2].blendMode, gfxBlendNormal);
+    // CMYK colour, at full opacity.
+    EXPECT_EQ(delegate_.events[3].blendMode, gfxBlendMultiply);
+    EXPECT_DOUBLE_EQ(delegate_.events[3].fillOpacity, 1);
+    EXPECT_NEAR(delegate_.events[3].box.size.width, 30, 0.01);
+}
+
 // Field appearances are generated only for widgets the form knows: poppler
 // fails on a widget that has no field.
 TEST_F(ScannerTest, WidgetsWithoutAFieldAreLeftAlone)
