@@ -117,8 +117,17 @@ WzDocxRunText* mergeGroup(WzArray* runs, int64_t start, int64_t end) {
     WzString* joined = new WzString(static_cast<const WzString*>(first->text));
     WzRect frame = first->ctmInfo.frame;
     float textWidth = first->textWidth;
+    // Glyphs of several PDF fonts written in one font (a maths font's minus
+    // set in the text font of the figure after it) share the run: its word
+    // space is the narrowest of their fonts' blanks.  A symbol font's blank
+    // is no more than a guess, often an em, and as the run's it would take
+    // the word space after the figure for letter spacing.
+    float spaceWidth = first->spaceWidth;
     for (int64_t i = start + 1; i < end; ++i) {
         WzDocxRunText* run = runAt(runs, i);
+        if (std::isfinite(run->spaceWidth) && run->spaceWidth > 0 &&
+            !(std::isfinite(spaceWidth) && spaceWidth > 0 && spaceWidth <= run->spaceWidth))
+            spaceWidth = run->spaceWidth;
         joined->appendString(run->text);
         frame = WzRectUnion(frame, run->ctmInfo.frame);
         first->setPdfScanIndex(std::min(first->pdfScanIndex, run->pdfScanIndex));
@@ -144,6 +153,7 @@ WzDocxRunText* mergeGroup(WzArray* runs, int64_t start, int64_t end) {
     joined->release();
     first->textWidth = textWidth;
     first->insideSpacing = frame.size.width - textWidth;
+    first->spaceWidth = spaceWidth;
     first->optimizePropertyAtStart(false);
     return first;
 }

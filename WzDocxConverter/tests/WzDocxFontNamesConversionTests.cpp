@@ -94,8 +94,10 @@ protected:
         return convertFontDictionaries(dictionaries);
     }
 
-    // The same with each line's font dictionary as given.
-    std::string convertFontDictionaries(const std::vector<std::pair<std::string, std::string>>& fontsAndTexts) {
+    // The same with each line's font dictionary as given; with `ownContent`
+    // the page draws that (naming the fonts /F1, /F2...) instead.
+    std::string convertFontDictionaries(const std::vector<std::pair<std::string, std::string>>& fontsAndTexts,
+                                        const std::string& ownContent = std::string()) {
         PDFTestWriter pdf;
         std::string resources = "<< /Font << ";
         std::string content;
@@ -121,7 +123,7 @@ protected:
         resources += ">> >>";
         PDFTestWriter::Page page;
         page.mediaBox = "0 0 612 792";
-        page.content = content;
+        page.content = ownContent.empty() ? content : ownContent;
         page.resources = resources;
         EXPECT_TRUE(pdf.writeFile(path("in.pdf"), pdf.addPages({page})));
         XPDFDocument document(autoreleasedPath(path("in.pdf")), autoreleasedPath(cmapSettingsPath()), nullptr,
@@ -219,6 +221,34 @@ TEST_F(WzDocxFontNamesConversionTest, TeXMathsFontsAreSetInATextFontThatDrawsThe
     }
     for (const char* expected : {"x.y,z", "{|}", "\xe2\x88\x91"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << " in " << text;
+}
+
+// A maths minus (its font's blank an em wide, as TeX's symbol fonts give)
+// set in the text font of the figure after it shares the figure's run: the
+// word space after the figure, a quarter em, stays a blank ("-1 or"), as
+// it does after a figure alone.
+TEST_F(WzDocxFontNamesConversionTest, AWordSpaceAfterAMathsSignAndAFigureStaysABlank) {
+    std::string widths;
+    for (int code = 0; code <= 32; ++code) widths += code == 0 ? "778 " : code == 32 ? "1000" : "0 ";
+    const std::string symbols = "<< /Type /Font /Subtype /Type1 /BaseFont /CMSY10 /FirstChar 0 /LastChar 32 /Widths [" +
+                                widths + "] /Encoding << /Differences [0 /minus] >> >>";
+    const std::string text = "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding /WinAnsiEncoding >>";
+    struct Case {
+        const char* name;
+        const char* content;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"sign and figure", "BT /F1 10 Tf 72 700 Td <00> Tj /F2 10 Tf [(1) -270 (or the text)] TJ ET",
+         "\xe2\x88\x92" "1 or the text"},
+        {"figure alone", "BT /F2 10 Tf 72 700 Td [(than 1) -270 (or the text)] TJ ET", "than 1 or the text"},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const RunFont& run : runFontsOf(convertFontDictionaries({{symbols, ""}, {text, ""}}, c.content)))
+            line += run.text;
+        EXPECT_NE(line.find(c.expected), std::string::npos) << c.name << ": " << line;
+    }
 }
 
 // A Chinese page's Latin text in SimSun (not embedded, narrower than any

@@ -94,6 +94,11 @@ WzDocxRunText* mergeGroup(const Runs& group) {
     first->setRunText(WzString::withChars(text.c_str()));
     first->textWidth = width;
     first->insideSpacing = frame.size.width - width;
+    // The narrowest usable blank of the group, else the first's.
+    float blank = INFINITY;
+    for (WzDocxRunText* run : group)
+        if (std::isfinite(run->spaceWidth) && run->spaceWidth > 0) blank = std::min(blank, run->spaceWidth);
+    if (std::isfinite(blank)) first->spaceWidth = blank;
     first->optimizePropertyAtStart(false);
     return first;
 }
