@@ -20,8 +20,14 @@ bool isXMLBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'
 WzDocxRunText::WzDocxRunText() : WzDocxRunText(WzDocxUtilities::defaultRProperty()) {}
 
 WzDocxRunText::WzDocxRunText(const WzDocx_RPr& rPr, WzString* runText, WzString* runLanguage)
+    : WzDocxRunText(rPr, new WzString(static_cast<const WzString*>(runText)), runLanguage, HeldText{}) {}
+
+WzDocxRunText::WzDocxRunText(const WzDocx_RPr& rPr, WzString* sharedText, WzString* runLanguage, SharedText)
+    : WzDocxRunText(rPr, sharedText ? sharedText->retain() : new WzString(), runLanguage, HeldText{}) {}
+
+WzDocxRunText::WzDocxRunText(const WzDocx_RPr& rPr, WzString* heldText, WzString* runLanguage, HeldText)
     : WzDocxRun(rPr),
-      text(new WzString(static_cast<const WzString*>(runText))),
+      text(heldText),
       spaceWidth(0),
       standardSpaceWidth(0),
       textWidth(0),

@@ -20,6 +20,12 @@ public:
     // `runText` as its text (as setRunText() stores it) and `language`
     // (shared, never changed in place) as its language.
     explicit WzDocxRunText(const WzDocx_RPr& rPr, WzString* runText = nullptr, WzString* runLanguage = nullptr);
+    // The same holding `sharedText` itself (retained; an empty text when
+    // null) instead of a copy: for a run only compared and then dropped (a
+    // glyph tried as a copy of a run drawn before), whose text is neither
+    // changed nor kept.
+    struct SharedText {};
+    WzDocxRunText(const WzDocx_RPr& rPr, WzString* sharedText, WzString* runLanguage, SharedText);
     ~WzDocxRunText() override;
 
     // A new run owned by the caller with this run's fields: the base run's
@@ -234,6 +240,11 @@ public:
     // New array: the leading runs that make up one text box, with the blank
     // runs split off to bridge gaps; null for none.
     static WzArray* CollectTextBoxRunTexts(WzArray* runs);
+
+private:
+    // The constructors' common part: `heldText` is the run's own reference.
+    struct HeldText {};
+    WzDocxRunText(const WzDocx_RPr& rPr, WzString* heldText, WzString* runLanguage, HeldText);
 };
 
 #endif

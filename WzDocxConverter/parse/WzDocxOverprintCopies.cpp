@@ -77,11 +77,12 @@ WzDocxOverprintCopies::Cell WzDocxOverprintCopies::cellOf(WzDocxRunText* run) {
     return cellOf(run->text, run->ctmInfo.xLeft, run->yBase());
 }
 
-bool WzDocxOverprintCopies::mayFold(WzString* text, const WzPDFCTMInfo& info) const {
+WzDocxOverprintCopies::Last WzDocxOverprintCopies::mayFold(WzString* text, const WzPDFCTMInfo& info) const {
     // The glyph box's side at the origin, as WzDocxRunText::yBase reads it.
     const float yBase = info.outlineY[2];
-    return folding_ && !last_.empty() && std::isfinite(info.xLeft) && std::isfinite(yBase) &&
-           last_.count(cellOf(text, info.xLeft, yBase)) > 0;
+    if (!folding_ || last_.empty() || !std::isfinite(info.xLeft) || !std::isfinite(yBase)) return {nullptr, 0};
+    const auto found = last_.find(cellOf(text, info.xLeft, yBase));
+    return found == last_.end() ? Last{nullptr, 0} : found->second;
 }
 
 void WzDocxOverprintCopies::reset() {
@@ -121,12 +122,17 @@ WzDocxRunText* WzDocxOverprintCopies::fold(WzDocxRunText* glyph) {
     }
     const auto found = last_.find(cellOf(glyph));
     if (found == last_.end()) return nullptr;
-    WzDocxRunText* run = found->second.run;
+    return fold(glyph, found->second);
+}
+
+WzDocxRunText* WzDocxOverprintCopies::fold(WzDocxRunText* glyph, const Last& last) {
+    if (!folding_ || !glyph || !last.run || !isOrdinary(glyph)) return nullptr;
+    WzDocxRunText* run = last.run;
     if (!isExactCopy(run, glyph)) return nullptr;
     auto known = foldOf_.find(run);
     Fold* fold = known == foldOf_.end() ? nullptr : &folds_[known->second];
     if (!fold || fold->cleanAsOf != appended_) {
-        if (!neighbourhoodQuiet(run, found->second.sequence)) return nullptr;
+        if (!neighbourhoodQuiet(run, last.sequence)) return nullptr;
         if (!fold) {
             foldOf_[run] = folds_.size();
             folds_.push_back({run, {}, 0});

@@ -56,14 +56,24 @@ public:
     // put back).
     void stop();
 
-    // Whether a glyph of `text` placed by `info` may be a copy to fold:
-    // folding is on and a run of that text was appended in its cell.
-    bool mayFold(WzString* text, const WzPDFCTMInfo& info) const;
+    // The last run of a text appended in a cell and when it was appended.
+    struct Last {
+        WzDocxRunText* run;  // not retained: only compared, or looked up in `folds_`
+        int64_t sequence;
+    };
+    // What a glyph of `text` placed by `info` may be a copy of: with folding
+    // on, the run of that text appended last in its cell; a null run
+    // otherwise.
+    Last mayFold(WzString* text, const WzPDFCTMInfo& info) const;
     // The run of the page that `glyph` (a new run, not yet on the page, its
     // indexes set; not kept) copies exactly, after it took the glyph's
     // indexes and counted it; null when the glyph must go on the page as a run of its
     // own, which the caller then reports with added().
     WzDocxRunText* fold(WzDocxRunText* glyph);
+    // The same for a glyph of the text and place that mayFold() found
+    // `last` for, nothing appended or put back since (its cell is not
+    // looked up again).
+    WzDocxRunText* fold(WzDocxRunText* glyph, const Last& last);
     // A run appended to the page; an annotation's or a discarded run first
     // has every copy put back into `runs` and ends the folding.
     void added(WzDocxRunText* run, WzArray* runs);
@@ -86,11 +96,6 @@ private:
     };
     struct CellHash {
         size_t operator()(const Cell& cell) const;
-    };
-    // The last run of a text appended in a cell and when it was appended.
-    struct Last {
-        WzDocxRunText* run;  // not retained: only compared, or looked up in `folds_`
-        int64_t sequence;
     };
     // A folded run's first indexes and those of each copy folded into it.
     struct Fold {

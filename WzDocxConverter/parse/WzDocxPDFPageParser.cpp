@@ -240,7 +240,10 @@ WzSize WzDocxPDFPageParser::convertToDisplaySpaceWidth(float width)
     GfxState *gs = state->state();
     const WzTransform ctm = WzTransformFromCTM(gs->getCTM());
     const WzTransform lm = GlyphUprightTransform(gs, TextLineTransform(gs));
-    const WzTransform before = WzTransformConcat(WzTransformConcat(lm, ctm), currentPageTransform);
+    // Before the blank: where the glyph in hand is drawn, worked out already
+    // from the same state (currentDisplayTextTransform).
+    const WzTransform before = glyphInHand_.valid ? glyphInHand_.transform
+                                                  : WzTransformConcat(WzTransformConcat(lm, ctm), currentPageTransform);
     const WzTransform after =
         WzTransformConcat(WzTransformConcat(WzTransformTranslate(lm, width, 0), ctm), currentPageTransform);
     const GfxFont *font = gs->getFont().get();

@@ -222,10 +222,11 @@ void WzDocxPDFPageParser::usingDocxMainText(WzString *glyph, WzSize offset)
     };
     // A copy of a run drawn here before is tried on the stack: the page
     // keeps no run of its own for it.
-    if (overprints_.mayFold(glyph, info)) {
-        WzDocxRunText copy(_currentRPropertyRecord(0), glyph, currentPage->language);
+    const WzDocxOverprintCopies::Last copied = overprints_.mayFold(glyph, info);
+    if (copied.run) {
+        WzDocxRunText copy(_currentRPropertyRecord(0), glyph, currentPage->language, WzDocxRunText::SharedText{});
         setUp(&copy);
-        if (overprints_.fold(&copy)) {
+        if (overprints_.fold(&copy, copied)) {
             return;
         }
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "DocxFragmentCheck.h"
@@ -7,6 +8,7 @@
 #include "DocxXMLCapture.h"
 #include "WzDocxRunTab.h"
 #include "WzDocxRunText.h"
+#include "WzDocxUtilities.h"
 #include "WzString.h"
 #include "WzTextFileWriter.h"
 
@@ -94,6 +96,47 @@ TEST_F(WzDocxRunTextTest, ANewRunAndItsBlankFlags) {
     run->setRunText(run->text);
     EXPECT_STREQ(run->text->UTF8String(), "given");
     run->release();
+}
+
+// A run made to be compared only holds the text it is given instead of a
+// copy, and is otherwise the run the copying constructor makes.
+TEST_F(WzDocxRunTextTest, ARunSharingItsTextIsTheRunMadeWithACopy) {
+    WzDocx_RPr rPr = WzDocxUtilities::defaultRProperty();
+    rPr.sz = 17;
+    rPr.bold = true;
+    for (const char* chars : {static_cast<const char*>(nullptr), "", "a", " a", "a ", " "}) {
+        for (const char* language : {static_cast<const char*>(nullptr), "fr-FR"}) {
+            SCOPED_TRACE(std::string(chars ? chars : "(none)") + "/" + (language ? language : "(none)"));
+            WzString* given = chars ? WzString::withChars(chars) : nullptr;
+            WzString* lang = language ? WzString::withChars(language) : nullptr;
+            const int held = given ? given->retainCount() : 0;
+            WzDocxRunText* copied = new WzDocxRunText(rPr, given, lang);
+            {
+                WzDocxRunText shared(rPr, given, lang, WzDocxRunText::SharedText{});
+                if (given) {
+                    EXPECT_EQ(shared.text, given);
+                }
+                EXPECT_STREQ(shared.text->UTF8String(), copied->text->UTF8String());
+                EXPECT_STREQ(shared.language->UTF8String(), copied->language->UTF8String());
+                EXPECT_EQ(shared.startsWithBlank, copied->startsWithBlank);
+                EXPECT_EQ(shared.endsWithBlank, copied->endsWithBlank);
+                EXPECT_EQ(0, std::memcmp(&shared.rProperty, &copied->rProperty, sizeof rPr));
+                EXPECT_EQ(shared.spaceWidth, copied->spaceWidth);
+                EXPECT_EQ(shared.standardSpaceWidth, copied->standardSpaceWidth);
+                EXPECT_EQ(shared.textWidth, copied->textWidth);
+                EXPECT_EQ(shared.insideSpacing, copied->insideSpacing);
+                EXPECT_EQ(shared.textSpacing, copied->textSpacing);
+                EXPECT_EQ(shared.blankBehind, copied->blankBehind);
+                EXPECT_EQ(shared.textScanIndexCount, copied->textScanIndexCount);
+                EXPECT_EQ(shared.secondScanIndex, copied->secondScanIndex);
+                EXPECT_EQ(shared.pdfScanIndexCount, copied->pdfScanIndexCount);
+            }
+            if (given) {
+                EXPECT_EQ(given->retainCount(), held);
+            }
+            copied->release();
+        }
+    }
 }
 
 TEST_F(WzDocxRunTextTest, TextSpacingIsSpreadOverTheCharacters) {
