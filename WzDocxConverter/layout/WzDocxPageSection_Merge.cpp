@@ -369,6 +369,54 @@ bool runsOutOfColumn(const Line* line, const Paragraph* paragraph, float pageRig
     return right > pageRight - reach || right > rightOf(paragraph->columnFrame) + kCutLineReach;
 }
 
+// Whether the text begins with a list item's bullet or number: a bullet
+// mark (one of those that keep a line from continuing the one above, or a
+// letter o, hyphen or asterisk before a blank) or a list number.
+bool beginsListItem(const char* text)
+{
+    const std::string first = firstCharacter(text);
+    if (first.empty()) {
+        return false;
+    }
+    if (first == "o" || first == "-" || first == "*") {
+        return text[1] == ' ';
+    }
+    return (first.size() > 1 && !mayContinue(first.c_str())) || first == "\xEF\x81\xAC" ||
+           first == "\xEF\x81\xB6" || startsWithListNumber(text);
+}
+
+// The last line of a paragraph: the line right above the next paragraph.
+Line* lastLineOf(Paragraph* p)
+{
+    Line* last = p->lineArray->count > 0 ? static_cast<Line*>(p->lineArray->lastObject()) : nullptr;
+    return last != nullptr ? last : p->firstRunTextLine();
+}
+
+// Whether `below` is set in from the line `above` as a paragraph's first line
+// is (by half a line height at least, by less than 0.3 of the section's
+// width) while `above` ended short of where `below` runs to: a paragraph's
+// last line and the next one's first.  Joined, the indent became spacing on
+// the blank at the line's end, which a word processor does not lay out
+// there: the line started at the left edge, with room for more words than
+// the page's, and the paragraph wrapped anew.  Centred lines set in from the
+// line above also end before it, a hanging indent's first line runs on to
+// the right edge, and the first line of a list item, its bullet or number
+// standing out left of the item's other lines, may end short where the next
+// word did not fit.
+bool startsIndentedAfterShortLine(const Line* above, const Line* below, float sectionWidth)
+{
+    if (above == nullptr || below == nullptr) {
+        return false;
+    }
+    if (beginsListItem(bytesOf(above->lineText))) {
+        return false;
+    }
+    const float h = above->lineFrame.size.height;
+    const float indent = below->lineFrame.origin.x - above->lineFrame.origin.x;
+    const bool indented = indent >= 0.5f * h && indent < 0.3f * sectionWidth;
+    return indented && rightOf(above->lineFrame) < rightOf(below->lineFrame) - 0.5f * h;
+}
+
 // The end of the group that starts at `start` of `column`; its alignment in
 // `*jc` when it holds more than one paragraph.
 int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float pageRight, WzDocx_PPr_JC* jcOut)
@@ -426,6 +474,9 @@ int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float p
             break;
         }
         const float hp = lp->lineFrame.size.height;
+        if (startsIndentedAfterShortLine(lastLineOf(pp), lq, sectionWidth)) {
+            break;
+        }
         if (!(std::fabs(lq->lineFrame.size.height - hp) <= 0.2f * hp)) {
             break;
         }

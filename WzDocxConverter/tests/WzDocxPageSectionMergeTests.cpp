@@ -223,6 +223,18 @@ TEST_F(SectionMergeTest, GroupsStopAtListFormAndLeaderLinesAndColons)
         {"a number wrapped from a full line reads on",
          {{"two problems: 1. the grid and", 50, 490}, {"2. the colours", 50, 300}},
          "two problems: 1. the grid and 2. the colours"},
+        {"a line set in like a first line after a short line begins a paragraph",
+         {{"the end of one.", 50, 440}, {"The next one", 70}, {"goes on here", 50, 300}},
+         "the end of one.|The next one goes on here"},
+        {"the same after lines joined above it",
+         {{"one paragraph"}, {"ends here.", 50, 440}, {"The next one", 70}, {"goes on", 50, 300}},
+         "one paragraph ends here.|The next one goes on"},
+        {"an item's lines under its bullet go on",
+         {{"\xE2\x80\xA2 an item of", 50, 440}, {"the list goes on", 62}, {"and ends", 62, 300}},
+         "\xE2\x80\xA2 an item of the list goes on and ends"},
+        {"and under its number",
+         {{"1. an item of", 50, 440}, {"the list goes on", 64}, {"and ends", 64, 300}},
+         "1. an item of the list goes on and ends"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -608,6 +620,13 @@ size_t literalGroupLength(WzDocxPageSection* section, const std::vector<WzDocxPa
         WzDocxRunTextLine* lq = q->firstRunTextLine();
         if (std::string(lq->lineText->UTF8String()).size() <= 1) break;
         if (!pp->isHaveSameFontNameParagraph(q)) break;
+        // A line set in like a first line after a short one (the random
+        // columns' lines begin no list item).
+        const WzRect above = static_cast<WzDocxRunTextLine*>(pp->lineArray->lastObject())->lineFrame;
+        const float indent = lq->lineFrame.origin.x - above.origin.x;
+        if (indent >= 0.5f * above.size.height && indent < 0.3f * section->sectionFrame.size.width &&
+            rightOf(above) < rightOf(lq->lineFrame) - 0.5f * above.size.height)
+            break;
         if (!(std::fabs(lq->lineFrame.size.height - lp->lineFrame.size.height) <= 0.2f * lp->lineFrame.size.height)) break;
         const float d = std::fabs(lq->yBase - lp->yBase);
         if (i == 1) c = d;
