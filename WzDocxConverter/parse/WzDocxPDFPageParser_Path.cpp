@@ -17,6 +17,7 @@
 #include "WzDocxPageEvents.h"
 #include "WzDocxPathInfo.h"
 #include "WzDocxRunPath.h"
+#include "WzDocxRunPict.h"
 #include "WzDocxRunText.h"
 #include "WzPDFLineUtilities.h"
 #include "WzPath.h"
@@ -110,6 +111,40 @@ WzDocxClipRegion::Dash strokeDash(GfxState *gs, WzTransform transform, float wid
     // Cap 0 is the butt cap, which ends a dash where it ends.
     dash.capExtent = gs->getLineCap() == 0 ? 0 : width / 2;
     return dash;
+}
+
+// The colour of the opaque rectangle, filled in one colour, that lies under
+// all of `frame` above anything else drawn there so far on `page`; false
+// when there is none or something else lies on top there (a picture, a
+// shape over part of it). Only the latest drawings are looked at.
+bool backdropColorUnder(WzDocxPage *page, WzRect frame, WzColor *out)
+{
+    constexpr int kMostLooks = 256;
+    WzArray *paths = page->pathArray;
+    for (int i = paths->count - 1, looks = 0; i >= 0 && looks < kMostLooks; --i, ++looks) {
+        WzDocxRunPath *run = static_cast<WzDocxRunPath *>(paths->objectAtIndex(i));
+        WzDocxPathInfo *info = run ? run->getPictInfo() : nullptr;
+        // Rules across it and other marks are no backdrop.
+        if (!info || !info->filled || info->darkensBelow || !WzRectIntersectsRect(info->displayRectangle(), frame)) {
+            continue;
+        }
+        if (info->fillAlpha < 0.99f || !info->fillcolor || !WzRectContainsRect(info->displayRectangle(), frame) ||
+            !WzDocxClipRegion::IsRectangle(run->runWzPath)) {
+            return false;
+        }
+        WzArray *images = page->imageArray;
+        for (int k = 0; images && k < images->count; ++k) {
+            WzDocxRunPict *image = static_cast<WzDocxRunPict *>(images->objectAtIndex(k));
+            WzDocxRunPictInfo *picture = image ? image->getPictInfo() : nullptr;
+            if (picture && image->pictZIndex > run->pictZIndex &&
+                WzRectIntersectsRect(picture->displayRectangle(), frame)) {
+                return false;
+            }
+        }
+        *out = *info->fillcolor;
+        return true;
+    }
+    return false;
 }
 
 // Whether a subpath of `path` is left open around some area (three points
@@ -305,9 +340,16 @@ void WzDocxPDFPageParser::_addPathRun(XPDFGfxState *s, WzPath *displayPath, bool
 
     const float fillRGB[3] = {fillColor ? fillColor->red : 0, fillColor ? fillColor->green : 0,
                               fillColor ? fillColor->blue : 0};
+    // A soft mask of one opacity all over the path (the scanner reports no
+    // path under any other) scales the path's own opacities.
+    const float masked = extension.softMaskInForce && extension.softMaskOpacity >= 0
+                             ? static_cast<float>(std::min(1.0, extension.softMaskOpacity))
+                             : 1.0f;
+    const float fillOpacity = static_cast<float>(gs->getFillOpacity()) * masked;
+    const float strokeOpacity = static_cast<float>(gs->getStrokeOpacity()) * masked;
     const bool darkens = WzDocxPageEvents::DarkensBelow(gs->getBlendMode());
     if (!darkens && part != kFillOfStroked &&
-        WzDocxPageEvents::IsWhiteCover(!isContentCurrentEmpty(), fill, stroke, fillRGB, (float)gs->getFillOpacity())) {
+        WzDocxPageEvents::IsWhiteCover(!isContentCurrentEmpty(), fill, stroke, fillRGB, fillOpacity)) {
         ++pathsTaken_;
         removeObjectsHidenBehindInRect(frame);
         return;
@@ -338,13 +380,13 @@ void WzDocxPDFPageParser::_addPathRun(XPDFGfxState *s, WzPath *displayPath, bool
     info->displayHeight = frame.size.height;
     static WzColor white(1.0f, 1.0f, 1.0f, 1.0f);  // only read (copied by the setters)
     info->darkensBelow = darkens;
-    info->setFillAlpha((float)gs->getFillOpacity());
-    info->setStrokeAlpha((float)gs->getStrokeOpacity());
+    info->setFillAlpha(fillOpacity);
+    info->setStrokeAlpha(strokeOpacity);
     if (linePath.get()) {
         info->filled = false;
         info->stroked = true;
         info->strokeweight = lineWidth;
-        info->setStrokeAlpha((float)gs->getFillOpacity());
+        info->setStrokeAlpha(fillOpacity);
         info->setStrokecolor(fillColor ? fillColor : &white);
         info->setFillcolor(&white);
     } else {
@@ -353,6 +395,14 @@ void WzDocxPDFPageParser::_addPathRun(XPDFGfxState *s, WzPath *displayPath, bool
         info->strokeweight = width;
         info->setStrokecolor(stroke && strokeColor ? strokeColor : &white);
         info->setFillcolor(fill && fillColor ? fillColor : &white);
+    }
+    // A mark that multiplies or darkens, lying behind the text, would hide
+    // the colour of a box it lies on: it takes the colour the page shows.
+    WzColor under;
+    if (darkens && info->filled && !linePath.get() && backdropColorUnder(currentPage, frame, &under)) {
+        WzColor shown(*info->fillcolor);
+        WzDocxPageEvents::BlendOver(gs->getBlendMode(), &shown, under);
+        info->setFillcolor(&shown);
     }
     if (part != kDashesOfStroke) {
         double phase = 0;

@@ -328,6 +328,19 @@ bool WzDocxPageEvents::DarkensBelow(int blendMode)
     return blendMode == gfxBlendMultiply || blendMode == gfxBlendDarken;
 }
 
+void WzDocxPageEvents::BlendOver(int blendMode, WzColor* mark, const WzColor& backdrop)
+{
+    if (blendMode == gfxBlendMultiply) {
+        mark->red *= backdrop.red;
+        mark->green *= backdrop.green;
+        mark->blue *= backdrop.blue;
+    } else if (blendMode == gfxBlendDarken) {
+        mark->red = std::min(mark->red, backdrop.red);
+        mark->green = std::min(mark->green, backdrop.green);
+        mark->blue = std::min(mark->blue, backdrop.blue);
+    }
+}
+
 bool WzDocxPageEvents::IsWhiteCover(bool pageHasDrawings, bool fill, bool stroke, const float rgb[3],
                                     float fillOpacity)
 {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "WzColor.h"
 #include "WzDocxPropertyRecords.h"
 #include "WzGeometry.h"
 #include "WzPDFCTMInfo.h"
@@ -131,6 +132,11 @@ public:
     // darkens what lies under the drawing: a highlighter's mark, which the
     // text under it shows through, and which covers nothing.
     static bool DarkensBelow(int blendMode);
+    // Makes `mark` the colour a drawing of that colour under such a blend
+    // mode shows over `backdrop`: their product (Multiply) or the darker of
+    // each component (Darken); unchanged under any other mode, and its
+    // alpha always.
+    static void BlendOver(int blendMode, WzColor* mark, const WzColor& backdrop);
     // An opaque white filled (unstroked) shape drawn before any drawing of the
     // page covers the text under it.  A shape that lets the text show through
     // (fill opacity under 0.99) covers nothing.

@@ -77,10 +77,14 @@ protected:
                                  " >> /Encoding << /Type /Encoding /Differences [97 /a] >> /FirstChar 97 "
                                  "/LastChar 97 /Widths [1000] >>");
         };
+        // A soft mask of one opacity, 0.5, over the whole page.
+        const int halfMask = pdf.addStream(
+            "/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Group << /S /Transparency >>", "0.5 g 0 0 612 792 re f");
         const int t3 = type3("[0.001 0 0 0.001 0 0]", "1000 0 0 0 600 700 d1 0 0 600 700 re f");
         const int t3f = type3("[0.001 0 0 -0.001 0 0]", "1000 0 0 -700 600 0 d1 0 -700 600 700 re f");
         return "<< /Font << /F1 " + PDFTestWriter::ref(f1) + " /F2 " + PDFTestWriter::ref(f2) +
-               " /T3 " + PDFTestWriter::ref(t3) + " /T3F " + PDFTestWriter::ref(t3f) + " >> /ExtGState << /Ca005 << /ca 0.005 >> /Ca01 << /ca 0.01 >> /Ca05 << /ca 0.5 >> /Mul << /BM /Multiply >> /Dark << /BM /Darken >> >>"
+               " /T3 " + PDFTestWriter::ref(t3) + " /T3F " + PDFTestWriter::ref(t3f) + " >> /ExtGState << /Ca005 << /ca 0.005 >> /Ca01 << /ca 0.01 >> /Ca05 << /ca 0.5 >> /Mul << /BM /Multiply >> /Dark << /BM /Darken >> "
+               "/Mask05 << /SMask << /S /Luminosity /G " + PDFTestWriter::ref(halfMask) + " >> >> >>"
                " /XObject << /Im1 " + PDFTestWriter::ref(image) + " >> /Shading << /Sh1 " +
                PDFTestWriter::ref(shading) + " >> /Pattern << /P1 " + PDFTestWriter::ref(tiling) + " >> >>";
     }
@@ -553,6 +557,29 @@ TEST_F(WzDocxPDFPageParserEventsTest, DashedStrokesCutToTheirClipAreWrittenAsThe
     }
 }
 
+// A path under a soft mask that is one opacity all over it is drawn at that
+// opacity, times its own.
+TEST_F(WzDocxPDFPageParserEventsTest, PathsUnderASoftMaskOfOneOpacityTakeIt) {
+    const struct {
+        const char* what;
+        std::string content;
+        float alpha;  // of the fill, or of the stroke of a stroked path
+    } cases[] = {
+        {"filled", "q /Mask05 gs 0 g 100 100 200 100 re f Q", 0.5f},
+        {"stroked", "q /Mask05 gs 0 G 100 100 m 300 100 l S Q", 0.5f},
+        {"at half opacity", "q /Mask05 gs /Ca05 gs 0 g 100 100 200 100 re f Q", 0.25f},
+        {"after the mask's Q", "q /Mask05 gs Q 0 g 100 100 200 100 re f", 1},
+    };
+    openCasePages(cases);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        auto parser = scan(int(i) + 1);
+        ASSERT_EQ(parser->currentPage->pathArray->count, 1) << c.what;
+        const WzDocxPathInfo* info = pathRun(parser.get(), 0)->getPictInfo();
+        EXPECT_FLOAT_EQ(info->stroked ? info->strokeAlpha : info->fillAlpha, c.alpha) << c.what;
+    }
+}
+
 // A drawing that multiplies or darkens what lies under it is a
 // highlighter's mark: it lies behind the text, and a white one covers nothing.
 TEST_F(WzDocxPDFPageParserEventsTest, DarkeningBlendModesMarkTheDrawing) {
@@ -575,6 +602,40 @@ TEST_F(WzDocxPDFPageParserEventsTest, DarkeningBlendModesMarkTheDrawing) {
         auto white = scan(int(2 * i + 2));
         EXPECT_EQ(white->currentPage->runTextArray->count, 1) << cases[i].state;
         EXPECT_EQ(white->currentPage->pathArray->count, 1) << cases[i].state;
+    }
+}
+
+// A highlighter's mark over a box filled in one colour takes the colour the
+// page shows there, the box's multiplied (or darkened) by the mark's: lying
+// behind the text in its own colour, it would hide the box's colour.
+TEST_F(WzDocxPDFPageParserEventsTest, MarksOverABoxTakeTheColourTheyMakeWithIt) {
+    const std::string box = "0.96 0.8 0.4 rg 50 50 300 200 re f ";
+    const std::string mark = "0.5 0.75 0.5 rg 90 95 40 20 re f Q";
+    const struct {
+        const char* what;
+        std::string content;
+        float rgb[3];
+    } cases[] = {
+        {"multiply over the box", box + "q /Mul gs " + mark, {0.48f, 0.6f, 0.2f}},
+        {"darken over the box", box + "q /Dark gs " + mark, {0.5f, 0.75f, 0.4f}},
+        {"over a rule over the box", box + "0 G 0 100 m 400 100 l S q /Mul gs " + mark, {0.48f, 0.6f, 0.2f}},
+        {"over the page", "q /Mul gs " + mark, {0.5f, 0.75f, 0.5f}},
+        {"over part of the box", "0.96 0.8 0.4 rg 100 50 300 200 re f q /Mul gs " + mark, {0.5f, 0.75f, 0.5f}},
+        {"over a picture over the box", box + "q 40 0 0 20 90 95 cm /Im1 Do Q q /Mul gs " + mark, {0.5f, 0.75f, 0.5f}},
+        {"over a translucent box", "q /Ca05 gs " + box + "Q q /Mul gs " + mark, {0.5f, 0.75f, 0.5f}},
+    };
+    openCasePages(cases);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        auto parser = scan(int(i) + 1);
+        WzArray* paths = parser->currentPage->pathArray;
+        ASSERT_GE(paths->count, 1) << c.what;
+        const WzColor* color = pathRun(parser.get(), paths->count - 1)->getPictInfo()->fillcolor;
+        ASSERT_NE(color, nullptr) << c.what;
+        // Colours are kept to 1/255.
+        EXPECT_NEAR(color->red, c.rgb[0], 5e-3) << c.what;
+        EXPECT_NEAR(color->green, c.rgb[1], 5e-3) << c.what;
+        EXPECT_NEAR(color->blue, c.rgb[2], 5e-3) << c.what;
     }
 }
 

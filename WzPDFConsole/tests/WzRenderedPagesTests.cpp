@@ -146,7 +146,7 @@ bool inkMiddle(const Raster &raster, const Box &box, double *middle)
 
 std::string circle(double cx, double cy, double r) { return PDFTestWriter::circle(cx, cy, r) + " f\n"; }
 
-// One A4 page for each kind of drawing; pages 2 to 4, 6 and 8 to 10 carry three
+// One A4 page for each kind of drawing; pages 2 to 4, 6 and 8 to 11 carry three
 // lines of main text so that the drawing is not the page's main content.
 std::string writeDrawingsPDF(const std::string &path)
 {
@@ -166,12 +166,16 @@ std::string writeDrawingsPDF(const std::string &path)
     for (int i = 0; i < 64; ++i) blue += "\x00\x00\xff";
     const int dot = pdf.addStream("/Type /XObject /Subtype /Image /Width 8 /Height 8 /ColorSpace /DeviceRGB /BitsPerComponent 8 /SMask " +
                                       PDFTestWriter::ref(mask), blue);
+    // A soft mask letting 60 % through all over the page.
+    const int softMask = pdf.addStream("/Type /XObject /Subtype /Form /BBox [0 0 595 842] /Group << /S /Transparency >>",
+                                       "0.6 g 0 0 595 842 re f");
     const std::string resources = "<< /Font << /F1 " + PDFTestWriter::ref(font) + " >> /XObject << /Im1 " + PDFTestWriter::ref(image) +
                                   " /Dot " + PDFTestWriter::ref(dot) +
-                                  " >> /ExtGState << /Mul << /BM /Multiply >> >> >>";
+                                  " >> /ExtGState << /Mul << /BM /Multiply >> /Soft << /SMask << /S /Luminosity /G " +
+                                  PDFTestWriter::ref(softMask) + " >> >> >> >>";
     const std::string mainText = "BT /F1 12 Tf 72 760 Td (Main text of the page, first line.) Tj 0 -16 Td "
                                  "(Main text of the page, second line.) Tj 0 -16 Td (Main text of the page, third line.) Tj ET\n";
-    std::vector<PDFTestWriter::Page> pages(10);
+    std::vector<PDFTestWriter::Page> pages(11);
     pages[0].content = "0.4 g 72 600 150 80 re f\n1 0 0 rg " + circle(330, 640, 40) +
                        "0 0 1 rg 430 600 m 530 600 l 480 690 l h f\n0 0 1 RG 3 w 72 540 m 520 540 l S\n";
     pages[1].content = mainText + "BT /F1 24 Tf 0.866 0.5 -0.5 0.866 120 500 Tm (Tilted thirty degrees) Tj ET\n";
@@ -198,6 +202,8 @@ std::string writeDrawingsPDF(const std::string &path)
     // A triangle filled and stroked but left open: filled whole, two of
     // its sides stroked.
     pages[9].content = mainText + "0 0.6 0 rg 0 0 0 RG 2 w 150 300 m 450 300 l 300 550 l B\n";
+    // A black rectangle under that mask: a grey one.
+    pages[10].content = mainText + "q /Soft gs 0 g 72 300 200 100 re f Q\n";
     for (PDFTestWriter::Page &page : pages) {
         page.mediaBox = "0 0 595 842";
         page.resources = resources;
@@ -512,6 +518,7 @@ TEST_F(WzRenderedPagesTest, EachDrawnObjectsInkLiesWhereThePDFsDoes)
         {"text under a highlighter's mark", 8, {66, 590, 290, 620}, 0.8},
         {"dashes cut to a box", 9, {94, 370, 406, 630}, 0.9},
         {"open triangle filled and stroked", 10, {140, 290, 460, 560}, 0.9},
+        {"rectangle under a soft mask of one opacity", 11, {66, 294, 278, 406}, 0.9},
     };
     for (const DrawnObject &object : objects) {
         const size_t i = size_t(object.page - 1);

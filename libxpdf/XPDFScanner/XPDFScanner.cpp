@@ -1,5 +1,6 @@
 #include "XPDFScanner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -56,6 +57,39 @@ bool leavesNoMark(GfxState *state, bool stroke, bool fill)
         return nonMarking(state->getFillColorSpace());
     }
     return (!stroke || nonMarking(state->getStrokeColorSpace())) && (!fill || nonMarking(state->getFillColorSpace()));
+}
+
+// Whether a path under a soft mask shows, the same throughout: the mask
+// gives one known opacity all over its area, the path lies within that
+// area (in device space, a little slack for rounding) and the opacity
+// leaves it visible.
+bool showsUnderUniformMask(GfxState *state, const XPDFStateExtension &extension, bool stroke, bool fill)
+{
+    const double opacity = extension.softMaskOpacity;
+    if (!(opacity >= 0)) {
+        return false;
+    }
+    const double own = std::max(stroke ? state->getStrokeOpacity() : 0.0, fill ? state->getFillOpacity() : 0.0);
+    if (opacity * own < kMinOpacity) {
+        return false;
+    }
+    // A stroke reaches half its width beyond its path.
+    constexpr double kSlack = 0.5;
+    const double reach = kSlack + (stroke ? state->transformWidth(state->getLineWidth()) / 2 : 0.0);
+    const double *area = extension.softMaskArea;
+    const GfxPath *path = state->getPath();
+    for (int i = 0; i < path->getNumSubpaths(); ++i) {
+        const GfxSubpath *sub = path->getSubpath(i);
+        for (int k = 0; k < sub->getNumPoints(); ++k) {
+            double x = 0, y = 0;
+            state->transform(sub->getX(k), sub->getY(k), &x, &y);
+            if (!(x - reach >= area[0] - kSlack && x + reach <= area[2] + kSlack && y - reach >= area[1] - kSlack &&
+                  y + reach <= area[3] + kSlack)) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 bool hasSubpath(GfxState *state)
@@ -195,8 +229,9 @@ void XPDFScanner::xpdf_callBack_didScanPath(XPDFGfxState *state, bool stroke, bo
     // mask lets it (a slide theme's soft shadow fades out from under its
     // box, most of it hidden); the mask is not run, and drawn whole in its
     // colour the path would cover what lies under it (the box's title bar
-    // and text under a black rectangle), so it is left out.
-    if (state->extension().softMaskInForce) {
+    // and text under a black rectangle), so it is left out, unless the mask
+    // is one opacity all over the path, which the path is then drawn with.
+    if (state->extension().softMaskInForce && !showsUnderUniformMask(s, state->extension(), stroke, fill)) {
         return;
     }
     if (declinesPaths) {

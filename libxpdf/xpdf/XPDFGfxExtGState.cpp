@@ -2,7 +2,8 @@
 // go through the same setters; the opacities matter to the scanner, which
 // drops paths that are all but invisible.  A soft mask is checked but its
 // group is not run, so nothing inside it is reported; the state records
-// that one is in force.
+// that one is in force, and the opacity it gives where its group paints
+// its whole box in one colour.
 #include "XPDFGfx.h"
 
 #include "XPDFErrorReporter.h"
@@ -13,8 +14,13 @@
 #include <GfxState.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -31,6 +37,149 @@ bool opacityOf(const Object& value, double* out)
 bool isDefaultTransfer(const Object& value)
 {
     return value.isName("Default") || value.isName("Identity");
+}
+
+// The numbers of an array of `count` numbers.
+bool numbersOf(const Object& array, int count, double* out)
+{
+    if (!array.isArray() || array.arrayGetLength() != count) return false;
+    for (int i = 0; i < count; ++i) {
+        Object v = array.arrayGet(i);
+        if (!v.isNum() || !std::isfinite(v.getNum())) return false;
+        out[i] = v.getNum();
+    }
+    return true;
+}
+
+// The opacity a soft mask's group gives everything inside its box when that
+// is the same throughout, which is known without running the group when its
+// content paints its whole box with one rectangle in one colour and does
+// nothing else: under a luminosity mask the colour's luminosity, under an
+// alpha mask full opacity. -1 for any other content (a shading, a form, a
+// picture, several shapes), which only running the group could tell.
+double uniformMaskOpacity(Object& group, bool luminosity)
+{
+    double box[4];
+    if (!numbersOf(group.streamGetDict()->lookup("BBox"), 4, box)) return -1;
+    // A content this short holds a few operators at most; a longer one is
+    // not read (nor decoded) any further.
+    constexpr size_t kMostBytes = 512;
+    std::string text;
+    group.streamReset();
+    for (int c = group.streamGetChar(); c != EOF; c = group.streamGetChar()) {
+        if (text.size() >= kMostBytes) {
+            group.streamClose();
+            return -1;
+        }
+        text += static_cast<char>(c);
+    }
+    group.streamClose();
+
+    std::vector<double> operands;
+    std::vector<double> saved;  // grey levels at each q
+    double grey = 0;            // the luminosity of the fill colour (black)
+    double rect[4] = {0, 0, 0, 0};
+    bool pendingRect = false;
+    int fills = 0;
+    bool covers = false;
+    double painted = 0;
+    const auto unit = [](double v) { return std::clamp(v, 0.0, 1.0); };
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char ch = static_cast<unsigned char>(text[i]);
+        if (std::isspace(ch)) {
+            ++i;
+            continue;
+        }
+        if (std::isdigit(ch) || ch == '.' || ch == '-' || ch == '+') {
+            const std::string token = text.substr(i, text.find_first_of(" \t\r\n\f", i) - i);
+            char* end = nullptr;
+            const double v = std::strtod(token.c_str(), &end);
+            if (token.empty() || end != token.c_str() + token.size() || !std::isfinite(v) || operands.size() >= 8)
+                return -1;
+            operands.push_back(v);
+            i += token.size();
+            continue;
+        }
+        size_t j = i;
+        while (j < text.size() && (std::isalpha(static_cast<unsigned char>(text[j])) || text[j] == '*')) ++j;
+        if (j == i) return -1;  // names, strings, arrays, comments
+        const std::string op = text.substr(i, j - i);
+        i = j;
+        const size_t n = operands.size();
+        const double* a = operands.data();
+        if (op == "q" && n == 0) {
+            if (saved.size() >= 16) return -1;
+            saved.push_back(grey);
+        } else if (op == "Q" && n == 0) {
+            if (saved.empty()) return -1;
+            grey = saved.back();
+            saved.pop_back();
+        } else if (op == "g" && n == 1) {
+            grey = unit(a[0]);
+        } else if (op == "rg" && n == 3) {
+            grey = unit(0.30 * unit(a[0]) + 0.59 * unit(a[1]) + 0.11 * unit(a[2]));
+        } else if (op == "k" && n == 4) {
+            grey = 1 - unit(0.30 * unit(a[0]) + 0.59 * unit(a[1]) + 0.11 * unit(a[2]) + unit(a[3]));
+        } else if ((op == "G" && n == 1) || (op == "RG" && n == 3) || (op == "K" && n == 4) ||
+                   ((op == "w" || op == "J" || op == "j" || op == "M") && n == 1)) {
+            // Stroke settings: nothing is stroked.
+        } else if (op == "re" && n == 4) {
+            if (pendingRect || fills > 0) return -1;
+            rect[0] = std::min(a[0], a[0] + a[2]);
+            rect[1] = std::min(a[1], a[1] + a[3]);
+            rect[2] = std::max(a[0], a[0] + a[2]);
+            rect[3] = std::max(a[1], a[1] + a[3]);
+            pendingRect = true;
+        } else if ((op == "f" || op == "f*" || op == "F") && n == 0) {
+            if (!pendingRect) return -1;
+            pendingRect = false;
+            ++fills;
+            constexpr double kSlack = 0.01;
+            covers = rect[0] <= std::min(box[0], box[2]) + kSlack && rect[1] <= std::min(box[1], box[3]) + kSlack &&
+                     rect[2] >= std::max(box[0], box[2]) - kSlack && rect[3] >= std::max(box[1], box[3]) - kSlack;
+            painted = grey;
+        } else if (op == "n" && n == 0) {
+            pendingRect = false;
+        } else {
+            return -1;
+        }
+        operands.clear();
+    }
+    if (fills != 1 || !covers || !operands.empty()) return -1;
+    return luminosity ? painted : 1;
+}
+
+// The box in device space that `group`'s box covers under its matrix and
+// `ctm`; false unless it is an upright rectangle there.
+bool maskAreaOf(Object& group, const double* ctm, double* area)
+{
+    double box[4];
+    double m[6] = {1, 0, 0, 1, 0, 0};
+    Dict* dict = group.streamGetDict();
+    if (!numbersOf(dict->lookup("BBox"), 4, box)) return false;
+    Object matrix = dict->lookup("Matrix");
+    if (!matrix.isNull() && !numbersOf(matrix, 6, m)) return false;
+    // The matrix, then the CTM.
+    const double t[6] = {m[0] * ctm[0] + m[1] * ctm[2], m[0] * ctm[1] + m[1] * ctm[3],
+                         m[2] * ctm[0] + m[3] * ctm[2], m[2] * ctm[1] + m[3] * ctm[3],
+                         m[4] * ctm[0] + m[5] * ctm[2] + ctm[4], m[4] * ctm[1] + m[5] * ctm[3] + ctm[5]};
+    constexpr double kStraight = 1e-6;
+    const bool upright = (std::fabs(t[1]) < kStraight && std::fabs(t[2]) < kStraight) ||
+                         (std::fabs(t[0]) < kStraight && std::fabs(t[3]) < kStraight);
+    if (!upright) return false;
+    area[0] = area[1] = HUGE_VAL;
+    area[2] = area[3] = -HUGE_VAL;
+    for (int corner = 0; corner < 4; ++corner) {
+        const double x = box[(corner & 1) ? 2 : 0];
+        const double y = box[(corner & 2) ? 3 : 1];
+        const double dx = t[0] * x + t[2] * y + t[4];
+        const double dy = t[1] * x + t[3] * y + t[5];
+        area[0] = std::min(area[0], dx);
+        area[1] = std::min(area[1], dy);
+        area[2] = std::max(area[2], dx);
+        area[3] = std::max(area[3], dy);
+    }
+    return std::isfinite(area[0]) && std::isfinite(area[1]) && std::isfinite(area[2]) && std::isfinite(area[3]);
 }
 
 }  // namespace
@@ -124,7 +273,8 @@ void XPDFGfx::opSetExtGState(Object args[], int /*numArgs*/)
     value = obj.dictLookup("SMask");
     if (value.isDict()) {
         Object transfer = value.dictLookup("TR");
-        if (!transfer.isNull() && !isDefaultTransfer(transfer)) {
+        const bool plainTransfer = transfer.isNull() || isDefaultTransfer(transfer);
+        if (!plainTransfer) {
             std::unique_ptr<Function> f(Function::parse(&transfer));
             if (!f || f->getInputSize() != 1 || f->getOutputSize() != 1) {
                 XPDFErrorReporter::report(errSyntaxError, position(),
@@ -135,12 +285,20 @@ void XPDFGfx::opSetExtGState(Object args[], int /*numArgs*/)
         Object groupDict = group.isStream() ? group.streamGetDict()->lookup("Group") : Object();
         if (groupDict.isDict()) {
             doSoftMask(&group);
-            state_->extension().softMaskInForce = 1;
+            XPDFStateExtension& extension = state_->extension();
+            extension.softMaskInForce = 1;
+            extension.softMaskOpacity = -1;
+            Object type = value.dictLookup("S");
+            if (plainTransfer && (type.isName("Luminosity") || type.isName("Alpha")) &&
+                maskAreaOf(group, s->getCTM(), extension.softMaskArea)) {
+                extension.softMaskOpacity = uniformMaskOpacity(group, type.isName("Luminosity"));
+            }
         } else {
             XPDFErrorReporter::report(errSyntaxError, position(), "Invalid soft mask in ExtGState - missing group");
         }
     } else if (value.isName("None")) {
         state_->extension().softMaskInForce = 0;
+        state_->extension().softMaskOpacity = -1;
     } else if (!value.isNull()) {
         XPDFErrorReporter::report(errSyntaxError, position(), "Invalid soft mask in ExtGState");
     }

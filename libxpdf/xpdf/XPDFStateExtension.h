@@ -23,6 +23,12 @@ public:
     // Set by a gs whose soft mask is a group, cleared by one whose soft mask
     // is None: what is painted meanwhile shows only where that mask lets it.
     int softMaskInForce = 0;
+    // The opacity that soft mask gives everything inside `softMaskArea`
+    // when it is the same throughout (its group paints its box in one
+    // colour); -1 when it is not known. The area is a box in device space:
+    // x0, y0, x1, y1.
+    double softMaskOpacity = -1;
+    double softMaskArea[4] = {0, 0, 0, 0};
     // Zero from the start and never changed by the interpreter; the page
     // parser reads them as a render mode, a discard flag and annotation fields.
     int scanRenderMode = 0;

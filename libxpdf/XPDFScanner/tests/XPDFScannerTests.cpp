@@ -681,6 +681,33 @@ TEST_F(ScannerTest, PathsPaintedUnderASoftMaskAreLeftOut)
     EXPECT_TRUE(delegate_.events[1].stroke && !delegate_.events[1].fill);  // after the None
 }
 
+// A soft mask whose group paints its whole box in one grey gives one
+// opacity there: a path within that box shows (the page parser draws it at
+// that opacity), one reaching out of it, or under a mask that hides all,
+// is left out as under any other mask.
+TEST_F(ScannerTest, PathsUnderASoftMaskOfOneOpacityShowWithinItsBox)
+{
+    const struct {
+        const char* what;
+        std::string content;
+        std::string group;
+        bool shows;
+    } cases[] = {
+        {"within", "10 10 50 50 re f", "0.5 g 0 0 200 200 re f", true},
+        {"a stroke within", "2 w 10 10 m 190 10 l S", "0.5 g 0 0 200 200 re f", true},
+        {"a stroke reaching out", "10 w 10 10 m 10 198 l S", "0.5 g 0 0 200 200 re f", false},
+        {"reaching out", "150 150 100 100 re f", "0.5 g 0 0 200 200 re f", false},
+        {"hidden all over", "10 10 50 50 re f", "0 g 0 0 200 200 re f", false},
+        {"a fade", "10 10 50 50 re f", "/Sh0 sh", false},
+    };
+    for (const auto& c : cases) {
+        delegate_.events.clear();
+        scan("/Mask gs " + c.content, "<< /ExtGState << /Mask << /SMask << /S /Luminosity /G 1 0 R >> >> >> >>",
+             {formObject(c.group, "/Group << /S /Transparency >>")});
+        EXPECT_EQ(delegate_.count("path"), c.shows ? 1u : 0u) << c.what;
+    }
+}
+
 // A transparency group drawn at fill opacity 0.5 keeps it for its content;
 // drawn at fill opacity 1 its content is fully opaque.
 TEST_F(ScannerTest, TransparencyGroupOpacities)

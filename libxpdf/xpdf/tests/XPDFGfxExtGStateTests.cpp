@@ -5,6 +5,7 @@
 #include <Function.h>
 #include <GfxState.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,63 @@ TEST(XPDFGfxExtGState, TransferFunctions)
     PageRun invalid("/GS0 gs", gsResources("<< /TR 5 >>"));
     invalid.run();
     EXPECT_TRUE(invalid.capture.has("Invalid transfer function in ExtGState"));
+}
+
+// The opacity of a soft mask is known without running its group only where
+// the group paints its whole box with one rectangle in one colour: that
+// colour's luminosity (full opacity for an alpha mask), over the group's box
+// mapped by its matrix and the CTM of the gs. Any other content, and a
+// transfer function, leave it unknown (-1).
+TEST(XPDFGfxExtGState, SoftMasksOfOneOpacityAreKnownWithTheirArea)
+{
+    const struct {
+        const char* what;
+        std::string content;
+        std::string mask;
+        double opacity;
+    } cases[] = {
+        {"grey", "0.4 g 0 0 100 50 re f", "/S /Luminosity", 0.4},
+        {"RGB over more than the box", "q 1 0 0 rg -10 -10 200 100 re f Q", "/S /Luminosity", 0.3},
+        {"CMYK, even-odd", "0 0 0 0.25 k 0 0 100 50 re f*", "/S /Luminosity", 0.75},
+        {"alpha", "0.2 g 0 0 100 50 re f", "/S /Alpha", 1},
+        {"colour given back by Q", "q 0.4 g Q 0 0 100 50 re f", "/S /Luminosity", 0},
+        {"part of the box", "0.4 g 0 0 50 50 re f", "/S /Luminosity", -1},
+        {"two shapes", "0.4 g 0 0 100 50 re f 0 0 10 10 re f", "/S /Luminosity", -1},
+        {"a form", "/Fm0 Do", "/S /Luminosity", -1},
+        {"a shading", "/Sh0 sh", "/S /Luminosity", -1},
+        {"a transform", "2 0 0 2 0 0 cm 0.4 g 0 0 100 50 re f", "/S /Luminosity", -1},
+        {"a clip", "0 0 100 50 re W n 0.4 g 0 0 100 50 re f", "/S /Luminosity", -1},
+        {"nothing painted", "", "/S /Luminosity", -1},
+        {"a transfer function", "0.4 g 0 0 100 50 re f",
+         "/S /Luminosity /TR << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 2 >>", -1},
+        {"too long to read", "0.4 g 0 0 100 50 re f" + std::string(600, ' '), "/S /Luminosity", -1},
+    };
+    for (const auto& c : cases) {
+        const std::string group = xpdftest::streamBody(
+            "/Type /XObject /Subtype /Form /BBox [0 0 100 50] /Matrix [1 0 0 1 5 5] /Group << /S /Transparency >>",
+            c.content);
+        PageRun page("2 0 0 2 10 20 cm /GS0 gs", gsResources("<< /SMask << " + c.mask + " /G 1 0 R >> >>"), {group});
+        page.run();
+        const XPDFStateExtension& extension = page.gfx->state()->extension();
+        EXPECT_EQ(extension.softMaskInForce, 1) << c.what;
+        EXPECT_NEAR(extension.softMaskOpacity, c.opacity, 1e-9) << c.what;
+        if (c.opacity < 0) continue;
+        // The box, moved by the matrix, under the CTM.
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        page.state()->transform(5, 5, &x0, &y0);
+        page.state()->transform(105, 55, &x1, &y1);
+        EXPECT_NEAR(extension.softMaskArea[0], std::min(x0, x1), 1e-6) << c.what;
+        EXPECT_NEAR(extension.softMaskArea[1], std::min(y0, y1), 1e-6) << c.what;
+        EXPECT_NEAR(extension.softMaskArea[2], std::max(x0, x1), 1e-6) << c.what;
+        EXPECT_NEAR(extension.softMaskArea[3], std::max(y0, y1), 1e-6) << c.what;
+    }
+    // A soft mask None forgets the opacity.
+    PageRun none("/GS0 gs /GS1 gs",
+                 "<< /ExtGState << /GS0 << /SMask << /S /Luminosity /G 1 0 R >> >> /GS1 << /SMask /None >> >> >>",
+                 {xpdftest::streamBody("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Group << /S /Transparency >>",
+                                       "0.5 g 0 0 10 10 re f")});
+    none.run();
+    EXPECT_EQ(none.gfx->state()->extension().softMaskOpacity, -1);
 }
 
 // A soft mask is checked, never run: nothing inside its group is reported,
