@@ -8,16 +8,15 @@
 
 #include "XPDFErrorReporter.h"
 #include "XPDFGfxResources.h"
+#include "XPDFPlainContent.h"
 
 #include <Function.h>
 #include <Gfx.h>
 #include <GfxState.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,23 +56,15 @@ bool numbersOf(const Object& array, int count, double* out)
 // nothing else: under a luminosity mask the colour's luminosity, under an
 // alpha mask full opacity. -1 for any other content (a shading, a form, a
 // picture, several shapes), which only running the group could tell.
-double uniformMaskOpacity(Object& group, bool luminosity)
+double uniformMaskOpacity(XRef* xref, Object& group, bool luminosity)
 {
     double box[4];
     if (!numbersOf(group.streamGetDict()->lookup("BBox"), 4, box)) return -1;
     // A content this short holds a few operators at most; a longer one is
     // not read (nor decoded) any further.
     constexpr size_t kMostBytes = 512;
-    std::string text;
-    group.streamReset();
-    for (int c = group.streamGetChar(); c != EOF; c = group.streamGetChar()) {
-        if (text.size() >= kMostBytes) {
-            group.streamClose();
-            return -1;
-        }
-        text += static_cast<char>(c);
-    }
-    group.streamClose();
+    XPDFPlainContent content(xref);
+    if (!content.load(&group, kMostBytes) || content.cut()) return -1;
 
     std::vector<double> operands;
     std::vector<double> saved;  // grey levels at each q
@@ -84,27 +75,18 @@ double uniformMaskOpacity(Object& group, bool luminosity)
     bool covers = false;
     double painted = 0;
     const auto unit = [](double v) { return std::clamp(v, 0.0, 1.0); };
-    for (size_t i = 0; i < text.size();) {
-        const unsigned char ch = static_cast<unsigned char>(text[i]);
-        if (std::isspace(ch)) {
-            ++i;
+    for (;;) {
+        const char* name = nullptr;
+        Object object = content.getObjOrOperator(&name);
+        if (object.isEOF()) break;
+        if (!name) {
+            // Numbers are operands; names, strings and arrays belong to
+            // no operator this content may use.
+            if (!object.isNum() || !std::isfinite(object.getNum()) || operands.size() >= 8) return -1;
+            operands.push_back(object.getNum());
             continue;
         }
-        if (std::isdigit(ch) || ch == '.' || ch == '-' || ch == '+') {
-            const std::string token = text.substr(i, text.find_first_of(" \t\r\n\f", i) - i);
-            char* end = nullptr;
-            const double v = std::strtod(token.c_str(), &end);
-            if (token.empty() || end != token.c_str() + token.size() || !std::isfinite(v) || operands.size() >= 8)
-                return -1;
-            operands.push_back(v);
-            i += token.size();
-            continue;
-        }
-        size_t j = i;
-        while (j < text.size() && (std::isalpha(static_cast<unsigned char>(text[j])) || text[j] == '*')) ++j;
-        if (j == i) return -1;  // names, strings, arrays, comments
-        const std::string op = text.substr(i, j - i);
-        i = j;
+        const std::string op = name;
         const size_t n = operands.size();
         const double* a = operands.data();
         if (op == "q" && n == 0) {
@@ -291,7 +273,7 @@ void XPDFGfx::opSetExtGState(Object args[], int /*numArgs*/)
             Object type = value.dictLookup("S");
             if (plainTransfer && (type.isName("Luminosity") || type.isName("Alpha")) &&
                 maskAreaOf(group, s->getCTM(), extension.softMaskArea)) {
-                extension.softMaskOpacity = uniformMaskOpacity(group, type.isName("Luminosity"));
+                extension.softMaskOpacity = uniformMaskOpacity(xref_, group, type.isName("Luminosity"));
             }
         } else {
             XPDFErrorReporter::report(errSyntaxError, position(), "Invalid soft mask in ExtGState - missing group");
