@@ -1,5 +1,7 @@
 #include "XPDFPageDisplay.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -88,9 +90,10 @@ bool annotationVisible(PDFDoc *doc, Annot *annot, bool printing)
     return oc.isNull() || ocgs->optContentIsVisible(&oc);
 }
 
-// The fill colour of an annotation's colour entry as an "rg" operation;
-// empty for no colour or a transparent one.
-std::string annotationFillColour(const AnnotColor *color)
+// The colour of an annotation's colour entry as an operation setting the
+// fill ("rg") or stroke ("RG") colour; empty for no colour or a transparent
+// one.
+std::string annotationColour(const AnnotColor *color, const char *op)
 {
     if (!color) {
         return std::string();
@@ -115,23 +118,82 @@ std::string annotationFillColour(const AnnotColor *color)
         return std::string();
     }
     char text[96];
-    std::snprintf(text, sizeof text, "%.4f %.4f %.4f rg\n", r, g, b);
+    std::snprintf(text, sizeof text, "%.4f %.4f %.4f %s\n", r, g, b, op);
     return text;
 }
 
-// A highlight saved without an appearance (as viewers built on poppler save
-// the ones their users add) is drawn by every viewer from its
-// quadrilaterals: each filled in the annotation's colour, multiplied with
-// the text under it, so the marked words stay readable. The content of
-// such an appearance in page space, or empty when there is nothing to draw.
-std::string highlightContent(Annot *annot)
+struct QuadPoint {
+    double x, y;
+};
+
+QuadPoint quadBetween(QuadPoint a, QuadPoint b, double t)
 {
-    auto *markup = dynamic_cast<AnnotTextMarkup *>(annot);
-    if (!markup || annot->getType() != Annot::typeHighlight) {
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
+
+// The line a viewer draws for one quadrilateral of an underline, a
+// strike-out or a squiggly underline, as a stroked path of `width`; the
+// corners 1 and 2 along the top of the marked text, 3 and 4 along its base.
+std::string markupLine(Annot::AnnotSubtype type, QuadPoint c1, QuadPoint c2, QuadPoint c3, QuadPoint c4, double width)
+{
+    const double height = std::hypot(c1.x - c3.x, c1.y - c3.y);
+    if (!(height > 0) || !std::isfinite(height)) {
         return std::string();
     }
+    // From the base towards the top by `d`.
+    auto up = [&](QuadPoint p, QuadPoint top, double d) { return quadBetween(p, top, d / height); };
+    char text[128];
+    std::string path;
+    auto point = [&](QuadPoint p, const char *op) {
+        std::snprintf(text, sizeof text, "%.3f %.3f %s\n", p.x, p.y, op);
+        path += text;
+    };
+    if (type == Annot::typeStrikeOut) {
+        point(quadBetween(c3, c1, 0.5), "m");
+        point(quadBetween(c4, c2, 0.5), "l");
+    } else if (type == Annot::typeUnderline) {
+        // Its whole width within the quadrilateral, on the base.
+        point(up(c3, c1, width / 2), "m");
+        point(up(c4, c2, width / 2), "l");
+    } else {
+        // A zigzag of 2-point steps between the base and a sixth of the
+        // height above it; a hostile width draws at most 1,000 steps.
+        const double length = std::hypot(c4.x - c3.x, c4.y - c3.y);
+        if (!std::isfinite(length)) {
+            return std::string();
+        }
+        const int steps = static_cast<int>(std::min(1000.0, std::max(1.0, std::ceil(length / 2))));
+        const double wave = height / 6;
+        for (int i = 0; i <= steps; ++i) {
+            const double t = static_cast<double>(i) / steps;
+            const QuadPoint base = quadBetween(c3, c4, t);
+            const QuadPoint top = quadBetween(c1, c2, t);
+            point(up(base, top, (i % 2 == 0 ? wave : 0) + width / 2), i == 0 ? "m" : "l");
+        }
+    }
+    return path + "S\n";
+}
+
+// A text markup saved without an appearance (as viewers built on poppler
+// save the ones their users add) is drawn by every viewer from its
+// quadrilaterals: a highlight fills each in the annotation's colour,
+// multiplied with the text under it, so the marked words stay readable
+// (`*multiply` set); an underline, a strike-out and a squiggly underline
+// draw a line in that colour along the base, through the middle or waving
+// along the base. The content of such an appearance in page space, or
+// empty when there is nothing to draw.
+std::string markupContent(Annot *annot, bool *multiply)
+{
+    auto *markup = dynamic_cast<AnnotTextMarkup *>(annot);
+    const Annot::AnnotSubtype type = annot->getType();
+    const bool highlight = type == Annot::typeHighlight;
+    if (!markup || !(highlight || type == Annot::typeUnderline || type == Annot::typeStrikeOut ||
+                     type == Annot::typeSquiggly)) {
+        return std::string();
+    }
+    *multiply = highlight;
     AnnotQuadrilaterals *quads = markup->getQuadrilaterals();
-    const std::string colour = annotationFillColour(annot->getColor());
+    const std::string colour = annotationColour(annot->getColor(), highlight ? "rg" : "RG");
     if (!quads || quads->getQuadrilateralsLength() <= 0 || colour.empty()) {
         return std::string();
     }
@@ -140,18 +202,27 @@ std::string highlightContent(Annot *annot)
     for (int i = 0; i < quads->getQuadrilateralsLength(); ++i) {
         // Corners 1 and 2 along the top, 3 and 4 along the bottom, as
         // viewers write them.
-        std::snprintf(text, sizeof text, "%.3f %.3f m %.3f %.3f l %.3f %.3f l %.3f %.3f l h f\n", quads->getX1(i),
-                      quads->getY1(i), quads->getX2(i), quads->getY2(i), quads->getX4(i), quads->getY4(i),
-                      quads->getX3(i), quads->getY3(i));
-        content += text;
+        const QuadPoint c1{quads->getX1(i), quads->getY1(i)}, c2{quads->getX2(i), quads->getY2(i)};
+        const QuadPoint c3{quads->getX3(i), quads->getY3(i)}, c4{quads->getX4(i), quads->getY4(i)};
+        if (highlight) {
+            std::snprintf(text, sizeof text, "%.3f %.3f m %.3f %.3f l %.3f %.3f l %.3f %.3f l h f\n", c1.x, c1.y,
+                          c2.x, c2.y, c4.x, c4.y, c3.x, c3.y);
+            content += text;
+            continue;
+        }
+        // A point wide on text of 12 points, as viewers draw it, and
+        // thicker on larger text.
+        const double width = std::max(1.0, std::hypot(c1.x - c3.x, c1.y - c3.y) / 12);
+        std::snprintf(text, sizeof text, "%.3f w [] 0 d 0 J\n", width);
+        content += text + markupLine(type, c1, c2, c3, c4, width);
     }
     return content;
 }
 
 // The form that draws `content` (page space) over the annotation's
-// rectangle, in a graphics state of the multiply blend mode and the
-// annotation's opacity; `content` must outlive the form.
-Object highlightForm(XRef *xref, Annot *annot, const std::string &content)
+// rectangle, in a graphics state of the annotation's opacity and, for
+// `multiply`, the multiply blend mode; `content` must outlive the form.
+Object markupForm(XRef *xref, Annot *annot, const std::string &content, bool multiply)
 {
     const PDFRectangle &rect = annot->getRect();
     auto *box = new Array(xref);
@@ -160,10 +231,12 @@ Object highlightForm(XRef *xref, Annot *annot, const std::string &content)
     box->add(Object(rect.x2));
     box->add(Object(rect.y2));
     auto *state = new Dict(xref);
-    state->add("BM", Object(objName, "Multiply"));
+    if (multiply) {
+        state->add("BM", Object(objName, "Multiply"));
+    }
     const auto *markup = dynamic_cast<AnnotMarkup *>(annot);
     if (markup && markup->getOpacity() < 1) {
-        state->add("ca", Object(markup->getOpacity()));
+        state->add(multiply ? "ca" : "CA", Object(markup->getOpacity()));
     }
     auto *states = new Dict(xref);
     states->add("GS0", Object(state));
@@ -200,9 +273,10 @@ void drawAnnotations(Page *page, XPDFGfx &gfx, bool printing, bool print)
         Object appearance = annot->getAppearance();
         std::string generated;
         if (appearance.isNull() && page->getDoc()) {
-            generated = highlightContent(annot);
+            bool multiply = false;
+            generated = markupContent(annot, &multiply);
             if (!generated.empty()) {
-                appearance = highlightForm(page->getDoc()->getXRef(), annot, generated);
+                appearance = markupForm(page->getDoc()->getXRef(), annot, generated, multiply);
             }
         }
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;

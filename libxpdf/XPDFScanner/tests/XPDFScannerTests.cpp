@@ -785,6 +785,61 @@ TEST_F(ScannerTest, HighlightsWithoutAppearanceAreDrawnFromTheirQuadrilaterals)
     EXPECT_NEAR(delegate_.events[3].box.size.width, 30, 0.01);
 }
 
+// Underlines, strike-outs and squiggly underlines saved without an
+// appearance are drawn as viewers draw them: a line in the annotation's
+// colour along each quadrilateral's base, through its middle, or waving
+// over the lowest sixth of it, at the annotation's opacity and with no
+// blend mode. A point wide on 12-point text, wider on larger text.
+TEST_F(ScannerTest, TextMarkupsWithoutAppearanceAreDrawnAsViewersDrawThem)
+{
+    struct Case {
+        const char *type;
+        double boxWidth, boxHeight; // of the stroked path
+        double middle;              // of its box, up from the quadrilateral's base
+        int leastElements;
+    };
+    // Quadrilaterals 100 wide and 12 high at y 100 to 112; the last one 24
+    // high, its line 2 wide.
+    const std::vector<Case> cases = {
+        {"Underline", 100, 0, 0.5, 2},
+        {"StrikeOut", 100, 0, 6, 2},
+        {"Squiggly", 100, 2, 1.5, 51},
+        {"Underline", 100, 0, 1, 2},
+    };
+    std::vector<std::string> objects;
+    std::string annots;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::string top = i + 1 == cases.size() ? "124" : "112";
+        objects.push_back(std::string("<< /Type /Annot /Subtype /") + cases[i].type +
+                          " /Rect [10 100 110 " + top + "] /C [1 0 0] /CA 0.5 /QuadPoints [10 " + top + " 110 " + top +
+                          " 10 100 110 100] >>");
+        annots += std::to_string(i + 1) + " 0 R ";
+    }
+    // No colour: nothing drawn; an appearance of its own: that one.
+    objects.push_back("<< /Type /Annot /Subtype /StrikeOut /Rect [10 60 110 72] "
+                      "/QuadPoints [10 72 110 72 10 60 110 60] >>");
+    objects.push_back("<< /Type /Annot /Subtype /Underline /Rect [10 20 110 32] /C [0 0 1] "
+                      "/QuadPoints [10 32 110 32 10 20 110 20] /AP << /N " +
+                      std::to_string(objects.size() + 2) + " 0 R >> >>");
+    objects.push_back(formObject("0 0 10 10 re f", "/BBox [0 0 10 10]"));
+    annots += std::to_string(cases.size() + 1) + " 0 R " + std::to_string(cases.size() + 2) + " 0 R";
+    PageDocument document("", "<< >>", objects, "/Annots [" + annots + "]");
+    scanner().scanPageAtIndex(document.page(), 0, false);
+    ASSERT_EQ(delegate_.kinds(), std::vector<std::string>(cases.size() + 1, "path"));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const DelegateEvent &line = delegate_.events[i];
+        SCOPED_TRACE(std::string(cases[i].type) + " " + std::to_string(i));
+        EXPECT_TRUE(line.stroke && !line.fill);
+        EXPECT_EQ(line.blendMode, gfxBlendNormal);
+        EXPECT_DOUBLE_EQ(line.strokeOpacity, 0.5);
+        EXPECT_GE(line.elements, cases[i].leastElements);
+        EXPECT_NEAR(line.box.size.width, cases[i].boxWidth, 0.01);
+        EXPECT_NEAR(line.box.size.height, cases[i].boxHeight, 0.01);
+        EXPECT_NEAR(line.box.origin.y + line.box.size.height / 2, 100 + cases[i].middle, 0.01);
+    }
+    EXPECT_TRUE(delegate_.events[cases.size()].fill);
+}
+
 // Field appearances are generated only for widgets the form knows: poppler
 // fails on a widget that has no field.
 TEST_F(ScannerTest, WidgetsWithoutAFieldAreLeftAlone)
