@@ -490,21 +490,26 @@ int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float p
         if (pitch > 0 && !(withQ - static_cast<double>(i + 1) * pitch > std::min(-pitch / 5, -1.0f))) {
             break;
         }
+        // The alignment the group would have with this paragraph: kept
+        // only when the paragraph joins, so a group that stops here keeps
+        // the alignment of the lines it holds (a third line centred under
+        // the second does not centre a first line that is not).
+        WzDocx_PPr_JC grownJc = jc;
         if (i == 1 || i == 2) {
             WzArray* candidate = rangeOf(column, start, at + 1);
-            jc = i == 1 ? WzDocxPageSection::Recognize2LineTextAlignForMerger(candidate)
-                        : WzDocxPageSection::Recognize3LineTextAlignForMerger(candidate);
+            grownJc = i == 1 ? WzDocxPageSection::Recognize2LineTextAlignForMerger(candidate)
+                             : WzDocxPageSection::Recognize3LineTextAlignForMerger(candidate);
             candidate->release();
         }
         WidthState grown = width;
         grown.add(q);
-        if (!grown.holds(jc)) {
+        if (!grown.holds(grownJc)) {
             break;
         }
         const WzRect a = lp->lineFrame;
         const WzRect b = lq->lineFrame;
         bool edges = true;
-        switch (jc) {
+        switch (grownJc) {
         case WzDocx_PPr_JC_Right:
             edges = rightOf(a) - rightOf(b) <= 1 && (i == 1 || rightOf(b) - rightOf(a) <= 1);
             break;
@@ -523,6 +528,7 @@ int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float p
         if (!edges) {
             break;
         }
+        jc = grownJc;
         width = grown;
         heights = withQ;
         lp = lq;

@@ -639,19 +639,23 @@ size_t literalGroupLength(WzDocxPageSection* section, const std::vector<WzDocxPa
             if (!(sum - (double)g.size() * c > std::min(-c / 5, -1.0f))) break;
         }
         WzArray* ga = arrayOf(g);
-        if (i == 1) jc = WzDocxPageSection::Recognize2LineTextAlignForMerger(ga);
-        if (i == 2) jc = WzDocxPageSection::Recognize3LineTextAlignForMerger(ga);
+        WzDocx_PPr_JC grownJc = jc;
+        if (i == 1) grownJc = WzDocxPageSection::Recognize2LineTextAlignForMerger(ga);
+        if (i == 2) grownJc = WzDocxPageSection::Recognize3LineTextAlignForMerger(ga);
         ga->release();
-        if (!literalCanBeExtendWidth(g, jc)) break;
+        if (!literalCanBeExtendWidth(g, grownJc)) break;
         const WzRect a = lp->lineFrame, b = lq->lineFrame;
         bool ok = true;
-        if (jc == WzDocx_PPr_JC_Right) ok = rightOf(a) - rightOf(b) <= 1 && (i == 1 || rightOf(b) - rightOf(a) <= 1);
-        else if (jc == WzDocx_PPr_JC_Center)
+        if (grownJc == WzDocx_PPr_JC_Right)
+            ok = rightOf(a) - rightOf(b) <= 1 && (i == 1 || rightOf(b) - rightOf(a) <= 1);
+        else if (grownJc == WzDocx_PPr_JC_Center)
             ok = std::fabs((a.origin.x + a.size.width * 0.5f) - (b.origin.x + b.size.width * 0.5f)) <= 1;
-        else if (jc == WzDocx_PPr_JC_Left || jc == WzDocx_PPr_JC_Both || jc == WzDocx_PPr_JC_Distribute)
+        else if (grownJc == WzDocx_PPr_JC_Left || grownJc == WzDocx_PPr_JC_Both ||
+                 grownJc == WzDocx_PPr_JC_Distribute)
             ok = i == 1 ? a.origin.x - b.origin.x <= 0.3f * section->sectionFrame.size.width
                         : std::fabs(a.origin.x - b.origin.x) <= 1;
         if (!ok) break;
+        jc = grownJc;
         group = g;
         lp = lq;
         pp = q;
@@ -704,6 +708,31 @@ TEST_F(SectionMergeTest, GroupsMatchThePlainProcedureOnRandomColumns)
         col->release();
         for (auto* p : paragraphs) p->release();
     }
+}
+
+// A table header's cell set as a full line over two shorter ones centred
+// under each other: the third line cannot join (the second is too short
+// for a centred paragraph as wide as the first), so the first two make a
+// paragraph of their own, aligned as those two lines are. Centred, as the
+// three would have been, its second line moved 17 points left.
+TEST_F(SectionMergeTest, AGroupThatStopsKeepsTheAlignmentOfItsOwnLines)
+{
+    WzArray* col = column({{"NSSF WMA Loans Loans", 247, 427}, {"from from from", 285, 424}, {"RBI LIC GIC", 287, 422}});
+    WzDocx_PPr_JC jc = WzDocx_PPr_JC_Right;
+    WzArray* group = section->findMergeParagraphs(col, &jc);
+    EXPECT_EQ(group->count, 2);
+    EXPECT_EQ(jc, WzDocx_PPr_JC_Left);
+    group->release();
+
+    WzArray* out = section->mergeParagraphsIfNeed(col);
+    ASSERT_EQ(out->count, 2);
+    const WzDocxParagraph* joined = static_cast<WzDocxParagraph*>(out->objectAtIndex(0));
+    EXPECT_EQ(joined->pProperty.jc, WzDocx_PPr_JC_Left);
+    // The second line's indent is the paragraph's, the first line's left of it.
+    EXPECT_NEAR(joined->pProperty.ind.left + joined->pProperty.ind.firstLine, 247, 0.1);
+    EXPECT_NEAR(joined->pProperty.ind.left, 285, 0.1);
+    out->release();
+    col->release();
 }
 
 TEST_F(SectionMergeTest, AlignmentOfTwoAndThreeLines)
