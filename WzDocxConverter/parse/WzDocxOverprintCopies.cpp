@@ -87,6 +87,8 @@ WzDocxOverprintCopies::Last WzDocxOverprintCopies::mayFold(WzString* text, const
 
 void WzDocxOverprintCopies::reset() {
     folding_ = true;
+    ++generation_;
+    stringOpen_ = false;
     appended_ = 0;
     folded_ = 0;
     last_.clear();
@@ -96,6 +98,8 @@ void WzDocxOverprintCopies::reset() {
 
 void WzDocxOverprintCopies::stop() {
     folding_ = false;
+    ++generation_;
+    stringOpen_ = false;
     last_.clear();
     foldOf_.clear();
     folds_.clear();
@@ -140,11 +144,50 @@ WzDocxRunText* WzDocxOverprintCopies::fold(WzDocxRunText* glyph, const Last& las
         }
         fold->cleanAsOf = appended_;
     }
-    fold->copies.push_back(indexesOf(run));
-    setIndexes(run, indexesOf(glyph));
-    ++run->copiesDrawn;
-    ++folded_;
+    const size_t index = known == foldOf_.end() ? folds_.size() - 1 : known->second;
+    foldAgain(index, indexesOf(glyph));
+    if (stringOpen_) stringFolds_.push_back(index);
     return run;
+}
+
+void WzDocxOverprintCopies::foldAgain(size_t index, const Indexes& indexes) {
+    Fold& fold = folds_[index];
+    fold.copies.push_back(indexesOf(fold.run));
+    setIndexes(fold.run, indexes);
+    ++fold.run->copiesDrawn;
+    ++folded_;
+}
+
+void WzDocxOverprintCopies::openString() {
+    stringOpen_ = folding_;
+    stringSpoiled_ = false;
+    stringAsOf_ = appended_;
+    stringFolds_.clear();
+}
+
+bool WzDocxOverprintCopies::closeString(ShownString* shown) {
+    const bool whole = stringOpen_ && folding_ && !stringSpoiled_ && stringAsOf_ == appended_ &&
+                       !stringFolds_.empty();
+    stringOpen_ = false;
+    if (!whole || !shown) return false;
+    shown->folds.swap(stringFolds_);
+    shown->asOf = appended_;
+    shown->generation = generation_;
+    stringFolds_.clear();
+    return true;
+}
+
+bool WzDocxOverprintCopies::repeats(const ShownString& shown) const {
+    return folding_ && shown.generation == generation_ && shown.asOf == appended_ && !shown.folds.empty();
+}
+
+void WzDocxOverprintCopies::repeat(const ShownString& shown, int* nextScanIndex, int textObjectIndex,
+                                   int showTextIndex) {
+    if (!repeats(shown) || !nextScanIndex) return;
+    for (size_t index : shown.folds) {
+        const int scanIndex = (*nextScanIndex)++;
+        foldAgain(index, {scanIndex, scanIndex, textObjectIndex, showTextIndex});
+    }
 }
 
 void WzDocxOverprintCopies::added(WzDocxRunText* run, WzArray* runs) {

@@ -85,6 +85,34 @@ public:
     // Copies folded so far (and not put back).
     int64_t foldedCount() const { return folded_; }
 
+    // A string shown again over itself: once every glyph of a shown string
+    // went into a fold (or was dropped before reaching the page) with
+    // nothing appended, the same string shown again in the same state folds
+    // glyph for glyph into the same runs for as long as nothing is appended
+    // or put back, since what each glyph is compared with stays as it was.
+    // The caller, who knows the state, keeps what a string did under it.
+    struct ShownString {
+        std::vector<size_t> folds;  // the fold of each folded glyph, in drawing order
+        int64_t asOf = -1;          // runs appended when it was recorded
+        int64_t generation = -1;    // of the folding it was recorded in
+    };
+    // The glyphs of one string follow: the folds they go into are noted.
+    void openString();
+    // A glyph of the string went to neither a fold nor nowhere (a text box
+    // or text path).
+    void spoilString() { stringSpoiled_ = true; }
+    // The string ended: true, with `shown` filled, when its glyphs went into
+    // folds (one at least) and nowhere else, nothing was appended and
+    // folding is still on.
+    bool closeString(ShownString* shown);
+    // Whether `shown` still folds as recorded (nothing appended, put back or
+    // started again since).
+    bool repeats(const ShownString& shown) const;
+    // Folds the glyphs of a string that `shown` repeats: each takes the scan
+    // index *nextScanIndex (counted on) and the given text object and
+    // showing operator, as fold() would have given it.
+    void repeat(const ShownString& shown, int* nextScanIndex, int textObjectIndex, int showTextIndex);
+
 private:
     struct Cell {
         std::string text;
@@ -109,12 +137,21 @@ private:
     // No run of `run`'s text appended after it within two cells each way.
     bool neighbourhoodQuiet(WzDocxRunText* run, int64_t sequence) const;
 
+    // Folds `run` (at `folds_[index]`) once more for a glyph of `indexes`.
+    void foldAgain(size_t index, const Indexes& indexes);
+
     bool folding_ = true;
+    int64_t generation_ = 0;  // counts reset() and stop()
     int64_t appended_ = 0;  // runs appended so far
     int64_t folded_ = 0;
     std::unordered_map<Cell, Last, CellHash> last_;
     std::unordered_map<WzDocxRunText*, size_t> foldOf_;  // index into folds_
     std::vector<Fold> folds_;
+    // The string in hand (openString .. closeString).
+    bool stringOpen_ = false;
+    bool stringSpoiled_ = false;
+    int64_t stringAsOf_ = 0;
+    std::vector<size_t> stringFolds_;
 };
 
 #endif

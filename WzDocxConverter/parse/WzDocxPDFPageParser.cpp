@@ -161,6 +161,9 @@ void WzDocxPDFPageParser::reDoContentPDFParser(Page *pageA, int index, bool isFi
     contentCut_.clear();
     imageFilesNamed_.clear();
     overprints_.reset();
+    shownStrings_.clear();
+    stringInHand_ = false;
+    stringsFoldedWhole_ = 0;
     if (!foldsOverprintCopies) {
         overprints_.stop();
     }

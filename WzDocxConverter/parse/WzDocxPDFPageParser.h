@@ -91,6 +91,8 @@ public:
     void XPDFScannerDelegate_didScanFont(XPDFScanner *, XPDFGfxState *, XPDFFont *, float) override;
     void XPDFScannerDelegate_didScanText(XPDFScanner *, XPDFGfxState *, WzString *, WzSize) override;
     bool XPDFScannerDelegate_keptTextLine(XPDFScanner *, XPDFGfxState *, double *, double *) override;
+    bool XPDFScannerDelegate_willScanString(XPDFScanner *, XPDFGfxState *, const char *, size_t) override;
+    void XPDFScannerDelegate_didScanString(XPDFScanner *, XPDFGfxState *) override;
     void XPDFScannerDelegate_didScanImage(XPDFScanner *, XPDFGfxState *, XPDFXObjectImage *) override;
     void XPDFScannerDelegate_didScanPath(XPDFScanner *, XPDFGfxState *, WzPath *, bool, bool, bool) override;
     void XPDFScannerDelegate_didScanPathPattern(XPDFScanner *, XPDFGfxState *, WzPath *, bool, bool,
@@ -169,6 +171,13 @@ public:
     // while a page of main text alone is read (WzDocxOverprintCopies); off,
     // every copy is a run of its own from the start.
     bool foldsOverprintCopies = true;
+    // A string shown again in the very state it was shown in before, when
+    // every glyph of it went into a fold then, is folded as a whole
+    // (WzDocxOverprintCopies::ShownString) without its glyph events; off,
+    // each glyph of it is placed and compared on its own.
+    bool foldsWholeStrings = true;
+    // Strings the scan in hand folded as a whole.
+    long stringsFoldedWhole() const { return stringsFoldedWhole_; }
     // Remove the run texts (path runs) whose frame lies inside `rect`.
     void removeTextHidenBehindInRect(WzRect rect);
     void removePathHidenBehindInRect(WzRect rect);
@@ -321,6 +330,35 @@ private:
     std::vector<GlyphPropertyMemo> glyphPropertyMemos_;
     size_t glyphPropertyMemoLast_ = 0;  // the entry found or made last
     size_t glyphPropertyMemoNext_ = 0;  // the entry replaced next
+
+    // What of a string's state its glyphs change: read when it starts.
+    struct StringStart {
+        const char *bytes = nullptr;  // the string's codes, valid until its end
+        size_t length = 0;
+        double lineX = 0;
+        double lineY = 0;
+        bool beforeFirstGlyph = false;
+        double blankWidth = 0;  // the font record's kept blank width
+    };
+    StringStart _stringStart(XPDFGfxState *s, const char *bytes, size_t length) const;
+    // Everything the glyphs of a string that started as `start` in `s` are
+    // placed, filtered, styled and folded by, with the string's codes, as
+    // bytes compared bit for bit: the same key makes the same glyphs.
+    std::string _shownStringKey(XPDFGfxState *s, const StringStart &start) const;
+    // What a string did, by its key: the folds its glyphs went into and the
+    // next-glyph states they left.  All are of the same folding and number
+    // of appended runs, and are forgotten together when those change.
+    struct ShownStringCopy {
+        WzDocxOverprintCopies::ShownString shown;
+        std::shared_ptr<GfxFont> font;  // keeps its address from being reused
+        WzNextGlyphState next;
+        WzNextGlyphState mainTextNext;
+    };
+    static constexpr size_t kShownStrings = 4096;
+    std::unordered_map<std::string, ShownStringCopy> shownStrings_;
+    bool stringInHand_ = false;  // a string not folded whole is being shown
+    StringStart stringStart_;
+    long stringsFoldedWhole_ = 0;
 
     std::mutex scannerMutex_;
     XPDFScanner *scanner_;            // the scan in hand, else null

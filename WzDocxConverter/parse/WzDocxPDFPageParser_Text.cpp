@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "GfxFont.h"
@@ -125,8 +126,10 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanText(XPDFScanner *, XPDFGfx
     }
     glyphInHand_ = {true, t, info, glyph && glyph->isBlank(), size.width};
     if (currentPage->isTextBoxWriting) {
+        overprints_.spoilString();
         usingDocxTextBox(glyph, offset);
     } else if (currentPage->isTextPathWriting) {
+        overprints_.spoilString();
         usingDocxTextPath(glyph, offset);
     } else {
         usingDocxMainText(glyph, offset);
@@ -170,9 +173,11 @@ void WzDocxPDFPageParser::usingDocxMainText(WzString *glyph, WzSize offset)
     WzPDFCTMInfo info = placed ? glyphInHand_.info : WzPDFTransformGetFontCTMInfo(t, m.size, m.ascent, m.descent);
     switch (WzDocxPageEvents::RouteForGlyph(info.flip, info.rotation)) {
     case WzDocxGlyphRoute_TextBox:
+        overprints_.spoilString();
         newDocxTextBox(glyph, offset);
         return;
     case WzDocxGlyphRoute_TextPath:
+        overprints_.spoilString();
         newDocxTextPath(glyph, offset);
         return;
     case WzDocxGlyphRoute_MainText:
@@ -237,6 +242,133 @@ void WzDocxPDFPageParser::usingDocxMainText(WzString *glyph, WzSize offset)
     run->release();
 }
 
+
+namespace {
+
+template <typename T>
+void appendBits(std::string &key, const T &value)
+{
+    key.append(reinterpret_cast<const char *>(&value), sizeof value);
+}
+
+void appendName(std::string &key, const std::optional<std::string> &name)
+{
+    // Length first, so that no two pairs of names give the same key.
+    appendBits(key, name ? name->size() : SIZE_MAX);
+    if (name) {
+        key.append(*name);
+    }
+}
+
+}  // namespace
+
+WzDocxPDFPageParser::StringStart WzDocxPDFPageParser::_stringStart(XPDFGfxState *s, const char *bytes,
+                                                                   size_t length) const
+{
+    GfxState *gs = s->state();
+    const XPDFFont *font = _currentFont();
+    return {bytes, length, gs->getLineX(), gs->getLineY(), isBeforeFirstGlyph, font ? font->keptBlankSpaceWidth() : 0};
+}
+
+std::string WzDocxPDFPageParser::_shownStringKey(XPDFGfxState *s, const StringStart &start) const
+{
+    GfxState *gs = s->state();
+    const XPDFStateExtension &extension = s->extension();
+    std::string key;
+    key.reserve(start.length + 320);
+    appendBits(key, start.length);
+    key.append(start.bytes, start.length);
+    // The font by its address (the caller holds it while the key is kept)
+    // and its record's names and flags, which font matching may change.
+    appendBits(key, gs->getFont().get());
+    const XPDFFont *font = _currentFont();
+    appendBits(key, font);
+    if (font) {
+        appendName(key, font->getName());
+        appendName(key, font->getNameReplace());
+        appendBits(key, font->flags());
+        // Blanks seen in the text narrow it: a string that narrowed it is
+        // never shown again under the width it started with.
+        appendBits(key, start.blankWidth);
+    }
+    // The text state, the line the glyphs move along, the matrices and
+    // what the glyphs are painted with.
+    for (const double value : {gs->getFontSize(), start.lineX, start.lineY, gs->getCharSpace(), gs->getWordSpace(),
+                               gs->getHorizScaling(), gs->getRise(), gs->getLineWidth(), gs->getFillOpacity()}) {
+        appendBits(key, value);
+    }
+    const double *tm = gs->getTextMat();
+    const double *ctm = gs->getCTM();
+    for (int i = 0; i < 6; ++i) {
+        appendBits(key, tm[i]);
+        appendBits(key, ctm[i]);
+    }
+    int rgb16[3];
+    _fillRGB16(rgb16);
+    for (const int value : {gs->getRender(), rgb16[0], rgb16[1], rgb16[2],
+                            WzDocxPageEvents::ClippingPathCount(extension), extension.scanRenderMode,
+                            int(extension.discardFlag), int(extension.inAnnotation), extension.annotationIndex,
+                            int(start.beforeFirstGlyph)}) {
+        appendBits(key, value);
+    }
+    appendBits(key, currentPage ? currentPage->language : nullptr);
+    return key;
+}
+
+bool WzDocxPDFPageParser::XPDFScannerDelegate_willScanString(XPDFScanner *, XPDFGfxState *s, const char *bytes,
+                                                             size_t length)
+{
+    stringInHand_ = false;
+    if (!foldsWholeStrings || cancelled || !s || !bytes || !currentPage || currentPage->isTextBoxWriting ||
+        currentPage->isTextPathWriting || !overprints_.folding()) {
+        return false;
+    }
+    state = s;
+    const StringStart start = _stringStart(s, bytes, length);
+    // Strings kept from before the last run appended can fold no more.
+    if (!shownStrings_.empty() && !overprints_.repeats(shownStrings_.begin()->second.shown)) {
+        shownStrings_.clear();
+    }
+    // Keyed only while strings are kept: a page whose glyphs fold nothing
+    // pays for no key.
+    if (!shownStrings_.empty()) {
+        const auto found = shownStrings_.find(_shownStringKey(s, start));
+        if (found != shownStrings_.end() && overprints_.repeats(found->second.shown)) {
+            const XPDFStateExtension &extension = s->extension();
+            overprints_.repeat(found->second.shown, &currentPage->nextPDFScanIndex, extension.textObjectCount,
+                               extension.textShowCount);
+            nextGlyph = found->second.next;
+            mainTextNextGlyph = found->second.mainTextNext;
+            ++stringsFoldedWhole_;
+            return true;
+        }
+    }
+    stringInHand_ = true;
+    stringStart_ = start;
+    overprints_.openString();
+    return false;
+}
+
+void WzDocxPDFPageParser::XPDFScannerDelegate_didScanString(XPDFScanner *, XPDFGfxState *s)
+{
+    if (!stringInHand_) {
+        return;
+    }
+    stringInHand_ = false;
+    WzDocxOverprintCopies::ShownString shown;
+    // A cancel drops the glyphs after it: what the string did is not whole.
+    if (!overprints_.closeString(&shown) || cancelled || !s || !currentPage) {
+        return;
+    }
+    state = s;
+    if (!shownStrings_.empty() && !overprints_.repeats(shownStrings_.begin()->second.shown)) {
+        shownStrings_.clear();
+    }
+    if (shownStrings_.size() < kShownStrings) {
+        shownStrings_[_shownStringKey(s, stringStart_)] = {std::move(shown), s->state()->getFont(), nextGlyph,
+                                                           mainTextNextGlyph};
+    }
+}
 
 WzPDFCTMInfo WzDocxPDFPageParser::_fontBox(const WzTransform &t, float fontSize, float ascent, float descent)
 {

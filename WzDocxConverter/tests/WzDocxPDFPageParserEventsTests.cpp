@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <iterator>
 #include <memory>
+#include <random>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -727,6 +729,145 @@ TEST_F(WzDocxPDFPageParserEventsTest, CopiesOverThemselvesAreFoldedOnPagesOfText
     EXPECT_EQ(textRun(folded.get(), 0)->pdfScanIndex, 6);
     EXPECT_EQ(textRun(folded.get(), 2)->pdfScanIndex, 8);
     EXPECT_EQ(textOfRuns(folded.get()), "ABC");
+}
+
+// Everything a text run carries, numbers bit for bit.
+std::string describeRun(WzDocxRunText* run) {
+    std::ostringstream out;
+    out << std::hexfloat;
+    out << (run->text ? run->text->UTF8String() : "-") << '|' << (run->language ? run->language->UTF8String() : "-")
+        << '|' << run->pdfScanIndex << ' ' << run->textScanIndex << ' ' << run->textObjectIndex << ' '
+        << run->ShowTextIndex << ' ' << run->secondScanIndex << ' ' << run->pdfScanIndexCount << ' '
+        << run->textScanIndexCount << " x" << run->copiesDrawn << '|';
+    const WzPDFCTMInfo& i = run->ctmInfo;
+    out << i.flip << ' ' << i.rotation << ' ' << i.xLeft << ' ' << i.xRight << ' ' << i.yLeft << ' ' << i.yRight << ' '
+        << i.frame.origin.x << ' ' << i.frame.origin.y << ' ' << i.frame.size.width << ' ' << i.frame.size.height << ' '
+        << i.nextTopLeft.x << ' ' << i.nextTopLeft.y << ' ' << i.bottomLeft.x << ' ' << i.bottomLeft.y << ' '
+        << i.fontSize.width << ' ' << i.fontSize.height;
+    for (int k = 0; k < 5; ++k) out << ' ' << i.outlineX[k] << ' ' << i.outlineY[k];
+    out << '|' << run->spaceWidth << ' ' << run->standardSpaceWidth << ' ' << run->textWidth << ' '
+        << run->insideSpacing << ' ' << run->textSpacing << '|';
+    const WzDocx_RPr& r = run->rProperty;
+    out << r.fontName.c_str() << ' ' << r.ascii.c_str() << ' ' << r.replaceFonts[0].c_str() << ' ' << r.bold
+        << r.italic << r.allCaps << r.vanish << r.highlight << ' ' << r.sz << ' ' << r.color.red << ' '
+        << r.color.green << ' ' << r.color.blue << ' ' << r.color.alpha << ' ' << r.spacing << ' ' << r.scale << '|';
+    out << run->isDiscarded << run->isAnnotation << ' ' << run->pdfAnnotionIndex << ' ' << run->isShading
+        << run->startsWithBlank << run->endsWithBlank << run->blankBehind;
+    return out.str();
+}
+
+// A string shown again in the very state of one whose glyphs all went into
+// folds is folded as a whole, without its glyphs: the runs of the page, in
+// order, with their places, indexes and copies, are those of every glyph
+// placed and folded on its own, on random pages of strings drawn over
+// themselves among changes of colour, spacing, font, place, clip, render
+// mode and opacity, rotated glyphs, long strings partly off the page, runs
+// of strings without a move, ActualText spans, paths and white covers.
+TEST_F(WzDocxPDFPageParserEventsTest, StringsFoldedWholeMakeTheRunsOfTheirGlyphsFoldedOneByOne) {
+    std::mt19937 random(58);
+    auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    const char* shows[] = {
+        "(Hello) Tj", "(lll) Tj", "(....) Tj", "(a b) Tj", "( iiii ) Tj", "(AB) Tj (CD) Tj", "(ab) Tj (ab) Tj", "[(Ke) -120 (rn) 40 (ed)] TJ",
+        "(The same line of ordinary words, longer than thirty-two bytes) Tj",
+        "(A line of words that runs on far past the right edge of the page, and further on still) Tj",
+        "/Span << /ActualText (xy) >> BDC (ab) Tj EMC", "(one) Tj T* (two) '",
+    };
+    const char* fonts[] = {"/F1 10 Tf", "/F1 10 Tf", "/F1 10 Tf", "/F2 10 Tf", "/F1 6 Tf", "/T3 10 Tf"};
+    const char* places[] = {"72 700 Td", "72 700 Td", "300 500 Td", "72.3 700 Td", "560 400 Td", "0 1 -1 0 300 300 Tm",
+                            "700 700 Td", "1 0 0.3 1 72 600 Tm"};
+    // Said once before a draw's text object: most leave the state alone.
+    const char* changes[] = {"", "", "", "", "", "1 0 0 rg", "0 g", "0.5 Tc", "0 Tc", "3 Tw", "0 Tw", "80 Tz",
+                             "100 Tz", "2 Tr 1 w", "0 Tr", "3 Tr", "/Ca05 gs", "/Ca005 gs", "12 TL", "1 Ts", "0 Ts"};
+    const char* extras[] = {"0 G 1 w 50 50 m 300 50 l S", "1 g 60 620 200 120 re f 0 g", "0.99 g 500 20 20 20 re f 0 g",
+                            "q 20 0 0 20 400 100 cm /Im1 Do Q"};
+    std::vector<PageSpec> pages;
+    for (int p = 0; p < 48; ++p) {
+        std::vector<std::string> draws;
+        const size_t kinds = 1 + pick(4);
+        for (size_t d = 0; d < kinds; ++d) {
+            std::string draw = std::string("BT ") + fonts[pick(std::size(fonts))] + " " +
+                               places[pick(std::size(places))] + " " + shows[pick(std::size(shows))] + " ET";
+            if (pick(6) == 0) draw = "q 0 0 300 792 re W n " + draw + " Q";
+            draws.push_back(draw);
+        }
+        std::string content;
+        const size_t rounds = 2 + pick(6);
+        for (size_t r = 0; r < rounds; ++r) {
+            for (const std::string& draw : draws) {
+                if (pick(4) == 0) content += std::string(changes[pick(std::size(changes))]) + "\n";
+                if (pick(40) == 0) content += std::string(extras[pick(std::size(extras))]) + "\n";
+                content += draw + "\n";
+            }
+        }
+        pages.push_back({content});
+    }
+    open(pages);
+    long foldedWhole = 0;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        for (const bool isTXT : {false, true}) {
+            std::vector<std::string> runs[2];
+            int boxGlyphs[2] = {0, 0}, pathGlyphs[2] = {0, 0}, scanIndexes[2] = {0, 0};
+            for (int whole = 0; whole < 2; ++whole) {
+                auto parser = std::make_unique<RecordingParser>(package.get());
+                parser->foldsWholeStrings = whole == 1;
+                parser->options = &options;
+                Page* page = pdfDocument->getPage(int(p) + 1);
+                parser->setUpCurrentPageInfo(page, 0);
+                parser->isTXT = isTXT;
+                parser->reDoContentPDFParser(page, int(p) + 1, true, true, isTXT);
+                WzArray* texts = parser->currentPage->runTextArray;
+                for (int r = 0; r < texts->count; ++r) runs[whole].push_back(describeRun(textRun(parser.get(), r)));
+                boxGlyphs[whole] = parser->boxGlyphs;
+                pathGlyphs[whole] = parser->pathGlyphs;
+                scanIndexes[whole] = parser->currentPage->nextPDFScanIndex;
+                if (whole) foldedWhole += parser->stringsFoldedWhole();
+                else EXPECT_EQ(parser->stringsFoldedWhole(), 0);
+            }
+            SCOPED_TRACE("page " + std::to_string(p + 1) + (isTXT ? " as text" : "") + ":\n" + pages[p].content);
+            ASSERT_EQ(runs[1].size(), runs[0].size());
+            for (size_t r = 0; r < runs[0].size(); ++r) ASSERT_EQ(runs[1][r], runs[0][r]) << "run " << r;
+            EXPECT_EQ(boxGlyphs[1], boxGlyphs[0]);
+            EXPECT_EQ(pathGlyphs[1], pathGlyphs[0]);
+            EXPECT_EQ(scanIndexes[1], scanIndexes[0]);
+        }
+    }
+    // The pages do fold strings whole, and not only a few.
+    EXPECT_GT(foldedWhole, 60);
+}
+
+// Which strings are folded whole: a string shown again once its copy
+// before went into folds glyph for glyph, while nothing but copies is
+// appended; anything that could make a glyph of it do otherwise puts it
+// through its glyphs again.
+TEST_F(WzDocxPDFPageParserEventsTest, AStringIsFoldedWholeOnlyInTheStateItWasFoldedIn) {
+    const std::string abc = "BT /F1 12 Tf 100 400 Td (ABC) Tj ET\n";
+    const std::string xyz = "BT /F1 12 Tf 100 300 Td (XYZ) Tj ET\n";
+    const struct {
+        const char* what;
+        std::string content;
+        long whole;
+        int runs;
+    } cases[] = {
+        {"twice", abc + abc, 0, 3},
+        {"three times", abc + abc + abc, 1, 3},
+        {"five times", abc + abc + abc + abc + abc, 3, 3},
+        {"two strings in turn", abc + xyz + abc + xyz + abc + xyz + abc + xyz, 4, 6},
+        {"another colour at the last", abc + abc + abc + "1 0 0 rg " + abc, 1, 6},
+        // The first glyph stands where it stood and folds.
+        {"another spacing at the last", abc + abc + abc + "1 Tc " + abc, 1, 5},
+        {"a new glyph between", abc + abc + xyz + abc + abc, 1, 6},
+        // A path puts every copy back.
+        {"a path between", abc + abc + abc + "0 G 50 50 m 300 50 l S " + abc + abc, 1, 15},
+        {"a white cover over nothing between", abc + abc + "0.99 g 500 20 20 20 re f 0 g " + abc + abc, 2, 3},
+        {"in a Type 3 font", "BT /T3 12 Tf 100 400 Td (aaa) Tj ET BT /T3 12 Tf 100 400 Td (aaa) Tj ET "
+                             "BT /T3 12 Tf 100 400 Td (aaa) Tj ET", 0, 3},
+    };
+    openCasePages(cases);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        auto parser = scan(int(i) + 1);
+        EXPECT_EQ(parser->stringsFoldedWhole(), cases[i].whole) << cases[i].what;
+        EXPECT_EQ(parser->currentPage->runTextArray->count, cases[i].runs) << cases[i].what;
+    }
 }
 
 // A page takes its first paths up to the bound (as runs or as white covers);

@@ -61,6 +61,10 @@ public:
     void xpdf_callBack_didScanText(XPDFGfxState *state, unsigned int *unicodes, int count, double dx, double dy) override;
     // The delegate's answer (XPDFScannerDelegate_keptTextLine).
     bool xpdf_callBack_keptTextLine(XPDFGfxState *state, double *from, double *to) override;
+    // The delegate's answer (XPDFScannerDelegate_willScanString), and the
+    // end of the string.
+    bool xpdf_callBack_willShowText(XPDFGfxState *state, const char *bytes, int length) override;
+    void xpdf_callBack_didShowText(XPDFGfxState *state) override;
     // Reported unless every painting it does is in a non-marking colour
     // space (Separation or DeviceN with all colorants None), its painted
     // opacities are all below 0.01 or it has no subpath; skipGraphics does

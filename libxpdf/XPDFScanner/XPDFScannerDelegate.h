@@ -29,6 +29,8 @@
 // Delegates are never deleted through this interface (the destructor is
 // protected and not virtual); the scanner does not retain its delegate.
 
+#include <cstddef>
+
 #include "WzGeometry.h"
 
 class GfxShading;
@@ -52,6 +54,14 @@ public:
     // glyph may be kept (see XPDFScannerBase::xpdf_callBack_keptTextLine);
     // false for no bound.
     virtual bool XPDFScannerDelegate_keptTextLine(XPDFScanner *, XPDFGfxState *, double *, double *) { return false; }
+    // Before the glyphs of a string shown in a font without glyph
+    // procedures, filled with no pattern (`bytes`: its codes, valid until
+    // didScanString): true when the delegate takes the string as a whole,
+    // as a copy of what the same string shown before in the same state
+    // made; its glyph events are then not raised.  didScanString follows
+    // the string either way.
+    virtual bool XPDFScannerDelegate_willScanString(XPDFScanner *, XPDFGfxState *, const char *, size_t) { return false; }
+    virtual void XPDFScannerDelegate_didScanString(XPDFScanner *, XPDFGfxState *) { }
     // 2: once per image XObject or inline image drawn, after its export.
     virtual void XPDFScannerDelegate_didScanImage(XPDFScanner *, XPDFGfxState *, XPDFXObjectImage *) { }
     // 3: never raised.

@@ -47,3 +47,16 @@ bool XPDFScanner::xpdf_callBack_keptTextLine(XPDFGfxState *state, double *from, 
 {
     return delegate && state && delegate->XPDFScannerDelegate_keptTextLine(this, state, from, to);
 }
+
+bool XPDFScanner::xpdf_callBack_willShowText(XPDFGfxState *state, const char *bytes, int length)
+{
+    return delegate && state && bytes && length >= 0 &&
+           delegate->XPDFScannerDelegate_willScanString(this, state, bytes, static_cast<size_t>(length));
+}
+
+void XPDFScanner::xpdf_callBack_didShowText(XPDFGfxState *state)
+{
+    if (delegate && state) {
+        delegate->XPDFScannerDelegate_didScanString(this, state);
+    }
+}

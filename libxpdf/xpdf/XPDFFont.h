@@ -101,6 +101,8 @@ public:
     // Given a blank width measured in the text: an observed width above 1e-5
     // that is smaller than the kept one replaces it.  Returns the kept width.
     double getBlankSpaceWidth(double observed);
+    // The width kept now, as it stands (unset until first asked).
+    double keptBlankSpaceWidth() const { return blankSpaceWidth_; }
 
     // The predefined base encoding of a simple font (XPDFPredefinedEncoding),
     // 0 when none.

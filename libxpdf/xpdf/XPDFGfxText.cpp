@@ -194,10 +194,15 @@ void XPDFGfx::doShowText(const GooString* str)
     Unicode text[kUnicodeRoom] = {};
     const char* p = str->c_str();
     int length = str->getLength();
-    double keptFrom = 0, keptTo = 0;
-    const bool lineBounded =
-        length >= kKeptTextLineLength && scanner_ && scanner_->xpdf_callBack_keptTextLine(state_.get(), &keptFrom, &keptTo);
     const bool type3 = font->getType() == fontType3;
+    // A string the scanner takes as a whole reports no glyph: its glyphs
+    // are walked for the line position and the count of glyphs with text
+    // alone.
+    const bool asksWhole = scanner_ && !type3 && !patternFill;
+    const bool whole = asksWhole && scanner_->xpdf_callBack_willShowText(state_.get(), p, length);
+    double keptFrom = 0, keptTo = 0;
+    const bool lineBounded = !whole && length >= kKeptTextLineLength && scanner_ &&
+                             scanner_->xpdf_callBack_keptTextLine(state_.get(), &keptFrom, &keptTo);
     bool textCounted = false;  // a glyph of this string carried text
     while (length > 0) {
         CharCode code = 0;
@@ -207,12 +212,13 @@ void XPDFGfx::doShowText(const GooString* str)
         const int n = font->getNextChar(p, length, &code, &u, &uLen, &dx, &dy, &ox, &oy);
         if (n <= 0 || n > length) break;  // a font that does not move on would loop forever
 
-        // A glyph the scanner would drop is not reported.  Its text then
+        // A glyph the scanner would drop, or took with its whole string, is
+        // not reported.  Its text then
         // matters only to a Type 3 glyph's drawing and to the count of
         // glyphs that carried text, which an ActualText span only compares
         // with the count at its start: once a glyph of the string has
         // counted, no span can start or end before the string does.
-        const bool reported = !lineBounded || !outsideKeptLine(s->getLineX(), keptFrom, keptTo);
+        const bool reported = !whole && (!lineBounded || !outsideKeptLine(s->getLineX(), keptFrom, keptTo));
         if (reported || type3 || !textCounted) {
             int count = 0;
             if (record) {
@@ -244,6 +250,8 @@ void XPDFGfx::doShowText(const GooString* str)
         p += n;
         length -= n;
     }
+
+    if (asksWhole) scanner_->xpdf_callBack_didShowText(state_.get());
 
     if (patternFill) {
         const double dx = std::max(std::fabs(tm[2] * fontSize), std::fabs(tm[0] * fontSize));

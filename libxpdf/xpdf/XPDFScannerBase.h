@@ -45,6 +45,19 @@ public:
         (void)state, (void)from, (void)to;
         return false;
     }
+    // Before the glyphs of a string shown in a font that draws no glyph
+    // procedures and filled with no pattern (`bytes`: the string's codes,
+    // valid until xpdf_callBack_didShowText): true when the scanner takes
+    // the string as a whole, as what it made of the same string shown
+    // before in the same state; its glyphs are then not reported (the line
+    // position still moves past them).  Either way xpdf_callBack_didShowText
+    // follows the string.
+    virtual bool xpdf_callBack_willShowText(XPDFGfxState *state, const char *bytes, int length)
+    {
+        (void)state, (void)bytes, (void)length;
+        return false;
+    }
+    virtual void xpdf_callBack_didShowText(XPDFGfxState *state) { (void)state; }
     // The current path was painted.
     virtual void xpdf_callBack_didScanPath(XPDFGfxState *state, bool stroke, bool fill, bool eoFill) = 0;
     // The current path was painted with a pattern colour space.

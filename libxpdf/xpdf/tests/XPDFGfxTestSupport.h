@@ -142,6 +142,18 @@ public:
         return keepsLine;
     }
 
+    // Strings asked about before their glyphs (their codes), taken whole
+    // when `takesWholeStrings`, and strings ended.
+    bool takesWholeStrings = false;
+    std::vector<std::string> stringsAsked;
+    int stringsEnded = 0;
+    bool xpdf_callBack_willShowText(XPDFGfxState*, const char* bytes, int length) override
+    {
+        stringsAsked.emplace_back(bytes, static_cast<size_t>(length));
+        return takesWholeStrings;
+    }
+    void xpdf_callBack_didShowText(XPDFGfxState*) override { ++stringsEnded; }
+
     std::vector<std::string> cuts;  // why content was cut short, as said
     void xpdf_callBack_didCutContent(const char* why) override { cuts.push_back(why); }
 

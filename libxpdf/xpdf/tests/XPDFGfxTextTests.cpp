@@ -241,6 +241,53 @@ TEST(XPDFGfxText, GlyphsOutsideTheKeptLineAreNotReported)
     EXPECT_EQ(texts, 40);
 }
 
+// A string the scanner takes whole reports none of its glyphs yet moves
+// the line past them; it is asked about once, before any glyph and before
+// the kept line, and ended once.  Type 3 and pattern-filled strings are
+// never asked (their glyphs draw, or a pattern fills a box around them).
+TEST(XPDFGfxText, AStringTakenWholeReportsNoGlyphButMovesTheLine)
+{
+    const std::string forty(40, 'A');
+    struct Case {
+        const char* name;
+        std::string content;
+        bool takes;
+        std::vector<std::string> asked;
+        int texts;
+        double end;
+    };
+    const Case cases[] = {
+        {"glyph by glyph", "1 Tc (AB) Tj", false, {"AB"}, 2, 13},
+        {"taken whole", "1 Tc (AB) Tj", true, {"AB"}, 0, 13},
+        {"word spacing", "2 Tw (A B) Tj", true, {"A B"}, 0, 13},
+        {"each string of an array", "[(A) -500 (B)] TJ", true, {"A", "B"}, 0, 16},
+        {"a long string asks for no kept line", "(" + forty + ") Tj", true, {forty}, 0, 200},
+        {"a pattern fill", "/Pattern cs /P1 scn (AB) Tj", true, {}, 2, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageRun page("BT /F1 10 Tf " + c.content + " ET", kFontResources, fontObjects());
+        page.scanner.takesWholeStrings = c.takes;
+        page.scanner.keepsLine = true;
+        page.scanner.keptFrom = -1e9;
+        page.scanner.keptTo = 1e9;
+        page.run();
+        int texts = 0;
+        for (const xpdftest::ScanEvent& e : page.scanner.events) texts += e.kind == "text" ? 1 : 0;
+        EXPECT_EQ(page.scanner.stringsAsked, c.asked);
+        EXPECT_EQ(page.scanner.stringsEnded, static_cast<int>(c.asked.size()));
+        EXPECT_EQ(texts, c.texts);
+        EXPECT_DOUBLE_EQ(page.state()->getLineX(), c.end);
+        EXPECT_EQ(page.scanner.keptLineAsked, c.takes || c.content.size() < 40 ? 0 : 1);
+    }
+    PageRun page("BT /T 10 Tf (\\001A) Tj ET", "<< /Font << /T 1 0 R >> >>", type3Objects());
+    page.scanner.takesWholeStrings = true;
+    page.run();
+    EXPECT_TRUE(page.scanner.stringsAsked.empty());
+    EXPECT_EQ(page.scanner.stringsEnded, 0);
+    EXPECT_EQ(page.scanner.kinds(), (std::vector<std::string>{"font", "text", "path", "font", "text", "text"}));
+}
+
 TEST(XPDFGfxText, Type3GlyphsWithoutTextAreDrawnByTheirProcedures)
 {
     struct Case {
