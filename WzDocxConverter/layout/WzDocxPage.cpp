@@ -174,6 +174,7 @@ int WzDocxPage::autoRotationOfPDFPage()
 
 void WzDocxPage::processPDFPage(bool isTXT)
 {
+    isWritingText = isTXT;
     _removeHiddenDrawings();
     updateAllPDFScanIndex();
     const WzPDFOptions* options = WzDocxManager::SharedInstance()->options;

@@ -216,6 +216,7 @@ public:
     bool isDocumentLastPage;
     bool isPageBreakWritten;
     bool exactLineDropsSettled = false;  // the sections' words moved to their base lines once
+    bool isWritingText = false;          // the page goes to plain text, not to a document
 
     // ----- The text box or text path the parser is collecting ----------------
     // (WzDocxPage_TextBoxCache.cpp).  Each paragraph of a text box is one of

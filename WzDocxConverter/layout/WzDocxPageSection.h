@@ -10,6 +10,8 @@
 #define WZ_DOCX_PAGE_SECTION_H
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "WzDocxObject.h"
 #include "WzDocxPropertyRecords.h"
@@ -243,6 +245,8 @@ private:
     // A paragraph to take properties from where the section has none: the
     // default paragraph and run properties with the section's property.
     WzDocxParagraph* _newDefaultParagraph();
+    WzDocxParagraph* _floatTableHolder(WzDocxParagraph* anchor,
+                                       std::vector<std::pair<WzDocxParagraph*, WzDocxParagraph*>>& holders);
     // Appends a break paragraph taking its properties from `from` (the
     // default paragraph when null): write flag set, type continuous, or a
     // new page when `pageBreakTest` passes; `oneColumn` writes one column.

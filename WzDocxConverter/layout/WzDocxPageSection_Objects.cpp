@@ -5,6 +5,7 @@
 // that float, anchored to a paragraph.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "WzArray.h"
@@ -276,6 +277,7 @@ void WzDocxPageSection::createXMLObjects() {
 
     // Floating tables.  A table with no paragraph to anchor it gets a blank
     // paragraph of its own at the head of the section, so it is not lost.
+    std::vector<std::pair<WzDocxParagraph*, WzDocxParagraph*>> holders;
     for (int64_t t = 0; t < tablesLeft->count; ++t) {
         WzDocxTable* table = tableAt(tablesLeft, t);
         table->changeXMLPropertyTextWrappingToFloatTextBox();
@@ -286,9 +288,49 @@ void WzDocxPageSection::createXMLObjects() {
             xmlObjectArray->insertObjectAtIndex(0, anchor);
             anchor->release();
         }
+        WzDocxParagraph* holder = _floatTableHolder(anchor, holders);
+        if (holder != nullptr) {
+            table->isPlacedOnPage = true;
+            anchor = holder;
+        }
         anchor->insertFloatTable(table);
     }
     tablesLeft->release();
+}
+
+WzDocxParagraph* WzDocxPageSection::_floatTableHolder(
+    WzDocxParagraph* anchor, std::vector<std::pair<WzDocxParagraph*, WzDocxParagraph*>>& holders) {
+    // A word processor lays out the paragraph after the one holding a box
+    // with a table without its indents, at its column's left edge (a
+    // legend's lines beside a table went to the margin, a caption and the
+    // paragraph under it lost their indent), and the holding paragraph as
+    // well when it has text. So the box goes into an empty paragraph of no
+    // height after its anchor, and another such paragraph follows, where
+    // nothing can move; the box stands at the page's coordinates, as the
+    // holder has no line of its own to measure from. The tables of one
+    // anchor share its holder, in their order. Plain text keeps the table
+    // in its anchor.
+    for (const auto& pair : holders)
+        if (pair.first == anchor) return pair.second;
+    const int64_t at = xmlObjectArray->indexOfObject(anchor);
+    if (at < 0 || anchor->sectProperty.visible || page == nullptr || page->isWritingText) return nullptr;
+    WzDocxParagraph* holder = _newDefaultParagraph();
+    holder->pProperty.spacing.before = 0;
+    holder->pProperty.spacing.after = 0;
+    holder->pProperty.spacing.line = kBreakParagraphLine;
+    std::snprintf(holder->pProperty.spacing.lineRule, sizeof holder->pProperty.spacing.lineRule, "%s", "exact");
+    holder->rProperty.sz = kBreakParagraphFontSize;
+    holder->columnFrame = anchor->columnFrame;
+    holder->contentFrame = {{anchor->contentFrame.origin.x, bottomOf(anchor->contentFrame)},
+                            {anchor->contentFrame.size.width, 0}};
+    xmlObjectArray->insertObjectAtIndex(at + 1, holder);
+    holder->release();
+    WzDocxProperty* after =
+        WzDocxProperty::NewWrite1BlankParagraphWithProperty(holder->pProperty, holder->rProperty, holder->sectProperty);
+    xmlObjectArray->insertObjectAtIndex(at + 2, after);
+    after->release();
+    holders.emplace_back(anchor, holder);
+    return holder;
 }
 
 WzArray* WzDocxPageSection::FindBlankParagraphArray(WzRect area, WzArray* tables) {

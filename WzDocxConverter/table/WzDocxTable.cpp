@@ -409,6 +409,7 @@ WzDocxTable::WzDocxTable(WzRect bounds)
       minTextPDFScanIndex(0),
       maxTextPDFScanIndex(0),
       isFloatTextBox(false),
+      isPlacedOnPage(false),
       spaceBefore(0),
       spaceAfter(0),
       isWhiteBackground(true),
@@ -457,6 +458,7 @@ WzDocxTable* WzDocxTable::copy() {
     table->minTextPDFScanIndex = minTextPDFScanIndex;
     table->maxTextPDFScanIndex = maxTextPDFScanIndex;
     table->isFloatTextBox = isFloatTextBox;
+    table->isPlacedOnPage = isPlacedOnPage;
     table->spaceBefore = spaceBefore;
     table->spaceAfter = spaceAfter;
     table->isWhiteBackground = isWhiteBackground;
@@ -835,7 +837,7 @@ void WzDocxTable::writeTextBoxStartWithXMLWriter(WzXMLFileWriter* writer) {
     append(style, "z-index:%d;", zIndex);
     append(style, "mso-position-horizontal-relative:%s;", "page");
     double top = 0;
-    if (anchorTop(&top)) {
+    if (!isPlacedOnPage && anchorTop(&top)) {
         append(style, "margin-top:%0.2fpt;", number(y - top));
         append(style, "mso-position-vertical-relative:%s;", "paragraph");
     } else {

@@ -90,6 +90,7 @@ public:
     WzDocxTextBoxInfo* pictInfo;  // owned; none until converted
     int minTextPDFScanIndex, maxTextPDFScanIndex;
     bool isFloatTextBox;
+    bool isPlacedOnPage;  // the floating box stands at the page's coordinates, not its paragraph's
     float spaceBefore;  // blank space kept above it in the flow
     float spaceAfter;   // blank space kept below it in the flow
     bool isWhiteBackground;

@@ -345,6 +345,68 @@ TEST_F(TableConversionTest, TableReachingIntoTheColumnsAboveStaysInTheFlowBelow)
     EXPECT_EQ(countOf(xml, "<w:txbxContent>"), 0u) << xml;
 }
 
+// Appends `count` lines of 9-point text 11 points apart from (x, y) down,
+// each `text` and its number.
+static void appendLines(std::string& content, float x, float y, int count, const char* text) {
+    char part[200];
+    for (int line = 0; line < count; ++line) {
+        std::snprintf(part, sizeof part, "BT /F1 9 Tf %.1f %.1f Td (%s %d.) Tj ET ", x, y - 11.0f * line, text, line);
+        content += part;
+    }
+}
+
+// The paragraph holding a floating table's box, and the paragraph after
+// it, must show no text: a word processor lays out the paragraph after the
+// box's holder, and the holder itself, at its column's left edge without
+// their indents. A title across the page, then two columns: the left one
+// begins with a ruled table standing well above the right column's first
+// line (so it fits neither the band above the columns nor a column, and
+// floats), a caption under it and more text.
+TEST_F(TableConversionTest, FloatingTableBoxHasNoTextBesideIt) {
+    std::string content = "BT /F1 14 Tf 72 760 Td (A title across the whole page) Tj ET ";
+    char part[200];
+    const float top = 730, row = 18;
+    for (int r = 0; r <= 4; ++r) {
+        std::snprintf(part, sizeof part, "1 w 90 %.1f m 270 %.1f l S ", top - r * row, top - r * row);
+        content += part;
+    }
+    std::snprintf(part, sizeof part, "1 w 180 %.1f m 180 %.1f l S ", top, top - 4 * row);
+    content += part;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 2; ++c) {
+            std::snprintf(part, sizeof part, "BT /F1 9 Tf %d %.1f Td (r%dc%d) Tj ET ", 96 + 90 * c,
+                          top - r * row - 12, r, c);
+            content += part;
+        }
+    appendLines(content, 90, 640, 4, "Table 1. The caption under the table");
+    appendLines(content, 72, 580, 16, "Left column text after the caption");
+    appendLines(content, 320, 690, 24, "Right column text from its top, line");
+    ASSERT_TRUE(writeHelveticaPage(path("beside.pdf"), content));
+    XPDFDocument document(autoreleasedPath(path("beside.pdf")), autoreleasedPath(cmapSettingsPath()), nullptr,
+                          nullptr);
+    ASSERT_TRUE(document.isOpenSuccess());
+    const std::string xml = wordXML(&document, "beside.docx");
+    const size_t box = xml.find("<w:txbxContent>");
+    ASSERT_NE(box, std::string::npos) << "the table is expected to float here\n" << xml;
+    EXPECT_EQ(xml.find("<w:txbxContent>", box + 1), std::string::npos) << xml;
+    // The holder: from its start to the box, and from the box's end to its end.
+    const size_t start = xml.rfind("<w:p>", box);
+    const size_t boxEnd = xml.find("</w:pict>", box);
+    ASSERT_NE(start, std::string::npos);
+    ASSERT_NE(boxEnd, std::string::npos);
+    const size_t end = xml.find("</w:p>", boxEnd);
+    ASSERT_NE(end, std::string::npos);
+    const std::string holder = xml.substr(start, box - start) + xml.substr(boxEnd, end - boxEnd);
+    EXPECT_EQ(holder.find("<w:t"), std::string::npos) << holder;
+    const size_t next = xml.find("<w:p>", end);
+    ASSERT_NE(next, std::string::npos);
+    const std::string after = xml.substr(next, xml.find("</w:p>", next) - next);
+    EXPECT_EQ(after.find("<w:t"), std::string::npos) << after;
+    EXPECT_EQ(after.find("<w:pict>"), std::string::npos) << after;
+    EXPECT_NE(xml.find("r3c1"), std::string::npos);
+    EXPECT_NE(xml.find("The caption under the table 0."), std::string::npos);
+}
+
 // Two ruled tables one above the other, as LaTeX sets two tabulars in
 // paragraphs of their own: the facing rules, 1.4 apart, look like one
 // double rule and make one table; 4.5 apart they are two tables.
