@@ -37,10 +37,29 @@ void appendBytes(std::string& key, const WzString* text) {
     if (text != nullptr) key.append(text->UTF8String(), length);
 }
 
-// The key of a question, made in a buffer of the thread's that keeps its
-// capacity, so that asking again allocates nothing.
-std::string& keyBuffer() {
+// Writes `count` behind `at` and then the `count` bytes of `bytes` (none
+// when `count` is the largest length, which stands for no text); returns
+// the end.
+char* putCounted(char* at, const char* bytes, size_t count) {
+    std::memcpy(at, &count, sizeof count);
+    at += sizeof count;
+    if (count != SIZE_MAX && count > 0) {
+        std::memcpy(at, bytes, count);
+        at += count;
+    }
+    return at;
+}
+
+// The buffer of the thread's that the key of a question is made in: it
+// keeps its capacity, so that asking again allocates nothing.
+std::string& threadKeyBuffer() {
     thread_local std::string buffer;
+    return buffer;
+}
+
+// The buffer, emptied.
+std::string& keyBuffer() {
+    std::string& buffer = threadKeyBuffer();
     buffer.clear();
     return buffer;
 }
@@ -155,15 +174,47 @@ bool WzDocxFontMeasure::isMetricReplacement(WzString* fontName, WzString* replac
     });
 }
 
+namespace {
+
+// The key of a width: the weight, the size's bytes, the font name and the
+// text, each behind its length (the largest for none), written in one go:
+// layout asks for a width several times a glyph, nearly always one already
+// remembered.
+const std::string& widthKey(const char* name, size_t nameLength, float fontSize, bool isBold, const WzString* text) {
+    const size_t textLength = text == nullptr ? SIZE_MAX : static_cast<size_t>(text->byteLength());
+    const size_t nameBytes = nameLength == SIZE_MAX ? 0 : nameLength;
+    const size_t textBytes = textLength == SIZE_MAX ? 0 : textLength;
+    // Resized from the last key's length, every byte then written over.
+    std::string& key = threadKeyBuffer();
+    key.resize(1 + sizeof fontSize + 2 * sizeof(size_t) + nameBytes + textBytes);
+    char* at = &key[0];
+    *at++ = isBold ? 'b' : 'r';
+    std::memcpy(at, &fontSize, sizeof fontSize);
+    at += sizeof fontSize;
+    at = putCounted(at, name, nameLength);
+    putCounted(at, text == nullptr ? nullptr : text->UTF8String(), textLength);
+    return key;
+}
+
+}  // namespace
+
 float WzDocxFontMeasure::widthForString(WzString* fontName, float fontSize, bool isBold, WzString* text) {
-    std::string& key = keyBuffer();
-    key.push_back(isBold ? 'b' : 'r');
-    char size[sizeof(float)];
-    std::memcpy(size, &fontSize, sizeof size);
-    key.append(size, sizeof size);
-    appendBytes(key, fontName);
-    appendBytes(key, text);
+    const std::string& key =
+        fontName == nullptr
+            ? widthKey(nullptr, SIZE_MAX, fontSize, isBold, text)
+            : widthKey(fontName->UTF8String(), static_cast<size_t>(fontName->byteLength()), fontSize, isBold, text);
     return remembered(&Memory::widths, key, [&] { return readerWidth(fontName, fontSize, isBold, text); });
+}
+
+float WzDocxFontMeasure::widthForString(const char* fontName, float fontSize, bool isBold, WzString* text) {
+    const size_t length = fontName == nullptr ? SIZE_MAX : std::strlen(fontName);
+    const std::string& key = widthKey(fontName, length, fontSize, isBold, text);
+    return remembered(&Memory::widths, key, [&] {
+        WzString* name = fontName == nullptr ? nullptr : new WzString(static_cast<int64_t>(length), fontName);
+        const float width = readerWidth(name, fontSize, isBold, text);
+        if (name != nullptr) name->release();
+        return width;
+    });
 }
 
 void WzDocxFontMeasure::forget() {

@@ -20,6 +20,10 @@ public:
     // WzPDFFontUtilities::SystemFont_GetFontWidthForString, remembered by
     // (font name, size, bold, text).
     static float widthForString(WzString* fontName, float fontSize, bool isBold, WzString* text);
+    // The same for a font named by its text (a run-properties field), whose
+    // string is made only when the width is not remembered yet: the same
+    // answer as for a string of those bytes.
+    static float widthForString(const char* fontName, float fontSize, bool isBold, WzString* text);
 
     // Forgets every remembered answer.
     static void forget();

@@ -222,7 +222,8 @@ std::string replacementKey(const WzDocx_RPr& rPr) {
 
 // The width of `text` in the font `name` at `size`, bold when asked and
 // the face has a bold; 0 when it cannot be measured.
-float replacementWidth(WzString* name, float size, bool bold, WzString* text) {
+template <typename Name>
+float replacementWidth(Name name, float size, bool bold, WzString* text) {
     float width = WzDocxFontMeasure::widthForString(name, size, bold, text);
     if (!(width >= 0.1f)) width = WzDocxFontMeasure::widthForString(name, size, false, text);
     return width;
@@ -285,6 +286,12 @@ void WzDocxRunText::NoteWiderReplacements(WzArray* runs, InstalledFontMemo& memo
     if (runs == nullptr) return;
     // Per pair: the page's width and the replacement's, in points.
     std::map<std::string, std::pair<double, double>> widths;
+    // The sums of the last pair: a page's runs come mostly in one font, and
+    // a name field holds the one copy of its text, so the same two copies
+    // are the same pair (other copies of the same texts find it by key).
+    const char* lastFont = nullptr;
+    const char* lastReplacement = nullptr;
+    std::pair<double, double>* lastSum = nullptr;
     for (int64_t i = 0; i < runs->count; ++i) {
         WzDocxRunText* run = runAt(runs, i);
         if (run == nullptr || run->text == nullptr || run->text->byteLength() == 0) continue;
@@ -293,15 +300,18 @@ void WzDocxRunText::NoteWiderReplacements(WzArray* runs, InstalledFontMemo& memo
         if (!standardSizeOf(rPr.sz, &size)) continue;
         if (memo.name.isInstalled(rPr.ascii) || !memo.replacement.isInstalled(rPr.replaceFonts[0])) continue;
         if (!memo.metric.isMetric(rPr.ascii, rPr.replaceFonts[0])) {
-            WzString* replacement = newFontName(rPr.replaceFonts[0]);
-            const float width = replacementWidth(replacement, size, rPr.bold, run->text);
+            const float width = replacementWidth(rPr.replaceFonts[0].c_str(), size, rPr.bold, run->text);
             const float page = run->textWidth * (size / rPr.sz);
             if (usableWidth(width) && usableWidth(page)) {
-                std::pair<double, double>& sum = widths[replacementKey(rPr)];
-                sum.first += page;
-                sum.second += width;
+                if (lastSum == nullptr || lastFont != rPr.ascii.c_str() ||
+                    lastReplacement != rPr.replaceFonts[0].c_str()) {
+                    lastSum = &widths[replacementKey(rPr)];
+                    lastFont = rPr.ascii.c_str();
+                    lastReplacement = rPr.replaceFonts[0].c_str();
+                }
+                lastSum->first += page;
+                lastSum->second += width;
             }
-            replacement->release();
         }
     }
     for (const auto& entry : widths)
@@ -360,7 +370,8 @@ void WzDocxRunText::optimizePropertyAtStart(bool replaceFont, InstalledFontMemo&
             // (Times New Roman for Computer Modern) and is no wider keeps the
             // page's widths, which line and word analysis read.
             const bool metric = memo.metric.isMetric(rProperty.ascii, rProperty.replaceFonts[0]) ||
-                                memo.widerReplacements.count(replacementKey(rProperty)) > 0;
+                                (!memo.widerReplacements.empty() &&
+                                 memo.widerReplacements.count(replacementKey(rProperty)) > 0);
             // One that sets it narrower is spaced out to the page's widths
             // when written, so the reader wraps the lines where the page does.
             spacedToPageWidth = measurable && !metric;
@@ -429,9 +440,7 @@ bool WzDocxRunText::widthToPageSpacing(float* spacing) const {
     if (!spacedToPageWidth || rProperty.scrpit != 0 || text->length() == 0 || !usableWidth(textWidth)) return false;
     float size = 0;
     if (!standardSizeOf(rProperty.sz, &size)) return false;
-    WzString* name = newFontName(rProperty.ascii);
-    const float width = replacementWidth(name, size, rProperty.bold, text);
-    name->release();
+    const float width = replacementWidth(rProperty.ascii.c_str(), size, rProperty.bold, text);
     const float difference = textWidth - width;
     if (!usableWidth(width) || !(std::fabs(difference) <= 0.5f * textWidth)) return false;
     *spacing = difference;
@@ -441,11 +450,9 @@ bool WzDocxRunText::widthToPageSpacing(float* spacing) const {
 float WzDocxRunText::writtenHyphenWidth() const {
     float size = 0;
     if (!standardSizeOf(rProperty.sz, &size)) return 0;
-    WzString* name = newFontName(rProperty.ascii);
     WzString* hyphen = WzString::InitWithChars("-");
-    const float width = replacementWidth(name, size, rProperty.bold, hyphen);
+    const float width = replacementWidth(rProperty.ascii.c_str(), size, rProperty.bold, hyphen);
     hyphen->release();
-    name->release();
     return usableWidth(width) ? width : 0;
 }
 

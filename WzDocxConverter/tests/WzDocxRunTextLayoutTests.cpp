@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -419,6 +420,9 @@ TEST_F(FontReplacementTest, AnswersAreRememberedUntilTheFontListChanges) {
     EXPECT_EQ(WzDocxFontMeasure::rememberedCount(), 2u);
     EXPECT_EQ(WzDocxFontMeasure::widthForString(font, 12, false, WzString::withChars("Hello")), width);
     EXPECT_EQ(WzDocxFontMeasure::rememberedCount(), 2u);
+    // The name's text asks the same question as a string of it.
+    EXPECT_EQ(WzDocxFontMeasure::widthForString("Liberation Sans", 12, false, WzString::withChars("Hello")), width);
+    EXPECT_EQ(WzDocxFontMeasure::rememberedCount(), 2u);
     // The same text in another size, face or font is another question.
     WzDocxFontMeasure::widthForString(font, 12.5f, false, WzString::withChars("Hello"));
     WzDocxFontMeasure::widthForString(font, 12, true, WzString::withChars("Hello"));
@@ -471,11 +475,16 @@ TEST_F(RunTextLayoutTest, RememberedWidthsEqualWidthsMeasuredAlone) {
             SCOPED_TRACE(std::string(font) + " " + std::to_string(size) + (bold ? " bold " : " ") + text);
             const float expected = widthMeasuredAlone(font, size, bold, text);
             WzString* name = WzString::withChars(font);
-            EXPECT_EQ(WzDocxFontMeasure::widthForString(name, size, bold, WzString::withChars(text.c_str())),
-                      expected);
-            // Asked again, from the memory.
-            EXPECT_EQ(WzDocxFontMeasure::widthForString(name, size, bold, WzString::withChars(text.c_str())),
-                      expected);
+            // Asked by a string of the name or by the name's text, then
+            // again from the memory the other way.
+            const bool byText = (round + r) % 2 == 0;
+            auto ask = [&](bool text_) {
+                WzString* shown = WzString::withChars(text.c_str());
+                return text_ ? WzDocxFontMeasure::widthForString(font, size, bold, shown)
+                             : WzDocxFontMeasure::widthForString(name, size, bold, shown);
+            };
+            EXPECT_EQ(ask(byText), expected);
+            EXPECT_EQ(ask(!byText), expected);
             ++measured;
             nonZero += expected != 0;
         }
@@ -843,6 +852,49 @@ TEST_F(EastAsianFontTest, LatinTextIsMeasuredInTheLatinFontOfTheFontsClass) {
     EXPECT_EQ(WzSystemFontSearch::CJKFontLatinCompanion("Times New Roman"), nullptr);
     EXPECT_EQ(WzSystemFontSearch::CJKFontLatinCompanion("Liberation Serif"), nullptr);
     EXPECT_FLOAT_EQ(measured("Liberation Serif", "218.00"), widthIn("Liberation Serif", "218.00"));
+}
+
+// Each pair of a font and its replacement is judged on the runs of that
+// font alone, whatever order the page's runs of several fonts come in.
+TEST_F(EastAsianFontTest, EachFontIsJudgedOnItsOwnRuns) {
+    struct Run {
+        const char* font;
+        float perCharacter;  // the page's advance of a character, at 9 points
+    };
+    const struct {
+        const char* name;
+        std::vector<Run> runs;
+        std::set<std::string> wider;  // the fonts replaced by a wider one
+    } cases[] = {
+        {"one font", {{"NoSuchFontA", 3.0f}, {"NoSuchFontA", 3.0f}}, {"NoSuchFontA"}},
+        {"alternating", {{"NoSuchFontA", 3.0f}, {"NoSuchFontB", 6.0f}, {"NoSuchFontA", 3.0f}, {"NoSuchFontB", 6.0f}},
+         {"NoSuchFontA"}},
+        {"in blocks", {{"NoSuchFontB", 6.0f}, {"NoSuchFontB", 6.0f}, {"NoSuchFontA", 3.0f}, {"NoSuchFontA", 3.0f}},
+         {"NoSuchFontA"}},
+        // Together the runs of A are wider in the replacement, though the
+        // last one alone is not.
+        {"summed over the font", {{"NoSuchFontA", 3.0f}, {"NoSuchFontB", 3.0f}, {"NoSuchFontA", 4.2f}},
+         {"NoSuchFontA", "NoSuchFontB"}},
+        {"neither", {{"NoSuchFontA", 6.0f}, {"NoSuchFontB", 6.0f}, {"NoSuchFontA", 6.0f}}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<WzDocxRunText*> runs;
+        for (const Run& r : c.runs) {
+            WzDocxRunText* run = newRun({"218.00", 100, 100 + 6 * r.perCharacter, 100, 0, 0, 9, 9});
+            for (auto field : {&WzDocx_RPr::ascii, &WzDocx_RPr::hAnsi, &WzDocx_RPr::cs, &WzDocx_RPr::eastAsia})
+                WzDocxCopyText(run->rProperty.*field, r.font);
+            for (auto& slot : run->rProperty.replaceFonts) WzDocxCopyText(slot, "SimSun");
+            runs.push_back(run);
+        }
+        WzArray* page = newArrayTaking(runs);
+        WzDocxRunText::InstalledFontMemo memo;
+        WzDocxRunText::NoteWiderReplacements(page, memo);
+        std::set<std::string> expected;
+        for (const std::string& font : c.wider) expected.insert(font + '\x1f' + "SimSun");
+        EXPECT_EQ(memo.widerReplacements, expected);
+        page->release();
+    }
 }
 
 // A font that is not installed, replaced by one of another design: a
