@@ -61,16 +61,18 @@ void setIndexes(WzDocxRunText* run, const WzDocxOverprintCopies::Indexes& indexe
 
 }  // namespace
 
-size_t WzDocxOverprintCopies::CellHash::operator()(const Cell& cell) const {
-    size_t h = std::hash<std::string>()(cell.text);
-    h ^= std::hash<int64_t>()(cell.column) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-    h ^= std::hash<int64_t>()(cell.row) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+size_t WzDocxOverprintCopies::HashOf(size_t textHash, int64_t column, int64_t row) {
+    size_t h = textHash;
+    h ^= std::hash<int64_t>()(column) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    h ^= std::hash<int64_t>()(row) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
     return h;
 }
 
 WzDocxOverprintCopies::Cell WzDocxOverprintCopies::cellOf(WzString* text, float x, float yBase) {
-    return {text ? std::string(text->UTF8String(), static_cast<size_t>(text->byteLength())) : std::string(),
-            cellIndex(x), cellIndex(yBase)};
+    Cell cell{text ? std::string(text->UTF8String(), static_cast<size_t>(text->byteLength())) : std::string(),
+              cellIndex(x), cellIndex(yBase), 0};
+    cell.hash = HashOf(std::hash<std::string>()(cell.text), cell.column, cell.row);
+    return cell;
 }
 
 WzDocxOverprintCopies::Cell WzDocxOverprintCopies::cellOf(WzDocxRunText* run) {
@@ -80,12 +82,16 @@ WzDocxOverprintCopies::Cell WzDocxOverprintCopies::cellOf(WzDocxRunText* run) {
 WzDocxOverprintCopies::Last WzDocxOverprintCopies::mayFold(WzString* text, const WzPDFCTMInfo& info) const {
     // The glyph box's side at the origin, as WzDocxRunText::yBase reads it.
     const float yBase = info.outlineY[2];
+    askedValid_ = false;
     if (!folding_ || last_.empty() || !std::isfinite(info.xLeft) || !std::isfinite(yBase)) return {nullptr, 0};
-    const auto found = last_.find(cellOf(text, info.xLeft, yBase));
+    asked_ = cellOf(text, info.xLeft, yBase);
+    askedValid_ = true;
+    const auto found = last_.find(asked_);
     return found == last_.end() ? Last{nullptr, 0} : found->second;
 }
 
 void WzDocxOverprintCopies::reset() {
+    askedValid_ = false;
     folding_ = true;
     ++generation_;
     stringOpen_ = false;
@@ -97,6 +103,7 @@ void WzDocxOverprintCopies::reset() {
 }
 
 void WzDocxOverprintCopies::stop() {
+    askedValid_ = false;
     folding_ = false;
     ++generation_;
     stringOpen_ = false;
@@ -108,10 +115,12 @@ void WzDocxOverprintCopies::stop() {
 bool WzDocxOverprintCopies::neighbourhoodQuiet(WzDocxRunText* run, int64_t sequence) const {
     Cell around = cellOf(run);
     const int64_t column = around.column, row = around.row;
+    const size_t textHash = std::hash<std::string>()(around.text);
     for (int64_t dy = -2; dy <= 2; ++dy) {
         for (int64_t dx = -2; dx <= 2; ++dx) {
             around.column = column + dx;
             around.row = row + dy;
+            around.hash = HashOf(textHash, around.column, around.row);
             const auto found = last_.find(around);
             if (found != last_.end() && found->second.sequence > sequence) return false;
         }
@@ -197,7 +206,14 @@ void WzDocxOverprintCopies::added(WzDocxRunText* run, WzArray* runs) {
         putBack(runs);
         return;
     }
-    last_[cellOf(run)] = {run, ++appended_};
+    // The run of the glyph mayFold() was just asked about has that cell.
+    const bool asked = askedValid_ && asked_.column == cellIndex(run->ctmInfo.xLeft) &&
+                       asked_.row == cellIndex(run->yBase()) && run->text &&
+                       asked_.text.size() == static_cast<size_t>(run->text->byteLength()) &&
+                       (asked_.text.empty() ||
+                        std::memcmp(asked_.text.data(), run->text->UTF8String(), asked_.text.size()) == 0);
+    askedValid_ = false;
+    last_[asked ? std::move(asked_) : cellOf(run)] = {run, ++appended_};
 }
 
 void WzDocxOverprintCopies::putBack(WzArray* runs) {

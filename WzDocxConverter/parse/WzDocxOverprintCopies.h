@@ -114,17 +114,22 @@ public:
     void repeat(const ShownString& shown, int* nextScanIndex, int textObjectIndex, int showTextIndex);
 
 private:
+    // A cell of a text, with its hash: a glyph's cell is looked up and then
+    // stored, hashed once.
     struct Cell {
         std::string text;
         int64_t column;
         int64_t row;
+        size_t hash;
         bool operator==(const Cell& other) const {
-            return column == other.column && row == other.row && text == other.text;
+            return hash == other.hash && column == other.column && row == other.row && text == other.text;
         }
     };
     struct CellHash {
-        size_t operator()(const Cell& cell) const;
+        size_t operator()(const Cell& cell) const { return cell.hash; }
     };
+    // The hash of a cell whose text hashes to `textHash`.
+    static size_t HashOf(size_t textHash, int64_t column, int64_t row);
     // A folded run's first indexes and those of each copy folded into it.
     struct Fold {
         WzDocxRunText* run;
@@ -145,6 +150,10 @@ private:
     int64_t appended_ = 0;  // runs appended so far
     int64_t folded_ = 0;
     std::unordered_map<Cell, Last, CellHash> last_;
+    // The cell mayFold() looked up last, which added() takes for the run
+    // made of that glyph instead of making it again.
+    mutable Cell asked_;
+    mutable bool askedValid_ = false;
     std::unordered_map<WzDocxRunText*, size_t> foldOf_;  // index into folds_
     std::vector<Fold> folds_;
     // The string in hand (openString .. closeString).
