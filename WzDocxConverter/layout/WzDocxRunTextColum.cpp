@@ -566,7 +566,10 @@ void WzDocxRunTextColum::optimizeColumnGroups() {
 }
 
 bool WzDocxRunTextColum::_isDrawnContinuousInEveryColumn() {
-    if (columGroupArray->count == 0 && _testColumnsWithoutGroups()) return _runsOfColumnsContinuous();
+    if (columGroupArray->count == 0) {
+        std::vector<WzDocxRunText*> runs;
+        if (_runsWithoutSharedPositions(&runs)) return _runsOfColumnsContinuous(runs);
+    }
     return isPDFScanIndexContinuousRunTextInEveryColum();
 }
 
@@ -713,30 +716,34 @@ void WzDocxRunTextColum::splitColumnsDrawnAcross() {
 // test needs no groups.  The band search and the merge finder test blocks
 // whose groups nobody reads before they are built again from the same
 // spaces and lines.
-bool WzDocxRunTextColum::_testColumnsWithoutGroups() {
-    std::vector<int> positions;
+bool WzDocxRunTextColum::_runsWithoutSharedPositions(std::vector<WzDocxRunText*>* runs) {
+    runs->clear();
     for (int64_t l = 0; l < lineArray->count; ++l) {
-        WzArray* runs = lineAt(lineArray, l)->runTextArray;
-        for (int64_t r = 0; r < runs->count; ++r) positions.push_back(runAt(runs, r)->pdfScanIndex);
+        WzArray* lineRuns = lineAt(lineArray, l)->runTextArray;
+        for (int64_t r = 0; r < lineRuns->count; ++r) runs->push_back(runAt(lineRuns, r));
     }
-    std::sort(positions.begin(), positions.end());
-    return std::adjacent_find(positions.begin(), positions.end()) == positions.end();
+    const auto position = [](const WzDocxRunText* a, const WzDocxRunText* b) { return a->pdfScanIndex < b->pdfScanIndex; };
+    std::sort(runs->begin(), runs->end(), position);
+    return std::adjacent_find(runs->begin(), runs->end(), [](const WzDocxRunText* a, const WzDocxRunText* b) {
+               return a->pdfScanIndex == b->pdfScanIndex;
+           }) == runs->end();
 }
 
-bool WzDocxRunTextColum::_runsOfColumnsContinuous() {
+// With no position shared, the runs of a column in the drawing order of
+// all runs are its runs sorted by position: each column's last run so far
+// is all the test needs, and the runs are sorted once, not per column.
+bool WzDocxRunTextColum::_runsOfColumnsContinuous(const std::vector<WzDocxRunText*>& runs) {
     const bool oneColumn = columSpaceRectArray->count < 3;
     ColumnAreas areas;
     if (!oneColumn) areas = columnAreasOf(columSpaceRectArray, columGroupFrame);
-    std::vector<std::vector<WzDocxRunText*>> columns(oneColumn ? 1 : areas.rects.size());
-    for (int64_t l = 0; l < lineArray->count; ++l) {
-        WzArray* runs = lineAt(lineArray, l)->runTextArray;
-        for (int64_t r = 0; r < runs->count; ++r) {
-            WzDocxRunText* run = runAt(runs, r);
-            columns[oneColumn ? 0 : areas.areaOfRun(run)].push_back(run);
-        }
+    std::vector<WzDocxRunText*> last(oneColumn ? 1 : areas.rects.size(), nullptr);
+    for (WzDocxRunText* run : runs) {
+        WzDocxRunText*& before = last[oneColumn ? 0 : areas.areaOfRun(run)];
+        if (before != nullptr && static_cast<int64_t>(run->pdfScanIndex) !=
+                                     static_cast<int64_t>(before->pdfScanIndex) + before->pdfScanIndexCount)
+            return false;
+        before = run;
     }
-    for (std::vector<WzDocxRunText*>& runs : columns)
-        if (!drawnOneAfterAnother(runs)) return false;
     return true;
 }
 

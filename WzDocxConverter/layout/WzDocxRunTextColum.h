@@ -11,10 +11,13 @@
 #ifndef WZ_DOCX_RUN_TEXT_COLUM_H
 #define WZ_DOCX_RUN_TEXT_COLUM_H
 
+#include <vector>
+
 #include "WzGeometry.h"
 #include "WzObject.h"
 
 class WzArray;
+class WzDocxRunText;
 class WzDocxRunTextLine;
 
 class WzDocxRunTextColum : public WzObject {
@@ -103,8 +106,11 @@ private:
     // The continuity test without building groups where that gives the same
     // answer.
     bool _isDrawnContinuousInEveryColumn();
-    bool _testColumnsWithoutGroups();
-    bool _runsOfColumnsContinuous();
+    // The lines' runs in drawing order, and whether no two share a position.
+    bool _runsWithoutSharedPositions(std::vector<WzDocxRunText*>* runs);
+    // Each column's runs (`runs` in drawing order, no position shared)
+    // follow one another.
+    bool _runsOfColumnsContinuous(const std::vector<WzDocxRunText*>& runs);
     // The lines make a column of running text: three or more, ten ems wide
     // or more (the first run's size), three in five of them filling three
     // fifths of the width.
