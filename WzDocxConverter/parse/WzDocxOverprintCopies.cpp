@@ -83,11 +83,11 @@ WzDocxOverprintCopies::Last WzDocxOverprintCopies::mayFold(WzString* text, const
     // The glyph box's side at the origin, as WzDocxRunText::yBase reads it.
     const float yBase = info.outlineY[2];
     askedValid_ = false;
-    if (!folding_ || last_.empty() || !std::isfinite(info.xLeft) || !std::isfinite(yBase)) return {nullptr, 0};
+    if (!folding_ || cells_.empty() || !std::isfinite(info.xLeft) || !std::isfinite(yBase)) return {nullptr, 0};
     asked_ = cellOf(text, info.xLeft, yBase);
     askedValid_ = true;
-    const auto found = last_.find(asked_);
-    return found == last_.end() ? Last{nullptr, 0} : found->second;
+    const Last* found = findCell(asked_);
+    return found == nullptr ? Last{nullptr, 0} : *found;
 }
 
 void WzDocxOverprintCopies::reset() {
@@ -97,7 +97,7 @@ void WzDocxOverprintCopies::reset() {
     stringOpen_ = false;
     appended_ = 0;
     folded_ = 0;
-    last_.clear();
+    clearCells();
     foldOf_.clear();
     folds_.clear();
 }
@@ -107,7 +107,7 @@ void WzDocxOverprintCopies::stop() {
     folding_ = false;
     ++generation_;
     stringOpen_ = false;
-    last_.clear();
+    clearCells();
     foldOf_.clear();
     folds_.clear();
 }
@@ -121,8 +121,8 @@ bool WzDocxOverprintCopies::neighbourhoodQuiet(WzDocxRunText* run, int64_t seque
             around.column = column + dx;
             around.row = row + dy;
             around.hash = HashOf(textHash, around.column, around.row);
-            const auto found = last_.find(around);
-            if (found != last_.end() && found->second.sequence > sequence) return false;
+            const Last* found = findCell(around);
+            if (found != nullptr && found->sequence > sequence) return false;
         }
     }
     return true;
@@ -133,9 +133,9 @@ WzDocxRunText* WzDocxOverprintCopies::fold(WzDocxRunText* glyph) {
         !std::isfinite(glyph->yBase())) {
         return nullptr;
     }
-    const auto found = last_.find(cellOf(glyph));
-    if (found == last_.end()) return nullptr;
-    return fold(glyph, found->second);
+    const Last* found = findCell(cellOf(glyph));
+    if (found == nullptr) return nullptr;
+    return fold(glyph, *found);
 }
 
 WzDocxRunText* WzDocxOverprintCopies::fold(WzDocxRunText* glyph, const Last& last) {
@@ -213,7 +213,51 @@ void WzDocxOverprintCopies::added(WzDocxRunText* run, WzArray* runs) {
                        (asked_.text.empty() ||
                         std::memcmp(asked_.text.data(), run->text->UTF8String(), asked_.text.size()) == 0);
     askedValid_ = false;
-    last_[asked ? std::move(asked_) : cellOf(run)] = {run, ++appended_};
+    storeCell(asked ? std::move(asked_) : cellOf(run), {run, ++appended_});
+}
+
+const WzDocxOverprintCopies::Last* WzDocxOverprintCopies::findCell(const Cell& cell) const {
+    if (slots_.empty()) return nullptr;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = cell.hash & mask;; i = (i + 1) & mask) {
+        const size_t slot = slots_[i];
+        if (slot == 0) return nullptr;
+        const Entry& entry = cells_[slot - 1];
+        if (entry.cell == cell) return &entry.last;
+    }
+}
+
+void WzDocxOverprintCopies::storeCell(Cell&& cell, const Last& last) {
+    if (!slots_.empty()) {
+        const size_t mask = slots_.size() - 1;
+        size_t i = cell.hash & mask;
+        for (; slots_[i] != 0; i = (i + 1) & mask) {
+            Entry& entry = cells_[slots_[i] - 1];
+            if (entry.cell == cell) {
+                entry.last = last;
+                return;
+            }
+        }
+        if (2 * (cells_.size() + 1) <= slots_.size()) {
+            cells_.push_back({std::move(cell), last});
+            slots_[i] = cells_.size();
+            return;
+        }
+    }
+    // Twice as many places, the cells placed again in the order they came.
+    cells_.push_back({std::move(cell), last});
+    slots_.assign(std::max<size_t>(64, 2 * slots_.size()), 0);
+    const size_t mask = slots_.size() - 1;
+    for (size_t k = 0; k < cells_.size(); ++k) {
+        size_t i = cells_[k].cell.hash & mask;
+        while (slots_[i] != 0) i = (i + 1) & mask;
+        slots_[i] = k + 1;
+    }
+}
+
+void WzDocxOverprintCopies::clearCells() {
+    cells_.clear();
+    std::fill(slots_.begin(), slots_.end(), 0);
 }
 
 void WzDocxOverprintCopies::putBack(WzArray* runs) {

@@ -125,9 +125,6 @@ private:
             return hash == other.hash && column == other.column && row == other.row && text == other.text;
         }
     };
-    struct CellHash {
-        size_t operator()(const Cell& cell) const { return cell.hash; }
-    };
     // The hash of a cell whose text hashes to `textHash`.
     static size_t HashOf(size_t textHash, int64_t column, int64_t row);
     // A folded run's first indexes and those of each copy folded into it.
@@ -149,7 +146,21 @@ private:
     int64_t generation_ = 0;  // counts reset() and stop()
     int64_t appended_ = 0;  // runs appended so far
     int64_t folded_ = 0;
-    std::unordered_map<Cell, Last, CellHash> last_;
+    // The last run of each cell: the cells in the order they were first
+    // met, and an open-addressed table of their places (0 for none, else
+    // the place plus one; a power of two long, at most half full).  A page
+    // puts nearly every glyph in a cell of its own, so a node allocated per
+    // glyph and a chain walked in scattered memory cost more than the
+    // folding saves.
+    struct Entry {
+        Cell cell;
+        Last last;
+    };
+    std::vector<Entry> cells_;
+    std::vector<size_t> slots_;
+    const Last* findCell(const Cell& cell) const;
+    void storeCell(Cell&& cell, const Last& last);
+    void clearCells();
     // The cell mayFold() looked up last, which added() takes for the run
     // made of that glyph instead of making it again.
     mutable Cell asked_;
