@@ -189,6 +189,12 @@ private:
     // is at most a tenth of the text's size a character; a reader wraps such
     // a line and pushes what follows down by a line.
     void _fitOneLineInColumn(const WzDocx_PPr_Ind& ind);
+    // The same for each line of a paragraph of several lines, each line
+    // measured by its own right edge.
+    void _fitLinesInColumn(const WzDocx_PPr_Ind& ind);
+    // Line `index` (a group of writeRunArray) whose right edge is
+    // `lineRight`, set tighter as above.
+    void _fitLineInColumn(int64_t index, double lineRight, const WzDocx_PPr_Ind& ind);
     // The tab stop decision of a one-group paragraph; true when it holds a tab.
     bool _groupHasTab(WzArray* group);
 };

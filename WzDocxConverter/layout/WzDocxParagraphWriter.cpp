@@ -216,13 +216,12 @@ void WzDocxParagraph::_fitLines() {
     }
 }
 
-void WzDocxParagraph::_fitOneLineInColumn(const WzDocx_PPr_Ind& ind) {
-    if (writeRunArray->count != 1) return;
-    WzArray* group = groupAt(writeRunArray, 0);
+void WzDocxParagraph::_fitLineInColumn(int64_t index, double lineRight, const WzDocx_PPr_Ind& ind) {
+    WzArray* group = groupAt(writeRunArray, index);
     if (group == nullptr || !(columnFrame.size.width > 0) || !(contentFrame.size.width > 0)) return;
     // A quarter point more absorbs the rounding of the written measures.
     const double limit = static_cast<double>(columnFrame.origin.x) + columnFrame.size.width - ind.right;
-    const double past = static_cast<double>(contentFrame.origin.x) + contentFrame.size.width + 0.25 - limit;
+    const double past = lineRight + 0.25 - limit;
     if (!(past > 0)) return;
     int64_t first = 0;
     for (int64_t j = 0; j < group->count; ++j)
@@ -240,6 +239,19 @@ void WzDocxParagraph::_fitOneLineInColumn(const WzDocx_PPr_Ind& ind) {
         if (auto* run = dynamic_cast<WzDocxRunText*>(group->objectAtIndex(static_cast<int>(j))))
             run->textSpacing =
                 static_cast<float>(run->textSpacing - past * static_cast<double>(run->text->length()) / characters);
+    }
+}
+
+void WzDocxParagraph::_fitOneLineInColumn(const WzDocx_PPr_Ind& ind) {
+    if (writeRunArray->count != 1) return;
+    _fitLineInColumn(0, static_cast<double>(contentFrame.origin.x) + contentFrame.size.width, ind);
+}
+
+void WzDocxParagraph::_fitLinesInColumn(const WzDocx_PPr_Ind& ind) {
+    for (int64_t k = 0; k < lineArray->count && k < writeRunArray->count; ++k) {
+        auto* line = WzCast<WzDocxRunTextLine>(lineArray->objectAtIndex(static_cast<int>(k)));
+        if (line != nullptr)
+            _fitLineInColumn(k, static_cast<double>(line->lineFrame.origin.x) + line->lineFrame.size.width, ind);
     }
 }
 
@@ -301,6 +313,10 @@ void WzDocxParagraph::writeWithXMLWriter(WzXMLFileWriter* writer) {
     }
 
     if (n == 1 && P.jc == WzDocx_PPr_JC_Left) _fitOneLineInColumn(P.ind);
+    // A line of several that passes the column's edge wraps in a reader as
+    // a line alone does (a cell's line drawn to its border, joined to the
+    // line above it, adds a line to the row).
+    if (n > 1 && (P.jc == WzDocx_PPr_JC_Left || P.jc == WzDocx_PPr_JC_Both)) _fitLinesInColumn(P.ind);
 
     WzDocx_Tabs tabs = createTabsPropertyInParagraph();
     R.sz = sz;

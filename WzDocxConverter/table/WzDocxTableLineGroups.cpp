@@ -217,11 +217,32 @@ void bundleSortedLines(WzArray* sorted, float limit, WzArray* output, const WzDo
 
 }  // namespace
 
+namespace {
+
+// The two rules come within 15.1 of each other along their direction.
+bool reachesAlong(const WzDocxTableLine* candidate, const WzDocxTableLine* member, bool horizontal)
+{
+    const double lo = horizontal ? member->min_x() : member->min_y();
+    const double hi = horizontal ? member->max_x() : member->max_y();
+    const double clo = double(horizontal ? candidate->min_x() : candidate->min_y()) - 15.1;
+    const double chi = double(horizontal ? candidate->max_x() : candidate->max_y()) + 15.1;
+    return clo <= hi && lo <= chi;
+}
+
+}  // namespace
+
 bool WzDocxTableLine::IsParallelNeighbour(WzDocxTableLine* candidate, WzDocxTableLine* member, bool horizontal)
 {
     const double across = fabs(double(midAcross(candidate, horizontal)) - double(midAcross(member, horizontal)));
     const double sizes = (double(sizeAcross(candidate, horizontal)) + double(sizeAcross(member, horizontal))) * 0.5;
-    return double(float(across - sizes)) < 8.1;
+    if (!(double(float(across - sizes)) < 8.1))
+        return false;
+    // Rules further apart across than the touch reach are strokes of one
+    // rule only where they meet along it: a nested table's edge a few
+    // points inside a table's border, and a second nested table's edge a
+    // few points further in, lower down, are three rules, not one chained
+    // through the middle one (the border moved onto the innermost edge).
+    return across <= 3.1 || reachesAlong(candidate, member, horizontal);
 }
 
 float WzDocxTableLine::BundleLimit(float tolerance)
@@ -255,13 +276,7 @@ WzDocxTableLine* WzDocxTableLine::ContinuFindMergeParallelLines(WzArray* lines, 
             WzDocxTableLine* member = lineAt(bundle, j);
             if (!IsParallelNeighbour(candidate, member, horizontal))
                 continue;
-            if (anyOverlap)
-                return candidate;
-            const double lo = horizontal ? member->min_x() : member->min_y();
-            const double hi = horizontal ? member->max_x() : member->max_y();
-            const double clo = double(horizontal ? candidate->min_x() : candidate->min_y()) - 15.1;
-            const double chi = double(horizontal ? candidate->max_x() : candidate->max_y()) + 15.1;
-            if (clo <= hi && lo <= chi)
+            if (anyOverlap || reachesAlong(candidate, member, horizontal))
                 return candidate;
         }
     }

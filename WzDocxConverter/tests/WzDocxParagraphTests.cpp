@@ -689,6 +689,40 @@ TEST_F(ParagraphTest, AOneLineParagraphPastItsColumnsEdgeIsSetTighterAfterItsLas
     }
 }
 
+// The same for a line of a paragraph of several lines (a cell's line drawn
+// to its border and joined to the line above it): written as it is, a
+// reader wraps it and the row grows by a line. The line past the edge
+// is set tighter, in a paragraph set left or justified; one far past it is
+// left.
+TEST_F(ParagraphTest, ALineOfSeveralPastItsColumnsEdgeIsSetTighter) {
+    struct Case {
+        const char* name;
+        float secondRight;  // where the second line ends; the column ends at 350
+        WzDocx_PPr_JC jc;
+        float fitted;  // what the second line's spacing loses
+    } cases[] = {{"within", 349, WzDocx_PPr_JC_Left, 0},
+                 // Past by a point and a quarter over six characters: -5
+                 // twips each, in whole twips.
+                 {"a point past", 351, WzDocx_PPr_JC_Left, 1.5f},
+                 {"a point past, justified", 351, WzDocx_PPr_JC_Both, 1.5f},
+                 {"a point past, centred", 351, WzDocx_PPr_JC_Center, 0},
+                 {"far past", 380, WzDocx_PPr_JC_Left, 0}};
+    for (const Case& c : cases) {
+        WzDocxRunText* first = newRun({"first", 60, 349, 100, 0, 0, 10, 10});
+        WzDocxRunText* second = newRun({"second", 60, c.secondRight, 113, 5, 5, 10, 10});
+        WzDocxParagraph* paragraph =
+            newParagraph({newLine({first}), newLine({second})}, 0, 12, 0, c.jc, {{50, 0}, {300, 700}});
+        ASSERT_EQ(paragraph->writeRunArray->count, 2) << c.name;
+        auto* written = dynamic_cast<WzDocxRunText*>(groupOf(paragraph, 1)->objectAtIndex(0));
+        ASSERT_NE(written, nullptr) << c.name;
+        ASSERT_STREQ(textOf(written), "second");
+        const float before = written->textSpacing;
+        expectValid(xmlOf(paragraph));
+        EXPECT_NEAR(written->textSpacing - before, -c.fitted, 0.06f) << c.name;
+        paragraph->release();
+    }
+}
+
 TEST_F(ParagraphTest, RightAlignedTabStopsAreRightStops) {
     WzDocxParagraph* paragraph = newNameValueParagraph(WzDocx_PPr_JC_Right);
     WzDocx_Tabs tabs = paragraph->createTabsPropertyInParagraph();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <vector>
 
@@ -396,6 +397,41 @@ TEST(WzDocxTableLineGroups, MergingCases)
     ASSERT_EQ(again->count, 1);
     EXPECT_EQ(at(again, 0)->tableLines->count, 3);
     EXPECT_EQ(WzDocxTableLine::MergeParallelLines(nullptr), nullptr);
+}
+
+// Rules apart across join a bundle only where they come within 15.1 of each
+// other along it: a table's right border, a nested table's edge 1.8 inside
+// it along the upper rows, and a second nested table's edge 8 further in
+// along the lower rows, which never meets the first's; chained through the
+// first, the second's edge became the border (the table 9 points narrow,
+// its border drawn as a thick and a thin line). Rules within the touch
+// reach (3.1) across join wherever they lie along, as before.
+TEST(WzDocxTableLineGroups, RulesApartAcrossJoinOnlyWhereTheyMeetAlong)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::array<float, 3>> rules;  // x, top, bottom
+        std::vector<int> bundles;                 // rules per merged rule, longest first
+    };
+    const std::vector<Case> cases = {
+        {"nested edges beside the border", {{506.9f, 0, 500}, {505.1f, 100, 200}, {497.0f, 300, 400}}, {2, 1}},
+        {"the second edge within reach along", {{506.9f, 0, 500}, {505.1f, 100, 200}, {497.0f, 215, 400}}, {3}},
+        {"apart across, far apart along", {{100, 0, 100}, {104, 200, 300}}, {1, 1}},
+        {"three points across, far apart along", {{100, 0, 100}, {103, 200, 300}}, {2}},
+    };
+    for (const Case& c : cases) {
+        Rules r;
+        WzArray* lines = r.keep(new WzArray());
+        for (const auto& rule : c.rules)
+            lines->addObject(r.v(rule[0], rule[1], rule[2], stroke(0.5f)));
+        WzArray* merged = r.keep(WzDocxTableLine::MergeParallelLinesIfNeed(lines, true, 12));
+        WzArray* literal = r.keep(literalMerge(lines, 12));
+        expectSameLists(merged, literal, c.name);
+        std::vector<int> bundles;
+        for (int64_t i = 0; i < merged->count; i++)
+            bundles.push_back(std::max<int>(1, int(at(merged, int(i))->tableLines->count)));
+        EXPECT_EQ(bundles, c.bundles) << c.name;
+    }
 }
 
 TEST(WzDocxTableLineGroups, GroupsAreasAndJoining)
