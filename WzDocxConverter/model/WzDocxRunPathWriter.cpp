@@ -7,10 +7,12 @@
 #include "WzArray.h"
 #include "WzColor.h"
 #include "WzDecimal.h"
+#include "WzDocxClipRegion.h"
 #include "WzDocxPictAnchor.h"
 #include "WzDocxRunPath.h"
 #include "WzDocxUtilities.h"
 #include "WzDocxVMLText.h"
+#include "WzNumber.h"
 #include "WzPDFOpenXMLNameSpace.h"
 #include "WzPath.h"
 #include "WzString.h"
@@ -57,6 +59,33 @@ WzPath* lineOfThinFilledShape(WzDocxPathInfo* info)
     info->setStrokecolor(info->fillcolor);
     info->strokeweight = thickness;
     return line;
+}
+
+// The dashes of a stroked, unfilled shape whose dash pattern (page points)
+// no preset style draws with its weight, as a new path of one subpath a
+// dash, the pattern starting afresh at each subpath as the page has it;
+// null when a preset draws it, or the pattern has no gaps or too many
+// pieces (the preset of its class is written then).
+WzPath* dashesOfStroke(WzDocxPathInfo* info, WzPath* path)
+{
+    if (!path || !info->stroked || info->filled || !info->strokeDashPattern || info->strokeDashPattern->count <= 0)
+        return nullptr;
+    if (PresetDashTypeForDashPattern(info->strokeDashPattern, info->strokeweight) >= 0)
+        return nullptr;
+    WzDocxClipRegion::Dash dash;
+    const int64_t count = info->strokeDashPattern->count;
+    for (int64_t i = 0; i < count; ++i) {
+        WzNumber* number = dynamic_cast<WzNumber*>(info->strokeDashPattern->objectAtIndex(static_cast<int>(i)));
+        const double length = number != nullptr ? number->value : 0;
+        // A dash of no length is a dot only by its cap, which the record
+        // does not keep: such a pattern keeps its preset.
+        const bool drawn = i % 2 == 0 || count % 2 != 0;
+        if (drawn && !(length > 0))
+            return nullptr;
+        dash.lengths.push_back(length);
+    }
+    dash.phase = static_cast<double>(info->strokeDashPhase);
+    return WzDocxClipRegion::DashedPath(path, dash);
 }
 
 }  // namespace
@@ -144,6 +173,12 @@ void WzDocxRunPath::writeShape(WzXMLFragment& markup, const std::string* placeIn
     const int n = pdfScanIndex + 1;
 
     WzPath* path = lineOfThinFilledShape(info);
+    // A dashed stroke no preset style draws is written as its dashes.
+    bool drawnDashes = false;
+    if (!path) {
+        path = dashesOfStroke(info, runWzPath);
+        drawnDashes = path != nullptr;
+    }
     if (!path)
         path = runWzPath ? runWzPath->retain() : new WzPath();  // only read
     double x = number(info->displayX), y = number(info->displayY);
@@ -248,7 +283,7 @@ void WzDocxRunPath::writeShape(WzXMLFragment& markup, const std::string* placeIn
             markup.attribute(nullptr, "opacity", WzDocxVMLText::opacity(info->strokeAlpha));
         // VML strokes have no dash phase: an attribute for it would make
         // the document invalid, so the dash starts at the line's start.
-        if (dashStyle)
+        if (dashStyle && !drawnDashes)
             markup.attribute(nullptr, "dashstyle", dashStyle);
     }
     markup.endElement();

@@ -61,6 +61,10 @@ const char* BOOLValueTypeString(bool flag);
 // Values that are not finite numbers (or elements that are not numbers)
 // are clamped: NaN counts as 0, infinities as the largest float.
 int LineDashTypeForDashPattern(WzArray* dashes, float w);
+// The preset style (a WzDocx_LineDashType) whose dashes and gaps, drawn
+// with a line of width `w`, each come within 0.35 point or a fifth of
+// the pattern's own (in the same units); -1 when none does.
+int PresetDashTypeForDashPattern(WzArray* dashes, float w);
 // LineDashTypeString of the classified type; null for -1.
 const char* LineDashTypeStringForDashPattern(WzArray* dashes, float w, int wordVersion);
 

@@ -115,10 +115,12 @@ int TableBorderLineCount(int style) {
 }
 
 const char* LineDashTypeString(int type, int wordVersion) {
-    static const char* const vml[] = {"solid",          "shortDash",   "shortDot",
-                                      "shortDashDot",   "shortDashDotDot", "dot",
-                                      "dash",           "longDash",    "dashDot",
-                                      "longDashDot",    "longDashDotDot", "custom"};
+    // VML reads its dash names in lower case: LibreOffice takes any other
+    // spelling ("shortDashDot") for a list of lengths and draws it solid.
+    static const char* const vml[] = {"solid",          "shortdash",   "shortdot",
+                                      "shortdashdot",   "shortdashdotdot", "dot",
+                                      "dash",           "longdash",    "dashdot",
+                                      "longdashdot",    "longdashdotdot", "custom"};
     static const char* const drawing[] = {"solid",       "sysDash",   "sysDot",
                                           "sysDashDot",  "sysDashDotDot", "dot",
                                           "dash",        "lgDash",    "dashDot",
@@ -128,6 +130,56 @@ const char* LineDashTypeString(int type, int wordVersion) {
 
 const char* BOOLValueTypeString(bool flag) {
     return flag ? "true" : "false";
+}
+
+int PresetDashTypeForDashPattern(WzArray* dashes, float w) {
+    if (dashes == nullptr || dashes->count <= 0 || dashes->count > 12 || !(w > 0) || !std::isfinite(w))
+        return -1;
+    // The preset styles as a word processor draws them with flat caps:
+    // dash and gap lengths in line widths.
+    static const struct {
+        int type;
+        int count;
+        float lengths[6];
+    } presets[] = {
+        {WzDocx_LineDash_ShortDash, 2, {3, 1}},
+        {WzDocx_LineDash_ShortDot, 2, {1, 1}},
+        {WzDocx_LineDash_ShortDashDot, 4, {3, 1, 1, 1}},
+        {WzDocx_LineDash_ShortDashDotDot, 6, {3, 1, 1, 1, 1, 1}},
+        {WzDocx_LineDash_Dot, 2, {1, 3}},
+        {WzDocx_LineDash_Dash, 2, {4, 3}},
+        {WzDocx_LineDash_LongDash, 2, {8, 3}},
+        {WzDocx_LineDash_DashDot, 4, {4, 3, 1, 3}},
+        {WzDocx_LineDash_LongDashDot, 4, {8, 3, 1, 3}},
+        {WzDocx_LineDash_LongDashDotDot, 6, {8, 3, 1, 3, 1, 3}},
+    };
+    // An odd count repeats once more, as the PDF reads it.
+    double pattern[24];
+    int count = 0;
+    for (int64_t i = 0; i < dashes->count; ++i) {
+        WzNumber* number = dynamic_cast<WzNumber*>(dashes->objectAtIndex(static_cast<int>(i)));
+        const double v = number != nullptr ? number->value : 0;
+        if (!std::isfinite(v) || v < 0)
+            return -1;
+        pattern[count++] = v;
+    }
+    if (count % 2 != 0) {
+        for (int i = 0; i < count; ++i)
+            pattern[count + i] = pattern[i];
+        count *= 2;
+    }
+    for (const auto& preset : presets) {
+        if (preset.count != count)
+            continue;
+        bool near = true;
+        for (int i = 0; i < count && near; ++i) {
+            const double drawn = preset.lengths[i] * static_cast<double>(w);
+            near = std::fabs(drawn - pattern[i]) <= std::max(0.35, 0.2 * pattern[i]);
+        }
+        if (near)
+            return preset.type;
+    }
+    return -1;
 }
 
 int LineDashTypeForDashPattern(WzArray* dashes, float w) {
@@ -146,6 +198,12 @@ int LineDashTypeForDashPattern(WzArray* dashes, float w) {
         return static_cast<float>(value);
     };
     w = finite(w);
+    // A pattern one of the preset styles draws, within a small tolerance,
+    // takes that style; the classes below name the others after their
+    // longest dash and their count of short pieces.
+    const int preset = PresetDashTypeForDashPattern(dashes, w);
+    if (preset >= 0)
+        return preset;
     int dashClass = 0;
     int dotClass = 0;
     int shortCount = 0;

@@ -508,6 +508,14 @@ WzPath *WzDocxClipRegion::cutDashed(WzPath *path, const Dash &dash, bool *dashed
     return cutLines(lines, failed);
 }
 
+WzPath *WzDocxClipRegion::DashedPath(WzPath *path, const Dash &dash)
+{
+    if (!path) return nullptr;
+    Paths pieces;
+    if (!DashLines(strokeLines(path), dash, kMostDashes, &pieces) || pieces.empty()) return nullptr;
+    return pathOf(pieces, false);
+}
+
 WzPath *WzDocxClipRegion::cutLines(const Paths &lines, bool *failed) const
 {
     *failed = false;

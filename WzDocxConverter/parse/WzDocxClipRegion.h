@@ -84,6 +84,10 @@ public:
     // draws, each as an open polyline; false (and `pieces` empty) when the
     // pattern has no gap or makes more than `most` pieces.
     static bool DashLines(const ClipperLib::Paths &lines, const Dash &dash, size_t most, ClipperLib::Paths *pieces);
+    // A new path (owned by the caller) of the pieces `dash` draws of the
+    // stroked `path` (display space), each a subpath; null when the pattern
+    // draws no gaps or would make more than kMostDashes pieces.
+    static WzPath *DashedPath(WzPath *path, const Dash &dash);
 
     // Whether `path` outlines one axis-aligned rectangle.
     static bool IsRectangle(WzPath *path);

@@ -405,9 +405,12 @@ void WzDocxPDFPageParser::_addPathRun(XPDFGfxState *s, WzPath *displayPath, bool
         info->setFillcolor(&shown);
     }
     if (part != kDashesOfStroke) {
-        double phase = 0;
-        const std::vector<double> kept = dashLengths(gs, &phase);
-        info->setStrokeDash(kept.data(), static_cast<int>(kept.size()), std::isfinite(phase) ? phase : 0);
+        // In page points, as the stroke's weight is: a dash style is chosen
+        // from the lengths against the weight, and a transform that scales
+        // the page scales both.
+        const WzDocxClipRegion::Dash dash =
+            strokeDash(gs, WzTransformConcat(WzTransformFromCTM(gs->getCTM()), currentPageTransform), width);
+        info->setStrokeDash(dash.lengths.data(), static_cast<int>(dash.lengths.size()), dash.phase);
     }
 
     _closeOpenTextObjectForDrawing(false);

@@ -326,6 +326,39 @@ TEST(WzDocxRunPath, ShapeStyleStrokeAndOpacity)
     run->release();
 }
 
+// A dashed stroke (pattern in page points) that a preset style draws with
+// its weight takes the preset's name, in the lower case a word processor
+// reads; one that no preset draws is written as its dashes, a subpath each,
+// the pattern from the line's start; a pattern of dots without length (a
+// cap's) or without gaps keeps the preset of its class.
+TEST(WzDocxRunPath, DashedStrokesAsPresetsOrAsTheirDashes)
+{
+    const struct {
+        std::vector<double> dash;
+        double phase;
+        const char* dashstyle;
+        const char* path;
+    } cases[] = {
+        {{8, 6}, 0, "dash", "m2000,2000l4000,2000e"},
+        {{16, 6, 2, 6}, 0, "longdashdot", "m2000,2000l4000,2000e"},
+        {{4, 16}, 0, "<none>", "m2000,2000l2080,2000m2400,2000l2480,2000m2800,2000l2880,2000m3200,2000l3280,2000m3600,2000l3680,2000e"},
+        {{4, 16}, 2, "<none>", "m2000,2000l2040,2000m2360,2000l2440,2000m2760,2000l2840,2000m3160,2000l3240,2000m3560,2000l3640,2000m3960,2000l4000,2000e"},
+        {{24, 9, 3, 9}, 0, "<none>", "m2000,2000l2480,2000m2660,2000l2720,2000m2900,2000l3380,2000m3560,2000l3620,2000m3800,2000l4000,2000e"},
+        {{0, 16}, 0, "longdashdot", "m2000,2000l4000,2000e"},
+        {{16, 0}, 0, "longdashdot", "m2000,2000l4000,2000e"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.dash) + " from " + std::to_string(c.phase));
+        WzDocxRunPath* run = newRun({{100, 100}, {200, 100}}, stroke(2));
+        run->pictInfo->setStrokeDash(c.dash.data(), int(c.dash.size()), c.phase);
+        std::string xml = writeRun(run);
+        expectValidRunFragment(xml);
+        EXPECT_EQ(vmlAttribute(xml, "v:stroke", "dashstyle"), c.dashstyle);
+        EXPECT_EQ(vmlAttribute(xml, "v:shape ", "path"), c.path);
+        run->release();
+    }
+}
+
 TEST(WzDocxRunPath, HairlineWeightAndBrokenCoordinates)
 {
     WzDocxRunPath* run = newRun({{10, 10}, {90, 10}}, stroke(0.004f));

@@ -70,7 +70,7 @@ TEST(WzDocxValueNames, NameTablesAndTheirDefaults) {
     for (const Case& c : cases)
         EXPECT_EQ(text(c.name(c.value)), c.expected) << "value " << c.value;
 
-    EXPECT_EQ(text(LineDashTypeString(7, 2006)), "longDash");
+    EXPECT_EQ(text(LineDashTypeString(7, 2006)), "longdash");
     EXPECT_EQ(text(LineDashTypeString(7, 2010)), "lgDash");
     EXPECT_EQ(text(LineDashTypeString(1, 2010)), "sysDash");
     EXPECT_EQ(text(LineDashTypeString(12, 2006)), "(none)");
@@ -115,7 +115,7 @@ TEST_F(WzDocxDashPatterns, ClassesByLengthAgainstTheLineWidth) {
         {{3, 2}, 1, WzDocx_LineDash_Dash},
         {{6, 2, 1, 2}, 1, WzDocx_LineDash_LongDashDot},
         {{0.5, 0.5}, 1, WzDocx_LineDash_ShortDot},
-        {{1, 1}, 1, WzDocx_LineDash_Dot},
+        {{1.5, 1.5}, 1, WzDocx_LineDash_Dot},
         {{0.5, 1.5}, 1, WzDocx_LineDash_Dot},  // the dot class ends at 2
         {{2.5}, 1, WzDocx_LineDash_ShortDash},
         {{2.5, 0.5}, 1, WzDocx_LineDash_ShortDashDot},
@@ -139,11 +139,44 @@ TEST_F(WzDocxDashPatterns, ClassesByLengthAgainstTheLineWidth) {
     EXPECT_EQ(LineDashTypeForDashPattern(nullptr, 1), -1);
 }
 
+// Lengths in page points against the weight the line is drawn with: a
+// preset whose dashes and gaps come within 0.35 point or a fifth of the
+// pattern's takes it; the classes above name the rest.
+TEST_F(WzDocxDashPatterns, APatternAPresetDrawsTakesThatPreset) {
+    struct Case {
+        std::vector<double> dashes;
+        float width;
+        int expected;
+    } cases[] = {
+        {{6, 2}, 2, WzDocx_LineDash_ShortDash},  // a dash and a short gap: no dash and dot
+        {{1, 1}, 1, WzDocx_LineDash_ShortDot},
+        {{0.5, 1.5}, 0.5, WzDocx_LineDash_Dot},
+        {{8, 6}, 2, WzDocx_LineDash_Dash},
+        {{16, 6}, 2, WzDocx_LineDash_LongDash},
+        {{8, 6, 2, 6}, 2, WzDocx_LineDash_DashDot},
+        {{3, 1, 1, 1, 1, 1}, 1, WzDocx_LineDash_ShortDashDotDot},
+        {{3.5, 1.2}, 1, WzDocx_LineDash_ShortDash},  // within a fifth
+        {{0.2, 0.4}, 0.1, WzDocx_LineDash_ShortDash},  // within 0.35 point of 0.3 and 0.1
+        {{3}, 1, WzDocx_LineDash_Dash},  // an odd count repeats: 3 on, 3 off is no preset, but a dash
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.dashes) + " width " + std::to_string(c.width));
+        EXPECT_EQ(classify(c.dashes, c.width), c.expected);
+    }
+    WzArray* array = new WzArray();
+    array->addObject(6.0);
+    array->addObject(2.0);
+    EXPECT_EQ(PresetDashTypeForDashPattern(array, 2), WzDocx_LineDash_ShortDash);
+    EXPECT_EQ(PresetDashTypeForDashPattern(array, 4), -1);
+    EXPECT_EQ(PresetDashTypeForDashPattern(array, 0), -1);
+    array->release();
+}
+
 TEST_F(WzDocxDashPatterns, NamesAndElementsThatAreNoNumbers) {
     WzArray* array = new WzArray();
     array->addObject(6.0);
     array->addObject("not a number");  // counts as a length of 0
-    EXPECT_EQ(text(LineDashTypeStringForDashPattern(array, 1, 2006)), "longDashDot");
+    EXPECT_EQ(text(LineDashTypeStringForDashPattern(array, 1, 2006)), "longdashdot");
     EXPECT_EQ(text(LineDashTypeStringForDashPattern(array, 1, 2010)), "lgDashDot");
     array->removeAllObjects();
     EXPECT_EQ(text(LineDashTypeStringForDashPattern(array, 1, 2006)), "(none)");

@@ -175,7 +175,7 @@ std::string writeDrawingsPDF(const std::string &path)
                                   PDFTestWriter::ref(softMask) + " >> >> >> >>";
     const std::string mainText = "BT /F1 12 Tf 72 760 Td (Main text of the page, first line.) Tj 0 -16 Td "
                                  "(Main text of the page, second line.) Tj 0 -16 Td (Main text of the page, third line.) Tj ET\n";
-    std::vector<PDFTestWriter::Page> pages(11);
+    std::vector<PDFTestWriter::Page> pages(12);
     pages[0].content = "0.4 g 72 600 150 80 re f\n1 0 0 rg " + circle(330, 640, 40) +
                        "0 0 1 rg 430 600 m 530 600 l 480 690 l h f\n0 0 1 RG 3 w 72 540 m 520 540 l S\n";
     pages[1].content = mainText + "BT /F1 24 Tf 0.866 0.5 -0.5 0.866 120 500 Tm (Tilted thirty degrees) Tj ET\n";
@@ -204,6 +204,14 @@ std::string writeDrawingsPDF(const std::string &path)
     pages[9].content = mainText + "0 0.6 0 rg 0 0 0 RG 2 w 150 300 m 450 300 l 300 550 l B\n";
     // A black rectangle under that mask: a grey one.
     pages[10].content = mainText + "q /Soft gs 0 g 72 300 200 100 re f Q\n";
+    // Dashes a preset style draws: dashes and dots of a 4-point line, and
+    // long dashes of a line on a page scaled by half (its pattern and
+    // weight both halved on the page); and short dashes far apart, which
+    // no preset draws. Each line's middle lies in the middle of a row of
+    // pixels, so that its width darkens as many rows on both sides.
+    pages[11].content = mainText + "0 0 0 RG 4 w [16 12 4 12] 0 d 72 500 m 516 500 l S\n"
+                        "q 0.5 0 0 0.5 0 0 cm 8 w [64 24] 0 d 144 818.56 m 1024 818.56 l S Q\n"
+                        "[4 16] 0 d 72 452.48 m 512 452.48 l S\n";
     for (PDFTestWriter::Page &page : pages) {
         page.mediaBox = "0 0 595 842";
         page.resources = resources;
@@ -519,6 +527,9 @@ TEST_F(WzRenderedPagesTest, EachDrawnObjectsInkLiesWhereThePDFsDoes)
         {"dashes cut to a box", 9, {94, 370, 406, 630}, 0.9},
         {"open triangle filled and stroked", 10, {140, 290, 460, 560}, 0.9},
         {"rectangle under a soft mask of one opacity", 11, {66, 294, 278, 406}, 0.9},
+        {"dash-dot line", 12, {66, 490, 528, 510}, 0.9},
+        {"long dashes on a page scaled by half", 12, {66, 399, 528, 419}, 0.9},
+        {"short dashes far apart", 12, {66, 442, 528, 462}, 0.9},
     };
     for (const DrawnObject &object : objects) {
         const size_t i = size_t(object.page - 1);
