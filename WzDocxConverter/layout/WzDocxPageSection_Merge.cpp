@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <utility>
@@ -259,17 +260,35 @@ std::vector<std::pair<float, float>> cellStopsOf(const Line* line)
     return stops;
 }
 
+// Whether the line's text is figures only (digits with their points,
+// commas, signs, percent and brackets, between blanks, tabs and the bars
+// the line's text puts between runs apart), a digit among them.
+bool isFiguresOnly(const Line* line)
+{
+    const char* text = bytesOf(line->lineText);
+    bool digit = false;
+    for (const char* c = text; *c; ++c) {
+        if (*c >= '0' && *c <= '9') {
+            digit = true;
+        } else if (!std::strchr(" \t|.,+-%()", *c)) {
+            return false;
+        }
+    }
+    return digit;
+}
+
 // Two rows of a grid (numbers of a spreadsheet, one line above the other):
-// three cells or more on each, parted at the same places, every cell of one
-// beginning or ending where the other's does. Each stays a paragraph of its
-// own whose gaps are tabs; joined as running text, every gap would be a
-// blank with a spacing of its own, slow to open for a word processor and
-// justified off the columns. Words of running text line up so only by
-// chance, and never at each of their gaps.
+// three cells or more on each, or two cells of figures only, parted at the
+// same places, every cell of one beginning or ending where the other's
+// does. Each stays a paragraph of its own whose gaps are tabs; joined as
+// running text, every gap would be a blank with a spacing of its own, slow
+// to open for a word processor and justified off the columns (two columns
+// of figures wrapped as one paragraph, their pairs out of line). Words of
+// running text line up so only by chance, and never at each of their gaps.
 bool areGridRows(const Line* above, const Line* below)
 {
     const std::vector<std::pair<float, float>> a = cellStopsOf(above);
-    if (a.size() < 2) {
+    if (a.empty() || (a.size() < 2 && !(isFiguresOnly(above) && isFiguresOnly(below)))) {
         return false;
     }
     const std::vector<std::pair<float, float>> b = cellStopsOf(below);
@@ -463,6 +482,14 @@ int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float p
         const char* t = bytesOf(lq->lineText);
         if (!mayContinue(t) || hasWideGap(lq) || !pp->isHaveSameFontNameParagraph(q) || areGridRows(lp, lq)) {
             break;
+        }
+        // Nor does the first row of a grid join the text above it (a
+        // column's heading over its figures).
+        if (at + 1 < n) {
+            const Line* next = paragraphAt(column, at + 1)->firstRunTextLine();
+            if (next != nullptr && areGridRows(lq, next)) {
+                break;
+            }
         }
         // A list item's number begins the next item where it stands out
         // left of the line above (under an item's indented lines), or where
