@@ -213,7 +213,9 @@ WzArray* WzDocxPageSection::MergeRunTextLineWithColumGroupArray(WzArray* columns
     WzArray* result = new WzArray();
     if (columns == nullptr) return result;
     for (int64_t c = 0; c < columns->count; ++c) {
-        WzArray* column = static_cast<WzArray*>(columns->objects[c]);
+        // Text drawn apart from the text beside it on its row, a little
+        // higher or lower, is part of its line (the columns are found).
+        WzArray* column = WzDocxRunTextLine::JoinLinesBesideOnOneRow(static_cast<WzArray*>(columns->objects[c]));
         const size_t count = static_cast<size_t>(column->count);
         // Positions in the column: the remaining ones in column order and
         // by base line; both keep their order as lines leave.
@@ -222,40 +224,31 @@ WzArray* WzDocxPageSection::MergeRunTextLineWithColumGroupArray(WzArray* columns
         std::stable_sort(byBase.begin(), byBase.end(), [column](size_t a, size_t b) {
             return baseKey(lineAt(column, static_cast<int64_t>(a))) < baseKey(lineAt(column, static_cast<int64_t>(b)));
         });
-        std::vector<bool> gone(count, false);
-        size_t first = 0;
-        size_t left = count;
         std::vector<Line*> merged;
-        while (left > 0) {
-            while (gone[first]) ++first;
-            std::vector<size_t> taken;
-            if (left > 1) {
-                std::vector<Line*> lines;
-                for (size_t p : byBase) lines.push_back(lineAt(column, static_cast<int64_t>(p)));
-                std::vector<size_t> positions = WzDocxRunTextLine::As1LinePositions(lines);
-                if (positions.size() >= 2) {
-                    WzArray* together = new WzArray();
-                    for (size_t p : positions) together->addObject(lines[p]);
-                    Line* line = WzDocxRunTextLine::MergeRunTextLineArray(together);
-                    together->release();
-                    merged.push_back(line);
-                    for (size_t p : positions) taken.push_back(byBase[p]);
-                    eraseMarked(byBase, positions);
-                }
+        // Every time the tallest remaining line with the lines that read as
+        // one line with it, else the tallest alone: a tallest line left in
+        // place would be tried again and again while the lines above it
+        // were taken alone, never tried with one another.
+        while (!byBase.empty()) {
+            std::vector<Line*> lines;
+            for (size_t p : byBase) lines.push_back(lineAt(column, static_cast<int64_t>(p)));
+            std::vector<size_t> positions = WzDocxRunTextLine::As1LinePositions(lines);
+            if (positions.size() >= 2) {
+                WzArray* together = new WzArray();
+                for (size_t p : positions) together->addObject(lines[p]);
+                merged.push_back(WzDocxRunTextLine::MergeRunTextLineArray(together));
+                together->release();
+            } else {
+                merged.push_back(lines[positions[0]]->retain());
             }
-            if (taken.empty()) {
-                merged.push_back(lineAt(column, static_cast<int64_t>(first))->retain());
-                taken.push_back(first);
-                byBase.erase(std::find(byBase.begin(), byBase.end(), first));
-            }
-            for (size_t t : taken) gone[t] = true;
-            left -= taken.size();
+            eraseMarked(byBase, positions);
         }
         sortByBase(merged);
         WzArray* newColumn = newArrayOf(merged);
         for (Line* line : merged) line->release();
         result->addObject(newColumn);
         newColumn->release();
+        column->release();
     }
     return result;
 }

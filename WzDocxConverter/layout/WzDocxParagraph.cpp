@@ -456,6 +456,9 @@ void WzDocxParagraph::resolvePProperty() {
     for (int64_t j = group->count - 1; j >= 0; --j) {
         if (auto* run = WzCast<WzDocxRunText>(group->objectAtIndex(static_cast<int>(j)))) {
             rProperty = run->rProperty;
+            // The paragraph's mark stands on the base line: a word processor
+            // raises every run that does not say otherwise with it.
+            rProperty.position = 0;
             return;
         }
     }

@@ -198,14 +198,15 @@ int64_t leaderEnd(WzArray* runs, int64_t start, int* kindOut) {
 }
 
 // Written alike but for the character spacing: the same font, size,
-// colour, emphasis, scale, underline, strike-through, script and highlight.
+// colour, emphasis, scale, underline, strike-through, script, raise and
+// highlight.
 bool looksAlike(const WzDocx_RPr& a, const WzDocx_RPr& b) {
     return std::strncmp(a.ascii, b.ascii, WzDocx_FontNameSize) == 0 && a.bold == b.bold && a.italic == b.italic &&
            a.allCaps == b.allCaps && a.sz == b.sz && std::memcmp(&a.color, &b.color, sizeof a.color) == 0 &&
            a.highlight == b.highlight &&
            (!a.highlight || std::memcmp(&a.highlightColor, &b.highlightColor, sizeof a.highlightColor) == 0) &&
            a.scale == b.scale && a.underline == b.underline && a.strikethrough == b.strikethrough &&
-           a.scrpit == b.scrpit && a.vanish == b.vanish;
+           a.scrpit == b.scrpit && a.position == b.position && a.vanish == b.vanish;
 }
 
 // Gives `rPr` the font names of `from`, the rest kept.

@@ -160,6 +160,22 @@ public:
     static WzDocxRunTextLine* MergeRunTextLineArray(WzArray* lines);
     // New array of the large initial letters of a band of lines, or null.
     static WzArray* FindFirstBigFontRunTextLine(WzArray* lines);
+    // Whether `right` stands beside `left` on one row although drawn apart
+    // from it, as a form's value beside its label a point higher: upright
+    // text of about one size (the lower line at least three quarters of the
+    // higher), base lines at most a quarter of the lower height apart, and
+    // `right` starting at most half a point into `left` and at most the
+    // lower height after its end.  Not a script (smaller, farther off the
+    // base line), nor text over other text, nor the next column.
+    static bool IsBesideOnOneRow(const WzDocxRunTextLine* left, const WzDocxRunTextLine* right);
+    // A new array of the lines (owned by the caller) where, in each band of
+    // lines sharing height (IntersectBandEndY), each row of lines standing
+    // beside one another (IsBesideOnOneRow, each line with the nearest one
+    // after it) is one line, standing where its first line stood: its runs
+    // keep their height as a raise above (or below) the joined line's base
+    // line, the lowest of theirs, to the half point.  The other lines as
+    // they are, in their order; a band of more than 64 lines as it is.
+    static WzArray* JoinLinesBesideOnOneRow(WzArray* lines);
     // Positions in `byIndex` (lines by drawing order) of the chain that
     // FindRunTextLineArrayIndexContinuous gives.
     static std::vector<size_t> ChainPositions(const std::vector<WzDocxRunTextLine*>& byIndex);

@@ -271,6 +271,115 @@ std::vector<size_t> WzDocxRunTextLine::StackedPiecePositions(const std::vector<W
     return pieces;
 }
 
+namespace {
+
+// A band with more lines than this is no row of a form: its lines are not
+// looked at pair by pair.
+constexpr size_t kMostLinesBeside = 64;
+
+bool upright(const Line* line) {
+    for (int64_t i = 0; i < line->runTextArray->count; ++i) {
+        const float rotation = runAt(line->runTextArray, i)->ctmInfo.rotation;
+        if (!(rotation < 0.5f || rotation > 359.5f)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool WzDocxRunTextLine::IsBesideOnOneRow(const WzDocxRunTextLine* left, const WzDocxRunTextLine* right) {
+    if (left == nullptr || right == nullptr || left == right) return false;
+    if (left->runTextArray->count == 0 || right->runTextArray->count == 0) return false;
+    const float lower = std::min(heightOf(left), heightOf(right));
+    const float higher = std::max(heightOf(left), heightOf(right));
+    if (!(lower > 0) || !(lower >= 0.75f * higher)) return false;
+    if (!(std::fabs(left->yBase - right->yBase) <= 0.25f * lower)) return false;
+    const float gap = WzRectGetMinX(right->lineFrame) - WzRectGetMaxX(left->lineFrame);
+    if (!(gap >= -0.5f && gap <= lower)) return false;
+    return upright(left) && upright(right);
+}
+
+WzArray* WzDocxRunTextLine::JoinLinesBesideOnOneRow(WzArray* lines) {
+    WzArray* result = new WzArray();
+    if (isEmpty(lines)) return result;
+    const std::vector<Line*> all = vectorOf(lines);
+    const size_t n = all.size();
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    // The line each line is joined to on its right, and whether a line is
+    // joined to one on its left.
+    std::vector<size_t> next(n, kNone);
+    std::vector<bool> taken(n, false);
+    std::vector<size_t> byTop(n);
+    for (size_t i = 0; i < n; ++i) byTop[i] = i;
+    std::stable_sort(byTop.begin(), byTop.end(),
+                     [&all](size_t a, size_t b) { return topKey(all[a]) < topKey(all[b]); });
+    WzArray* topOrder = new WzArray();
+    for (size_t i : byTop) topOrder->addObject(all[i]);
+    bool any = false;
+    for (int64_t start = 0; start < topOrder->count;) {
+        const int64_t end = IntersectBandEndY(topOrder, start);
+        const size_t size = static_cast<size_t>(end - start);
+        if (size >= 2 && size <= kMostLinesBeside) {
+            // The band's lines by left edge; each takes the nearest line
+            // beside it after it that no line before it has taken.
+            std::vector<size_t> byX(byTop.begin() + start, byTop.begin() + end);
+            std::stable_sort(byX.begin(), byX.end(), [&all](size_t a, size_t b) {
+                return sortKey(WzRectGetMinX(all[a]->lineFrame)) < sortKey(WzRectGetMinX(all[b]->lineFrame));
+            });
+            for (size_t a : byX) {
+                for (size_t b : byX) {
+                    if (taken[b] || !IsBesideOnOneRow(all[a], all[b])) continue;
+                    next[a] = b;
+                    taken[b] = true;
+                    any = true;
+                    break;
+                }
+            }
+        }
+        start = end;
+    }
+    topOrder->release();
+    if (!any) {
+        result->addObjectsFromArray(lines);
+        return result;
+    }
+    // Each row stands where its first line in the given order stood.
+    std::vector<size_t> rowOf(n, kNone);
+    for (size_t i = 0; i < n; ++i) {
+        if (taken[i]) continue;
+        for (size_t k = i; k != kNone; k = next[k]) rowOf[k] = i;
+    }
+    std::vector<bool> written(n, false);
+    for (size_t i = 0; i < n; ++i) {
+        const size_t head = rowOf[i];
+        if (next[head] == kNone) {
+            result->addObject(all[i]);
+            continue;
+        }
+        if (written[head]) continue;
+        written[head] = true;
+        std::vector<Line*> row;
+        float base = all[head]->yBase;
+        for (size_t k = head; k != kNone; k = next[k]) {
+            row.push_back(all[k]);
+            base = std::max(base, all[k]->yBase);
+        }
+        // Each line's runs stand as far above the joined line's base line
+        // as their line stood above it, to the half point.
+        for (Line* line : row) {
+            const float raise = std::round((base - line->yBase) * 2) / 2;
+            for (int64_t r = 0; r < line->runTextArray->count; ++r)
+                runAt(line->runTextArray, r)->rProperty.position = raise;
+        }
+        WzArray* together = newArrayOf(row);
+        Line* joined = MergeRunTextLineArray(together);
+        together->release();
+        result->addObject(joined);
+        joined->release();
+    }
+    return result;
+}
+
 std::vector<size_t> WzDocxRunTextLine::As1LinePositions(const std::vector<WzDocxRunTextLine*>& byBase) {
     if (byBase.empty()) return {};
     return as1LinePositions(byBase);

@@ -210,6 +210,10 @@ struct WzDocx_RPr {
     WzDocx_RPr_UnderlineStyle underline;
     int32_t strikethrough;  // above 0: struck through
     WzDocx_RPr_Script scrpit;
+    // Points the text stands above (negative: below) its line's base line:
+    // text drawn beside the line's own a little higher or lower, joined to
+    // it; 0 for text on the base line.
+    float position;
     // Text the page does not draw (the text layer of a scanned page): kept
     // as text, written hidden.
     bool vanish;

@@ -80,7 +80,8 @@ bool IsEqualColor(WzDocx_Color a, WzDocx_Color b);
 bool IsEqualColorValue(WzDocx_Color color, int red, int green, int blue, int alpha);
 bool WzColorEqual(WzDocx_Color color, int red, int green, int blue, int alpha);
 // Font name, size within 1 point, exact colours, highlight, bold, italic,
-// underline, strike-through and script; spacing and scale are not compared.
+// underline, strike-through, script and raise; spacing and scale are not
+// compared.
 bool IsEqualRPr(const WzDocx_RPr& a, const WzDocx_RPr& b);
 // WriteRProperty writes the same for both: the written fields equal
 // exactly (never true where a value is not a number).

@@ -4,6 +4,7 @@
 // Children are written in the order the schema gives them (Word refuses
 // run properties in another order); the values are those the records ask
 // for, whatever the order.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -220,6 +221,13 @@ void WzDocxUtilities::WriteRProperty(const WzDocx_RPr& rPr, WzXMLFragment& marku
         // The schema's text scale goes from 0 to 600 percent.
         double scale = rPr.scale > 600 ? 600 : rPr.scale;
         valueElement("w", _WholeText(scale, false, number));
+    }
+    if (rPr.position != 0 && std::isfinite(rPr.position)) {
+        // Half points; the schema's measure holds far more than any page.
+        double half = std::round(static_cast<double>(rPr.position) * 2);
+        half = std::max(-3168.0, std::min(3168.0, half));
+        if (half != 0)
+            valueElement("position", _WholeText(half, true, number));
     }
 
     // Scripts are written at least 8 points high.

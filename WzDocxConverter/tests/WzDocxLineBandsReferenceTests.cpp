@@ -483,17 +483,17 @@ std::vector<Lines> refCreateLineArrayMerged(const Lines& lines, Pool& pool) {
 std::vector<Lines> refMergeColumns(const std::vector<Lines>& columns, Pool& pool) {
     std::vector<Lines> result;
     for (const Lines& column : columns) {
-        Lines remaining = column, merged;
+        // Lines beside one another on a row first, then every time the
+        // tallest line with the lines read as one with it, or alone.
+        Lines remaining = vectorOf(pool.keep(L::JoinLinesBesideOnOneRow(pool.keep(arrayOf(column))))), merged;
         while (!remaining.empty()) {
-            L* first = remaining[0];
-            Lines together = remaining.size() > 1 ? refAs1Line(remaining) : Lines{};
+            Lines together = refAs1Line(remaining);
             if (together.size() >= 2) {
                 merged.push_back(pool.keep(L::MergeRunTextLineArray(pool.keep(arrayOf(together)))));
-                removeEach(remaining, together);
             } else {
-                merged.push_back(first);
-                remaining.erase(remaining.begin());
+                merged.push_back(together[0]);
             }
+            removeEach(remaining, together);
         }
         result.push_back(byBase(merged));
     }

@@ -312,6 +312,105 @@ TEST_F(RunTextLineMergeTest, DropCaps) {
     EXPECT_EQ(L::FindFirstBigFontRunTextLine(nullptr), nullptr);
 }
 
+TEST_F(RunTextLineMergeTest, TextBesideOtherTextOnOneRow) {
+    // A form's label "Name:" (9 points, base line 94.5) and a value after it.
+    const struct {
+        const char* what;
+        RunSpec value;
+        float rotation;
+        bool beside;
+    } cases[] = {
+        {"1.5 above, 1.2 after the label", {"Smith", 108, 126, 93, 1, 1, 9, 9}, 0, true},
+        {"on the label's base line", {"Smith", 108, 126, 94.5f, 1, 1, 9, 9}, 0, true},
+        {"a quarter of the height above", {"Smith", 108, 126, 92.25f, 1, 1, 9, 9}, 0, true},
+        {"more than a quarter above", {"Smith", 108, 126, 92, 1, 1, 9, 9}, 0, false},
+        {"1.5 below", {"Smith", 108, 126, 96, 1, 1, 9, 9}, 0, true},
+        {"half a point into the label", {"Smith", 106.5f, 126, 93, 1, 1, 9, 9}, 0, true},
+        {"a point into the label", {"Smith", 106, 126, 93, 1, 1, 9, 9}, 0, false},
+        {"over the label", {"Smith", 60, 78, 93, 1, 1, 9, 9}, 0, false},
+        {"the height after the label", {"Smith", 116, 134, 93, 1, 1, 9, 9}, 0, true},
+        {"farther after the label", {"Smith", 116.5f, 134, 93, 1, 1, 9, 9}, 0, false},
+        {"before the label", {"Smith", 20, 38, 93, 1, 1, 9, 9}, 0, false},
+        {"a smaller raised script", {"2", 108, 112, 93, 1, 1, 6, 6}, 0, false},
+        {"a larger heading", {"Smith", 108, 140, 93, 1, 1, 13, 13}, 0, false},
+        {"turned text", {"Smith", 108, 126, 93, 1, 1, 9, 9}, 90, false},
+    };
+    for (const auto& c : cases) {
+        L* label = newLineOf({{"Name:", 48, 107, 94.5f, 0, 0, 9, 9}});
+        L* value = newLineOf({c.value});
+        runIn(value->runTextArray, 0)->ctmInfo.rotation = c.rotation;
+        EXPECT_EQ(L::IsBesideOnOneRow(label, value), c.beside) << c.what;
+        EXPECT_FALSE(L::IsBesideOnOneRow(value, label)) << c.what;
+        label->release();
+        value->release();
+    }
+    EXPECT_FALSE(L::IsBesideOnOneRow(nullptr, nullptr));
+}
+
+// A form's cell: two labels drawn one after the other, the first one's value
+// drawn later 1.5 points above its base line, and a date far to the right on
+// the same row.  The value joins its label's line, raised by 1.5 points; the
+// rest stay as they were, in their order.
+TEST_F(RunTextLineMergeTest, AValueBesideItsLabelJoinsTheLabelsLineRaised) {
+    WzArray* lines = newLineArrayTaking({newLineOf({{"Name:", 48, 107, 94.5f, 0, 0, 9, 9}}),
+                                         newLineOf({{"Address:", 48, 90, 110, 1, 1, 9, 9}}),
+                                         newLineOf({{"Smith", 108, 126, 93, 2, 2, 9, 9}}),
+                                         newLineOf({{"Date:", 300, 330, 94.5f, 3, 3, 9, 9}})});
+    WzArray* joined = L::JoinLinesBesideOnOneRow(lines);
+    ASSERT_EQ(joined->count, 3);
+    L* row = lineIn(joined, 0);
+    ASSERT_EQ(row->runTextArray->count, 2);
+    EXPECT_STREQ(textOf(runIn(row->runTextArray, 0)), "Name:");
+    EXPECT_EQ(runIn(row->runTextArray, 0)->rProperty.position, 0);
+    EXPECT_STREQ(textOf(runIn(row->runTextArray, 1)), "Smith");
+    EXPECT_EQ(runIn(row->runTextArray, 1)->rProperty.position, 1.5f);
+    EXPECT_EQ(row->yBase, 94.5f);
+    EXPECT_EQ(lineIn(joined, 1), lineIn(lines, 1));
+    EXPECT_EQ(lineIn(joined, 2), lineIn(lines, 3));
+    joined->release();
+
+    // In the cell's column, below a taller line, the value still joins its
+    // label: one line each.
+    lines->removeObjectAtIndex(3);
+    L* taller = newLineOf({{"Total", 48, 90, 130, 4, 4, 11, 11}});
+    lines->addObject(taller);
+    taller->release();
+    WzArray* columns = new WzArray();
+    columns->addObject(lines);
+    WzArray* merged = WzDocxPageSection::MergeRunTextLineWithColumGroupArray(columns);
+    ASSERT_EQ(merged->count, 1);
+    WzArray* column = arrayIn(merged, 0);
+    ASSERT_EQ(column->count, 3);
+    EXPECT_EQ(lineIn(column, 0)->runTextArray->count, 2);
+    merged->release();
+    columns->release();
+    lines->release();
+
+    WzArray* none = L::JoinLinesBesideOnOneRow(nullptr);
+    EXPECT_EQ(none->count, 0);
+    none->release();
+}
+
+// A column's tallest line, standing alone, leaves the lines above it free
+// to be read as one: a 6-point script raised 3 points after a 10-point
+// word, above a 14-point line.
+TEST_F(RunTextLineMergeTest, TheTallestLineOfAColumnStandingAloneBlocksNoOther) {
+    WzArray* lines = newLineArrayTaking({newLineOf({{"x", 72, 80, 100, 0, 0, 10, 10}}),
+                                         newLineOf({{"2", 80.5f, 84, 97, 2, 2, 6, 6}}),
+                                         newLineOf({{"Heading", 72, 150, 140, 1, 1, 14, 14}})});
+    WzArray* columns = new WzArray();
+    columns->addObject(lines);
+    WzArray* merged = WzDocxPageSection::MergeRunTextLineWithColumGroupArray(columns);
+    ASSERT_EQ(merged->count, 1);
+    WzArray* column = arrayIn(merged, 0);
+    ASSERT_EQ(column->count, 2);
+    EXPECT_EQ(lineIn(column, 0)->runTextArray->count, 2);
+    EXPECT_EQ(lineIn(column, 1), lineIn(lines, 2));
+    merged->release();
+    columns->release();
+    lines->release();
+}
+
 TEST_F(RunTextLineMergeTest, MergingAndChains) {
     EXPECT_EQ(L::MergeRunTextLineArray(nullptr), nullptr);
     WzArray* lines = newLineArrayTaking({newLineOf({{"b", 40, 60, 100, 5, 1, 10, 10}}),

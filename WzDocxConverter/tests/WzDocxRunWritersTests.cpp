@@ -99,6 +99,32 @@ TEST_F(WzDocxRunWriters, DefaultAndFullRunProperties) {
         << xml;
 }
 
+// A run's raise is written in half points, in the schema's place (after
+// the text scale, before the size); one that rounds to nothing, or is no
+// number, is not written.
+TEST_F(WzDocxRunWriters, RaisedAndLoweredRuns) {
+    const struct {
+        float position;
+        const char* written;  // null: no w:position
+    } cases[] = {
+        {1.5f, "3"}, {-1, "-2"}, {0.75f, "2"}, {0.2f, nullptr}, {0, nullptr}, {NAN, nullptr}, {5000, "3168"},
+    };
+    for (const auto& c : cases) {
+        WzDocx_RPr rPr = defaultRun;
+        rPr.scale = 90;
+        rPr.position = c.position;
+        const std::string xml = run(rPr);
+        if (c.written == nullptr) {
+            EXPECT_EQ(xml.find("<w:position"), std::string::npos) << c.position << ": " << xml;
+        } else {
+            EXPECT_NE(xml.find(std::string("<w:w w:val=\"90\"/><w:position w:val=\"") + c.written +
+                               "\"/><w:sz w:val=\"24\"/>"),
+                      std::string::npos)
+                << c.position << ": " << xml;
+        }
+    }
+}
+
 TEST_F(WzDocxRunWriters, FontNamesLoseTheStyleWordsTheFlagsSay) {
     struct Case {
         const char* ascii;
@@ -289,6 +315,7 @@ TEST(WzDocxRunProperties, SameWrittenRunProperties) {
         [](WzDocx_RPr& r) { r.underline = static_cast<WzDocx_RPr_UnderlineStyle>(1); },
         [](WzDocx_RPr& r) { r.strikethrough = 1; },
         [](WzDocx_RPr& r) { r.scrpit = static_cast<WzDocx_RPr_Script>(1); },
+        [](WzDocx_RPr& r) { r.position = 1.5f; },
         [](WzDocx_RPr& r) { r.vanish = true; },
         [](WzDocx_RPr& r) { r.sz = NAN; },
     };
@@ -312,6 +339,7 @@ TEST(WzDocxRunProperties, SameWrittenRunProperties) {
         r.highlight = pick(3) == 0;
         r.highlightColor.green = pick(2) * 255;
         r.strikethrough = pick(3) - 1;  // 0 and -1 both unstruck
+        r.position = pick(3) == 0 ? 1.5f : 0;
         r.cs.assign(pick(2) ? "Arial" : "Courier");  // kept, not written
         return r;
     };

@@ -189,6 +189,41 @@ TEST_F(TableConversionTest, TableAloneOnAPageReachesTheText) {
         EXPECT_NE(txt.find(text), std::string::npos) << text << "\n" << txt;
 }
 
+// A form's cell: the labels "Name:" and "Address:" (in larger type) drawn
+// first, the name after everything else, 1.5 points above its label's base
+// line.  The name stays on its label's line, raised by as much (three half
+// points), the label and the paragraph's mark on the base line; drawn as a
+// line of its own it stood 3 points above the label, half of an exact line
+// over the label's.
+TEST_F(TableConversionTest, AValueBesideItsLabelStaysOnTheLabelsLine) {
+    const char* const form =
+        "0.5 w 60 640 m 540 640 l S 60 690 m 540 690 l S 60 730 m 540 730 l S 60 640 m 60 730 l S "
+        "300 640 m 300 730 l S 540 640 m 540 730 l S "
+        "BT /F1 12 Tf 66 714 Td (Name:) Tj ET BT /F1 14 Tf 66 697 Td (Address:) Tj ET "
+        "BT /F1 12 Tf 306 714 Td (Date:) Tj ET BT /F1 12 Tf 66 666 Td (Total:) Tj ET "
+        "BT /F1 12 Tf 306 666 Td (Phone:) Tj ET BT /F1 12 Tf 72 600 Td (Text below the form.) Tj ET "
+        "BT /F1 12 Tf 103 715.5 Td (Smith) Tj ET";
+    ASSERT_TRUE(writeHelveticaPage(path("form.pdf"), form));
+    XPDFDocument document(autoreleasedPath(path("form.pdf")), autoreleasedPath(cmapSettingsPath()), nullptr,
+                          nullptr);
+    ASSERT_TRUE(document.isOpenSuccess());
+    const std::string xml = wordXML(&document, "form.docx");
+    const size_t name = xml.find(">Name:</w:t>"), smith = xml.find(">Smith</w:t>");
+    ASSERT_NE(name, std::string::npos) << xml;
+    ASSERT_NE(smith, std::string::npos) << xml;
+    const size_t paragraph = xml.rfind("<w:p>", name);
+    EXPECT_EQ(xml.rfind("<w:p>", smith), paragraph) << "one paragraph\n" << xml.substr(paragraph, smith - paragraph);
+    const size_t run = xml.rfind("<w:r>", smith);
+    EXPECT_NE(xml.substr(run, smith - run).find("<w:position w:val=\"3\"/>"), std::string::npos)
+        << xml.substr(run, smith - run);
+    EXPECT_EQ(xml.substr(paragraph, run - paragraph).find("<w:position"), std::string::npos)
+        << xml.substr(paragraph, run - paragraph);
+
+    ASSERT_TRUE(exportPages(&document, path("form.txt"), {1}));
+    const std::string txt = readFile(path("form.txt"));
+    EXPECT_NE(txt.find("Name: Smith"), std::string::npos) << txt;
+}
+
 // Every row that a rule across the whole table separates stays a row of
 // its own: the top rule is not taken for an underline of the text above.
 TEST_F(TableConversionTest, LatexRuledTableKeepsItsRows) {

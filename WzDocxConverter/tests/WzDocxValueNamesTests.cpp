@@ -287,6 +287,7 @@ TEST(WzDocxEquality, ColoursAndRunProperties) {
         {"underline", [](WzDocx_RPr& r) { r.underline = WzDocx_Underline_Single; }},
         {"strikethrough", [](WzDocx_RPr& r) { r.strikethrough = 1; }},
         {"script", [](WzDocx_RPr& r) { r.scrpit = WzDocx_Script_Subscript; }},
+        {"raise", [](WzDocx_RPr& r) { r.position = 1.5f; }},
     };
     for (const Change& change : changes) {
         other = base;
