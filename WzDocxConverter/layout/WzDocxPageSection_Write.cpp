@@ -132,9 +132,10 @@ void WzDocxPageSection::DropWordsToExactLineBaseLines(WzArray* sections) {
     for (size_t i = 0; i < flow.size(); ++i) {
         if (flow[i] == nullptr || !hasText(flow[i])) continue;
         float& line = flow[i]->pProperty.spacing.line;
-        if (line < WzDocxParagraph::kLeastTextLine) {
-            raises[i] = WzDocxParagraph::kLeastTextLine - line;
-            line = WzDocxParagraph::kLeastTextLine;
+        const float least = flow[i]->leastTextLine();
+        if (line < least) {
+            raises[i] = least - line;
+            line = least;
         }
         drops[i] = flow[i]->exactLineDrop();
     }

@@ -288,6 +288,15 @@ float WzDocxParagraph::anchorLeading() {
     return std::isfinite(leading) ? leading : 0;
 }
 
+float WzDocxParagraph::leastTextLine() {
+    float largest = 0;
+    forEachLineRun(lineArray, [&](WzDocxRunText* run) {
+        if (std::isfinite(run->rProperty.sz)) largest = std::max(largest, run->rProperty.sz);
+    });
+    if (!(largest > 0)) return kLeastTextLine;
+    return std::clamp(largest, kLeastSmallTypeLine, kLeastTextLine);
+}
+
 float WzDocxParagraph::exactLineDrop() {
     WzDocxRunTextLine* first = firstRunTextLine();
     if (first == nullptr || writeRunArray->count == 0 || std::strcmp(pProperty.spacing.lineRule, "exact") != 0)

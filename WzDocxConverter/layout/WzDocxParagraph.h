@@ -123,8 +123,18 @@ public:
     static void MergeRunsDifferingInSpacing(WzArray* group, float tolerance);
     static constexpr int64_t kMostRunsMerged = 64;
     // The least exact line a paragraph with text is written with: smaller
-    // type is set in a line of this height.
+    // type is set in a line of this height, or of its own size when that is
+    // less (leastTextLine).
     static constexpr float kLeastTextLine = 5.0f;
+    // Type smaller than this never sets a line lower than this.
+    static constexpr float kLeastSmallTypeLine = 1.0f;
+    // The least exact line this paragraph's text is written with:
+    // kLeastTextLine, or the size of its largest type when that is smaller
+    // (at least kLeastSmallTypeLine). A chart's labels in 4.5-point type,
+    // 4.6 points apart, keep their pitch: a word processor sets exact lines
+    // of any such height, and each one raised to 5 points pushed all below
+    // it down, with no spacing between the labels to take the rise from.
+    float leastTextLine();
     // The character spacing of the text runs of one line of `group`, in the
     // whole twips a document holds: each run's spacing per character is
     // rounded down from what it needs plus what the runs before it gave up,

@@ -308,8 +308,8 @@ void WzDocxParagraph::writeWithXMLWriter(WzXMLFileWriter* writer) {
 
     if (paragraphText->byteLength() == 0) {
         if (sz > P.spacing.line && P.spacing.line < 5) sz = 5;
-    } else if (P.spacing.line < kLeastTextLine) {
-        P.spacing.line = kLeastTextLine;
+    } else {
+        P.spacing.line = std::max(P.spacing.line, leastTextLine());
     }
 
     if (n == 1 && P.jc == WzDocx_PPr_JC_Left) _fitOneLineInColumn(P.ind);

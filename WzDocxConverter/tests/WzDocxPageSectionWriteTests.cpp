@@ -23,11 +23,11 @@ protected:
     void TearDown() override { WzGarbager::SharedGarbager()->clean(); }
 };
 
-// A new one-line paragraph (owned by the caller) of `text` whose middle lies
-// at y = `top` + 5, in the column (0, 0, 500, 700).
-WzDocxParagraph* newTextParagraph(const char* text, float top = 100) {
+// A new one-line paragraph (owned by the caller) of `text` in `type`-point
+// type whose middle lies at y = `top` + 5, in the column (0, 0, 500, 700).
+WzDocxParagraph* newTextParagraph(const char* text, float top = 100, float type = 10) {
     WzArray* lines = new WzArray();
-    WzDocxRunTextLine* line = newLine({newRun({text, 10, 60, top + 8, 0, 0, 10, 10})});
+    WzDocxRunTextLine* line = newLine({newRun({text, 10, 60, top + 8, 0, 0, type, type})});
     lines->addObject(line);
     line->release();
     WzDocxParagraph* paragraph = new WzDocxParagraph(lines, 0, 12, 0, {{0, 0}, {500, 700}}, WzDocx_PPr_JC_Left,
@@ -220,31 +220,36 @@ TEST_F(PageSectionWriteTest, APictureIsAnchoredToTheLastParagraphAboveIt) {
 }
 
 // A line of text shorter than the least a paragraph of text is written with
-// grows to it, and what it grows by comes off the spacing before it, then
-// the spacing after it, then the next paragraph's spacing before: the next
-// paragraph keeps its place (written as it was, each such line pushed all
-// below it down).
+// (five points, or its type's size when smaller) grows to it, and what it
+// grows by comes off the spacing before it, then the spacing after it, then
+// the next paragraph's spacing before: the next paragraph keeps its place
+// (written as it was, each such line pushed all below it down). Small type
+// set at a pitch of at least its size keeps its line.
 TEST(PageSectionShortLines, AShortLineGrowsIntoTheSpacingAroundIt) {
     struct Spacing {
         float before, line, after;
     };
     struct Case {
         const char* name;
+        float type;  // of the first paragraph; the next one's is 10 points
         Spacing first, next;
         Spacing wantFirst, wantNext;
     };
     const float least = WzDocxParagraph::kLeastTextLine;
     const Case cases[] = {
-        {"room before", {1.6f, 4.5f, 0}, {1.6f, 10, 0}, {1.1f, least, 0}, {1.6f, 10, 0}},
-        {"room after", {0.2f, 4.5f, 0.6f}, {1.6f, 10, 0}, {0, least, 0.3f}, {1.6f, 10, 0}},
-        {"room below", {0.2f, 4.5f, 0}, {1.6f, 10, 0}, {0, least, 0}, {1.3f, 10, 0}},
-        {"two short lines", {1, 4, 0}, {0.5f, 4, 0}, {0, least, 0}, {0, least, 0}},
-        {"tall enough", {1.6f, least, 0}, {1.6f, 10, 0}, {1.6f, least, 0}, {1.6f, 10, 0}},
+        {"room before", 10, {1.6f, 4.5f, 0}, {1.6f, 10, 0}, {1.1f, least, 0}, {1.6f, 10, 0}},
+        {"room after", 10, {0.2f, 4.5f, 0.6f}, {1.6f, 10, 0}, {0, least, 0.3f}, {1.6f, 10, 0}},
+        {"room below", 10, {0.2f, 4.5f, 0}, {1.6f, 10, 0}, {0, least, 0}, {1.3f, 10, 0}},
+        {"two short lines", 10, {1, 4, 0}, {0.5f, 4, 0}, {0, least, 0}, {0, least, 0}},
+        {"tall enough", 10, {1.6f, least, 0}, {1.6f, 10, 0}, {1.6f, least, 0}, {1.6f, 10, 0}},
+        {"small type at its pitch", 4.5f, {0, 4.6f, 0}, {1.6f, 10, 0}, {0, 4.6f, 0}, {1.6f, 10, 0}},
+        {"small type closer than its size", 4.5f, {0, 4, 0}, {1.6f, 10, 0}, {0, 4.5f, 0}, {1.1f, 10, 0}},
+        {"tiny type", 0.5f, {0.5f, 0.5f, 0}, {1.6f, 10, 0}, {0, 1, 0}, {1.6f, 10, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WzDocxPageSection* section = new WzDocxPageSection();
-        WzDocxParagraph* first = newTextParagraph("1", 100);
+        WzDocxParagraph* first = newTextParagraph("1", 100, c.type);
         WzDocxParagraph* next = newTextParagraph("2", 110);
         first->pProperty.spacing.before = c.first.before;
         first->pProperty.spacing.line = c.first.line;

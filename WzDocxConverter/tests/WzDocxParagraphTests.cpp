@@ -732,13 +732,31 @@ TEST_F(ParagraphTest, RightAlignedTabStopsAreRightStops) {
     paragraph->release();
 }
 
-TEST_F(ParagraphTest, AParagraphWithTextIsWrittenAtLeastFivePointsHigh) {
-    WzDocxParagraph* paragraph = newParagraph({newLine({newRun({"tiny", 0, 10, 100, 0, 0, 3, 4})})}, 0, 4, 0);
-    EXPECT_FLOAT_EQ(paragraph->pProperty.spacing.line, 4);
-    std::string xml = xmlOf(paragraph);
-    EXPECT_NE(xml.find("w:line=\"100\""), std::string::npos) << xml;
-    expectValid(xml);
-    paragraph->release();
+// A line of text is written at least five points high, or as high as its
+// type where that is smaller: small type set closer than five points keeps
+// its pitch, never less than its size.
+TEST_F(ParagraphTest, AParagraphWithTextIsWrittenAtLeastFivePointsOrItsTypeHigh) {
+    struct Case {
+        const char* name;
+        float type, line;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"ordinary type in a short line", 10, 4, "w:line=\"100\""},
+        {"small type at its pitch", 3, 4, "w:line=\"80\""},
+        {"small type closer than its size", 3, 2, "w:line=\"60\""},
+        {"tiny type", 0.5f, 0.5f, "w:line=\"20\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WzDocxParagraph* paragraph =
+            newParagraph({newLine({newRun({"tiny", 0, 10, 100, 0, 0, c.type, c.line})})}, 0, c.line, 0);
+        paragraph->pProperty.spacing.line = c.line;  // a paragraph is made at least a point high
+        std::string xml = xmlOf(paragraph);
+        EXPECT_NE(xml.find(c.written), std::string::npos) << xml;
+        expectValid(xml);
+        paragraph->release();
+    }
 }
 
 TEST_F(ParagraphTest, LinesOfALongParagraphAreNudgedToTheContentWidth) {

@@ -144,6 +144,22 @@ bool inkMiddle(const Raster &raster, const Box &box, double *middle)
     return true;
 }
 
+// The height (PDF points from the page's bottom) of the lowest ink inside a
+// box; false when there is none.
+bool inkLowest(const Raster &raster, const Box &box, double *lowest)
+{
+    const double scale = kDpi / 72;
+    const int top = std::max(0, int((kPageHeight - box.y1) * scale));
+    const int bottom = std::min(raster.height, int((kPageHeight - box.y0) * scale + 1));
+    for (int y = bottom - 1; y >= top; --y)
+        for (int x = std::max(0, int(box.x0 * scale)); x < int(box.x1 * scale + 1); ++x)
+            if (raster.ink(x, y)) {
+                *lowest = kPageHeight - (y + 1) / scale;
+                return true;
+            }
+    return false;
+}
+
 std::string circle(double cx, double cy, double r) { return PDFTestWriter::circle(cx, cy, r) + " f\n"; }
 
 // One A4 page for each kind of drawing; pages 2 to 4, 6 and 8 to 11 carry three
@@ -390,6 +406,27 @@ std::string writeSmallLabelsPDF(const std::string &path)
     return page.write(path);
 }
 
+// A bar chart's labels without the bars: seventy rows of 4.5-point type
+// 4.6 points apart (closer than the least line of ordinary text), a name at
+// the left and a value ending further left on each row, then a caption and
+// a paragraph of body text below them.
+std::string writeCloseLabelsPDF(const std::string &path)
+{
+    HelveticaPage page;
+    page.show(72, 790, 12, "Body text above the labels, a line of the page's running text.");
+    char value[32];
+    for (int k = 0; k < 70; ++k) {
+        const double y = 760 - 4.6 * k;
+        page.show(90, y, 4.5, "Language " + std::to_string(k + 1));
+        std::snprintf(value, sizeof value, "%d", 19000 - 263 * k);
+        page.show(300 - 2.2 * k, y, 4.5, value);
+    }
+    page.show(72, 420, 9, "Figure 3. Hours of translated audio per language.");
+    for (int k = 0; k < 4; ++k)
+        page.show(72, 396 - 13 * k, 10, "Body text below the labels, line " + std::to_string(k + 1) + " of a paragraph that keeps its place.");
+    return page.write(path);
+}
+
 class WzRenderedPagesTest : public ::testing::Test {
 protected:
     struct Document {
@@ -411,10 +448,11 @@ protected:
         const std::string columns = writeRuledColumnsPDF(folder_->file("columns.pdf"));
         const std::string wide = writeWideLinesPDF(folder_->file("wide.pdf"));
         const std::string labels = writeSmallLabelsPDF(folder_->file("labels.pdf"));
+        const std::string close = writeCloseLabelsPDF(folder_->file("close.pdf"));
         const std::vector<std::pair<std::string, std::string>> documents = {
             {"sample", sample}, {"drawings", drawings}, {"inch", inch}, {"full", full},
             {"points", points}, {"floating", floating}, {"columns", columns},
-            {"wide", wide}, {"labels", labels}};
+            {"wide", wide}, {"labels", labels}, {"close", close}};
         std::string docxs;
         for (const auto &[name, pdf] : documents) {
             const std::string docx = folder_->file(name + ".docx");
@@ -437,7 +475,8 @@ protected:
                                  : (name == "floating") ? floating_
                                  : (name == "columns")  ? columns_
                                  : (name == "wide")     ? wide_
-                                                        : labels_;
+                                 : (name == "labels")   ? labels_
+                                                        : close_;
             document.pdf = rasterise(pdf, folder_->file(name + "-pdf"));
             document.rendered = rasterise(folder_->file("rendered/" + name + ".pdf"), folder_->file(name + "-rendered"));
         }
@@ -475,6 +514,7 @@ protected:
     static inline Document columns_;
     static inline Document wide_;
     static inline Document labels_;
+    static inline Document close_;
 };
 
 // What a word processor is shown must also be a package Word opens.
@@ -675,6 +715,33 @@ TEST_F(WzRenderedPagesTest, ValuesInSmallTypeKeepTheTextBelowInPlace)
         double pdfMiddle = 0, renderedMiddle = 0;
         ASSERT_TRUE(inkMiddle(labels_.pdf[0], band, &pdfMiddle));
         ASSERT_TRUE(inkMiddle(labels_.rendered[0], band, &renderedMiddle));
+        EXPECT_NEAR(renderedMiddle, pdfMiddle, 1.0);
+    }
+}
+
+// Labels in small type set closer than five points keep their pitch: each
+// line raised to five points pushed all below it down, with no spacing
+// between the labels to take the rise from (the last label stood 27 points
+// low, the caption under them 11).
+TEST_F(WzRenderedPagesTest, LabelsSetCloserThanFivePointsKeepTheirPitch)
+{
+    expectSamePages(close_);
+    if (close_.pdf.empty() || close_.rendered.empty()) return;
+    // Type this small leaves no ink at this resolution; the caption's foot
+    // stands for the labels' (left of them only the caption and the text
+    // start; a pixel is 1.44 points).
+    const Box caption{66, 410, 88, 430};
+    double pdfLowest = 0, renderedLowest = 0;
+    ASSERT_TRUE(inkLowest(close_.pdf[0], caption, &pdfLowest));
+    ASSERT_TRUE(inkLowest(close_.rendered[0], caption, &renderedLowest));
+    EXPECT_NEAR(renderedLowest, pdfLowest, 2.0) << "the caption";
+    for (int k = 0; k < 4; ++k) {
+        const double base = 396 - 13 * k;
+        SCOPED_TRACE("a line of the text below at " + std::to_string(int(base)));
+        const Box band{66, base - 3, 530, base + 9};
+        double pdfMiddle = 0, renderedMiddle = 0;
+        ASSERT_TRUE(inkMiddle(close_.pdf[0], band, &pdfMiddle));
+        ASSERT_TRUE(inkMiddle(close_.rendered[0], band, &renderedMiddle));
         EXPECT_NEAR(renderedMiddle, pdfMiddle, 1.0);
     }
 }
