@@ -474,6 +474,7 @@ void WzDocxPage::writePageWithXMLWriter(WzXMLFileWriter* writer)
     markTextSectionStarts();
     if (!exactLineDropsSettled) {
         WzDocxPageSection::DropWordsToExactLineBaseLines(pageSectionArray);
+        WzDocxPageSection::SnapFlowToTwips(pageSectionArray);
         exactLineDropsSettled = true;
     }
     for (int i = 0; i < pageSectionArray->count; ++i) {

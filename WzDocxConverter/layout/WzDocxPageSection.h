@@ -205,6 +205,16 @@ public:
     // the next paragraph with text, with that paragraph's own move, can give
     // the difference back: the paragraphs below keep their places.
     static void DropWordsToExactLineBaseLines(WzArray* sections);
+    // Puts the spacing of the paragraphs of a page's sections (in writing
+    // order) on the whole twips a document holds, so that each paragraph's
+    // foot lies within half a twip of where the page has it: each line and
+    // spacing after rounded, the spacing before takes what rounding the
+    // flow above it gave or took, and the line what the spacing before
+    // cannot give, down to its least (rounded alone, a column of a hundred
+    // labels 4.61 points apart, each written 4.54 + 0.08, came out 4.65
+    // apart and its foot 3.6 points low). Tables, other objects and new
+    // columns start the count anew.
+    static void SnapFlowToTwips(WzArray* sections);
     // The same as text, at most two blank paragraphs in a row and none at the
     // start of a head section; `flag` goes on to each object.
     void writeWithTextWriter(WzTextFileWriter* writer, bool flag) override;

@@ -32,6 +32,34 @@ bool endsSection(WzDocxParagraph* paragraph) { return paragraph->sectProperty.vi
 
 bool hasText(WzDocxParagraph* paragraph) { return paragraph->paragraphText->byteLength() > 0; }
 
+// The paragraphs of a page's sections in writing order, without those that
+// are not written; null where a table or another object, or a new column,
+// parts the flow.
+std::vector<WzDocxParagraph*> writingFlow(WzArray* sections) {
+    std::vector<WzDocxParagraph*> flow;
+    for (int64_t s = 0; sections != nullptr && s < sections->count; ++s) {
+        auto* section = WzCast<WzDocxPageSection>(sections->objectAtIndex(static_cast<int>(s)));
+        WzArray* objects = section != nullptr ? section->xmlObjectArray : nullptr;
+        if (objects == nullptr) {
+            flow.push_back(nullptr);
+            continue;
+        }
+        for (int64_t i = 0; i < objects->count; ++i) {
+            auto* paragraph = WzCast<WzDocxParagraph>(objects->objectAtIndex(static_cast<int>(i)));
+            if (paragraph != nullptr && paragraph->isCanIgnore()) continue;
+            if (paragraph == nullptr || paragraph->isColumnBreakBefore) flow.push_back(nullptr);
+            if (paragraph != nullptr) flow.push_back(paragraph);
+        }
+    }
+    return flow;
+}
+
+// Spacing past this many points is left as it is by the snapping to twips.
+constexpr double kMostSnappedSpacing = 1e6;
+// A paragraph without text whose line is a point or less is not written:
+// one with a taller line never snaps to that.
+constexpr long long kLeastBlankLineTwips = 21;
+
 // Blank paragraphs in a row that plain text keeps.
 constexpr int kMaxBlankTextParagraphs = 2;
 
@@ -107,23 +135,7 @@ void WzDocxPageSection::writeWithXMLWriter(WzXMLFileWriter* writer) {
 }
 
 void WzDocxPageSection::DropWordsToExactLineBaseLines(WzArray* sections) {
-    // The page's paragraphs in writing order; null where a table or another
-    // object, or a new column, parts the flow.
-    std::vector<WzDocxParagraph*> flow;
-    for (int64_t s = 0; sections != nullptr && s < sections->count; ++s) {
-        auto* section = WzCast<WzDocxPageSection>(sections->objectAtIndex(static_cast<int>(s)));
-        WzArray* objects = section != nullptr ? section->xmlObjectArray : nullptr;
-        if (objects == nullptr) {
-            flow.push_back(nullptr);
-            continue;
-        }
-        for (int64_t i = 0; i < objects->count; ++i) {
-            auto* paragraph = WzCast<WzDocxParagraph>(objects->objectAtIndex(static_cast<int>(i)));
-            if (paragraph != nullptr && paragraph->isCanIgnore()) continue;
-            if (paragraph == nullptr || paragraph->isColumnBreakBefore) flow.push_back(nullptr);
-            if (paragraph != nullptr) flow.push_back(paragraph);
-        }
-    }
+    const std::vector<WzDocxParagraph*> flow = writingFlow(sections);
     // A line of text shorter than the least a paragraph with text is written
     // with grows to it here, where its growth can be taken from the spacing
     // around it (written as it was, every such line of a column of small
@@ -169,6 +181,45 @@ void WzDocxPageSection::DropWordsToExactLineBaseLines(WzArray* sections) {
         spacing.before = std::max(0.0f, before);
         spacing.after = std::max(0.0f, after);
         owed = std::max(0.0f, -after);
+    }
+}
+
+void WzDocxPageSection::SnapFlowToTwips(WzArray* sections) {
+    double exact = 0;      // points down the flow so far, as the page has them
+    long long written = 0;  // twips down the flow so far, as written
+    for (WzDocxParagraph* paragraph : writingFlow(sections)) {
+        WzDocx_PPr_Spacing* spacing = paragraph != nullptr ? &paragraph->pProperty.spacing : nullptr;
+        // A negative spacing is written as none.
+        const double before = spacing != nullptr ? std::max(0.0f, spacing->before) : 0;
+        const double line = spacing != nullptr ? spacing->line : 0;
+        const double after = spacing != nullptr ? std::max(0.0f, spacing->after) : 0;
+        const bool snapped = spacing != nullptr && std::isfinite(before) && std::isfinite(after) &&
+                             std::isfinite(line) && line >= 0 && before + line + after < kMostSnappedSpacing;
+        if (!snapped) {
+            exact = 0;
+            written = 0;
+            continue;
+        }
+        exact += before + line + after;
+        // The least line: the one its text is written with; for a paragraph
+        // without text, one that is still written (a line of a point or
+        // less shows nothing and is left out), and a line that short as it
+        // is.
+        const bool text = hasText(paragraph);
+        const long long least = text       ? std::llround(paragraph->leastTextLine() * 20)
+                                : line > 1 ? kLeastBlankLineTwips
+                                           : std::llround(line * 20);
+        long long lineTwips = std::max(std::llround(line * 20), text ? 0 : least);
+        const long long afterTwips = std::llround(after * 20);
+        // What rounding the flow above gave or took comes off the spacing
+        // before; what that cannot give, off the line, down to its least.
+        const long long rest = std::llround(exact * 20) - written - lineTwips - afterTwips;
+        const long long beforeTwips = std::max(0LL, rest);
+        if (rest < 0) lineTwips = std::max(std::min(lineTwips, least), lineTwips + rest);
+        spacing->before = static_cast<float>(beforeTwips) / 20;
+        spacing->line = static_cast<float>(lineTwips) / 20;
+        spacing->after = static_cast<float>(afterTwips) / 20;
+        written += beforeTwips + lineTwips + afterTwips;
     }
 }
 

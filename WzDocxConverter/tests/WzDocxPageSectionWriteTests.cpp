@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -273,6 +274,57 @@ TEST(PageSectionShortLines, AShortLineGrowsIntoTheSpacingAroundIt) {
         first->release();
         next->release();
         WzGarbager::SharedGarbager()->clean();
+    }
+}
+
+// The paragraphs of a flow are written on whole twips with each one's foot
+// within half a twip of where the page has it: rounded one by one, the
+// rounding of a column of like paragraphs adds up (a hundred labels 4.61
+// points apart came out 4.65 apart, the last one 3.6 points low).
+TEST(PageSectionTwips, EachParagraphsFootStaysWithinHalfATwip) {
+    struct Spacing {
+        float before, line, after;
+    };
+    struct Case {
+        const char* name;
+        float type;
+        Spacing spacing;  // of each of the paragraphs
+        float exactAdvance;  // what each moves the flow down, as the page has it
+    };
+    const Case cases[] = {
+        {"labels whose spacing rounds up", 4.5f, {0.0757f, 4.5378f, 0}, 4.6135f},
+        {"lines that round up with nothing before them", 4.5f, {0, 4.53f, 0}, 4.53f},
+        {"lines that round down", 10, {0.52f, 11.97f, 0.31f}, 12.8f},
+        {"a negative spacing before is none", 10, {-2, 12.02f, 0}, 12.02f},
+    };
+    const std::regex spacing("<w:spacing w:before=\"(\\d+)\" w:after=\"(\\d+)\" w:line=\"(\\d+)\"");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WzDocxPageSection* section = new WzDocxPageSection();
+        std::vector<WzDocxObject*> paragraphs;
+        for (int k = 0; k < 100; ++k) {
+            WzDocxParagraph* paragraph = newTextParagraph("label", 100 + 5 * k, c.type);
+            paragraph->pProperty.spacing.before = c.spacing.before;
+            paragraph->pProperty.spacing.line = c.spacing.line;
+            paragraph->pProperty.spacing.after = c.spacing.after;
+            paragraphs.push_back(paragraph);
+        }
+        setObjects(section, paragraphs);
+        WzArray* sections = WzArray::NewArrayWithObjects(section);
+        WzDocxPageSection::DropWordsToExactLineBaseLines(sections);
+        WzDocxPageSection::SnapFlowToTwips(sections);
+        const std::string xml = xmlOf(section);
+        long long written = 0;
+        int k = 0;
+        for (auto it = std::sregex_iterator(xml.begin(), xml.end(), spacing); it != std::sregex_iterator(); ++it, ++k) {
+            written += std::stoll((*it)[1]) + std::stoll((*it)[2]) + std::stoll((*it)[3]);
+            EXPECT_GE(std::stoll((*it)[3]), std::llround(c.type * 20)) << "paragraph " << k;
+            ASSERT_NEAR(double(written), (k + 1) * double(c.exactAdvance) * 20, 0.5 + 1e-3) << "paragraph " << k;
+        }
+        EXPECT_EQ(k, 100);
+        expectValid(xml);
+        sections->release();
+        section->release();
     }
 }
 
