@@ -147,8 +147,10 @@ public:
     // ----- Vertical budget (WzDocxPage_Budget.cpp) ------------------------
     // The height the objects to write of `sections` ask of a page: spacing
     // and exact lines of paragraphs and break paragraphs, tables in the flow
-    // by their rows (their bounds at least); a section of several columns
-    // by its longest column. In whole twips, as written.
+    // by their rows (their bounds at least); each section as its written
+    // breaks part the flow, one of several columns by its longest column,
+    // every object of it in the column its column breaks lead to. In whole
+    // twips, as written.
     static float FlowHeight(WzArray* sections);
     // Takes what the flow of `sections` asks past `budget` from its spacing
     // (scaled down alike, to none at most), then from its line heights (to

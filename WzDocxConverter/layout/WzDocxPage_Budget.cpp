@@ -64,16 +64,6 @@ double flowHeight(const std::vector<Section>& sections, double spacing, double l
     return total;
 }
 
-int columnOf(WzDocxPageSection* section, WzObject* object) {
-    WzArray* columns = section->columParagraphArray;
-    if (columns == nullptr || columns->count < 2) return -1;
-    for (int64_t c = 0; c < columns->count; ++c) {
-        auto* column = static_cast<WzArray*>(columns->objects[c]);
-        if (column != nullptr && column->indexOfObject(object) >= 0) return static_cast<int>(c);
-    }
-    return -1;
-}
-
 double tableHeight(WzDocxTable* table) {
     double rows = 0;
     for (int64_t r = 0; table->tableRowArray != nullptr && r < table->tableRowArray->count; ++r) {
@@ -84,34 +74,73 @@ double tableHeight(WzDocxTable* table) {
     return std::max(rows, bounds);
 }
 
+// The section properties an object of the flow ends its section with, as
+// written; null when it ends none.
+const WzDocx_SectPr* sectionEnd(WzObject* object) {
+    if (auto* paragraph = WzCast<WzDocxParagraph>(object))
+        return paragraph->sectProperty.visible ? &paragraph->sectProperty : nullptr;
+    if (auto* property = WzCast<WzDocxProperty>(object)) {
+        if (property->kind == WzDocxProperty::KindSectionProperties ||
+            (property->kind == WzDocxProperty::KindBlankParagraph && property->sectProperty.visible))
+            return &property->sectProperty;
+    }
+    return nullptr;
+}
+
+// The blocks of a written section, each with the number of column breaks
+// before it, laid into `columns` columns: everything of a section of several
+// columns stands in one of them, the one its breaks lead to (blank
+// paragraphs, the anchors of drawings and tables included).
+Section sectionOf(std::vector<std::pair<Block, int>>& blocks, int64_t columns) {
+    Section section;
+    section.columns = static_cast<int>(std::clamp<int64_t>(columns, 1, 64));
+    for (auto& [block, breaks] : blocks) {
+        block.column = section.columns > 1 ? std::min(breaks, section.columns - 1) : -1;
+        section.blocks.push_back(block);
+    }
+    blocks.clear();
+    return section;
+}
+
+// The flow as the document holds it: sections as their breaks part them
+// (a page section may write several, a table its own), each of as many
+// columns as its break says.
 std::vector<Section> flowOf(WzArray* pageSections) {
     std::vector<Section> sections;
+    std::vector<std::pair<Block, int>> open;
+    int breaks = 0;
+    int64_t lastColumns = 1;
     for (int64_t i = 0; pageSections != nullptr && i < pageSections->count; ++i) {
         auto* pageSection = WzCast<WzDocxPageSection>(pageSections->objects[i]);
         if (pageSection == nullptr || pageSection->xmlObjectArray == nullptr) continue;
-        Section section;
-        section.columns = static_cast<int>(std::max<int64_t>(1, pageSection->columParagraphArray->count));
+        lastColumns = pageSection->columParagraphArray != nullptr ? pageSection->columParagraphArray->count : 1;
         WzArray* objects = pageSection->xmlObjectArray;
         for (int64_t k = 0; k < objects->count; ++k) {
             WzObject* object = objects->objects[k];
             Block block;
+            bool counted = true;
             if (auto* paragraph = WzCast<WzDocxParagraph>(object)) {
                 if (paragraph->isCanIgnore()) continue;
+                if (paragraph->isColumnBreakBefore) ++breaks;
                 block.pPr = &paragraph->pProperty;
                 block.lines = static_cast<int>(std::max<int64_t>(1, paragraph->writeRunArray->count));
-                block.column = columnOf(pageSection, object);
             } else if (auto* property = WzCast<WzDocxProperty>(object)) {
-                if (property->kind != WzDocxProperty::KindBlankParagraph) continue;
+                counted = property->kind == WzDocxProperty::KindBlankParagraph;
                 block.pPr = &property->pProperty;
             } else if (auto* table = WzCast<WzDocxTable>(object)) {
                 block.fixed = tableHeight(table);
             } else {
                 continue;
             }
-            section.blocks.push_back(block);
+            if (counted) open.emplace_back(block, breaks);
+            if (const WzDocx_SectPr* end = sectionEnd(object)) {
+                sections.push_back(sectionOf(open, static_cast<int64_t>(end->cols.num)));
+                breaks = 0;
+            }
         }
-        sections.push_back(std::move(section));
     }
+    // What no break ends here goes on in the section of its page section.
+    if (!open.empty()) sections.push_back(sectionOf(open, lastColumns));
     return sections;
 }
 

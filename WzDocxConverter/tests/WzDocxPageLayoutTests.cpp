@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <vector>
@@ -11,7 +12,9 @@
 #include "WzDocxPage.h"
 #include "WzDocxPageSection.h"
 #include "WzDocxParagraph.h"
+#include "WzDocxProperty.h"
 #include "WzDocxTable.h"
+#include "WzDocxUtilities.h"
 #include "WzGarbager.h"
 #include "WzPDFOptions.h"
 
@@ -134,6 +137,84 @@ TEST_F(PageLayoutTest, TheFlowKeepsWithinItsBudgetTakingSpacingFirst) {
         }
         EXPECT_LE(WzDocxPage::FlowHeight(sections), std::max(c.budget, 66 - c.budget > c.most ? 66.0f : 32.4f) + 0.01f)
             << c.what;
+        sections->release();
+    }
+}
+
+// The flow is measured as the document holds it: each written section by
+// its longest column, everything of a section of several columns in the
+// column its column breaks lead to. The blank paragraphs that stand for a
+// later column's space before (in no column's list of paragraphs) were
+// counted above the columns, and a page of a two-column section under a
+// figure asked 80 points more than it holds: its spacing was squeezed by a
+// third, its text moving up by 3 points and more.
+//   pN  a paragraph of an N-point line in the current column
+//   bN  a blank paragraph of an N-point line, in no column's list
+//   tN  a table N points high
+//   |   a column break before the next paragraph
+//   eK  a section break of K columns
+//   /   a new page section
+TEST_F(PageLayoutTest, FlowHeightFollowsTheWrittenSectionsAndColumns) {
+    const struct {
+        const char* layout;
+        float height;
+    } cases[] = {
+        {"p20 |b10 p15 e2", 25},                // the blank stands in the second column
+        {"b30 p20 |p15 e2", 50},                // a blank in the first column
+        {"t40 e1 p20 |p30 e2", 70},             // a table's own section, then the columns
+        {"p20 |p30 e2 p25 |p5 e2", 55},         // two written sections of one page section
+        {"p10 p12 e1 / p5 |p8 e2", 30},         // one column, then two
+        {"p20 |p30", 30},                       // no break: its page section's columns
+    };
+    for (const auto& c : cases) {
+        WzArray* sections = new WzArray();
+        WzDocxPageSection* section = nullptr;
+        bool columnBreak = false;
+        for (const char* at = c.layout; *at != '\0';) {
+            const char token = *at++;
+            const float value = std::strtof(at, const_cast<char**>(&at));
+            if (section == nullptr || token == '/') {
+                section = new WzDocxPageSection();
+                section->xmlObjectArray = new WzArray();
+                for (int k = 0; k < 2; ++k) {
+                    WzArray* column = new WzArray();
+                    section->columParagraphArray->addObject(column);
+                    column->release();
+                }
+                sections->addObject(section);
+                section->release();
+            }
+            WzObject* object = nullptr;
+            if (token == 'p' || token == 'b') {
+                WzDocxParagraph* paragraph = new WzDocxParagraph();
+                paragraph->pProperty.spacing.line = value;
+                paragraph->isColumnBreakBefore = columnBreak;
+                if (token == 'p') {
+                    auto* column = static_cast<WzArray*>(section->columParagraphArray->objects[columnBreak ? 1 : 0]);
+                    column->addObject(paragraph);
+                }
+                columnBreak = false;
+                object = paragraph;
+            } else if (token == 't') {
+                object = new WzDocxTable({{0, 0}, {100, value}});
+            } else if (token == 'e') {
+                WzDocx_SectPr sectPr = WzDocxUtilities::defaultSectPropertyHiden();
+                sectPr.visible = true;
+                sectPr.cols.num = static_cast<uint64_t>(value);
+                WzDocx_PPr pPr = WzDocxUtilities::defaultPProperty();
+                pPr.spacing.before = pPr.spacing.after = pPr.spacing.line = 0;
+                object = WzDocxProperty::NewWrite1BlankParagraphWithProperty(pPr, WzDocxUtilities::defaultRProperty(),
+                                                                             sectPr);
+            } else if (token == '|') {
+                columnBreak = true;
+            }
+            if (object != nullptr) {
+                section->xmlObjectArray->addObject(object);
+                object->release();
+            }
+            while (*at == ' ') ++at;
+        }
+        EXPECT_FLOAT_EQ(WzDocxPage::FlowHeight(sections), c.height) << c.layout;
         sections->release();
     }
 }
