@@ -85,6 +85,11 @@ public:
     void optimizeParagraphs();
     // The column's paragraphs after merging (new array owned by the caller).
     WzArray* mergeParagraphsIfNeed(WzArray* column);
+    // A paragraph of several lines whose blank above is too short for its
+    // lines' pitch takes what it needs from the blank paragraph `above` (one
+    // with no lines, drawings or section break; all of it when little would
+    // be left); otherwise nothing changes.
+    static void takeRoomFromBlankAbove(WzDocxParagraph* paragraph, WzDocxParagraph* above);
     // The leading paragraphs of `paragraphs` that read as one (at least the
     // first; new array owned by the caller); their alignment goes to `*jc`
     // when there are several.

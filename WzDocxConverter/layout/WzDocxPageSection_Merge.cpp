@@ -34,6 +34,10 @@ using Line = WzDocxRunTextLine;
 // a line's text must reach to count as cut there.
 constexpr float kCutLineReach = 2.0f;
 
+// A blank paragraph that would keep less than this of its line after giving
+// room to the paragraph below gives it all.
+constexpr float kLeastBlankLineLeft = 2.0f;
+
 Paragraph* paragraphAt(WzArray* array, int64_t i)
 {
     return static_cast<Paragraph*>(array->objectAtIndex(static_cast<int>(i)));
@@ -694,6 +698,28 @@ bool WzDocxPageSection::IsParagraphWithoutText(WzDocxParagraph* paragraph)
 
 // ----- B. Groups -----------------------------------------------------------------
 
+void WzDocxPageSection::takeRoomFromBlankAbove(WzDocxParagraph* paragraph, WzDocxParagraph* above)
+{
+    // The gap above a paragraph's first line went to blank paragraphs where
+    // it was wide: the lines under them, each written as high as their
+    // pitch, found no room above for the first one's growth and were set
+    // closer, the paragraph's last line a point or more higher than the
+    // page has it. The blank right above gives what they need; the rest of
+    // a blank of about a point would be left out, so it gives all.
+    if (paragraph == nullptr || above == nullptr || above == paragraph || above->lineArray->count > 0 ||
+        above->writeRunArray->count > 0 || above->sectProperty.visible) {
+        return;
+    }
+    const float need = paragraph->pitchShortfall();
+    const float line = above->pProperty.spacing.line;
+    if (!(need > 0) || !(line > 0)) {
+        return;
+    }
+    const float room = line - need < kLeastBlankLineLeft ? line : need;
+    above->setBlankParagraphSpaceLine(line - room);
+    paragraph->takeRoomAbove(room);
+}
+
 WzArray* WzDocxPageSection::mergeParagraphsIfNeed(WzArray* column)
 {
     WzArray* result = new WzArray();
@@ -706,6 +732,7 @@ WzArray* WzDocxPageSection::mergeParagraphsIfNeed(WzArray* column)
         WzArray* group = rangeOf(column, start, end);
         Paragraph* paragraph = mergeParagraphs(group, jc);
         group->release();
+        takeRoomFromBlankAbove(paragraph, result->count > 0 ? paragraphAt(result, result->count - 1) : nullptr);
         result->addObject(paragraph);
         paragraph->release();
         start = end;

@@ -312,6 +312,31 @@ float WzDocxParagraph::exactLineDrop() {
     return std::isfinite(drop) && drop >= kLeastExactLineDrop ? drop : 0;
 }
 
+float WzDocxParagraph::evenPitch() {
+    const int64_t n = lineArray->count;
+    const double even = static_cast<double>(std::max<int64_t>(1, n + n % 2));
+    return static_cast<float>(std::round(averageSpacingLineWithRunTextLines() * even) / even);
+}
+
+float WzDocxParagraph::pitchShortfall() {
+    if (writeRunArray->count < 2) return 0;
+    WzDocxRunTextLine* first = firstRunTextLine();
+    const float h0 = first != nullptr ? first->lineFrame.size.height : 0;
+    const double lines = static_cast<double>(std::max<int64_t>(1, lineArray->count));
+    const float g = static_cast<float>(yBefore + yHeight - lines * evenPitch());
+    return std::isfinite(g) && g <= -std::max(1.0f, h0 / 12) ? -g : 0;
+}
+
+void WzDocxParagraph::takeRoomAbove(float room) {
+    if (!(room > 0) || !std::isfinite(room)) return;
+    yBefore += room;
+    const WzDocx_RPr own = rProperty;
+    const WzDocx_PPr_Ind ind = pProperty.ind;
+    resolvePProperty();
+    rProperty = own;
+    pProperty.ind = ind;
+}
+
 float WzDocxParagraph::allTextWidth_FirstLine() { return textWidthOfLine(firstRunTextLine()); }
 
 float WzDocxParagraph::allTextWidthAtLine(int i) {
@@ -421,9 +446,8 @@ void WzDocxParagraph::resolvePProperty() {
 
     if (groups >= 2) {
         float d = std::max(1.0f, h0 / 12);
-        float average = averageSpacingLineWithRunTextLines();
         double even = static_cast<double>(std::max<int64_t>(1, n + n % 2));
-        float f = static_cast<float>(std::round(average * even) / even);
+        float f = evenPitch();
         double lines = static_cast<double>(n > 0 ? n : 1);
         float g = static_cast<float>(b - lines * f);
         if (g <= -d) {

@@ -83,6 +83,19 @@ public:
     WzDocxRunText* lastRunText();
     // Average distance between the bottoms of consecutive lines.
     float averageSpacingLineWithRunTextLines();
+    // That distance on the grid of 1/(lines, rounded up to even) points the
+    // exact line of a paragraph of several lines is chosen on.
+    float evenPitch();
+    // How much more blank above its first line a paragraph of several lines
+    // needs to keep its lines' pitch: each line is written as high as the
+    // pitch, the first taller than its words, and where the blank above
+    // cannot give that much the lines are set closer instead (0 when it
+    // can, or for one line).
+    float pitchShortfall();
+    // The blank above the first line grows by `room` (taken from what
+    // stands above the paragraph) and the spacing and line are chosen again;
+    // the paragraph's run properties and indents stay as they are.
+    void takeRoomAbove(float room);
     // The content frame built from the runs' frames without trailing blanks.
     WzRect contentFrame_Trim();
 

@@ -502,6 +502,72 @@ TEST_F(SectionMergeTest, AWordBrokenAtTheLineEndMayBreakThereAgain)
     }
 }
 
+// A paragraph's lines are each written as high as their pitch, the first
+// one taller than its words; where the gap above went into a blank
+// paragraph, the paragraph had no room above for that and its lines were
+// set closer (a column's paragraph under a figure: 11.5 points for the
+// page's 11.96, its last line 3 points high). The blank right above gives
+// the room; one that would keep too little of itself gives all of it.
+TEST_F(SectionMergeTest, AParagraphKeepsItsPitchTakingRoomFromTheBlankAbove)
+{
+    const struct {
+        const char* what;
+        float blank;        // the blank's line; 0: a line of text stands above
+        float line, before;  // expected: the paragraph's line and space before
+        float blankLeft;    // the blank's line afterwards
+    } cases[] = {
+        {"the blank gives what the first line needs", 12, 12, 0, 10},
+        {"a blank that would keep a point gives all", 3, 12, 1, 0},
+        {"text above gives nothing", 0, 11.25f, 0.25f, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WzArray* col = new WzArray();
+        WzDocxParagraph* above = nullptr;
+        if (c.blank > 0) {
+            WzArray* blanks = WzDocxParagraph::BlankParagraphs(c.blank, c.blank, 0, 0, WzDocx_PPr_JC_Left,
+                                                               WzDocxUtilities::defaultRProperty(),
+                                                               WzDocxUtilities::defaultSectPropertyHiden(), 80,
+                                                               {{0, 0}, {500, 700}});
+            ASSERT_EQ(blanks->count, 1);
+            above = static_cast<WzDocxParagraph*>(blanks->objects[0]);
+            col->addObject(above);
+            blanks->release();
+        } else {
+            WzDocxParagraph* text = paragraph({{"a line above", 50, 300, 70, 10}}, 10);
+            col->addObject(text);
+            text->release();
+        }
+        // Three lines 12 points apart, each 10 high with 2 below it.
+        for (int i = 0; i < 3; ++i) {
+            WzArray* lines = new WzArray();
+            WzDocxRunTextLine* line = newLine({newRun({i == 0 ? "first line of text" : "and more of the same",
+                                                      50, i == 2 ? 300.0f : 450.0f, 100.0f + 12 * i, scan, scan, 10,
+                                                      10})});
+            ++scan;
+            lines->addObject(line);
+            line->release();
+            WzDocxParagraph* p = new WzDocxParagraph(lines, 0, 10, i < 2 ? 2 : 0, {{0, 0}, {500, 700}},
+                                                     WzDocx_PPr_JC_Left, WzDocxUtilities::defaultSectPropertyHiden());
+            lines->release();
+            p->firstWordWidth = 20;
+            col->addObject(p);
+            p->release();
+        }
+        WzArray* out = section->mergeParagraphsIfNeed(col);
+        ASSERT_EQ(out->count, 2);
+        auto* merged = static_cast<WzDocxParagraph*>(out->objects[1]);
+        EXPECT_EQ(merged->lineArray->count, 3);
+        EXPECT_FLOAT_EQ(merged->pProperty.spacing.line, c.line);
+        EXPECT_NEAR(merged->pProperty.spacing.before, c.before, 1e-4);
+        if (above != nullptr) {
+            EXPECT_NEAR(above->pProperty.spacing.line, c.blankLeft, 1e-4);
+        }
+        out->release();
+        col->release();
+    }
+}
+
 TEST_F(SectionMergeTest, OneParagraphGroupComesBackUnchanged)
 {
     WzDocxParagraph* p = paragraph({{"alone here"}});
