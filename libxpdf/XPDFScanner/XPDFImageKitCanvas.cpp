@@ -295,6 +295,16 @@ WzRect XPDFImageKitCanvas::PartOfPageRect(WzRect pageRect, WzRect pixels, WzRect
                   {static_cast<float>(part.size.width * sx), static_cast<float>(part.size.height * sy)}};
 }
 
+WzRect XPDFImageKitCanvas::pixelsCovering(WzRect pageRect) const
+{
+    return WholeUnits(WzRectApplyAffineTransform(pageRect, scale_));
+}
+
+WzRect XPDFImageKitCanvas::pageRectOfPixels(WzRect pixels) const
+{
+    return WzRectApplyAffineTransform(pixels, WzTransformInvert(scale_));
+}
+
 bool XPDFImageKitCanvas::clampedPixels(WzRect pixels, int *x, int *y, int *width, int *height) const
 {
     const int x1 = pixelEdge(pixels.origin.x, width_), y1 = pixelEdge(pixels.origin.y, height_);

@@ -91,6 +91,15 @@ public:
     // The part of `pageRect`, which `pixels` shows, that the pixels `part`
     // of them show: every pixel kept stays where it was on the page.
     static WzRect PartOfPageRect(WzRect pageRect, WzRect pixels, WzRect part);
+    // The whole canvas pixels that `pageRect` (page units) touches, its
+    // edges grown out to pixel edges (an edge within a thousandth of a pixel
+    // of one counts as on it): a pixel it covers in part is kept.
+    WzRect pixelsCovering(WzRect pageRect) const;
+    // The page rectangle (page units) that the canvas pixels `pixels` show,
+    // through the canvas's own scale: a picture of those pixels framed there
+    // shows each pixel where the canvas drew it, where PartOfPageRect of a
+    // rectangle whose edges lie within pixels stretches the picture over it.
+    WzRect pageRectOfPixels(WzRect pixels) const;
 
     // Says that every pixel of `pixels` (page units, as writePNG's crop is
     // found) will be written before the canvas is done with: each 2 MB

@@ -300,14 +300,18 @@ WzString *MergeImageFiles(WzArray *items, WzSize contextSize, WzTransform scale,
     for (int64_t i = 0; i < items->count; ++i) {
         drawer.draw(dynamic_cast<XPDFImageFile *>(items->objectAtIndex(static_cast<int>(i))));
     }
-    WzRect crop = canvas.pixelRect(merged);
     // Cut to the pixels the pictures left with some alpha (masks merged
-    // over a page leave most of it clear); none is no picture.
+    // over a page leave most of it clear); none is no picture. The pixels
+    // the pictures' edges cross in part are kept, and the frame is where the
+    // pixels kept lie: the sources' own rectangle rarely falls on whole
+    // pixels, and a scanned page stretched over it moved its text by up to
+    // a pixel.
+    WzRect crop = canvas.pixelsCovering(merged);
     WzRect visible = WzRectZero;
     if (crop.size.width <= 0 || !canvas.visiblePixels(crop, &visible)) {
         return nullptr;
     }
-    merged = XPDFImageKitCanvas::PartOfPageRect(merged, crop, visible);
+    merged = canvas.pageRectOfPixels(visible);
     crop = visible;
     if (frame) {
         *frame = merged;

@@ -421,3 +421,71 @@ TEST_F(MergePictures, RepeatedDrawingsMatchDrawingEachCopy)
         }
     }
 }
+
+// Each source of a merged picture lands where the page has it: framed where
+// the picture's frame says, each pixel of the picture stands for 1/scale of
+// the page, and a source's edges found from its pixels' coverage (the first
+// and last pixels it covers in part) lie within a sixteenth of a pixel of
+// its frame's edges. Sources whose edges fall within pixels, as a scanned
+// page and its text masks do at most resolutions, gave a frame taken from
+// their own rectangle while the pixels written were rounded to whole ones:
+// the picture was stretched over the frame and cut by a partly covered row.
+TEST_F(MergePictures, SourcesLandWhereThePageHasThem)
+{
+    struct Case {
+        const char *what;
+        float scale;
+        WzRect red, blue;
+        WzRect shownRed;  // the part of the red source on the page
+    } cases[] = {
+        {"edges within pixels", 2, {{10.3f, 20.7f}, {8.2f, 4.1f}}, {{30.55f, 5.25f}, {6, 6}}, {{10.3f, 20.7f}, {8.2f, 4.1f}}},
+        {"150 dpi", 150.0f / 72, {{10.3f, 20.7f}, {8.2f, 4.1f}}, {{30.55f, 5.25f}, {6, 6}}, {{10.3f, 20.7f}, {8.2f, 4.1f}}},
+        {"one on whole units", 2, {{10, 10}, {20, 10}}, {{40.25f, 12.75f}, {3.5f, 5.5f}}, {{10, 10}, {20, 10}}},
+        {"cut at the page's edge", 1.5f, {{-3.3f, 2.2f}, {10, 10}}, {{20.4f, 30.6f}, {7, 3}}, {{0, 2.2f}, {6.7f, 10}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        WzString *path = merge(itemsOf({{red(), c.red}, {blue(), c.blue}}), WzSize{100, 100}, c.scale);
+        ASSERT_NE(path, nullptr);
+        scannertest::Picture p = load(path->UTF8String());
+        ASSERT_GT(p.width, 0);
+        EXPECT_NEAR(frame_.size.width * c.scale, p.width, 1e-3);
+        EXPECT_NEAR(frame_.size.height * c.scale, p.height, 1e-3);
+        const float pixel = 1 / c.scale;
+        const struct {
+            Rgba colour;
+            WzRect shown;
+        } sources[] = {{kRed, c.shownRed}, {kBlue, c.blue}};
+        for (const auto &source : sources) {
+            // Picture pixels where the source lies: its colour, alpha for the
+            // share of the pixel it covers.
+            auto coverage = [&](int x, int y) {
+                const Rgba q = picturetest::pixel(p, x, y);
+                return q[0] == source.colour[0] && q[2] == source.colour[2] ? q[3] / 255.0 : 0.0;
+            };
+            const WzRect s = source.shown;
+            const int midX = static_cast<int>((s.origin.x + s.size.width / 2 - frame_.origin.x) * c.scale);
+            const int midY = static_cast<int>((s.origin.y + s.size.height / 2 - frame_.origin.y) * c.scale);
+            ASSERT_GT(coverage(midX, midY), 0.99);
+            // Along the middle row and column: the edges where the source's
+            // coverage starts and ends.
+            auto edges = [&](bool across, double *first, double *last) {
+                const int length = across ? p.width : p.height;
+                int a = 0;
+                while (a < length && coverage(across ? a : midX, across ? midY : a) == 0) ++a;
+                int b = length - 1;
+                while (b >= 0 && coverage(across ? b : midX, across ? midY : b) == 0) --b;
+                ASSERT_LE(a, b);
+                *first = a + 1 - coverage(across ? a : midX, across ? midY : a);
+                *last = b + coverage(across ? b : midX, across ? midY : b);
+            };
+            double left = 0, right = 0, top = 0, bottom = 0;
+            edges(true, &left, &right);
+            edges(false, &top, &bottom);
+            EXPECT_NEAR(frame_.origin.x + left * pixel, s.origin.x, pixel / 16);
+            EXPECT_NEAR(frame_.origin.x + right * pixel, s.origin.x + s.size.width, pixel / 16);
+            EXPECT_NEAR(frame_.origin.y + top * pixel, s.origin.y, pixel / 16);
+            EXPECT_NEAR(frame_.origin.y + bottom * pixel, s.origin.y + s.size.height, pixel / 16);
+        }
+    }
+}
