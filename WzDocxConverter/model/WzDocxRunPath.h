@@ -119,7 +119,8 @@ public:
     static WzArray* FindAnnotionlPaths(WzArray* runs);
 
     // ----- Merging: the chosen member is changed in place ---------------------
-    // Every run; thin shapes turned into lines.
+    // Every run; thin shapes turned into lines, but for those whose pieces
+    // leave gaps along them (a line cut by a hole in its clip).
     static WzArray* ConvertRect2LineIfNeed(WzArray* runs);
     // Sorts `runs` by scan index; the surviving runs, sorted by scan index,
     // collinear touching line pieces of one colour and thickness merged.

@@ -115,6 +115,32 @@ struct SeedCursor {
     }
 };
 
+// Whether the sub-paths of `run` leave a gap along its length wider than
+// line pieces that merge may (kLineReach): a line cut in two by a clip's
+// hole, or written as its dashes, is drawn as the pieces it has, not as one
+// line across the gaps.
+bool piecesLeaveGap(WzDocxRunPath* run, bool horizontal)
+{
+    const std::vector<WzDocxRunPath::SubPathBounds>& pieces = run->subPathBounds();
+    if (pieces.size() < 2)
+        return false;
+    std::vector<std::pair<float, float>> spans;
+    for (const WzDocxRunPath::SubPathBounds& piece : pieces) {
+        if (!piece.isPath)
+            continue;
+        const WzRect r = piece.rect;
+        spans.push_back(horizontal ? std::make_pair(WzRectGetMinX(r), WzRectGetMaxX(r))
+                                   : std::make_pair(WzRectGetMinY(r), WzRectGetMaxY(r)));
+    }
+    std::sort(spans.begin(), spans.end());
+    for (size_t i = 1; i < spans.size(); i++) {
+        if (spans[i].first - spans[i - 1].second > kLineReach)
+            return true;
+        spans[i].second = std::max(spans[i].second, spans[i - 1].second);
+    }
+    return false;
+}
+
 }  // namespace
 
 // ----- Thin shapes to lines ---------------------------------------------------
@@ -203,9 +229,9 @@ WzArray* WzDocxRunPath::ConvertRect2LineIfNeed(WzArray* runs)
             float longer = rect ? 10.02f : 2.02f;
             float w = run->boundingBox.size.width, h = run->boundingBox.size.height;
             int type = run->runLineType;
-            if (w < thin && h > longer)
+            if (w < thin && h > longer && !piecesLeaveGap(run, false))
                 type = WzDocxRunLine_Vertical;
-            else if (h < thin && w > longer)
+            else if (h < thin && w > longer && !piecesLeaveGap(run, true))
                 type = WzDocxRunLine_Horizontal;
             if (type != run->runLineType) {
                 run->runLineType = type;

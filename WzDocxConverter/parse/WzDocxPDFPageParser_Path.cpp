@@ -113,6 +113,29 @@ WzDocxClipRegion::Dash strokeDash(GfxState *gs, WzTransform transform, float wid
     return dash;
 }
 
+// Whether a clip under a point across (but not empty) runs along the
+// hairline (under a point wide) of width `width` whose path's box is `box`:
+// across its thin side the stroke lies on it (within a stroke width of it)
+// and along it the two meet. A viewer draws such a stroke at least a pixel
+// wide, as a chart's hairline grid is drawn each line through a clip one
+// line width tall; a thicker stroke shows a mere sliver of itself there.
+bool thinClipAlongStroke(WzRect clip, WzRect box, float width)
+{
+    if (!(width < 1.0f) || !(clip.size.width > 0.0f && clip.size.height > 0.0f)) return false;
+    const WzRect stroked = WzDocxPageEvents::StrokedFrame(box, width);
+    const auto within = [&](float low, float high, float from, float to) {
+        return from >= low - width && to <= high + width;
+    };
+    const auto meet = [](float low, float high, float from, float to) { return from < high && to > low; };
+    const float cx0 = WzRectGetMinX(clip), cx1 = WzRectGetMaxX(clip);
+    const float cy0 = WzRectGetMinY(clip), cy1 = WzRectGetMaxY(clip);
+    const float sx0 = WzRectGetMinX(stroked), sx1 = WzRectGetMaxX(stroked);
+    const float sy0 = WzRectGetMinY(stroked), sy1 = WzRectGetMaxY(stroked);
+    const bool level = clip.size.height < 1.0f && within(cy0, cy1, sy0, sy1) && meet(cx0, cx1, sx0, sx1);
+    const bool upright = clip.size.width < 1.0f && within(cx0, cx1, sx0, sx1) && meet(cy0, cy1, sy0, sy1);
+    return level || upright;
+}
+
 // The colour of the opaque rectangle, filled in one colour, that lies under
 // all of `frame` above anything else drawn there so far on `page`; false
 // when there is none or something else lies on top there (a picture, a
@@ -241,12 +264,18 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanPath(XPDFScanner *scanner, 
     if (clipped) {
         Owned<WzArray> clips(WzPathsFromGfxPaths(&extension.savedClipPaths(), 1));
         WzRect clip = display.get()->boundingBox();
-        if (!ClipPathInContextSize(_clipContextSize(), path, width, WzTransformIdentity, p, p, clips.get(), &clip,
-                                   nullptr, "ID", scanner ? scanner->mediaFolder : nullptr)) {
-            return;
-        }
+        const bool meetsClip = ClipPathInContextSize(_clipContextSize(), path, width, WzTransformIdentity, p, p,
+                                                     clips.get(), &clip, nullptr, "ID",
+                                                     scanner ? scanner->mediaFolder : nullptr) != nullptr;
         const WzDocxClipRegion &region = _clipRegion(clips.get());
         if (region.isEmpty()) {
+            return;
+        }
+        // A clip under a point across hides what it holds, but for a stroke
+        // along it: a grid line drawn on the edge of a clip as thin as the
+        // line shows as a line.
+        if (!meetsClip && !(stroke && WzRectIntersectsRect(region.bounds(), displayMediaBox()) &&
+                            thinClipAlongStroke(region.bounds(), display.get()->boundingBox(), width))) {
             return;
         }
         if (!region.holds(display.get()->boundingBox())) {

@@ -71,8 +71,13 @@ public:
     // end and end in the open with the other.  No rule crosses the frame,
     // so it has no cells.
     bool isTickedFrame();
+    // A plot's grid: three slanted strokes or more among the other shapes
+    // (a curve by its chord) run across its rules, clear of their ends and
+    // their own by more than a point, as a plot's data lines run over its
+    // grid; a diagonal that splits a cell corner to corner crosses none.
+    bool isPlotOverRules();
     // The gate: too many short rules, a flow chart, a chart, a ticked
-    // frame, too few points,
+    // frame, a plot over its grid, too few points,
     // a mere box, ragged rows, two filled shapes one inside the other, or
     // more columns than a document table holds reject the area.  An accepted
     // area drops the nested areas that fail the gate themselves (their rules

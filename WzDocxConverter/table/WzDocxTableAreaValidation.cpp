@@ -126,6 +126,92 @@ bool WzDocxTableArea::isGraphChart()
 
 namespace {
 
+// Where a rule lies across its direction (`at`) and its two ends along it.
+struct RuleSpan {
+    float at, from, to;
+};
+
+RuleSpan spanOf(const WzDocxTableLine* line)
+{
+    const bool level = line->isHorizontalLine;
+    return {level ? line->startPoint.y : line->startPoint.x,
+            level ? std::min(line->startPoint.x, line->endPoint.x) : std::min(line->startPoint.y, line->endPoint.y),
+            level ? std::max(line->startPoint.x, line->endPoint.x) : std::max(line->startPoint.y, line->endPoint.y)};
+}
+
+// A plot draws its data lines over its grid: three slanted strokes or more
+// that run across rules of the area. A table's diagonal splits one cell
+// corner to corner and crosses no rule.
+constexpr int kLeastPlotStrokes = 3;
+
+// Whether the segment from `a` to `b`, slanted, runs across `line` clear of
+// the rule's ends and of the segment's own (by more than a point).
+bool crossesRule(WzPoint a, WzPoint b, WzDocxTableLine* line)
+{
+    constexpr float kClear = 1;
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    if (!(std::fabs(dx) > kClear && std::fabs(dy) > kClear)) return false;
+    const bool level = line->isHorizontalLine;
+    const auto [at, from, to] = spanOf(line);
+    const float a0 = level ? a.y : a.x, b0 = level ? b.y : b.x;
+    if (!(std::min(a0, b0) < at - kClear && std::max(a0, b0) > at + kClear)) return false;
+    const float t = (at - a0) / (b0 - a0);
+    const float cross = level ? a.x + t * dx : a.y + t * dy;
+    return cross > from + kClear && cross < to - kClear;
+}
+
+// Whether a segment of `path` (a curve by its chord) runs across a rule of
+// `lines`.
+bool crossesAnyRule(WzPath* path, WzArray* lines)
+{
+    WzPoint start = WzPointZero, at = WzPointZero;
+    for (int i = 0; i < path->count; ++i) {
+        const WzPathElement& e = path->elements[i];
+        WzPoint next;
+        switch (e.type) {
+        case kWzPathElementTypeMoveToPoint:
+            start = at = e.points[0];
+            continue;
+        case kWzPathElementTypeAddLineToPoint:
+            next = e.points[0];
+            break;
+        case kWzPathElementTypeAddQuadCurveToPoint:
+            next = e.points[1];
+            break;
+        case kWzPathElementTypeAddCurveToPoint:
+            next = e.points[2];
+            break;
+        case kWzPathElementTypeCloseSubpath:
+            next = start;
+            break;
+        default:
+            continue;
+        }
+        for (int64_t k = 0; k < lines->count; ++k) {
+            auto* line = dynamic_cast<WzDocxTableLine*>(lines->objects[k]);
+            if (line && crossesRule(at, next, line)) return true;
+        }
+        at = next;
+    }
+    return false;
+}
+
+} // namespace
+
+bool WzDocxTableArea::isPlotOverRules()
+{
+    int strokes = 0;
+    for (int64_t i = 0; i < otherShapeArray->count; ++i) {
+        WzDocxRunPath* shape = pathAt(otherShapeArray, i);
+        if (!shape || !shape->pictInfo || !shape->pictInfo->stroked || !shape->runWzPath) continue;
+        if (shape->runLineType != WzDocxRunLine_Slanted && shape->runLineType != WzDocxRunLine_Other) continue;
+        if (crossesAnyRule(shape->runWzPath, tableLineArray) && ++strokes >= kLeastPlotStrokes) return true;
+    }
+    return false;
+}
+
+namespace {
+
 // The rules as drawn: a rule merged from parallel pieces stands for its
 // pieces (two ticks facing each other across a plot are merged into one
 // rule through it).
@@ -166,12 +252,7 @@ bool WzDocxTableArea::isTickedFrame()
     int ticks = 0;
     for (WzDocxTableLine* line : lines) {
         const bool level = line->isHorizontalLine;
-        // Where the rule lies across its direction, and its two ends along it.
-        const float at = level ? line->startPoint.y : line->startPoint.x;
-        const float from = level ? std::min(line->startPoint.x, line->endPoint.x)
-                                 : std::min(line->startPoint.y, line->endPoint.y);
-        const float to = level ? std::max(line->startPoint.x, line->endPoint.x)
-                               : std::max(line->startPoint.y, line->endPoint.y);
+        const auto [at, from, to] = spanOf(line);
         const float low = level ? top : left, high = level ? bottom : right;
         const float start = level ? left : top, end = level ? right : bottom;
         // The frame itself, or a piece of it.
@@ -203,7 +284,7 @@ bool WzDocxTableArea::isValidTableArea()
     for (auto it = shortAt.rbegin(); it != shortAt.rend(); ++it) tableLineArray->removeObjectAtIndex(long(*it));
 
     // 2, 3. Flow charts, charts and plot frames.
-    if (isFlowChart() || isGraphChart() || isTickedFrame()) return false;
+    if (isFlowChart() || isGraphChart() || isTickedFrame() || isPlotOverRules()) return false;
 
     // 4, 5. At least 6 points: 4 or 5 make a box, not a table.
     caculateIntersectionPoints();

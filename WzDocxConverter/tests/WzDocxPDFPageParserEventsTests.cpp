@@ -461,6 +461,18 @@ TEST_F(WzDocxPDFPageParserEventsTest, PathRuns) {
          {{100, 742}, {100, 50}}, 4},
         {"re n clips nothing", "0 0 10 10 re n 200 200 50 50 re f", 1, 0, {{200, 542}, {50, 50}}},
         {"clipped away", "0 0 10 10 re W n 200 200 50 50 re f", 0, 0, {}},
+        // A hairline drawn through a clip one line width tall (a chart's
+        // grid) shows; what else such a clip holds does not.
+        {"hairline along a clip a line wide", ".12 0 0 .12 0 0 cm 1 w 0 1000 m 800 1000 l 800 999 l 0 999 l h W n "
+                                              "0 1000 m 800 1000 l S", 1, 0, {}},
+        {"upright hairline along a thin clip", ".12 0 0 .12 0 0 cm 1 w 500 0 m 501 0 l 501 800 l 500 800 l h W n "
+                                               "500 0 m 500 800 l S", 1, 0, {}},
+        {"fill under a clip a line wide", ".12 0 0 .12 0 0 cm 0 1000 m 800 1000 l 800 999 l 0 999 l h W n "
+                                          "0 990 800 20 re f", 0, 0, {}},
+        {"stroke across a clip a line wide", ".12 0 0 .12 0 0 cm 1 w 0 1000 m 800 1000 l 800 999 l 0 999 l h W n "
+                                             "400 900 m 400 1100 l S", 0, 0, {}},
+        {"thick stroke through a clip a line wide", ".12 0 0 .12 0 0 cm 0 1000 m 800 1000 l 800 999 l 0 999 l h W n "
+                                                    "40 w 0 1010 m 800 1010 l S", 0, 0, {}},
     };
     std::vector<PageSpec> pages;
     for (const Case& c : cases) pages.push_back({c.content});

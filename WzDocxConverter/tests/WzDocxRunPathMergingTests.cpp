@@ -76,6 +76,51 @@ TEST(WzDocxRunPathMerging, ThinBoxesOutlinedInAnotherColourStayBoxes)
     }
 }
 
+// A thin shape of several pieces becomes a line only where its pieces join
+// up along it: a line that a hole in its clip cut in two, or a dashed line
+// written as its dashes, keeps its gaps.
+TEST(WzDocxRunPathMerging, ThinShapesOfPiecesApartStayPieces)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<WzPoint, WzPoint>> pieces;
+        int type;
+    };
+    const Case cases[] = {
+        {"cut in two by a hole", {{{10, 100}, {60, 100}}, {{140, 100}, {200, 100}}}, WzDocxRunLine_Other},
+        {"upright, cut in two", {{{10, 10}, {10, 60}}, {{10, 80}, {10, 200}}}, WzDocxRunLine_Other},
+        {"dashes", {{{10, 100}, {16, 100}}, {{22, 100}, {28, 100}}, {{34, 100}, {40, 100}}}, WzDocxRunLine_Other},
+        {"pieces within reach", {{{10, 100}, {60, 100}}, {{62, 100}, {200, 100}}}, WzDocxRunLine_Horizontal},
+        {"pieces overlapping, listed out of order",
+         {{{100, 100}, {200, 100}}, {{10, 100}, {60, 100}}, {{50, 100}, {120, 100}}},
+         WzDocxRunLine_Horizontal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WzPath* path = new WzPath();
+        for (const auto& piece : c.pieces) {
+            path->moveTo(piece.first);
+            path->lineTo(piece.second);
+        }
+        WzDocxRunPath* run = newRun({{0, 0}, {1, 1}}, stroke(0.12f));
+        run->setRunWzPath(path);
+        WzArray* points = WzPDFLineUtilities::WzPointArrayFromWzPath(path);
+        run->setRunLinePointArray(points);
+        points->release();
+        path->release();
+        ASSERT_EQ(run->runLineType, WzDocxRunLine_Other);
+        const int count = run->runWzPath->count;
+        WzArray* runs = arrayOf({run});
+        WzArray* result = WzDocxRunPath::ConvertRect2LineIfNeed(runs);
+        EXPECT_EQ(run->runLineType, c.type);
+        if (c.type == WzDocxRunLine_Other) {
+            EXPECT_EQ(run->runWzPath->count, count);
+        }
+        result->release();
+        runs->release();
+    }
+}
+
 struct LineCase {
     const char* name;
     float gap;

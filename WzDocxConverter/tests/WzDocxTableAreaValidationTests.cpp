@@ -202,6 +202,41 @@ TEST(WzDocxTableAreaValidation, BarsWithACommonBaseAreAChart)
     EXPECT_FALSE(area->isGraphChart());
 }
 
+// Data lines running across a grid's rules make it a plot; diagonals that
+// split cells corner to corner, or fewer than three crossing strokes, leave
+// it a table.
+TEST(WzDocxTableAreaValidation, SlantedStrokesAcrossTheRulesMakeAPlot)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::vector<WzPoint>> strokes;
+        bool filled;
+        bool plot;
+    };
+    // A 4 x 4 grid of 50 x 20 cells from (0, 0).
+    const Case cases[] = {
+        {"three segments across rules", {{{5, 5}, {45, 35}}, {{55, 5}, {95, 35}}, {{105, 25}, {145, 75}}}, false, true},
+        {"one polyline and two segments",
+         {{{5, 5}, {45, 35}, {95, 75}}, {{55, 5}, {95, 35}}, {{105, 25}, {145, 75}}}, false, true},
+        {"two segments only", {{{5, 5}, {45, 35}}, {{55, 5}, {95, 35}}}, false, false},
+        {"diagonals of three cells", {{{0, 0}, {50, 20}}, {{50, 20}, {100, 40}}, {{100, 40}, {150, 60}}}, false, false},
+        {"crossing only near a rule's end", {{{-5, 5}, {0.5f, 35}}, {{-5, 25}, {0.5f, 55}}, {{-5, 45}, {0.5f, 75}}},
+         false, false},
+        {"filled, not stroked", {{{5, 5}, {45, 35}}, {{55, 5}, {95, 35}}, {{105, 25}, {145, 75}}}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rules r;
+        Runs runs;
+        WzDocxTableArea* area = r.keep(new WzDocxTableArea(grid(r, 4, 4)));
+        for (const std::vector<WzPoint>& points : c.strokes)
+            area->otherShapeArray->addObject(
+                runs.add(pathtest::newRun(points, c.filled ? pathtest::fill() : pathtest::stroke(1), 30)));
+        EXPECT_EQ(area->isPlotOverRules(), c.plot);
+        EXPECT_EQ(area->isValidTableArea(), !c.plot);
+    }
+}
+
 TEST(WzDocxTableAreaValidation, TwoFilledShapesMustOverlapLikeCells)
 {
     struct Case {

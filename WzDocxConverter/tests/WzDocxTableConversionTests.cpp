@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <map>
@@ -568,6 +569,95 @@ TEST_F(TableConversionTest, PlotFrameWithTickMarksIsNoTable) {
         EXPECT_EQ(countOf(xml, "<w:tbl>"), c.table ? 1u : 0u) << xml;
         if (!c.table) {
             EXPECT_EQ(countOf(runTexts(xml), "Control"), 1u) << xml;
+        }
+    }
+}
+
+namespace {
+
+// A chart as a spreadsheet program prints it: a framed plot whose hairline
+// grid lines (0.12 wide, in a space scaled by 0.12) are each drawn through
+// a clip one line width tall, the two top ones through a clip of the whole
+// plot with a hole under its legend; axis labels beside it, three data
+// series over it drawn segment by segment, and the legend's words.
+std::string hairlineChart() {
+    std::string content = "BT /F1 11 Tf 72 700 Td (Downloads per day after release.) Tj ET ";
+    char part[512];
+    const float x0 = 100, x1 = 400, y0 = 400, y1 = 600;
+    const auto u = [](float points) { return points / 0.12f; };
+    for (int i = 1; i <= 7; ++i) {
+        const float y = y0 + 25 * i;
+        if (y < 540) {
+            std::snprintf(part, sizeof part,
+                          "q 1 w .12 0 0 .12 0 0 cm %.2f %.2f m %.2f %.2f l %.2f %.2f l %.2f %.2f l h W n "
+                          "%.2f %.2f m %.2f %.2f l S Q ",
+                          u(x0), u(y), u(x1), u(y), u(x1), u(y) - 1, u(x0), u(y) - 1, u(x0), u(y), u(x1), u(y));
+        } else {
+            std::snprintf(part, sizeof part,
+                          "q 1 w .12 0 0 .12 0 0 cm %.2f %.2f %.2f %.2f re %.2f %.2f %.2f %.2f re W* n "
+                          "%.2f %.2f m %.2f %.2f l S Q ",
+                          u(x0), u(y0), u(x1 - x0), u(y1 - y0), u(300), u(540), u(90), u(50), u(x0), u(y), u(x1),
+                          u(y));
+        }
+        content += part;
+        std::snprintf(part, sizeof part, "BT /F1 8 Tf %.2f %.2f Td (%d) Tj ET ", x0 - 20, y - 3, 20 * i);
+        content += part;
+    }
+    content += "0 0 0 RG 0.5 w 100 400 300 200 re S ";
+    const char* colours[] = {"1 0 0", "0 0 1", "0 0.6 0"};
+    for (int s = 0; s < 3; ++s) {
+        content += std::string(colours[s]) + " RG 1 w ";
+        float x = x0, y = 590 - 30 * s;
+        for (int k = 0; k < 10; ++k) {
+            const float nx = x + 30, ny = y - (18 - s) * (10 - k) / 5.5f;
+            std::snprintf(part, sizeof part, "%.2f %.2f m %.2f %.2f l S ", x, y, nx, std::max(ny, y0 + 2));
+            content += part;
+            x = nx;
+            y = std::max(ny, y0 + 2);
+        }
+    }
+    content += "0 0 0 RG 0.5 w 300 540 90 50 re S 0 g "
+               "BT /F1 8 Tf 320 570 Td (Control) Tj 0 -15 Td (Treated) Tj 0 -15 Td (Placebo) Tj ET "
+               "BT /F1 11 Tf 72 360 Td (Figure 2: Downloads over time.) Tj ET";
+    return content;
+}
+
+}  // namespace
+
+// A chart's hairline grid drawn through clips one line wide shows, each line
+// whole but where the legend's hole in its clip cuts it in two, and the grid
+// with data lines running over it is no table: before, the clips hid seven
+// lines of the grid; let through, the grid became a table with the legend in
+// its cells; cut in two, a line was joined again across the legend.
+TEST_F(TableConversionTest, HairlineGridOfAChartIsDrawnAndIsNoTable) {
+    ASSERT_TRUE(writeHelveticaPage(path("chart.pdf"), hairlineChart()));
+    XPDFDocument document(autoreleasedPath(path("chart.pdf")), autoreleasedPath(cmapSettingsPath()), nullptr,
+                          nullptr);
+    ASSERT_TRUE(document.isOpenSuccess());
+    const std::string xml = wordXML(&document, "chart.docx");
+    EXPECT_EQ(countOf(xml, "<w:tbl>"), 0u) << xml;
+    EXPECT_EQ(countOf(runTexts(xml), "Control"), 1u) << xml;
+    // Each grid line as the page draws it, in twentieths of a point from
+    // the page's top left: x from 2000 to 8000, the top two lines in two
+    // pieces, to and from the legend (6000 to 7800; within a point).
+    for (int i = 1; i <= 7; ++i) {
+        SCOPED_TRACE(i);
+        const int y = (792 - (400 + 25 * i)) * 20;
+        const std::string at = "," + std::to_string(y / 10) + "[0-9]";
+        const std::regex whole("m20[01][0-9]" + at + "l[78][0-9]{3}" + at + "e");
+        const std::regex pieces("path=\"[^\"]*(59[89][0-9]|60[0-2][0-9])" + at + "[^\"]*(77[89][0-9]|780[0-9])" +
+                                at + "[^\"]*\"|path=\"[^\"]*(77[89][0-9]|780[0-9])" + at +
+                                "[^\"]*(59[89][0-9]|60[0-2][0-9])" + at + "[^\"]*\"");
+        // The shapes' paths at that height, for the message.
+        std::string near;
+        const std::regex shapePath("path=\"[^\"]*," + std::to_string(y / 10) + "[0-9][^\"]*\"");
+        for (auto it = std::sregex_iterator(xml.begin(), xml.end(), shapePath); it != std::sregex_iterator(); ++it)
+            near += it->str() + " ";
+        if (i < 6) {
+            EXPECT_TRUE(std::regex_search(xml, whole)) << near;
+        } else {
+            EXPECT_FALSE(std::regex_search(xml, whole)) << near;
+            EXPECT_TRUE(std::regex_search(xml, pieces)) << near;
         }
     }
 }
