@@ -167,6 +167,12 @@ public:
 
     // ----- Vertical space (WzDocxPageSection_Space.cpp) --------------------
     void writeBeforeBlankParagraphs(WzDocxParagraph* paragraph);
+    // Whether the space before the first paragraph of the first of
+    // `columns` (arrays of paragraphs) must be written as blank paragraphs:
+    // a word processor starts every column of a section below that space,
+    // and a later column's first paragraph has more than a point less space
+    // before it (it begins higher on the page).
+    static bool FirstColumnHeadSpaceAsBlanks(WzArray* columns);
     static bool BorrowParagraph(WzDocxParagraph* paragraph, float d, bool fromAfter, bool apply);
     static bool BorrowParagraphColum(WzArray* column, float d, bool fromAfter, bool apply);
     static bool BorrowParagraphArray0(WzArray* columns, float d);

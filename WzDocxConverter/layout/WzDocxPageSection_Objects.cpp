@@ -429,8 +429,12 @@ void WzDocxPageSection::writeContentWithTableArray(WzArray* tables) {
     // The space before the first column's first paragraph moves every
     // column of the section down in a word processor (the columns after a
     // break begin level with that paragraph), so a later column's first
-    // paragraph keeps only what it lies lower than that.
+    // paragraph keeps only what it lies lower than that.  Where a later
+    // column begins higher than that paragraph, the space is written as
+    // blank paragraphs of the first column instead, or that column would
+    // stand as much lower as it has not to give.
     float lead = 0;
+    const bool firstColumnHeadAsBlanks = columnCount > 1 && FirstColumnHeadSpaceAsBlanks(columParagraphArray);
     for (int64_t c = 0; c < columnCount; ++c) {
         WzArray* column = arrayAt(columParagraphArray, c);
         for (int64_t i = 0; i < column->count; ++i) {
@@ -438,7 +442,8 @@ void WzDocxPageSection::writeContentWithTableArray(WzArray* tables) {
             if (paragraph != nullptr && i == 0 && c > 0 && paragraph->isColumnBreakBefore && lead > 0)
                 paragraph->setSpaceLineBefore(std::max(0.0f, paragraph->pProperty.spacing.before - lead));
             if (paragraph != nullptr && i == 0 && columnCount > 1 &&
-                paragraph->pProperty.spacing.before > paragraph->rProperty.sz) {
+                (paragraph->pProperty.spacing.before > paragraph->rProperty.sz ||
+                 (c == 0 && firstColumnHeadAsBlanks))) {
                 writeBeforeBlankParagraphs(paragraph);
                 paragraph->isColumnBreakBefore = false;
                 paragraph->setSpaceLineBefore(0);

@@ -2,6 +2,8 @@
 // flow: an overlap is taken out of a neighbour's spacing or line (borrow),
 // a gap is added to a neighbour's spacing (give), a paragraph's space
 // before becomes blank paragraphs, and the area a run of paragraphs covers.
+#include <cmath>
+
 #include "WzArray.h"
 #include "WzCast.h"
 #include "WzDocxPageSection.h"
@@ -114,6 +116,28 @@ bool WzDocxPageSection::GiveYSpaceByColumGroup(float amount, bool atStart, WzArr
     bool given = false;
     for (int64_t c = 0; c < columns->count; ++c) given = GiveYSpaceByColum(amount, atStart, columnAt(columns, c)) || given;
     return given;
+}
+
+bool WzDocxPageSection::FirstColumnHeadSpaceAsBlanks(WzArray* columns) {
+    if (columns == nullptr || columns->count < 2) return false;
+    auto firstOf = [columns](int64_t c) {
+        auto* column = WzCast<WzArray>(columns->objects[c]);
+        return column != nullptr && column->count > 0 ? paragraphAt(column, 0) : nullptr;
+    };
+    const WzDocxParagraph* first = firstOf(0);
+    if (first == nullptr) return false;
+    const float lead = first->pProperty.spacing.before;
+    // A column standing up to a point lower than the page has it is let be
+    // (columns level but for rounding; a blank paragraph of a point or less
+    // is not written at all).
+    constexpr float kLeastLower = 1.0f;
+    if (!std::isfinite(lead) || !(lead > kLeastLower)) return false;
+    for (int64_t c = 1; c < columns->count; ++c) {
+        const WzDocxParagraph* other = firstOf(c);
+        if (other != nullptr && other->isColumnBreakBefore && other->pProperty.spacing.before + kLeastLower < lead)
+            return true;
+    }
+    return false;
 }
 
 void WzDocxPageSection::writeBeforeBlankParagraphs(WzDocxParagraph* p) {

@@ -347,6 +347,63 @@ TEST_F(PageSectionLayoutTest, SpaceBeforeMovedAboveTheColumnsLeavesTheOtherColum
     section->release();
 }
 
+// A word processor starts every column of a section below the space before
+// the first column's first paragraph. A heading over the first column that
+// lies lower than the second column's first line (an invoice's title beside
+// its codes) had that space written before it, so the codes beside it stood
+// as much too low, and every section below them; the space is a blank
+// paragraph of the first column, the second column's line keeps its place.
+// Where the second column starts as low or lower, the space stays.
+TEST_F(PageSectionLayoutTest, AFirstColumnStartingLowerKeepsItsHeadSpaceAsABlankParagraph) {
+    struct Case {
+        float headingTop, rightTop;
+        float blank;   // blank paragraph above the heading, 0 for none
+        float before;  // the heading's space before as written
+    } cases[] = {{114, 100, 14, 0}, {100, 114, 0, 0}, {114, 120, 0, 14}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.headingTop) + " beside " + std::to_string(c.rightTop));
+        WzDocxPageSection* section = newSectionWithColumns({}, rect(72, 100, 468, 80), rect(72, 100, 468, 60));
+        section->isPageHeadSection = true;
+        section->isDocumentFirstPage = true;
+        WzArray* left = newLines({newLineAt(72, 287, c.headingTop, 17, "Heading", 0)});
+        WzArray* right = newLines(
+            {newLineAt(320, 540, c.rightTop, 10, "Code", 1), newLineAt(320, 540, c.rightTop + 14, 10, "Number", 2)});
+        WzArray* columns = WzArray::NewArrayWithObjects(left, right);
+        section->setColumGroupArray(columns);
+        section->createXMLObjects();
+        // The space above the heading, the heading, and the space from it
+        // to the second column's first line as written.
+        float above = 0, between = 0;
+        WzDocxParagraph* heading = nullptr;
+        WzDocxParagraph* code = nullptr;
+        WzDocxParagraph* second = nullptr;  // the second column's first paragraph
+        for (int i = 0; i < section->xmlObjectArray->count && code == nullptr; ++i) {
+            auto* p = dynamic_cast<WzDocxParagraph*>(section->xmlObjectArray->objectAtIndex(i));
+            if (p == nullptr) continue;
+            const bool blank = WzDocxPageSection::IsParagraphWithoutText(p);
+            if (heading != nullptr && second == nullptr) second = p;
+            if (blank) {
+                (heading == nullptr ? above : between) += p->pProperty.spacing.before + p->pProperty.spacing.line;
+            } else if (heading == nullptr) {
+                heading = p;
+            } else {
+                code = p;
+                between += p->pProperty.spacing.before;
+            }
+        }
+        ASSERT_NE(code, nullptr);
+        EXPECT_NEAR(above, c.blank, 0.01);
+        EXPECT_NEAR(heading->pProperty.spacing.before, c.before, 0.01);
+        EXPECT_TRUE(second->isColumnBreakBefore);
+        // The second column keeps what it lies lower than the first.
+        EXPECT_NEAR(between, std::max(0.0f, c.rightTop - c.headingTop), 0.01);
+        columns->release();
+        left->release();
+        right->release();
+        section->release();
+    }
+}
+
 // Lines joined into one paragraph take their space before from the first
 // line's place. On a later page that space is already in the blank
 // paragraphs above the columns: a joined paragraph that took it again
