@@ -191,6 +191,7 @@ void WzDocxPage::processPDFPage(bool isTXT)
     filterAllRunTextArray();
     if (!isTXT) {
         convertFigureLabels2TextBoxes();
+        convertTextOverText2TextBoxes();
     }
     createPageWithColumn();
     _addBlankSectionIfNeed();

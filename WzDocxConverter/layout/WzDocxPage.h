@@ -94,6 +94,17 @@ public:
     // scattered round a figure's shapes (WzDocxFigureLabels) leave the main
     // text and become text boxes where the page has them.
     void convertFigureLabels2TextBoxes();
+    // Small text set over larger text (a seal's upright character over a
+    // title): a run lying within another run's glyph box, across and with
+    // its middle down, at most half as high, leaves the main text and
+    // becomes a text box where the page has it (labelsToTextBoxes).  In the
+    // larger text's line it could only follow it, the larger text giving up
+    // its width to make room.
+    void convertTextOverText2TextBoxes();
+    // Positions in `frames` (glyph boxes) of the boxes lying so within
+    // another, not blank per `blank`, where that other holds no second one.
+    static std::vector<size_t> TextOverTextPositions(const std::vector<WzRect>& frames,
+                                                     const std::vector<bool>& blank);
     // The runs of `labels` (sorted here by drawing order) become text boxes
     // of the page, grouped as text boxes group their runs, and leave the
     // main text, duplicates and blanks included.

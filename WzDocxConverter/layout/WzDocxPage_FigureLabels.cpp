@@ -1,4 +1,5 @@
-// Labels of figures and flow charts become text boxes placed with the
+// Labels of figures and flow charts, and small text set over larger text,
+// become text boxes placed where the page has them: the labels with the
 // figure's shapes, so that the figure takes its own height in the flow
 // instead of a stack of one-word paragraphs.
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "WzCast.h"
 #include "WzDocxFigureLabels.h"
 #include "WzDocxPage.h"
+#include "WzDocxRectGrid.h"
 #include "WzDocxRunPath.h"
 #include "WzDocxRunText.h"
 #include "WzDocxRunTextBox.h"
@@ -130,4 +132,63 @@ void WzDocxPage::convertFigureLabels2TextBoxes()
         labels->release();
     }
     if (any) updateAllPDFScanIndex();
+}
+
+std::vector<size_t> WzDocxPage::TextOverTextPositions(const std::vector<WzRect>& frames, const std::vector<bool>& blank)
+{
+    std::vector<size_t> over;
+    if (frames.size() < 2 || blank.size() != frames.size()) return over;
+    WzDocxRectGrid grid(frames);
+    for (size_t i = 0; i < frames.size(); ++i) grid.insert(int(i), frames[i]);
+    // Each small run with the one larger run it lies within.
+    std::vector<std::pair<size_t, size_t>> within;
+    std::vector<int> near;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const WzRect small = frames[i];
+        if (blank[i] || !(small.size.width > 0) || !(small.size.height > 0)) continue;
+        const float middle = small.origin.y + small.size.height / 2;
+        near.clear();
+        grid.query(small, 0, near);
+        long holder = -1;
+        for (int id : near) {
+            const WzRect large = frames[size_t(id)];
+            if (size_t(id) != i && !blank[size_t(id)] && large.size.height >= 2 * small.size.height &&
+                WzRectGetMinX(large) <= WzRectGetMinX(small) && WzRectGetMaxX(small) <= WzRectGetMaxX(large) &&
+                middle > WzRectGetMinY(large) && middle < WzRectGetMaxY(large)) {
+                holder = id;
+                break;
+            }
+        }
+        if (holder >= 0) within.emplace_back(i, size_t(holder));
+    }
+    // A larger run holding several is large type laid over text (a
+    // watermark over a paragraph), not a mark set on a heading: its text
+    // stays in the flow.
+    std::vector<size_t> held(frames.size(), 0);
+    for (const auto& w : within) ++held[w.second];
+    for (const auto& w : within)
+        if (held[w.second] == 1) over.push_back(w.first);
+    return over;
+}
+
+void WzDocxPage::convertTextOverText2TextBoxes()
+{
+    if (runTextArray->count < 2) return;
+    std::vector<WzDocxRunText*> runs;
+    std::vector<WzRect> frames;
+    std::vector<bool> blank;
+    for (int64_t i = 0; i < runTextArray->count; ++i) {
+        auto* run = WzCast<WzDocxRunText>(runTextArray->objects[i]);
+        if (!run) continue;
+        runs.push_back(run);
+        frames.push_back(run->displayRect());
+        blank.push_back(run->isBankSpaceRunText());
+    }
+    const std::vector<size_t> over = TextOverTextPositions(frames, blank);
+    if (over.empty()) return;
+    WzArray* labels = new WzArray();
+    for (size_t p : over) labels->addObject(runs[p]);
+    labelsToTextBoxes(labels);
+    labels->release();
+    updateAllPDFScanIndex();
 }

@@ -208,3 +208,42 @@ TEST(WzDocxFigureLabels, APathIsDrawnFreelyWhenItHoldsACurveOrASlantedSegment)
     }
     EXPECT_FALSE(WzDocxPage::IsDrawnFreely(nullptr));
 }
+
+// Small text set over larger text leaves the flow for a text box: in the
+// larger text's line it could only follow it (a seal's upright character
+// drawn over an invoice's 20-point title came out after the title, the
+// title squeezed to make room for it). Only a run lying within one larger
+// run across, its middle within its height, at most half as high, and
+// alone in it.
+TEST(WzDocxFigureLabels, TextSetOverLargerTextIsFoundAloneInIt)
+{
+    const WzRect title = rect(200, 30, 220, 20);
+    struct Case {
+        const char* what;
+        std::vector<WzRect> frames;
+        std::vector<bool> blank;
+        std::vector<size_t> over;
+    } cases[] = {
+        {"a 7-point mark inside the title", {title, rect(306, 34, 7, 7)}, {false, false}, {1}},
+        {"the mark is a blank", {title, rect(306, 34, 7, 7)}, {false, true}, {}},
+        {"the title is blank", {title, rect(306, 34, 7, 7)}, {true, false}, {}},
+        {"more than half as high", {title, rect(306, 32, 11, 11)}, {false, false}, {}},
+        {"past the title's end", {title, rect(416, 34, 7, 7)}, {false, false}, {}},
+        {"a superscript after the title", {title, rect(421, 28, 6, 6)}, {false, false}, {}},
+        {"below the title, its middle under it", {title, rect(300, 47, 7, 7)}, {false, false}, {}},
+        {"above the title, its middle over it", {title, rect(300, 24, 7, 7)}, {false, false}, {}},
+        {"two words under large type laid over them",
+         {rect(100, 100, 400, 60), rect(120, 120, 40, 10), rect(200, 120, 40, 10)},
+         {false, false, false},
+         {}},
+        {"two headings with a mark each",
+         {title, rect(306, 34, 7, 7), rect(200, 80, 220, 20), rect(250, 84, 7, 7)},
+         {false, false, false, false},
+         {1, 3}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WzDocxPage::TextOverTextPositions(c.frames, c.blank), c.over) << c.what;
+    }
+    EXPECT_TRUE(WzDocxPage::TextOverTextPositions({title}, {false}).empty());
+    EXPECT_TRUE(WzDocxPage::TextOverTextPositions({title, title}, {false}).empty()) << "flags not matching";
+}

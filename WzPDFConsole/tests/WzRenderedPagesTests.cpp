@@ -427,6 +427,24 @@ std::string writeCloseLabelsPDF(const std::string &path)
     return page.write(path);
 }
 
+// A 20-point heading with a 9-point letter, drawn bold (filled and
+// stroked), stamped inside its first word's box (a seal's upright character
+// over an invoice's title), two short lines beside it to the right, higher
+// up, and a paragraph across the page below.
+std::string writeStampedHeadingPDF(const std::string &path)
+{
+    HelveticaPage page;
+    page.show(400, 790, 10, "Code 1: 0310-00-0");
+    page.show(400, 774, 10, "Code 2: 0310-00-1");
+    page.show(120, 772, 20, "Quarterly Statement");
+    page.content += "2 Tr 0.6 w\n";
+    page.show(150, 776, 9, "K");
+    page.content += "0 Tr\n";
+    for (int k = 0; k < 6; ++k)
+        page.show(72, 600 - 14 * k, 11, "A paragraph across the whole width of the page below the heading, line " + std::to_string(k + 1) + ".");
+    return page.write(path);
+}
+
 class WzRenderedPagesTest : public ::testing::Test {
 protected:
     struct Document {
@@ -449,10 +467,11 @@ protected:
         const std::string wide = writeWideLinesPDF(folder_->file("wide.pdf"));
         const std::string labels = writeSmallLabelsPDF(folder_->file("labels.pdf"));
         const std::string close = writeCloseLabelsPDF(folder_->file("close.pdf"));
+        const std::string stamped = writeStampedHeadingPDF(folder_->file("stamped.pdf"));
         const std::vector<std::pair<std::string, std::string>> documents = {
             {"sample", sample}, {"drawings", drawings}, {"inch", inch}, {"full", full},
             {"points", points}, {"floating", floating}, {"columns", columns},
-            {"wide", wide}, {"labels", labels}, {"close", close}};
+            {"wide", wide}, {"labels", labels}, {"close", close}, {"stamped", stamped}};
         std::string docxs;
         for (const auto &[name, pdf] : documents) {
             const std::string docx = folder_->file(name + ".docx");
@@ -476,7 +495,8 @@ protected:
                                  : (name == "columns")  ? columns_
                                  : (name == "wide")     ? wide_
                                  : (name == "labels")   ? labels_
-                                                        : close_;
+                                 : (name == "close")    ? close_
+                                                        : stamped_;
             document.pdf = rasterise(pdf, folder_->file(name + "-pdf"));
             document.rendered = rasterise(folder_->file("rendered/" + name + ".pdf"), folder_->file(name + "-rendered"));
         }
@@ -515,13 +535,15 @@ protected:
     static inline Document wide_;
     static inline Document labels_;
     static inline Document close_;
+    static inline Document stamped_;
 };
 
 // What a word processor is shown must also be a package Word opens.
 TEST_F(WzRenderedPagesTest, EveryRenderedDocumentPassesThePackageChecker)
 {
     ASSERT_NE(folder_, nullptr);
-    for (const char *name : {"sample", "drawings", "inch", "full", "points", "floating", "columns", "wide", "labels"}) {
+    for (const char *name :
+         {"sample", "drawings", "inch", "full", "points", "floating", "columns", "wide", "labels", "stamped"}) {
         const std::string docx = folder_->file(std::string(name) + ".docx");
         ASSERT_TRUE(std::filesystem::exists(docx)) << docx;
         std::string report;
@@ -744,6 +766,27 @@ TEST_F(WzRenderedPagesTest, LabelsSetCloserThanFivePointsKeepTheirPitch)
         ASSERT_TRUE(inkMiddle(close_.rendered[0], band, &renderedMiddle));
         EXPECT_NEAR(renderedMiddle, pdfMiddle, 1.0);
     }
+}
+
+// A small letter stamped on a heading stays where the page has it: in the
+// heading's line it could only follow the heading's first word (it came out
+// after that word, a line lower, the heading's second word split off as a
+// column of its own and the page below out of place).
+TEST_F(WzRenderedPagesTest, ALetterStampedOnAHeadingStaysOnIt)
+{
+    expectSamePages(stamped_);
+    if (stamped_.pdf.empty() || stamped_.rendered.empty()) return;
+    InkAgreement heading = agreement(stamped_.pdf[0], stamped_.rendered[0], Box{112, 762, 306, 798});
+    EXPECT_GT(heading.pdfInk, 0);
+    EXPECT_GE(heading.precision, 0.9);
+    EXPECT_GE(heading.recall, 0.9);
+    // Under the heading's first word the page has no ink.
+    InkAgreement under = agreement(stamped_.pdf[0], stamped_.rendered[0], Box{114, 740, 140, 762});
+    EXPECT_EQ(under.pdfInk, 0);
+    EXPECT_EQ(under.renderedInk, 0);
+    InkAgreement page = agreement(stamped_.pdf[0], stamped_.rendered[0], Box{0, 0, 595, 842});
+    EXPECT_GE(page.precision, 0.9);
+    EXPECT_GE(page.recall, 0.9);
 }
 
 }  // namespace
