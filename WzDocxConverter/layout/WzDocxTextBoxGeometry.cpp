@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
+
 bool Near(float rotation, float turn)
 {
     return turn - 5 < rotation && rotation < turn + 5;
@@ -111,10 +113,14 @@ bool WzDocxTextBoxGeometry::TextPathContinues(const WzPDFCTMInfo& expected, cons
            std::fabs(info.rotation - a) <= 5;
 }
 
-WzRect WzDocxTextBoxGeometry::TextPathFrame(WzPoint start, WzPoint end, float height)
+WzRect WzDocxTextBoxGeometry::TextPathFrame(WzPoint start, WzPoint end, float height, float rotation)
 {
     const float length = std::hypot(end.x - start.x, end.y - start.y);
-    const float x = start.x + (end.x - start.x) * 0.5f - length * 0.5f;
-    const float y = start.y + (end.y - start.y) * 0.5f;
-    return {{x, y}, {length, height}};
+    // Down the glyphs, on a page whose y grows downwards, is the reading
+    // direction turned a quarter clockwise.
+    const double turn = std::isfinite(rotation) ? double(rotation) * kPi / 180.0 : 0.0;
+    const double half = double(height) * 0.5;
+    const double cx = start.x + (end.x - start.x) * 0.5 - std::sin(turn) * half;
+    const double cy = start.y + (end.y - start.y) * 0.5 + std::cos(turn) * half;
+    return {{float(cx - length * 0.5), float(cy - half)}, {length, height}};
 }

@@ -80,9 +80,12 @@ public:
     // start, and it is mirrored the same way.  No wrapping: 359 and 1 differ
     // by 358.
     static bool TextPathContinues(const WzPDFCTMInfo& expected, const WzPDFCTMInfo& info, WzPoint start);
-    // The unturned frame of a text path from `start` to `end`: as long as the
-    // segment, centred on its middle, `height` high (the writer turns it).
-    static WzRect TextPathFrame(WzPoint start, WzPoint end, float height);
+    // The unturned frame of a text path whose glyphs' top edge runs from
+    // `start` to `end` at `rotation` degrees (clockwise on the page): as long
+    // as the segment, `height` high, centred where the turned glyphs' box is
+    // centred (half the height below the segment's middle, across the
+    // reading direction), since the writer turns the frame about its centre.
+    static WzRect TextPathFrame(WzPoint start, WzPoint end, float height, float rotation);
 };
 
 #endif

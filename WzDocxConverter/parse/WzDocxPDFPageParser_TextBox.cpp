@@ -357,7 +357,8 @@ void WzDocxPDFPageParser::endTextPathWritingIfNeed()
         return;
     }
     const WzRect frame = WzDocxTextBoxGeometry::TextPathFrame({path->displayX, path->displayY},
-                                                              nextGlyph.ctmInfo.nextTopLeft, path->displayHeight);
+                                                              nextGlyph.ctmInfo.nextTopLeft, path->displayHeight,
+                                                              path->rotation);
     path->displayX = frame.origin.x;
     path->displayY = frame.origin.y;
     path->displayWidth = frame.size.width;

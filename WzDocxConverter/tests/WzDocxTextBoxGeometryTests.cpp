@@ -216,13 +216,30 @@ TEST(WzDocxTextBoxGeometryTest, TextPathContinuesWithinFiveDegreesAndTheSameFlip
     EXPECT_FALSE(WzDocxTextBoxGeometry::TextPathContinues(at(359, {}), at(1, {20, 0}), start));
 }
 
-TEST(WzDocxTextBoxGeometryTest, TextPathFrameIsCentredOnTheSegment)
+// The writer turns a text path's frame about its centre, so the frame is
+// centred where the turned glyphs' box is: half its height below the top
+// edge's middle, across the reading direction. A seal's characters round a
+// ring, centred as if upright, stood up to four points outside the ring.
+TEST(WzDocxTextBoxGeometryTest, TextPathFrameIsCentredOnTheTurnedGlyphsBox)
 {
-    const WzRect f = WzDocxTextBoxGeometry::TextPathFrame({10, 10}, {40, 50}, 12);
-    EXPECT_FLOAT_EQ(f.size.width, 50);
-    EXPECT_FLOAT_EQ(f.size.height, 12);
-    EXPECT_FLOAT_EQ(f.origin.x, 25 - 25);
-    EXPECT_FLOAT_EQ(f.origin.y, 30);
+    struct Case {
+        WzPoint start, end;
+        float rotation;
+        WzPoint centre;
+    } cases[] = {
+        {{10, 10}, {40, 10}, 0, {25, 16}},                       // upright: the box hangs below its top edge
+        {{10, 10}, {10, 40}, 90, {4, 25}},                       // reading down: the glyphs' foot is to the left
+        {{40, 10}, {10, 10}, 180, {25, 4}},                      // upside down
+        {{10, 10}, {40, 50}, 53.1301f, {25 - 4.8f, 30 + 3.6f}},  // a 3-4-5 slope
+    };
+    for (const Case& c : cases) {
+        const WzRect f = WzDocxTextBoxGeometry::TextPathFrame(c.start, c.end, 12, c.rotation);
+        SCOPED_TRACE(c.rotation);
+        EXPECT_NEAR(f.size.width, std::hypot(c.end.x - c.start.x, c.end.y - c.start.y), 1e-3);
+        EXPECT_FLOAT_EQ(f.size.height, 12);
+        EXPECT_NEAR(f.origin.x + f.size.width / 2, c.centre.x, 1e-3);
+        EXPECT_NEAR(f.origin.y + f.size.height / 2, c.centre.y, 1e-3);
+    }
 }
 
 }  // namespace
