@@ -84,7 +84,12 @@ public:
     // another joined.  It changes spacing in place: run it once.
     void optimizeParagraphs();
     // The column's paragraphs after merging (new array owned by the caller).
+    // A group of more than kMaxParagraphRuns runs is joined in pieces of
+    // whole lines of at most that many runs (a line of more stays whole).
     WzArray* mergeParagraphsIfNeed(WzArray* column);
+    static constexpr int64_t kMaxParagraphRuns = 500;
+    // The runs of all the paragraph's lines.
+    static int64_t RunCountOfParagraph(WzDocxParagraph* paragraph);
     // A paragraph of several lines whose blank above is too short for its
     // lines' pitch takes what it needs from the blank paragraph `above` (one
     // with no lines, drawings or section break; all of it when little would

@@ -720,6 +720,18 @@ void WzDocxPageSection::takeRoomFromBlankAbove(WzDocxParagraph* paragraph, WzDoc
     paragraph->takeRoomAbove(room);
 }
 
+int64_t WzDocxPageSection::RunCountOfParagraph(WzDocxParagraph* paragraph)
+{
+    int64_t runs = 0;
+    if (paragraph && paragraph->lineArray) {
+        for (int64_t i = 0; i < paragraph->lineArray->count; ++i) {
+            const Line* line = static_cast<Line*>(paragraph->lineArray->objectAtIndex(static_cast<int>(i)));
+            runs += line->runTextArray ? line->runTextArray->count : 0;
+        }
+    }
+    return runs;
+}
+
 WzArray* WzDocxPageSection::mergeParagraphsIfNeed(WzArray* column)
 {
     WzArray* result = new WzArray();
@@ -729,12 +741,28 @@ WzArray* WzDocxPageSection::mergeParagraphsIfNeed(WzArray* column)
     for (int64_t start = 0; start < column->count;) {
         WzDocx_PPr_JC jc = WzDocx_PPr_JC_Left;
         const int64_t end = findGroupEnd(column, start, sectionFrame.size.width, sectProperty.pgSz.width, &jc);
-        WzArray* group = rangeOf(column, start, end);
-        Paragraph* paragraph = mergeParagraphs(group, jc);
-        group->release();
-        takeRoomFromBlankAbove(paragraph, result->count > 0 ? paragraphAt(result, result->count - 1) : nullptr);
-        result->addObject(paragraph);
-        paragraph->release();
+        // A word processor lays out a paragraph in time that grows with the
+        // square of its runs (each word and each gap with a spacing of its
+        // own is one): a page-long justified paragraph of 20,000 runs took
+        // a minute to open.  A group past kMaxParagraphRuns is joined in
+        // pieces of whole lines, each a paragraph of the group's alignment;
+        // only the last line of each piece is then not stretched.
+        for (int64_t from = start; from < end;) {
+            int64_t to = from + 1;
+            for (int64_t runs = RunCountOfParagraph(paragraphAt(column, from)); to < end; ++to) {
+                runs += RunCountOfParagraph(paragraphAt(column, to));
+                if (runs > kMaxParagraphRuns) {
+                    break;
+                }
+            }
+            WzArray* group = rangeOf(column, from, to);
+            Paragraph* paragraph = mergeParagraphs(group, jc);
+            group->release();
+            takeRoomFromBlankAbove(paragraph, result->count > 0 ? paragraphAt(result, result->count - 1) : nullptr);
+            result->addObject(paragraph);
+            paragraph->release();
+            from = to;
+        }
         start = end;
     }
     return result;

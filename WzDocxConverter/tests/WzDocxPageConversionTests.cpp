@@ -2,6 +2,7 @@
 // page's content becomes once parsed, laid out and written.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <regex>
 #include <string>
@@ -9,6 +10,8 @@
 
 #include "ExportTestSupport.h"
 #include "WzDocxManager.h"
+#include "WzDocxPageSection.h"
+#include "WzPDFOptions.h"
 
 using namespace docxtest;
 
@@ -113,6 +116,68 @@ TEST_F(WzDocxPageConversionTest, AFrameRoundThePageBecomesItsBorder) {
     EXPECT_EQ(count("<v:shape "), count("<v:shape id=\"Table ")) << "the frame is drawn once\n" << part;
     EXPECT_NE(part.find("<w:tbl>"), std::string::npos) << part;
     EXPECT_NE(text.find("Text in the frame"), std::string::npos) << text;
+}
+
+// A page-long block of words, each drawn at its own place a little wider
+// apart than a blank, reads as one paragraph whose runs alternate word and
+// gap, each with a spacing of its own.  A word processor lays out
+// such a paragraph in time that grows with the square of its runs (a page of
+// 20,000 took a minute to open), so it is written in paragraphs of whole
+// lines of at most kMaxParagraphRuns runs, every word kept in order.
+TEST_F(WzDocxPageConversionTest, ALongParagraphOfManyRunsIsWrittenInPiecesOfWholeLines) {
+    const int lines = 60, perLine = 22;
+    std::string content = "BT /F1 6 Tf ";
+    std::vector<std::string> words;
+    for (int row = 0; row < lines; ++row) {
+        for (int col = 0; col < perLine; ++col) {
+            char word[16], op[96];
+            std::snprintf(word, sizeof word, "w%05d", row * perLine + col);
+            std::snprintf(op, sizeof op, "1 0 0 1 %.2f %.2f Tm (%s) Tj ", 20 + col * 23.5, 740 - row * 7.6, word);
+            words.push_back(word);
+            content += op;
+        }
+    }
+    content += "ET";
+    ASSERT_TRUE(writeHelveticaPage(path("words.pdf"), content));
+    // The engine's defaults: lines that continue one another are joined.
+    WzPDFOptions options;
+    options.docxOptions = new WzPDFOptions_Docx();  // owned by the options
+    WzDocxManager::SharedInstance()->options = &options;
+    std::string part, text;
+    convert(path("words.pdf"), &part, &text);
+    WzDocxManager::DestoryInstance();
+
+    std::vector<std::string> pieces;
+    std::string written;
+    for (size_t at = part.find("<w:p>"); at != std::string::npos; at = part.find("<w:p>", at + 1)) {
+        const size_t end = part.find("</w:p>", at);
+        ASSERT_NE(end, std::string::npos);
+        const std::string body = part.substr(at, end - at);
+        if (body.find("<w:r>") == std::string::npos) continue;
+        pieces.push_back(body);
+        for (const auto& word : runWords(body)) written += word.first + " ";
+    }
+    ASSERT_GE(pieces.size(), 3u) << part.substr(0, 2000);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const std::string& body = pieces[i];
+        size_t runs = 0;
+        for (size_t at = body.find("<w:r>"); at != std::string::npos; at = body.find("<w:r>", at + 1)) ++runs;
+        EXPECT_LE(runs, static_cast<size_t>(WzDocxPageSection::kMaxParagraphRuns)) << i;
+        // Each piece keeps the alignment of the whole.
+        const size_t jc = body.find("<w:jc "), first = pieces[0].find("<w:jc ");
+        ASSERT_NE(jc, std::string::npos);
+        EXPECT_EQ(body.substr(jc, body.find("/>", jc) - jc), pieces[0].substr(first, pieces[0].find("/>", first) - first));
+        // Whole lines: each piece but the last ends with a line's last word.
+        if (i + 1 == pieces.size()) continue;
+        const std::string last = body.substr(body.rfind("<w:t"));
+        std::smatch word;
+        ASSERT_TRUE(std::regex_search(last, word, std::regex("w(\\d{5})"))) << last;
+        EXPECT_EQ((std::stoi(word[1].str()) + 1) % perLine, 0) << last;
+    }
+    std::string all;
+    for (const std::string& word : words) all += word + " ";
+    EXPECT_EQ(written, all);
+    for (const std::string& word : words) EXPECT_NE(text.find(word), std::string::npos) << word;
 }
 
 }  // namespace
