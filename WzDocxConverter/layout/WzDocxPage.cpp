@@ -27,6 +27,7 @@
 #include "WzPDFOptions.h"
 #include "WzString.h"
 #include "WzXMLFileWriter.h"
+#include "XPDFImageFileCache.h"
 
 namespace {
 
@@ -172,6 +173,30 @@ int WzDocxPage::autoRotationOfPDFPage()
 // ---------------------------------------------------------------------------
 // Pipeline
 
+void WzDocxPage::forgetScannedPicture()
+{
+    XPDFImageFileCache* fileCache = document ? document->imageFileCache : nullptr;
+    if (!fileCache) {
+        return;
+    }
+    // Written now, as after any other picture, rather than held through the
+    // rest of the page; a merge that took it in leaves no picture naming it.
+    XPDFImagePixelStore& pixels = fileCache->pixels();
+    const std::string latest = pixels.latest();
+    if (latest.empty()) {
+        return;
+    }
+    bool named = false;
+    for (int i = 0; i < imageArray->count && !named; ++i) {
+        WzDocxRunImage* image = WzCast<WzDocxRunImage>(imageArray->objectAtIndex(i));
+        named = image && image->imagePath && latest == image->imagePath->UTF8String();
+    }
+    if (!named) {
+        pixels.discardUnwritten(WzString::withChars(latest.c_str()));
+    }
+    pixels.forgetLatest();
+}
+
 void WzDocxPage::processPDFPage(bool isTXT)
 {
     isWritingText = isTXT;
@@ -182,6 +207,7 @@ void WzDocxPage::processPDFPage(bool isTXT)
     optimizeAllRunTextPropertyIfNeed(replaceNames);
     if (!isTXT) {
         convertImages2ImageIfNeed();
+        forgetScannedPicture();
     }
     filterAllRunPathArray();
     convertPathsForUnderLineIfNeed();

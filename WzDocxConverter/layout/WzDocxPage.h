@@ -271,6 +271,9 @@ public:
     // again only when the installed-font list changes.
     static WzDictionary* LocalizedFontNameTable();
 
+    // Forgets the picture the scan kept last for the merges: its file is
+    // written when a picture of the page still names it, else never.
+    void forgetScannedPicture();
     // Image merging and path filtering (WzDocxPage_Filters.cpp).
     void convertImages2ImageIfNeed();
     // New array (owned by the caller) of new arrays: the groups of images

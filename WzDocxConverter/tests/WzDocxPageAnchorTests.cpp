@@ -19,6 +19,7 @@
 #include "WzDocxParagraph.h"
 #include "WzDocxRunImage.h"
 #include "WzDocxUtilities.h"
+#include "WzPDFOptions.h"
 #include "XPDFDocument.h"
 
 using namespace docxtest;
@@ -29,6 +30,16 @@ size_t countOf(const std::string& text, const std::string& part) {
     size_t count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
     return count;
+}
+
+// Resources naming a 2 x 2 RGB image /Im1 and an 8 x 2 stencil mask /Im2.
+std::string imageAndStencil(PDFTestWriter& pdf) {
+    const std::string pixels("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\xff", 12);
+    const int image = pdf.addStream(
+        "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8", pixels);
+    const int stencil = pdf.addStream("/Type /XObject /Subtype /Image /Width 8 /Height 2 /ImageMask true",
+                                      std::string("\x0f\xf0", 2));
+    return "<< /XObject << /Im1 " + PDFTestWriter::ref(image) + " /Im2 " + PDFTestWriter::ref(stencil) + " >> >>";
 }
 
 class WzDocxPageAnchorTest : public ScratchTest {
@@ -140,13 +151,7 @@ TEST(WzDocxPageAnchor, PicturesNoParagraphTakesHangOnABlankParagraphOfTheFirstSe
 TEST_F(WzDocxPageAnchorTest, PicturesShownWholeAndCutAllReachThePackage) {
     WzDocxManager::DestoryInstance();
     PDFTestWriter pdf;
-    const std::string pixels("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\xff", 12);
-    const int image = pdf.addStream(
-        "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8", pixels);
-    const int stencil = pdf.addStream("/Type /XObject /Subtype /Image /Width 8 /Height 2 /ImageMask true",
-                                      std::string("\x0f\xf0", 2));
-    const std::string resources = "<< /XObject << /Im1 " + PDFTestWriter::ref(image) + " /Im2 " +
-                                  PDFTestWriter::ref(stencil) + " >> >>";
+    const std::string resources = imageAndStencil(pdf);
     std::vector<PDFTestWriter::Page> pages(2);
     pages[0].content =
         "q 0 0 1 rg 200 0 0 50 72 700 cm /Im2 Do Q "
@@ -181,3 +186,53 @@ TEST_F(WzDocxPageAnchorTest, PicturesShownWholeAndCutAllReachThePackage) {
     }
     EXPECT_EQ(countOf(rels, "media/"), 4u) << rels;
 }
+
+// A scanned page's image merged with the text mask over it is taken from
+// memory and never needs its own file, while every picture that still names
+// it reaches the package: the image drawn apart from the mask on the same
+// page, and whole on a later page after a page where it only merged.
+TEST_F(WzDocxPageAnchorTest, ScannedImageMergedWithItsMaskAndShownWholeReachesThePackage) {
+    WzDocxManager::DestoryInstance();
+    WzPDFOptions options;
+    options.docxOptions = new WzPDFOptions_Docx();
+    WzPDFOptions* saved = WzDocxManager::SharedInstance()->options;
+    WzDocxManager::SharedInstance()->options = &options;
+    PDFTestWriter pdf;
+    const std::string resources = imageAndStencil(pdf);
+    const std::string scanned = "q 200 0 0 100 72 500 cm /Im1 Do Q q 0 0 1 rg 200 0 0 100 72 500 cm /Im2 Do Q ";
+    std::vector<PDFTestWriter::Page> pages(3);
+    pages[0].content = scanned + "q 200 0 0 100 72 100 cm /Im1 Do Q";
+    pages[1].content = scanned;
+    pages[2].content = "q 200 0 0 100 72 500 cm /Im1 Do Q";
+    for (PDFTestWriter::Page& page : pages) page.resources = resources;
+    convert(pdf, pages, "scanned");
+    WzDocxManager::SharedInstance()->options = saved;
+    if (HasFatalFailure()) return;
+    Archive archive;
+    ASSERT_TRUE(readArchive(path("scanned.docx"), archive));
+    const std::string& xml = archive.entries["word/document.xml"];
+    // Each picture names its part.
+    EXPECT_EQ(countOf(xml, "<v:imagedata "), 4u) << xml;
+    EXPECT_EQ(countOf(xml, "<v:imagedata r:id=\""), 4u) << xml;
+    size_t merged = 0, wholeImages = 0, stencils = 0;
+    std::vector<std::string> media;
+    for (const auto& entry : archive.entries) {
+        if (entry.first.rfind("word/media/", 0) != 0) continue;
+        media.push_back(entry.first);
+        merged += entry.first.find("_ImagesMerged_") != std::string::npos;
+        wholeImages += entry.first.find("IMG_Im1_") != std::string::npos &&
+                       entry.first.find("_ImagesMerged_") == std::string::npos;
+        stencils += entry.first.find("_Stencil_") != std::string::npos;
+        EXPECT_FALSE(entry.second.empty()) << entry.first;
+    }
+    // One merged picture serves both scanned pages; the whole image is one
+    // file, the mask none of its own.
+    EXPECT_EQ(merged, 1u);
+    EXPECT_EQ(wholeImages, 1u);
+    EXPECT_EQ(stencils, 0u);
+    const std::string& rels = archive.entries["word/_rels/document.xml.rels"];
+    for (const std::string& name : media) {
+        EXPECT_NE(rels.find(name.substr(5)), std::string::npos) << name << "\n" << rels;
+    }
+}
+

@@ -270,6 +270,40 @@ bool decodeThroughColorMap(Stream *str, int width, int height, GfxImageColorMap 
     }
 }
 
+// RGB samples whose pixels are all grey become one byte a pixel, the grey
+// layout their file is written in either way: a grey scan waits for its
+// merges in a third of the memory, and is drawn from its own samples. False
+// (the samples as they were) when a pixel has colour or the memory is not
+// to be had.
+bool reduceToGrey(std::vector<unsigned char> &rgb)
+{
+    const size_t pixels = rgb.size() / 3;
+    const unsigned char *p = rgb.data();
+    unsigned char differ = 0;
+    // Or-ed a stretch at a time, in loops the compiler runs many pixels at
+    // a time; a colour picture usually shows itself in the first stretch.
+    constexpr size_t kStretch = 4096;
+    for (size_t first = 0; first < pixels && differ == 0; first += kStretch) {
+        const size_t end = std::min(pixels, first + kStretch);
+        for (size_t x = first; x < end; ++x) {
+            differ |= static_cast<unsigned char>((p[3 * x] ^ p[3 * x + 1]) | (p[3 * x + 1] ^ p[3 * x + 2]));
+        }
+    }
+    if (differ != 0) {
+        return false;
+    }
+    try {
+        std::vector<unsigned char> grey(pixels);
+        for (size_t x = 0; x < pixels; ++x) {
+            grey[x] = p[3 * x];
+        }
+        rgb.swap(grey);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return true;
+}
+
 // A stencil mask as the store keeps it: a bit a sample, 1 where the sample
 // is not `whiteSample` (where it paints), rows of whole bytes with the bits
 // past the width 0; missing rows paint.
@@ -614,7 +648,8 @@ WzString *ExportPDFStreamToImage_Source(Stream *str, int width, int height, GfxI
     if (!decodeThroughColorMap(str, width, height, colorMap, 3, pixels)) {
         return nullptr;
     }
-    return writePNG(newFilePath(folder, key, "Image", "", "PNG"), pixels, width, height, PixelLayout::RGB, store);
+    const PixelLayout layout = reduceToGrey(pixels) ? PixelLayout::Gray : PixelLayout::RGB;
+    return writePNG(newFilePath(folder, key, "Image", "", "PNG"), pixels, width, height, layout, store);
 }
 
 WzString *ExportPDFStreamToImage_Mask(Stream *str, int width, int height, int /*bits*/, int invert, int /*inlineImg*/, const char *key, WzString *folder, XPDFImagePixelStore *store)

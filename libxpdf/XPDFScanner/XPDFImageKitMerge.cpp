@@ -201,6 +201,10 @@ public:
         const WzSize drawn = drawnSize(item, scale_);
         if (!picture_ || !item->path->isEqualToString(path_.c_str()) || reversed != reversed_ || picture_->blockWidthFor(drawn) != picture_->blockWidth() ||
             picture_->blockHeightFor(drawn) != picture_->blockHeight()) {
+            // The picture before goes first: a scan's page image and two
+            // text masks averaged for the canvas were held two at a time.
+            again_.reset();
+            picture_.reset();
             picture_.reset(new XPDFImageKitPicture(item->path, reversed, store_, drawn));
             path_ = item->path->UTF8String();
             reversed_ = reversed;
@@ -296,9 +300,12 @@ WzString *MergeImageFiles(WzArray *items, WzSize contextSize, WzTransform scale,
     }
     WzRect merged = WzRectIntersection(covered, canvas.pageRect());
     canvas.willWriteAll(merged);
-    MergeDrawer drawer(canvas, contextSize, scale, cache ? &cache->pixels() : nullptr);
-    for (int64_t i = 0; i < items->count; ++i) {
-        drawer.draw(dynamic_cast<XPDFImageFile *>(items->objectAtIndex(static_cast<int>(i))));
+    {
+        // Its last picture is let go before the canvas is written.
+        MergeDrawer drawer(canvas, contextSize, scale, cache ? &cache->pixels() : nullptr);
+        for (int64_t i = 0; i < items->count; ++i) {
+            drawer.draw(dynamic_cast<XPDFImageFile *>(items->objectAtIndex(static_cast<int>(i))));
+        }
     }
     // Cut to the pixels the pictures left with some alpha (masks merged
     // over a page leave most of it clear); none is no picture. The pixels

@@ -294,6 +294,12 @@ void XPDFImagePixelStore::forgetLatest()
     forgetLatestLocked();
 }
 
+std::string XPDFImagePixelStore::latest()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return byPath_.count(latestOther_) != 0 ? latestOther_ : std::string();
+}
+
 void XPDFImagePixelStore::clear()
 {
     std::lock_guard<std::mutex> lock(mutex_);

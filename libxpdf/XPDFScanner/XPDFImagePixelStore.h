@@ -105,6 +105,9 @@ public:
     // Forgets the latest picture that is no stencil (writing its file first
     // when it is unwritten).
     void forgetLatest();
+    // The path of the latest picture that is no stencil while it is kept,
+    // else empty.
+    std::string latest();
     size_t bytes();
     size_t count();
 

@@ -182,6 +182,9 @@ int XPDFScanner::scanPageAtIndex(Page *page, int pageIndexA, bool skipGraphicsA)
     imageCache->release();
     imageCache = new WzDictionary();
     if (fileCache) {
+        // The last page's latest picture, unless the page settled it: its
+        // file is written when the page named it.
+        fileCache->pixels().forgetLatest();
         fileCache->pixels().clear();
     }
     if (!page || !page->isOk()) {
@@ -258,6 +261,7 @@ void XPDFScanner::xpdf_callBack_didScanPathPattern(XPDFGfxState *state, bool str
     if (!path) {
         return;
     }
+    forgetLatestPicture();
     if (delegate) {
         delegate->XPDFScannerDelegate_didScanPathPattern(this, state, path, stroke, fill, eoFill);
     }
@@ -270,6 +274,7 @@ void XPDFScanner::xpdf_callBack_didScanShadingFill(XPDFGfxState *state, GfxShadi
     if (skipGraphics || s->getFillOpacity() < kMinOpacity || !clipLeavesArea(s)) {
         return;
     }
+    forgetLatestPicture();
     if (delegate) {
         delegate->XPDFScannerDelegate_didScanShadingFill(this, state, shading, key);
     }
@@ -295,6 +300,13 @@ void XPDFScanner::xpdf_callBack_didScanXObjectImage(XPDFGfxState *state, Object 
     XPDFXObjectImage *image = nullptr;
     if (cached) {
         image = static_cast<XPDFXObjectImage *>(imageCache->objectForKey(cacheKey.c_str()));
+    }
+    // Another picture is about to be made: the one kept for the merges goes
+    // first (written when the page names it), so that the two are never
+    // held at once. A stencil is kept beside it (it is what merges with it),
+    // and the same picture drawn again needs nothing new.
+    if (!stencil && fileCache && !(image && image->imagePath && fileCache->pixels().latest() == image->imagePath->UTF8String())) {
+        forgetLatestPicture();
     }
     // The path of an earlier export whose picture was never written (the
     // page, or an earlier page, showed it only cut, or not at all): the image
@@ -345,8 +357,10 @@ void XPDFScanner::xpdf_callBack_didScanXObjectImage(XPDFGfxState *state, Object 
     if (delegate) {
         delegate->XPDFScannerDelegate_didScanImage(this, state, image);
     }
-    // The picture was kept for the delegate's cut, which is done: its file
-    // is written unless the delegate said it is not needed.
+}
+
+void XPDFScanner::forgetLatestPicture()
+{
     if (fileCache) {
         fileCache->pixels().forgetLatest();
     }

@@ -84,17 +84,24 @@ public:
 
     // With a `fileCache`, an exported PNG picture waits in its pixel store
     // with its file unwritten: the file is written when a stage asks the
-    // store for it (the package does), or after the delegate's call unless
-    // the delegate said, by imageFileNotNeeded(), that nothing it keeps names
-    // the path (it kept a cut of the picture instead, or left it out).
-    // Stencils stay unwritten through the page, for its merges. A later draw
-    // of an image whose file was left unwritten exports it again under the
-    // same path.
+    // store for it (the package does), or when the picture is forgotten
+    // unless the delegate said, by imageFileNotNeeded(), that nothing it
+    // keeps names the path (it kept a cut of the picture instead, or left it
+    // out). Stencils stay unwritten through the page, for its merges; the
+    // latest other picture stays kept until the scan makes another picture
+    // (an image that is no stencil, a shading, a pattern) or the next page's
+    // scan begins, unless whoever ends the page forgets it first (a scanned
+    // page's image is merged with its text masks from memory, and its own
+    // file never written).
+    // A later draw of an image whose file was left unwritten exports it
+    // again under the same path.
     // True when the file of `path` is there, or waits in the store.
     bool imageFileAvailable(WzString *path);
     // The delegate keeps nothing that names the exported file `path`: a
     // picture of it not written yet is forgotten unwritten.
     void imageFileNotNeeded(WzString *path);
+    // Forgets the latest picture that is no stencil (see above).
+    void forgetLatestPicture();
 
     int pageIndex;
     WzString *workFolder;

@@ -53,7 +53,15 @@ std::vector<unsigned char> rowsOf(const XPDFImageKitPicture &p)
     std::vector<unsigned char> out;
     const agg::rendering_buffer &b = p.image().renBuf;
     for (unsigned y = 0; y < b.height(); ++y) {
-        out.insert(out.end(), b.row_ptr(static_cast<int>(y)), b.row_ptr(static_cast<int>(y)) + 4 * b.width());
+        const unsigned char *row = b.row_ptr(static_cast<int>(y));
+        if (!p.image().grey) {
+            out.insert(out.end(), row, row + 4 * b.width());
+            continue;
+        }
+        // One byte a pixel: the pixel it stands for.
+        for (unsigned x = 0; x < b.width(); ++x) {
+            out.insert(out.end(), {row[x], row[x], row[x], 255});
+        }
     }
     return out;
 }
@@ -229,6 +237,10 @@ TEST_F(PixelStore, PicturesFromTheStoreEqualTheirFiles)
         return s;
     };
     const unsigned char teal[3] = {64, 224, 208};
+    std::string greyRGB;
+    for (char c : bytes(35)) {
+        greyRGB.append(3, c);
+    }
     struct Case {
         const char *name;
         std::string dict;
@@ -240,6 +252,7 @@ TEST_F(PixelStore, PicturesFromTheStoreEqualTheirFiles)
     const Case cases[] = {
         {"RGB", "/Subtype /Image /Width 7 /Height 5 /ColorSpace /DeviceRGB /BitsPerComponent 8", bytes(105), nullptr},
         {"grey", "/Subtype /Image /Width 7 /Height 5 /ColorSpace /DeviceGray /BitsPerComponent 8", bytes(35), nullptr},
+        {"RGB of greys", "/Subtype /Image /Width 7 /Height 5 /ColorSpace /DeviceRGB /BitsPerComponent 8", greyRGB, nullptr},
         {"stencil", "/Subtype /Image /Width 13 /Height 6 /ImageMask true", bytes(12), nullptr},
         {"stencil in colour", "/Subtype /Image /Width 13 /Height 6 /ImageMask true /Decode [1 0]", bytes(12), teal},
         {"soft mask", "/Subtype /Image /Width 10 /Height 6 /ColorSpace /DeviceRGB /BitsPerComponent 8 /SMask " + PDFTestWriter::ref(smask), bytes(180), nullptr},
@@ -275,12 +288,34 @@ TEST_F(PixelStore, PicturesFromTheStoreEqualTheirFiles)
         WzString *atOnce = ExportPDFStreamToImageXObject(image.getStream(), 0, "Im", WzString::withChars(folder.path().c_str()), cases[i].stencilRGB);
         ASSERT_NE(atOnce, nullptr);
         EXPECT_EQ(fileBytes(path->UTF8String()), fileBytes(atOnce->UTF8String()));
+        const std::shared_ptr<const XPDFImagePixelStore::Picture> kept = store.find(path);
         for (bool flip : {false, true}) {
-            XPDFImageKitPicture fromFile(path, flip);
-            XPDFImageKitPicture fromStore(path, flip, &store);
-            ASSERT_TRUE(fromFile.ok());
-            ASSERT_TRUE(fromStore.ok());
-            EXPECT_EQ(rowsOf(fromStore), rowsOf(fromFile)) << "flip " << flip;
+            // Drawn at a size not known, and one to one (grey pictures as
+            // one byte a pixel).
+            for (WzSize drawn : {WzSizeZero, WzSize{static_cast<float>(kept->width), static_cast<float>(kept->height)}}) {
+                XPDFImageKitPicture fromFile(path, flip, nullptr, drawn);
+                XPDFImageKitPicture fromStore(path, flip, &store, drawn);
+                ASSERT_TRUE(fromFile.ok());
+                ASSERT_TRUE(fromStore.ok());
+                EXPECT_EQ(rowsOf(fromStore), rowsOf(fromFile)) << "flip " << flip << " drawn " << drawn.width;
+            }
+        }
+        if (cases[i].name == std::string("RGB of greys")) {
+            // Kept at a byte a pixel, its file the very file of its RGB
+            // samples.
+            EXPECT_EQ(kept->layout, XPDFImagePixelStore::Layout::Gray);
+            EXPECT_EQ(kept->samples.size(), 35u);
+            XPDFImagePixelStore::Picture rgb;
+            rgb.width = 7;
+            rgb.height = 5;
+            rgb.layout = XPDFImagePixelStore::Layout::RGB;
+            rgb.samples.assign(greyRGB.begin(), greyRGB.end());
+            const std::string reference = folder.file("rgb-of-greys.png");
+            ASSERT_TRUE(rgb.writePNG(reference.c_str()));
+            EXPECT_EQ(fileBytes(path->UTF8String()), fileBytes(reference));
+        }
+        if (cases[i].name == std::string("RGB")) {
+            EXPECT_EQ(kept->layout, XPDFImagePixelStore::Layout::RGB);
         }
     }
     // The stencil in colour, and the latest of the others.

@@ -282,11 +282,11 @@ TEST_F(ScannerTest, ImageCacheKeysByReference)
 }
 
 // With a document's file cache an exported picture's file is written only
-// when needed: after the delegate's call unless the delegate says nothing it
-// keeps names it; a stencil's not through the page (for its merges). A
-// later draw of a picture left unwritten exports it again under its path,
-// on the same page as it was, on another page written at once for the
-// pages to come.
+// when needed: once the picture is forgotten (another picture is made)
+// unless the delegate says nothing it keeps names it; a stencil's not
+// through the page (for its merges). A later draw of a picture left
+// unwritten exports it again under its path, on the same page as it was,
+// on another page written at once for the pages to come.
 TEST_F(ScannerTest, ExportedFilesAreWrittenOnlyWhenNeeded)
 {
     struct Choosing : RecordingDelegate {
@@ -320,6 +320,11 @@ TEST_F(ScannerTest, ExportedFilesAreWrittenOnlyWhenNeeded)
     ASSERT_EQ(choosing.count("image"), 4u);
     EXPECT_EQ(choosing.events[2].imagePath, choosing.events[0].imagePath);
     EXPECT_EQ(choosing.events[3].imagePath, choosing.events[1].imagePath);
+    EXPECT_FALSE(isFile(choosing.events[0].imagePath));
+    EXPECT_TRUE(scanner.imageFileAvailable(WzString::withChars(choosing.events[0].imagePath.c_str())));
+    EXPECT_TRUE(mediaFiles().empty());
+    // A shading makes a picture: the image goes first, its file written.
+    scanner.xpdf_callBack_didScanShadingFill(&line.state, nullptr, "Sh0");
     EXPECT_TRUE(isFile(choosing.events[0].imagePath));
     EXPECT_FALSE(isFile(choosing.events[1].imagePath));
     EXPECT_EQ(mediaFiles().size(), 1u);
@@ -341,9 +346,9 @@ TEST_F(ScannerTest, ExportedFilesAreWrittenOnlyWhenNeeded)
     EXPECT_EQ(mediaFiles().size(), 3u);
 }
 
-// The pixels of a picture just exported are kept for the delegate's cut;
-// once it is done only stencils stay kept (for the page's merges), and the
-// next page starts without them.
+// The pixels of a picture just exported are kept for the delegate's cut
+// and the page's merges, the latest picture that is no stencil and every
+// stencil; the next page starts without them.
 TEST_F(ScannerTest, ExportedPixelsAreKeptForTheDelegatesCut)
 {
     struct Looking : RecordingDelegate {
@@ -363,12 +368,55 @@ TEST_F(ScannerTest, ExportedPixelsAreKeptForTheDelegatesCut)
     OnePixelImages stencil("/Subtype /Image /Width 1 /Height 1 /ImageMask true");
     LineState line;
     scanner.xpdf_callBack_didScanXObjectImage(&line.state, grey.reference(), grey.stream(), 0, "Im0");
-    EXPECT_EQ(cache.pixels().count(), 0u);
-    scanner.xpdf_callBack_didScanXObjectImage(&line.state, stencil.reference(), stencil.stream(), 0, "Im1");
     EXPECT_EQ(cache.pixels().count(), 1u);
+    scanner.xpdf_callBack_didScanXObjectImage(&line.state, stencil.reference(), stencil.stream(), 0, "Im1");
+    EXPECT_EQ(cache.pixels().count(), 2u);
     EXPECT_EQ(looking.kept, (std::vector<bool>{true, true}));
     scanner.scanPageAtIndex(PageDocument("").page(), 1, false);
     EXPECT_EQ(cache.pixels().count(), 0u);
+}
+
+// The latest picture that is no stencil waits, its file unwritten, until the
+// scan makes another picture: it is written before an image that is no
+// stencil, a shading or a pattern is made (never two held at once), and
+// stays kept while stencils (what a scanned page merges with it) or the
+// same image come.
+TEST_F(ScannerTest, TheLatestPictureWaitsUntilAnotherIsMade)
+{
+    OnePixelImages grey;
+    OnePixelImages stencil("/Subtype /Image /Width 1 /Height 1 /ImageMask true");
+    struct Case {
+        const char *next;
+        bool kept;
+    } cases[] = {{"stencil", true}, {"same image", true}, {"other image", false}, {"shading", false}, {"pattern", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.next);
+        RecordingDelegate recording;
+        XPDFImageFileCache cache;
+        XPDFScanner scanner(&recording, WzString::withChars(work_.path().c_str()));
+        scanner.fileCache = &cache;
+        LineState line;
+        scanner.xpdf_callBack_didScanXObjectImage(&line.state, grey.reference(0), grey.stream(0), 0, "Im0");
+        ASSERT_EQ(recording.count("image"), 1u);
+        const std::string path = recording.events[0].imagePath;
+        ASSERT_EQ(cache.pixels().latest(), path);
+        const std::string next = c.next;
+        if (next == "stencil") {
+            scanner.xpdf_callBack_didScanXObjectImage(&line.state, stencil.reference(0), stencil.stream(0), 0, "Im1");
+        } else if (next == "same image") {
+            scanner.xpdf_callBack_didScanXObjectImage(&line.state, grey.reference(0), grey.stream(0), 0, "Im0");
+        } else if (next == "other image") {
+            scanner.xpdf_callBack_didScanXObjectImage(&line.state, grey.reference(1), grey.stream(1), 0, "Im1");
+        } else if (next == "shading") {
+            scanner.xpdf_callBack_didScanShadingFill(&line.state, nullptr, "Sh0");
+        } else {
+            scanner.xpdf_callBack_didScanPathPattern(&line.state, false, true, false, "Pattern");
+        }
+        EXPECT_EQ(recording.events.size(), 2u);
+        EXPECT_EQ(cache.pixels().latest() == path, c.kept);
+        EXPECT_EQ(WzFileManagerIsExistItem(path.c_str(), nullptr), !c.kept);
+        EXPECT_TRUE(scanner.imageFileAvailable(WzString::withChars(path.c_str())));
+    }
 }
 
 TEST_F(ScannerTest, FailedExportIsTriedAgainAndNotReported)
@@ -556,7 +604,10 @@ TEST_F(ScannerTest, DocumentFileCacheSharesFilesBetweenPages)
     EXPECT_FLOAT_EQ(delegate_.events[1].transform.tx, 30);
     EXPECT_NE(delegate_.events[2].imagePath, delegate_.events[0].imagePath);
     EXPECT_NE(delegate_.events[3].imagePath, delegate_.events[0].imagePath);
-    EXPECT_EQ(mediaFiles().size(), 3u);
+    // The inline image, the latest, waits for the page's merges; the next
+    // page's scan writes it.
+    EXPECT_EQ(mediaFiles().size(), 2u);
+    EXPECT_TRUE(scanner().imageFileAvailable(WzString::withChars(delegate_.events[3].imagePath.c_str())));
 
     std::remove(delegate_.events[0].imagePath.c_str());
     scanner().scanPageAtIndex(PageDocument("").page(), 2, false);
