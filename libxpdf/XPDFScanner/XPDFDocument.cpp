@@ -14,6 +14,7 @@
 #include "goo/GooString.h"
 
 #include "WzString.h"
+#include "XPDFFileStream.h"
 #include "XPDFGlobalSettings.h"
 
 namespace {
@@ -29,6 +30,17 @@ std::optional<GooString> passwordOf(const std::string &password)
         return std::nullopt;
     }
     return GooString(password);
+}
+
+// The document read through a file stream that reads straight-on streams
+// in large pieces; a file that cannot be opened is left to poppler, which
+// says why.
+PDFDoc *openDocument(const std::string &path, const std::optional<GooString> &ownerPassword, const std::optional<GooString> &userPassword)
+{
+    if (XPDFFileStream *stream = XPDFFileStream::open(path)) {
+        return new PDFDoc(stream, ownerPassword, userPassword);
+    }
+    return new PDFDoc(std::make_unique<GooString>(path), ownerPassword, userPassword);
 }
 
 // Whether the document is encrypted by a real security handler. After a
@@ -167,12 +179,12 @@ void XPDFDocument::open(const std::string &pdfPath, const std::string &settingsP
         return;
     }
     settings_ = std::make_unique<XPDFGlobalSettings>(settingsPath);
-    doc_ = new PDFDoc(std::make_unique<GooString>(pdfPath), passwordOf(ownerPassword), passwordOf(userPassword));
+    doc_ = openDocument(pdfPath, passwordOf(ownerPassword), passwordOf(userPassword));
     if (!doc_->isOk() && doc_->getErrorCode() == errEncrypted && !userPassword.empty()) {
         // The text was offered as user password too; a file with only an
         // owner password must still open when that text is wrong.
         delete doc_;
-        doc_ = new PDFDoc(std::make_unique<GooString>(pdfPath), passwordOf(ownerPassword), std::nullopt);
+        doc_ = openDocument(pdfPath, passwordOf(ownerPassword), std::nullopt);
     }
     encrypted_ = encryptionFlag(doc_);
 }
