@@ -20,6 +20,8 @@ namespace {
 
 // Below this a width counts as not set.
 const double kUnsetWidth = 1e-5;
+// The widest blank (in ems) a code 32 without a glyph name is taken for.
+const double kMostUnnamedBlank = 0.5;
 
 // Font programs are read for their names only; one larger than this is
 // damage (or a decompression bomb), and its name is not worth the memory.
@@ -286,9 +288,15 @@ double XPDFFont::getBlankSpaceWidth()
     if (simple) {
         Gfx8BitFont* font = static_cast<Gfx8BitFont*>(font_.get());
         // Code 32 of a symbol or math font is a glyph of its own (an arrow,
-        // a Greek letter): its width says nothing about word spaces.
+        // a Greek letter): its width says nothing about word spaces. A code
+        // the encoding leaves unnamed (a subset's own encoding, without the
+        // glyph) is a blank only as wide as a text face's: TeX's symbol font
+        // lists its one-em arrow's width there, and a word space after its
+        // bullet, written as a blank of the text font, was measured as an
+        // em: the item's text stood half an em too close to its bullet.
         const char* name = font->getEncoding()[32];
-        if (!name || std::strcmp(name, "space") == 0) width = font->getWidth(32);
+        if (name && std::strcmp(name, "space") == 0) width = font->getWidth(32);
+        if (!name && font->getWidth(32) <= kMostUnnamedBlank) width = font->getWidth(32);
         // In a fixed-width font a blank is as wide as any glyph.
         for (int code = 0; isFixedWidth() && (width < kUnsetWidth || width > 1.0) && code < 256; ++code)
             width = font->getWidth(static_cast<unsigned char>(code));

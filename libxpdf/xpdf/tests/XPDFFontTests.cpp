@@ -60,6 +60,12 @@ std::string simpleFont(const std::string& extra)
     return "<< /Type /Font /Subtype /Type1 " + extra + " >>";
 }
 
+std::string descriptorWithFile(const std::string& fileKey)
+{
+    return "<< /Type /FontDescriptor /FontName /ABCDEF+Wrong /Flags 32 /FontBBox [0 0 1000 1000]"
+           " /ItalicAngle 0 /Ascent 800 /Descent -200 /" + fileKey + " 6 0 R >>";
+}
+
 TEST(XPDFFont, BlankWidthFromCode32OrTheFallback)
 {
     // The core sets or clears the fixed-width flag from the widths, so the
@@ -92,6 +98,23 @@ TEST(XPDFFont, BlankWidthFromCode32OrTheFallback)
         LoadedFont f = loadFont(doc, 4);
         ASSERT_TRUE(f.record);
         EXPECT_DOUBLE_EQ(f.record->getBlankSpaceWidth(), 0.25);
+    }
+
+    // An embedded program whose own encoding leaves code 32 unnamed (a
+    // subset of TeX's symbol font): its width is a blank's only when a text
+    // face's blank could be as wide.
+    for (const auto& [width32, expected] : {std::pair<const char*, double>{"1000", 0.25}, {"300", 0.3}}) {
+        const std::string program = "%!PS-AdobeFont-1.0: Sym 001.000\n/FontName /Sym def\n"
+                                    "/Encoding 256 array\n0 1 255 {1 index exch /.notdef put} for\n"
+                                    "dup 33 /bullet put\nreadonly def\ncurrentfile eexec\n";
+        TestDocument doc(documentWith(
+            {std::string("<< /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+Sym /FirstChar 32 /LastChar 34 /Widths [") +
+                 width32 + " 500 700] /FontDescriptor 5 0 R >>",
+             descriptorWithFile("FontFile"), streamBody("", program)}));
+        LoadedFont f = loadFont(doc, 4);
+        ASSERT_TRUE(f.record) << width32;
+        ASSERT_EQ(static_cast<Gfx8BitFont*>(f.font.get())->getEncoding()[32], nullptr) << width32;
+        EXPECT_DOUBLE_EQ(f.record->getBlankSpaceWidth(), expected) << width32;
     }
 
     TestDocument doc(documentWith({simpleFont("/BaseFont /Plain /FirstChar 32 /LastChar 34 /Widths [0 600 700]")}));
@@ -289,12 +312,6 @@ TEST(XPDFFont, SizedGlyphsOfTeXReadAsTheirCharacters)
     EXPECT_NE(textOf(f, 0x43), std::vector<Unicode>{0x0028});
     // A control code was no text and stays none.
     EXPECT_NE(textOf(f, 0x00), std::vector<Unicode>{0x0028});
-}
-
-std::string descriptorWithFile(const std::string& fileKey)
-{
-    return "<< /Type /FontDescriptor /FontName /ABCDEF+Wrong /Flags 32 /FontBBox [0 0 1000 1000]"
-           " /ItalicAngle 0 /Ascent 800 /Descent -200 /" + fileKey + " 6 0 R >>";
 }
 
 TEST(XPDFFont, EmbeddedProgramNamesItself)
