@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "WzArray.h"
+#include "WzCast.h"
 #include "WzDocxManager.h"
 #include "WzDocxParagraph.h"
 #include "WzDocxRunText.h"
@@ -51,6 +52,20 @@ float rightOf(WzRect r)
 float middleOf(WzRect r)
 {
     return r.origin.x + r.size.width * 0.5f;
+}
+
+bool hasRunSpacedToPageWidth(WzArray* lines)
+{
+    for (int64_t i = 0; i < lines->count; ++i) {
+        WzArray* runs = static_cast<Line*>(lines->objectAtIndex(static_cast<int>(i)))->runTextArray;
+        for (int64_t j = 0; runs != nullptr && j < runs->count; ++j) {
+            auto* run = WzCast<WzDocxRunText>(runs->objectAtIndex(static_cast<int>(j)));
+            if (run != nullptr && run->spacedToPageWidth) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool near1(float a, float b)
@@ -951,7 +966,21 @@ WzDocxParagraph* WzDocxPageSection::mergeParagraphs(WzArray* paragraphs, WzDocx_
         const float left = twips(m);
         p.ind.left = left < 0 || !std::isfinite(left) ? 0 : left;
         p.ind.firstLine = twips(p0->pProperty.ind.left - p.ind.left);
-        setRight();
+        if ((jc == WzDocx_PPr_JC_Both || jc == WzDocx_PPr_JC_Distribute) &&
+            !hasRunSpacedToPageWidth(merged->lineArray)) {
+            // A justified line is spread to the right indent, so the indent
+            // is where the page's lines end (their trailing blanks hang past
+            // it).  A font standing in for the page's that is not as wide is
+            // spaced to the page's widths as measured here, which a reader
+            // may find wider by more than a line can be set tighter: such a
+            // paragraph keeps the room to spare of ragged ones.
+            const float edge = rightOf(merged->columnFrame) - rightOf(merged->contentFrame_Trim());
+            if (edge > 0) {
+                p.ind.right = twips(edge);
+            }
+        } else {
+            setRight();
+        }
         break;
     }
     case WzDocx_PPr_JC_Center: {

@@ -216,8 +216,10 @@ private:
     // measured by its own right edge.
     void _fitLinesInColumn(const WzDocx_PPr_Ind& ind);
     // Line `index` (a group of writeRunArray) whose right edge is
-    // `lineRight`, set tighter as above.
-    void _fitLineInColumn(int64_t index, double lineRight, const WzDocx_PPr_Ind& ind);
+    // `lineRight`, set tighter as above; it ends at least a quarter point,
+    // or `sparePerCharacter` points a character, before that edge.
+    void _fitLineInColumn(int64_t index, double lineRight, const WzDocx_PPr_Ind& ind,
+                          double sparePerCharacter = 0);
     // The tab stop decision of a one-group paragraph; true when it holds a tab.
     bool _groupHasTab(WzArray* group);
 };

@@ -92,6 +92,8 @@ bool areGridRows(WzArray* groups) {
 // type size, half a point at least.
 constexpr float kLeastMergeDrift = 0.5f;
 constexpr float kMergeDriftPerPoint = 0.1f;
+// A twip, in points.
+constexpr double kTwip = 0.05;
 
 // Floating tables write their text ahead of the paragraph's other runs.
 bool isTableRun(WzDocxObject* run) { return WzCast<WzDocxTable>(run) != nullptr; }
@@ -216,13 +218,10 @@ void WzDocxParagraph::_fitLines() {
     }
 }
 
-void WzDocxParagraph::_fitLineInColumn(int64_t index, double lineRight, const WzDocx_PPr_Ind& ind) {
+void WzDocxParagraph::_fitLineInColumn(int64_t index, double lineRight, const WzDocx_PPr_Ind& ind,
+                                       double sparePerCharacter) {
     WzArray* group = groupAt(writeRunArray, index);
     if (group == nullptr || !(columnFrame.size.width > 0) || !(contentFrame.size.width > 0)) return;
-    // A quarter point more absorbs the rounding of the written measures.
-    const double limit = static_cast<double>(columnFrame.origin.x) + columnFrame.size.width - ind.right;
-    const double past = lineRight + 0.25 - limit;
-    if (!(past > 0)) return;
     int64_t first = 0;
     for (int64_t j = 0; j < group->count; ++j)
         if (dynamic_cast<WzDocxRunTab*>(group->objectAtIndex(static_cast<int>(j)))) first = j + 1;
@@ -234,6 +233,11 @@ void WzDocxParagraph::_fitLineInColumn(int64_t index, double lineRight, const Wz
             size = std::max(size, run->rProperty.sz);
         }
     }
+    // A quarter point more absorbs the rounding of the written measures.
+    const double spare = std::max(0.25, sparePerCharacter * characters);
+    const double limit = static_cast<double>(columnFrame.origin.x) + columnFrame.size.width - ind.right;
+    const double past = lineRight + spare - limit;
+    if (!(past > 0)) return;
     if (!(characters > 0) || past / characters > 0.1 * size) return;
     for (int64_t j = first; j < group->count; ++j) {
         if (auto* run = dynamic_cast<WzDocxRunText*>(group->objectAtIndex(static_cast<int>(j))))
@@ -248,10 +252,21 @@ void WzDocxParagraph::_fitOneLineInColumn(const WzDocx_PPr_Ind& ind) {
 }
 
 void WzDocxParagraph::_fitLinesInColumn(const WzDocx_PPr_Ind& ind) {
-    for (int64_t k = 0; k < lineArray->count && k < writeRunArray->count; ++k) {
+    // A justified paragraph's right indent is set where its lines' text
+    // ends.  A blank that ends a line hangs past it in a reader, so it is not
+    // measured.  A reader may set a line a little wider than measured here
+    // (each character on whole twips, widths of its own font a hair apart
+    // from ours), which would push the line's last word down: each line
+    // leaves a twip a character, which the reader spreads again (the last
+    // line is not spread: a full one ends short by as much).
+    const bool justified = pProperty.jc == WzDocx_PPr_JC_Both || pProperty.jc == WzDocx_PPr_JC_Distribute;
+    const int64_t lines = std::min(lineArray->count, writeRunArray->count);
+    for (int64_t k = 0; k < lines; ++k) {
         auto* line = WzCast<WzDocxRunTextLine>(lineArray->objectAtIndex(static_cast<int>(k)));
-        if (line != nullptr)
-            _fitLineInColumn(k, static_cast<double>(line->lineFrame.origin.x) + line->lineFrame.size.width, ind);
+        if (line == nullptr) continue;
+        double right = static_cast<double>(line->lineFrame.origin.x) + line->lineFrame.size.width;
+        if (justified) right -= line->trailingBlankWidth();
+        _fitLineInColumn(k, right, ind, justified ? kTwip : 0);
     }
 }
 

@@ -376,6 +376,14 @@ float WzDocxRunTextLine::behindTextSpaceWidth() {
     return runAt(runTextArray, runTextArray->count - 1)->spaceWidth;
 }
 
+float WzDocxRunTextLine::trailingBlankWidth() {
+    if (isEmpty(runTextArray)) return 0;
+    WzDocxRunText* last = runAt(runTextArray, runTextArray->count - 1);
+    const int64_t bytes = last->text->byteLength();
+    const char end = bytes > 0 ? last->text->UTF8String()[bytes - 1] : 0;
+    return end == ' ' || end == '\t' || end == '\r' || end == '\n' ? last->spaceWidth : 0;
+}
+
 void WzDocxRunTextLine::removeScript() {
     for (int64_t i = 0; i < runTextArray->count; ++i) {
         WzDocxRunText* run = runAt(runTextArray, i);

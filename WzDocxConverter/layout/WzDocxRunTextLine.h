@@ -66,6 +66,10 @@ public:
     void removeLineEndHyphen();
     // The blank width of the last run; 0 for a line without runs.
     float behindTextSpaceWidth();
+    // The width of the blank the line's text ends with (the last run's blank
+    // width when its text ends with a blank, a tab or a line end), which a
+    // reader lets hang past the line's end; 0 otherwise.
+    float trailingBlankWidth();
     // Every run back to normal text: no script, the size from its glyph
     // height to the half point below, the base line at the glyph box bottom.
     void removeScript();

@@ -387,6 +387,44 @@ TEST_F(SectionMergeTest, ALineRunningOutOfItsColumnStaysALineOfItsOwn)
     }
 }
 
+TEST_F(SectionMergeTest, AJustifiedParagraphEndsWhereItsLinesTextEnds)
+{
+    // The column ends at 500; each full line's run ends with a blank 3 wide
+    // (a quarter of its 12-point type), its text at 447.  A reader spreads a
+    // justified line to the right indent, so the indent is where the text
+    // ends; a ragged paragraph, and one in a font standing in at the page's
+    // widths, keeps room to spare so that a reader does not wrap it sooner.
+    const struct {
+        const char* what;
+        WzDocx_PPr_JC jc;
+        bool standIn;
+        float right;
+    } cases[] = {
+        {"justified", WzDocx_PPr_JC_Both, false, 53},
+        {"justified in a standing-in font", WzDocx_PPr_JC_Both, true, 47},
+        {"distributed", WzDocx_PPr_JC_Distribute, false, 53},
+        {"ragged", WzDocx_PPr_JC_Left, false, 47},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WzArray* group = new WzArray();
+        const LineSpec lines[] = {{"words of a line ", 50, 450, 100}, {"words of a line ", 50, 450, 114},
+                                  {"the last", 50, 300, 128}};
+        for (const LineSpec& l : lines) {
+            WzDocxParagraph* p = paragraph({l});
+            auto* line = static_cast<WzDocxRunTextLine*>(p->lineArray->firstObject());
+            static_cast<WzDocxRunText*>(line->runTextArray->firstObject())->spacedToPageWidth = c.standIn;
+            group->addObject(p);
+            p->release();
+        }
+        WzDocxParagraph* out = section->mergeParagraphs(group, c.jc);
+        EXPECT_FLOAT_EQ(out->pProperty.ind.right, c.right);
+        EXPECT_EQ(out->pProperty.jc, c.jc);
+        out->release();
+        group->release();
+    }
+}
+
 TEST_F(SectionMergeTest, JoinedLinesGetABlankUnlessTheScriptHasNoWordSpaces)
 {
     const struct {

@@ -700,22 +700,33 @@ TEST_F(ParagraphTest, ALineOfSeveralPastItsColumnsEdgeIsSetTighter) {
         float secondRight;  // where the second line ends; the column ends at 350
         WzDocx_PPr_JC jc;
         float fitted;  // what the second line's spacing loses
+        const char* second = "second";
     } cases[] = {{"within", 349, WzDocx_PPr_JC_Left, 0},
                  // Past by a point and a quarter over six characters: -5
                  // twips each, in whole twips.
                  {"a point past", 351, WzDocx_PPr_JC_Left, 1.5f},
                  {"a point past, justified", 351, WzDocx_PPr_JC_Both, 1.5f},
                  {"a point past, centred", 351, WzDocx_PPr_JC_Center, 0},
-                 {"far past", 380, WzDocx_PPr_JC_Left, 0}};
+                 {"far past", 380, WzDocx_PPr_JC_Left, 0},
+                 // The blank that ends a justified line (2.5 wide) hangs
+                 // past the indent in a reader: the text ends at 349.5.
+                 {"past by its blank, justified", 352, WzDocx_PPr_JC_Both, 0, "second "},
+                 // A reader may set a line a twip a character wider than
+                 // measured: 60 characters ending half a point within pass
+                 // by two and a half points, -1 twip each in whole twips.
+                 {"long, half a point within, justified", 349.5f, WzDocx_PPr_JC_Both, 3,
+                  "a justified line of sixty characters ending near the edge..."},
+                 {"long, half a point within", 349.5f, WzDocx_PPr_JC_Left, 0,
+                  "a justified line of sixty characters ending near the edge..."}};
     for (const Case& c : cases) {
         WzDocxRunText* first = newRun({"first", 60, 349, 100, 0, 0, 10, 10});
-        WzDocxRunText* second = newRun({"second", 60, c.secondRight, 113, 5, 5, 10, 10});
+        WzDocxRunText* second = newRun({c.second, 60, c.secondRight, 113, 5, 5, 10, 10});
         WzDocxParagraph* paragraph =
             newParagraph({newLine({first}), newLine({second})}, 0, 12, 0, c.jc, {{50, 0}, {300, 700}});
         ASSERT_EQ(paragraph->writeRunArray->count, 2) << c.name;
         auto* written = dynamic_cast<WzDocxRunText*>(groupOf(paragraph, 1)->objectAtIndex(0));
         ASSERT_NE(written, nullptr) << c.name;
-        ASSERT_STREQ(textOf(written), "second");
+        ASSERT_STREQ(textOf(written), c.second);
         const float before = written->textSpacing;
         expectValid(xmlOf(paragraph));
         EXPECT_NEAR(written->textSpacing - before, -c.fitted, 0.06f) << c.name;
