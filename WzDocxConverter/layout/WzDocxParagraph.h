@@ -156,6 +156,14 @@ public:
     // alone (half up) could widen a justified line by a point or more and
     // push its last word onto a line of its own.
     static void SnapSpacingToTwips(WzArray* group);
+    // A word processor sets a fifth of the type size apart where an East
+    // Asian letter meets a Western letter or digit (LibreOffice 7.4; Word a
+    // quarter), after the character before the change, on top of that
+    // character's spacing.  The page's own gap there is in the spacing of
+    // the text runs of `group` (one line); each run gives up that fifth for
+    // every such change after one of its characters, down to no spacing, so
+    // the line is not set wider than the page's by as much and wrapped.
+    static void LeaveScriptGapsToReader(WzArray* group);
     // True when `text` holds a row of at least four of one leader character
     // (dots, middle dots, ellipses, underscores, hyphens) with gaps between
     // them: blanks, tabs or the " | " between runs of a line's text.

@@ -341,6 +341,77 @@ void WzDocxParagraph::MergeRunsDifferingInSpacing(WzArray* group, float toleranc
     merged->release();
 }
 
+namespace {
+
+// The script side of a character for a word processor's gap between
+// scripts: 1 for an East Asian letter (ideographs, kana, hangul and the
+// marks that stand for letters), 2 for a Western letter or digit (Latin,
+// Greek, Cyrillic), 0 for anything else (blanks, punctuation, symbols,
+// fullwidth forms), which sets no gap.
+int scriptSideOf(uint32_t c) {
+    const bool asian = (c >= 0x3005 && c <= 0x3007) || (c >= 0x3021 && c <= 0x3029) || (c >= 0x3031 && c <= 0x3035) ||
+                       (c >= 0x3038 && c <= 0x303C) || (c >= 0x3041 && c <= 0x30FF && c != 0x30A0 && c != 0x30FB) ||
+                       (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3105 && c <= 0x318F) || (c >= 0x31A0 && c <= 0x31BF) ||
+                       (c >= 0x31F0 && c <= 0x31FF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+                       (c >= 0xA960 && c <= 0xA97F) || (c >= 0xAC00 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFAFF) ||
+                       (c >= 0x20000 && c <= 0x2FA1F);
+    if (asian) return 1;
+    const bool western = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                         (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x370 && c <= 0x3FF && c != 0x37E && c != 0x387) ||
+                         (c >= 0x400 && c <= 0x4FF);
+    return western ? 2 : 0;
+}
+
+// The script sides of the characters of `text`, in order (a broken
+// sequence counts as one character of no side).
+void appendScriptSides(const WzString* text, std::vector<int>& sides) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text->UTF8String());
+    const size_t n = static_cast<size_t>(std::max<int64_t>(0, text->byteLength()));
+    for (size_t i = 0; i < n && s[i] != 0;) {
+        const unsigned char b = s[i];
+        const size_t extra = b < 0x80 ? 0 : b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+        uint32_t c = extra == 0 ? b : b & (0x3F >> extra);
+        bool whole = b < 0x80 || extra > 0;
+        for (size_t k = 1; k <= extra; ++k) {
+            if (i + k >= n || (s[i + k] & 0xC0) != 0x80) {
+                whole = false;
+                break;
+            }
+            c = (c << 6) | (s[i + k] & 0x3F);
+        }
+        sides.push_back(whole ? scriptSideOf(c) : 0);
+        i += whole ? extra + 1 : 1;
+    }
+}
+
+}  // namespace
+
+void WzDocxParagraph::LeaveScriptGapsToReader(WzArray* group) {
+    if (group == nullptr) return;
+    std::vector<int> sides;
+    WzDocxRunText* previous = nullptr;  // the run holding the character before
+    int previousSide = 0;
+    for (int64_t i = 0; i < group->count; ++i) {
+        WzDocxRunText* run = mergeableRun(group->objectAtIndex(static_cast<int>(i)));
+        if (run == nullptr) {
+            // A tab or a picture stands between: no gap across it.
+            previous = nullptr;
+            previousSide = 0;
+            continue;
+        }
+        sides.clear();
+        appendScriptSides(run->text, sides);
+        for (const int side : sides) {
+            if (previous != nullptr && side != 0 && previousSide != 0 && side != previousSide) {
+                const float gap = 0.2f * previous->rProperty.sz;
+                if (previous->textSpacing > 0) previous->textSpacing = std::max(0.0f, previous->textSpacing - gap);
+            }
+            previous = run;
+            previousSide = side;
+        }
+    }
+}
+
 void WzDocxParagraph::SnapSpacingToTwips(WzArray* group) {
     if (group == nullptr) return;
     double owed = 0;  // twips of spacing not yet written, at least 0

@@ -350,6 +350,7 @@ void WzDocxParagraph::writeWithXMLWriter(WzXMLFileWriter* writer) {
     // one letter) per run is slow to open and no better to edit.
     const float drift = std::max(kLeastMergeDrift, kMergeDriftPerPoint * rProperty.sz);
     for (int64_t i = 0; i < writeRunArray->count; ++i) {
+        LeaveScriptGapsToReader(groupAt(writeRunArray, i));
         MergeRunsDifferingInSpacing(groupAt(writeRunArray, i), drift);
         SnapSpacingToTwips(groupAt(writeRunArray, i));
     }

@@ -878,6 +878,56 @@ TEST_F(ParagraphTest, RunsDifferingOnlyInSpacingAreWrittenAsOne) {
     paragraph->release();
 }
 
+// A word processor sets a fifth of the type size apart after an East Asian
+// letter before a Western letter or digit and the other way round; the
+// page's own gap there is in the runs' spacing, so each run gives that
+// fifth up for every such change after one of its characters (a line of
+// Chinese with figures was set wider than the page's by 2.1 points a
+// change and wrapped).
+TEST_F(ParagraphTest, GapsBetweenScriptsAreLeftToTheReader) {
+    struct Piece {
+        const char* text;
+        float spacing;  // the run's whole spacing, points
+        float size;
+    };
+    const struct {
+        const char* name;
+        std::vector<Piece> runs;
+        std::vector<float> want;  // each run's whole spacing after
+    } cases[] = {
+        // "投标人2022" then "年6月1" then "日至": changes after 人, the last 2,
+        // 年, 6, 月 and 1.
+        {"figures among ideographs",
+         {{"\xE6\x8A\x95\xE6\xA0\x87\xE4\xBA\xBA" "2022", 5.25f, 10.5f},
+          {"\xE5\xB9\xB4" "6" "\xE6\x9C\x88" "1", 10.6f, 10.5f},
+          {"\xE6\x97\xA5\xE8\x87\xB3", 0, 10.5f}},
+         {5.25f - 4.2f, 10.6f - 8.4f, 0}},
+        {"Latin letters, kana and hangul, the size of the character before",
+         {{"\xE3\x81\x82", 5, 20}, {"ab", 5, 10}, {"\xEA\xB0\x80", 5, 10}}, {5 - 4.0f, 5 - 2.0f, 5}},
+        {"no gap at punctuation, blanks, fullwidth forms or across a tab",
+         {{"\xE4\xB8\xAD(2) \xE4\xB8\xAD, 2\xEF\xBC\x8C\xE4\xB8\xAD\xEF\xBC\xA1", 5, 10}, {"\t", 0, 10},
+          {"\xE4\xB8\xAD", 5, 10}},
+         {5, 0, 5}},
+        {"spacing given up down to none, tight text left as it is",
+         {{"\xE4\xB8\xAD" "a", 1, 10}, {"b\xE4\xB8\xAD", -1, 10}, {"c", 0, 10}}, {0, -1, 0}},
+    };
+    for (const auto& c : cases) {
+        WzArray* group = new WzArray();
+        for (const Piece& piece : c.runs) {
+            WzDocxRunText* run = newRun({piece.text, 0, 10, 100, 0, 0, piece.size, piece.size});
+            run->textSpacing = piece.spacing;
+            group->addObject(run);
+            run->release();
+        }
+        WzDocxParagraph::LeaveScriptGapsToReader(group);
+        for (int64_t i = 0; i < group->count; ++i) {
+            auto* run = static_cast<WzDocxRunText*>(group->objectAtIndex(static_cast<int>(i)));
+            EXPECT_NEAR(run->textSpacing, c.want[static_cast<size_t>(i)], 1e-4) << c.name << " run " << i;
+        }
+        group->release();
+    }
+}
+
 // A document holds character spacing in whole twips. A line of runs that
 // cannot be merged (bold beside plain), each needing 2.6 twips a character,
 // was written at 3 twips each: ten runs of ten characters made the line 40
