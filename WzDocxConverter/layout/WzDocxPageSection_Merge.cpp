@@ -455,6 +455,50 @@ bool startsIndentedAfterShortLine(const Line* above, const Line* below, float se
     return indented && rightOf(above->lineFrame) < rightOf(below->lineFrame) - 0.5f * h;
 }
 
+// Whether the line's text runs, blanks aside, are all bold (`bold`) or
+// all not; false for a line without such runs.
+bool isAllOfWeight(const Line* line, bool bold)
+{
+    const WzArray* runs = line->runTextArray;
+    bool any = false;
+    for (int64_t i = 0; runs != nullptr && i < runs->count; ++i) {
+        auto* run = static_cast<WzDocxRunText*>(runs->objects[i]);
+        if (run->isBankSpaceRunText()) {
+            continue;
+        }
+        if (run->rProperty.bold != bold) {
+            return false;
+        }
+        any = true;
+    }
+    return any;
+}
+
+// Whether the text ends a sentence: a full stop (also the ideographic and
+// the fullwidth one), an exclamation or a question mark, blanks after it
+// aside.
+bool endsSentence(const char* text)
+{
+    std::string s(text);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
+        s.pop_back();
+    }
+    const std::string last = lastCharacter(s.c_str());
+    return last == "." || last == "!" || last == "?" || last == "\xE3\x80\x82" || last == "\xEF\xBC\x8E" ||
+           last == "\xEF\xBC\x81" || last == "\xEF\xBC\x9F";
+}
+
+// Whether `below`, bold throughout, follows a plain line `above` that ends a
+// sentence: a run-in heading under the last line of a paragraph, which
+// starts a paragraph of its own even where that line reached the column's
+// edge (joined, a word processor wraps the paragraph at its own places and
+// the heading runs on after the full stop).
+bool startsBoldAfterSentence(const Line* above, const Line* below)
+{
+    return above != nullptr && below != nullptr && endsSentence(bytesOf(above->lineText)) &&
+           isAllOfWeight(above, false) && isAllOfWeight(below, true);
+}
+
 // The end of the group that starts at `start` of `column`; its alignment in
 // `*jc` when it holds more than one paragraph.
 int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float pageRight, WzDocx_PPr_JC* jcOut)
@@ -520,7 +564,8 @@ int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float p
             break;
         }
         const float hp = lp->lineFrame.size.height;
-        if (startsIndentedAfterShortLine(lastLineOf(pp), lq, sectionWidth)) {
+        if (startsIndentedAfterShortLine(lastLineOf(pp), lq, sectionWidth) ||
+            startsBoldAfterSentence(lastLineOf(pp), lq)) {
             break;
         }
         if (!(std::fabs(lq->lineFrame.size.height - hp) <= 0.2f * hp)) {

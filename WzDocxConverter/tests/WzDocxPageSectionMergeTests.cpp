@@ -27,6 +27,7 @@ struct LineSpec {
     float right = 450;
     float yBase = 100;
     float height = 12;
+    bool bold = false;
 };
 
 class SectionMergeTest : public ::testing::Test {
@@ -49,8 +50,9 @@ protected:
     {
         WzArray* lines = new WzArray();
         for (const LineSpec& s : specs) {
-            WzDocxRunTextLine* line =
-                newLine({newRun({s.text, s.x, s.right, s.yBase, scan, scan, s.height, s.height})});
+            WzDocxRunText* run = newRun({s.text, s.x, s.right, s.yBase, scan, scan, s.height, s.height});
+            run->rProperty.bold = s.bold;
+            WzDocxRunTextLine* line = newLine({run});
             ++scan;
             lines->addObject(line);
             line->release();
@@ -235,6 +237,45 @@ TEST_F(SectionMergeTest, GroupsStopAtListFormAndLeaderLinesAndColons)
         {"and under its number",
          {{"1. an item of", 50, 440}, {"the list goes on", 64}, {"and ends", 64, 300}},
          "1. an item of the list goes on and ends"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WzArray* col = column(c.lines);
+        EXPECT_EQ(merged(col), c.expected);
+        col->release();
+    }
+}
+
+// A heading set bold under the last line of a paragraph starts a paragraph
+// even where that line reached the column's edge; joined, the word
+// processor wrapped the paragraph anew and the heading ran on after it.
+TEST_F(SectionMergeTest, ABoldLineAfterASentenceStartsAParagraph)
+{
+    const float bodyHeight = 12;
+    const struct {
+        const char* what;
+        std::vector<LineSpec> lines;
+        const char* expected;
+    } cases[] = {
+        {"a bold heading under a full line ending in a full stop",
+         {{"the last line of it ends here."}, {"Bold heading", 50, 150, 0, bodyHeight, true}},
+         "the last line of it ends here.|Bold heading"},
+        {"under an ideographic full stop",
+         {{"\xE4\xB8\x8D\xE5\xBE\x97\xE5\x88\x86\xE3\x80\x82"},
+          {"(\xE4\xBA\x8C)\xE8\xAF\x84\xE5\x88\x86:", 50, 150, 0, bodyHeight, true}},
+         "\xE4\xB8\x8D\xE5\xBE\x97\xE5\x88\x86\xE3\x80\x82|(\xE4\xBA\x8C)\xE8\xAF\x84\xE5\x88\x86:"},
+        {"and under a question mark with a blank after it",
+         {{"does it end here? "}, {"Bold heading", 50, 150, 0, bodyHeight, true}},
+         "does it end here? |Bold heading"},
+        {"a plain line after a full stop reads on",
+         {{"one sentence ends."}, {"Another begins"}, {"end", 50, 300}}, "one sentence ends. Another begins end"},
+        {"a bold phrase wrapped from a line that does not end a sentence reads on",
+         {{"words before a"}, {"bold phrase", 50, 450, 0, bodyHeight, true}, {"end", 50, 300}},
+         "words before a bold phrase end"},
+        {"bold sentences read on",
+         {{"Bold sentence one.", 50, 450, 0, bodyHeight, true}, {"Bold goes on", 50, 450, 0, bodyHeight, true},
+          {"end", 50, 300}},
+         "Bold sentence one. Bold goes on end"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
