@@ -211,7 +211,9 @@ bool mayContinue(const char* text)
 // Whether the text begins with a list item's number: one to three digits
 // followed by "." or ")", or a digit group or one small letter in
 // parentheses or followed by ")", and then a blank ("2. If", "(b) the",
-// "iii) and" is not one: a roman number reads as a word).
+// "iii) and" is not one: a roman number reads as a word), or one to three
+// digits followed by the ideographic comma, as Chinese numbers its items
+// ("2、具体").
 bool startsWithListNumber(const char* text)
 {
     const char* p = text;
@@ -233,6 +235,9 @@ bool startsWithListNumber(const char* text)
         digits = 1;
     }
     p += digits;
+    if (!open && p[-1] >= '0' && p[-1] <= '9' && std::strncmp(p, "\xE3\x80\x81", 3) == 0) {
+        return true;
+    }
     const bool closes = *p == ')' || (!open && *p == '.' && p[-1] >= '0' && p[-1] <= '9');
     return closes && p[1] == ' ';
 }
@@ -499,9 +504,26 @@ bool startsBoldAfterSentence(const Line* above, const Line* below)
            isAllOfWeight(above, false) && isAllOfWeight(below, true);
 }
 
+// Whether the line `above` of a table cell ends a sentence short of the
+// cell (`paragraph`'s column) by more than the first word of the next
+// paragraph `next` and a line height (a blank and the cell's inside
+// margin): a word processor would have set that word on the line had the
+// text gone on, so the sentence ended its paragraph there.  Joined, the
+// next line's words moved up after the full stop.  A page's column is
+// taken from its text and may be wider than where its lines end.
+bool endsSentenceShortInCell(const Line* above, const Paragraph* paragraph, const Paragraph* next)
+{
+    if (above == nullptr || !endsSentence(bytesOf(above->lineText)) || !(paragraph->columnFrame.size.width > 0)) {
+        return false;
+    }
+    const float room = rightOf(paragraph->columnFrame) - rightOf(above->lineFrame);
+    return room > next->firstWordWidth + above->lineFrame.size.height;
+}
+
 // The end of the group that starts at `start` of `column`; its alignment in
 // `*jc` when it holds more than one paragraph.
-int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float pageRight, WzDocx_PPr_JC* jcOut)
+int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float pageRight, bool inCell,
+                     WzDocx_PPr_JC* jcOut)
 {
     const int64_t n = column->count;
     if (n - start < 2) {
@@ -565,7 +587,8 @@ int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float p
         }
         const float hp = lp->lineFrame.size.height;
         if (startsIndentedAfterShortLine(lastLineOf(pp), lq, sectionWidth) ||
-            startsBoldAfterSentence(lastLineOf(pp), lq)) {
+            startsBoldAfterSentence(lastLineOf(pp), lq) ||
+            (inCell && endsSentenceShortInCell(lastLineOf(pp), pp, q))) {
             break;
         }
         if (!(std::fabs(lq->lineFrame.size.height - hp) <= 0.2f * hp)) {
@@ -800,7 +823,8 @@ WzArray* WzDocxPageSection::mergeParagraphsIfNeed(WzArray* column)
     }
     for (int64_t start = 0; start < column->count;) {
         WzDocx_PPr_JC jc = WzDocx_PPr_JC_Left;
-        const int64_t end = findGroupEnd(column, start, sectionFrame.size.width, sectProperty.pgSz.width, &jc);
+        const int64_t end = findGroupEnd(column, start, sectionFrame.size.width, sectProperty.pgSz.width,
+                                         sectionArea == WzDocx_SectionArea_TableCell, &jc);
         // A word processor lays out a paragraph in time that grows with the
         // square of its runs (each word and each gap with a spacing of its
         // own is one): a page-long justified paragraph of 20,000 runs took
@@ -834,7 +858,8 @@ WzArray* WzDocxPageSection::findMergeParagraphs(WzArray* paragraphs, WzDocx_PPr_
         return new WzArray();
     }
     WzDocx_PPr_JC found = jc ? *jc : WzDocx_PPr_JC_Left;
-    const int64_t end = findGroupEnd(paragraphs, 0, sectionFrame.size.width, sectProperty.pgSz.width, &found);
+    const int64_t end = findGroupEnd(paragraphs, 0, sectionFrame.size.width, sectProperty.pgSz.width,
+                                     sectionArea == WzDocx_SectionArea_TableCell, &found);
     if (jc) {
         *jc = found;
     }

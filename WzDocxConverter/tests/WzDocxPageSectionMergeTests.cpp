@@ -222,6 +222,10 @@ TEST_F(SectionMergeTest, GroupsStopAtListFormAndLeaderLinesAndColons)
         {"numbers that begin no item join",
          {{"see section"}, {"2.1 of the text and", 50}, {"10 more, then 2026. or", 50}, {"3.5 then", 50, 300}},
          "see section 2.1 of the text and 10 more, then 2026. or 3.5 then"},
+        {"items numbered with an ideographic comma",
+         {{"1\xE3\x80\x81\xE9\xA1\xB9\xE7\x9B\xAE\xEF\xBC\x9B", 50, 300},
+          {"2\xE3\x80\x81\xE5\x85\xB7\xE4\xBD\x93\xEF\xBC\x9B", 50, 300}},
+         "1\xE3\x80\x81\xE9\xA1\xB9\xE7\x9B\xAE\xEF\xBC\x9B|2\xE3\x80\x81\xE5\x85\xB7\xE4\xBD\x93\xEF\xBC\x9B"},
         {"a number wrapped from a full line reads on",
          {{"two problems: 1. the grid and", 50, 490}, {"2. the colours", 50, 300}},
          "two problems: 1. the grid and 2. the colours"},
@@ -279,6 +283,38 @@ TEST_F(SectionMergeTest, ABoldLineAfterASentenceStartsAParagraph)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        WzArray* col = column(c.lines);
+        EXPECT_EQ(merged(col), c.expected);
+        col->release();
+    }
+}
+
+// In a table cell, whose column is the cell itself, a sentence that ends
+// short of the cell by more than the next line's first word and a line
+// height ended its paragraph: joined, the word processor moved the next
+// line's words up after it. A page's column is taken from its text and may
+// be wider than its lines, so there the lines join as before.
+TEST_F(SectionMergeTest, ASentenceEndingShortInACellEndsItsParagraph)
+{
+    const struct {
+        const char* what;
+        bool inCell;
+        std::vector<LineSpec> lines;
+        const char* expected;
+    } cases[] = {
+        {"ended short in a cell", true, {{"the sum is sixty points.", 50, 400}, {"Beyond that, add", 50, 300}},
+         "the sum is sixty points.|Beyond that, add"},
+        {"ended within a word and a line of the cell's edge", true,
+         {{"the sum is sixty points.", 50, 470}, {"Beyond that, add", 50, 300}},
+         "the sum is sixty points. Beyond that, add"},
+        {"short but no sentence ends", true, {{"the sum is sixty points", 50, 400}, {"beyond that, add", 50, 300}},
+         "the sum is sixty points beyond that, add"},
+        {"ended short on a page", false, {{"the sum is sixty points.", 50, 400}, {"Beyond that, add", 50, 300}},
+         "the sum is sixty points. Beyond that, add"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        section->sectionArea = c.inCell ? WzDocx_SectionArea_TableCell : WzDocx_SectionArea_Page;
         WzArray* col = column(c.lines);
         EXPECT_EQ(merged(col), c.expected);
         col->release();
