@@ -562,7 +562,7 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
                 // ("x 10", "A test") keeps its gap as a word space.
                 lineText->appendString(right->text);
                 addSpacing(left, d);
-            } else if (d < 0.5 * left->ctmInfo.fontSize.width && !apart &&
+            } else if (d < 0.5 * left->ctmInfo.fontSize.width && !wordSpace && !apart &&
                        (IsUnspacedScriptText(left->text) || IsUnspacedScriptText(right->text))) {
                 lineText->appendString(right->text);
                 addSpacing(left, d);

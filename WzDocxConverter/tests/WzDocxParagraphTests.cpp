@@ -365,17 +365,27 @@ TEST_F(ParagraphTest, GapsBecomeSpacingBlanksOrTabs) {
 }
 
 TEST_F(ParagraphTest, AGapWhereThePageDrewABlankIsAWordSpace) {
-    // Gaps narrower than a third of a blank: spacing, unless a blank glyph
-    // was drawn there (and taken out of the line).
+    // Gaps narrower than a third of a blank, and between ideographs gaps
+    // narrower than half the type size: spacing, unless a blank glyph was
+    // drawn there (and taken out of the line).
+    const struct {
+        const char* left;
+        const char* right;
+        float gap;
+    } cases[] = {
+        {"A", "test", 0.8f},
+        {"word", "test", 0.8f},
+        {"\xE7\xAC\xAC\xE4\xB8\x89\xE7\xAB\xA0", "\xE7\x94\xA8\xE6\x88\xB7", 4.5f},
+    };
     for (bool blankBehind : {false, true}) {
-        for (const char* left : {"A", "word"}) {
-            WzDocxRunText* a = newBlankRun({left, 0, 40, 100, 0, 0, 10, 10}, 6);
-            WzDocxRunText* b = newBlankRun({"test", 40.8f, 80, 100, 5, 5, 10, 10}, 6);
+        for (const auto& c : cases) {
+            WzDocxRunText* a = newBlankRun({c.left, 0, 40, 100, 0, 0, 10, 10}, 6);
+            WzDocxRunText* b = newBlankRun({c.right, 40 + c.gap, 80, 100, 5, 5, 10, 10}, 6);
             a->blankBehind = blankBehind;
             WzDocxParagraph* paragraph = newParagraph({newLine({a, b})}, 0, 12, 0);
             EXPECT_EQ(paragraph->paragraphText->UTF8String(),
-                      std::string(left) + (blankBehind ? " " : "") + "test")
-                << left << " blank behind " << blankBehind;
+                      std::string(c.left) + (blankBehind ? " " : "") + c.right)
+                << c.left << " blank behind " << blankBehind;
             paragraph->release();
         }
     }
