@@ -35,6 +35,10 @@ using Line = WzDocxRunTextLine;
 // a line's text must reach to count as cut there.
 constexpr float kCutLineReach = 2.0f;
 
+// How far right of its column's left edge, in line heights, the first line
+// of a hanging indent may begin.
+constexpr float kHangingFirstLineReach = 0.2f;
+
 // A blank paragraph that would keep less than this of its line after giving
 // room to the paragraph below gives it all.
 constexpr float kLeastBlankLineLeft = 2.0f;
@@ -899,9 +903,17 @@ WzDocx_PPr_JC WzDocxPageSection::Recognize2LineTextAlignForMerger(WzArray* parag
         return near1(rightOf(a), rightOf(b)) ? WzDocx_PPr_JC_Both : WzDocx_PPr_JC_Left;
     }
     if (near1(rightOf(a), rightOf(b))) {
+        const WzRect column = paragraphAt(paragraphs, 0)->columnFrame;
         if (a.origin.x > b.origin.x) {
-            return middleOf(paragraphAt(paragraphs, 0)->columnFrame) <= a.origin.x ? WzDocx_PPr_JC_Right
-                                                                                     : WzDocx_PPr_JC_Left;
+            return middleOf(column) <= a.origin.x ? WzDocx_PPr_JC_Right : WzDocx_PPr_JC_Left;
+        }
+        // A first line from the column's left edge to its right edge over a
+        // second set in is a justified paragraph's hanging indent (an entry
+        // of a list of references): set flush right, both lines moved right
+        // by what the word processor's words and blanks are narrower than
+        // the page's.
+        if (a.origin.x - column.origin.x <= std::max(1.0f, kHangingFirstLineReach * a.size.height)) {
+            return WzDocx_PPr_JC_Both;
         }
         return WzDocx_PPr_JC_Right;
     }

@@ -935,6 +935,8 @@ TEST_F(SectionMergeTest, AlignmentOfTwoAndThreeLines)
         {{{"a", 300, 450}, {"b", 100, 450}}, WzDocx_PPr_JC_Right},  // starts right of the column's middle
         {{{"a", 100, 450}, {"b", 50, 450}}, WzDocx_PPr_JC_Left},    // a first-line indent
         {{{"a", 50, 450}, {"b", 100, 450}}, WzDocx_PPr_JC_Right},
+        {{{"a", 1, 450}, {"b", 11, 450}}, WzDocx_PPr_JC_Both},  // a hanging indent from the column's edge
+        {{{"a", 5, 450}, {"b", 15, 450}}, WzDocx_PPr_JC_Right},  // a line height in from it
         {{{"a", 100, 400}, {"b", 150, 350}}, WzDocx_PPr_JC_Center},
         {{{"a", 100, 400}, {"b", 160, 350}}, WzDocx_PPr_JC_Left},
     };
