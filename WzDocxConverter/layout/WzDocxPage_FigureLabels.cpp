@@ -138,14 +138,37 @@ std::vector<size_t> WzDocxPage::TextOverTextPositions(const std::vector<WzRect>&
 {
     std::vector<size_t> over;
     if (frames.size() < 2 || blank.size() != frames.size()) return over;
-    WzDocxRectGrid grid(frames);
-    for (size_t i = 0; i < frames.size(); ++i) grid.insert(int(i), frames[i]);
+    // A holder is at least twice as high as the run it holds, so only runs
+    // that high above the lowest run can hold one, and only runs half as high
+    // as the highest can be held: a page of text in one size (a long column
+    // of lines) is settled without a grid.
+    float lowest = 0, highest = 0;
+    bool anyRun = false;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const float h = frames[i].size.height;
+        if (blank[i]) continue;
+        if (h > highest) highest = h;
+        if (!(frames[i].size.width > 0) || !(h > 0)) continue;
+        lowest = anyRun ? std::min(lowest, h) : h;
+        anyRun = true;
+    }
+    if (!anyRun || !(highest >= 2 * lowest)) return over;
+    std::vector<WzRect> holders;
+    std::vector<int> holderIds;
+    for (size_t i = 0; i < frames.size(); ++i)
+        if (!blank[i] && frames[i].size.height >= 2 * lowest) {
+            holders.push_back(frames[i]);
+            holderIds.push_back(int(i));
+        }
+    WzDocxRectGrid grid(holders);
+    for (size_t k = 0; k < holders.size(); ++k) grid.insert(holderIds[k], holders[k]);
     // Each small run with the one larger run it lies within.
     std::vector<std::pair<size_t, size_t>> within;
     std::vector<int> near;
     for (size_t i = 0; i < frames.size(); ++i) {
         const WzRect small = frames[i];
-        if (blank[i] || !(small.size.width > 0) || !(small.size.height > 0)) continue;
+        if (blank[i] || !(small.size.width > 0) || !(small.size.height > 0) || !(2 * small.size.height <= highest))
+            continue;
         const float middle = small.origin.y + small.size.height / 2;
         near.clear();
         grid.query(small, 0, near);

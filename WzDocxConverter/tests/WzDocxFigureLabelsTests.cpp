@@ -247,3 +247,55 @@ TEST(WzDocxFigureLabels, TextSetOverLargerTextIsFoundAloneInIt)
     EXPECT_TRUE(WzDocxPage::TextOverTextPositions({title}, {false}).empty());
     EXPECT_TRUE(WzDocxPage::TextOverTextPositions({title, title}, {false}).empty()) << "flags not matching";
 }
+
+// The search keeps to runs that may hold or be held; on random pages of
+// mixed sizes (many of one size, a few twice as high and more, blanks,
+// empty and turned boxes) it finds what trying every pair finds.
+TEST(WzDocxFigureLabels, TextSetOverLargerTextMatchesEveryPairTried)
+{
+    auto everyPair = [](const std::vector<WzRect>& frames, const std::vector<bool>& blank) {
+        std::vector<size_t> over;
+        if (frames.size() < 2 || blank.size() != frames.size()) return over;
+        std::vector<std::pair<size_t, size_t>> within;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const WzRect small = frames[i];
+            if (blank[i] || !(small.size.width > 0) || !(small.size.height > 0)) continue;
+            const float middle = small.origin.y + small.size.height / 2;
+            for (size_t j = 0; j < frames.size(); ++j) {
+                const WzRect large = frames[j];
+                if (j != i && !blank[j] && large.size.height >= 2 * small.size.height &&
+                    WzRectGetMinX(large) <= WzRectGetMinX(small) && WzRectGetMaxX(small) <= WzRectGetMaxX(large) &&
+                    middle > WzRectGetMinY(large) && middle < WzRectGetMaxY(large)) {
+                    within.emplace_back(i, j);
+                    break;
+                }
+            }
+        }
+        std::vector<size_t> held(frames.size(), 0);
+        for (const auto& w : within) ++held[w.second];
+        for (const auto& w : within)
+            if (held[w.second] == 1) over.push_back(w.first);
+        return over;
+    };
+    std::mt19937 random(58);
+    std::uniform_real_distribution<float> place(0, 500), unit(0, 1);
+    size_t found = 0;
+    for (int page = 0; page < 200; ++page) {
+        std::vector<WzRect> frames;
+        std::vector<bool> blank;
+        const int runs = 2 + int(unit(random) * 60);
+        for (int r = 0; r < runs; ++r) {
+            const float kind = unit(random);
+            float h = kind < 0.7f ? 10 : kind < 0.85f ? 4 + 4 * unit(random) : 20 + 40 * unit(random);
+            float w = 5 + 200 * unit(random);
+            if (unit(random) < 0.03f) w = 0;
+            if (unit(random) < 0.03f) h = -h;
+            frames.push_back(rect(place(random), place(random) * 0.3f, w, h));
+            blank.push_back(unit(random) < 0.1f);
+        }
+        const std::vector<size_t> expected = everyPair(frames, blank);
+        found += expected.size();
+        EXPECT_EQ(WzDocxPage::TextOverTextPositions(frames, blank), expected) << "page " << page;
+    }
+    EXPECT_GT(found, 20u);
+}
