@@ -234,8 +234,11 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanPath(XPDFScanner *scanner, 
 
     const WzTransform c = WzTransformFromCTM(gs->getCTM());
     const WzTransform p = currentPageTransform;
-    const float width =
-        std::max(0.1f, WzPDFLineUtilities::LineWidthApplyTransform((float)gs->getLineWidth(), WzTransformConcat(p, c)));
+    const float lineWidth = (float)gs->getLineWidth();
+    const float width = std::max(
+        0.1f, WzPDFLineUtilities::StrokeWidthAcrossPath(
+                  lineWidth, WzTransformConcat(c, p), path,
+                  WzPDFLineUtilities::LineWidthApplyTransform(lineWidth, WzTransformConcat(p, c))));
     if (!std::isfinite(width) || !WzDocxPageEvents::IsFiniteTransform(WzTransformConcat(c, p))) {
         return;
     }

@@ -63,6 +63,55 @@ float WzPDFLineUtilities::LineWidthApplyTransform(float width, WzTransform t)
     return w >= 0.1f ? w : 0.1f;
 }
 
+float WzPDFLineUtilities::StrokeWidthAcrossPath(float width, WzTransform t, WzPath* path, float otherwise)
+{
+    if (!path)
+        return otherwise;
+    double ux = 0, uy = 0;
+    bool found = false;
+    // Whether the segment from `from` to `to` runs the way of the others
+    // (one without length runs no way).
+    auto along = [&](WzPoint from, WzPoint to) {
+        const double dx = double(to.x) - from.x, dy = double(to.y) - from.y;
+        const double length = std::hypot(dx, dy);
+        if (!(length > 0))
+            return std::isfinite(length) || length == 0;
+        if (!found) {
+            ux = dx / length;
+            uy = dy / length;
+            found = true;
+            return true;
+        }
+        // Parallel within a thousandth of a radian, either way along.
+        return std::fabs(ux * dy - uy * dx) <= 1e-3 * length;
+    };
+    WzPoint start = {0, 0}, last = {0, 0};
+    for (int i = 0; i < path->count; i++) {
+        const WzPathElement& e = path->elements[i];
+        if (e.type == kWzPathElementTypeMoveToPoint) {
+            start = last = e.points[0];
+        } else if (e.type == kWzPathElementTypeAddLineToPoint) {
+            if (!along(last, e.points[0]))
+                return otherwise;
+            last = e.points[0];
+        } else if (e.type == kWzPathElementTypeCloseSubpath) {
+            if (!along(last, start))
+                return otherwise;
+            last = start;
+        } else {
+            return otherwise;
+        }
+    }
+    if (!found)
+        return otherwise;
+    const double det = std::fabs(double(t.a) * t.d - double(t.b) * t.c);
+    const double across = std::hypot(double(t.a) * ux + double(t.c) * uy, double(t.b) * ux + double(t.d) * uy);
+    const double shown = double(width) * det / across;
+    if (!std::isfinite(shown) || !(across > 0))
+        return otherwise;
+    return shown >= 0.1 ? float(shown) : 0.1f;
+}
+
 bool WzPDFLineUtilities::IsVerticalLine(WzPoint p, WzPoint q)
 {
     return within1(p.x, q.x) && !within1(p.y, q.y);

@@ -19,6 +19,15 @@ class WzPDFLineUtilities {
 public:
     // (|a·w + c·w| + |b·w + d·w|) / 2, never below 0.1.
     static float LineWidthApplyTransform(float width, WzTransform t);
+    // The width a stroke of `width` shows across the straight segments of
+    // `path` (both in user space) where they all run one way, `t` mapping
+    // user space to the page: a round pen under an unevenly scaled matrix
+    // is an ellipse, as wide across a segment along u as
+    // width·|det t| / |t·u| (a rule drawn 0.3 wide under a matrix scaling
+    // x by 1.1 and y by 2.1 is 0.33 wide when it runs up the page and 0.63
+    // when it runs across).  `otherwise` where the path curves, runs
+    // several ways or has no length; never below 0.1.
+    static float StrokeWidthAcrossPath(float width, WzTransform t, WzPath* path, float otherwise);
     // x within 1 and y not within 1.
     static bool IsVerticalLine(WzPoint p, WzPoint q);
     // y within 1 and x not within 1.

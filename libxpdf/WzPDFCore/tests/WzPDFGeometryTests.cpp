@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 #include "WzArray.h"
 #include "WzGeometryClass.h"
@@ -235,3 +236,39 @@ TEST(WzPDFConverterUtilities, RectangleMeasures)
 }
 
 }  // namespace
+
+// A stroke under an unevenly scaled matrix is as wide across each rule as
+// the pen's ellipse there, not the mean of the two scales: a form's 0.3-wide
+// rules under x by 1.1 and y by 2.1 show 0.33 wide running up the page and
+// 0.63 running across it. Paths that curve or run several ways keep the
+// mean.
+TEST(WzPDFGeometry, StrokeWidthAcrossARule)
+{
+    const WzTransform uneven = WzTransformMakeScale(1.1f, 2.1f);
+    struct Case {
+        const char* what;
+        std::vector<WzPoint> points;
+        bool curve, closed;
+        WzTransform t;
+        float expected;
+    } cases[] = {
+        {"rule up the page", {{10, 10}, {10, 50}}, false, false, uneven, 0.33f},
+        {"rule across the page", {{10, 10}, {50, 10}}, false, false, uneven, 0.63f},
+        {"rule drawn back along itself", {{10, 10}, {50, 10}, {20, 10}}, false, false, uneven, 0.63f},
+        {"thin box closed along its length", {{10, 10}, {50, 10}}, false, true, uneven, 0.63f},
+        {"even scale", {{10, 10}, {30, 40}}, false, false, WzTransformMakeScale(2, 2), 0.6f},
+        {"a corner runs two ways", {{10, 10}, {50, 10}, {50, 50}}, false, false, uneven, -1},
+        {"a curve", {{10, 10}, {50, 10}}, true, false, uneven, -1},
+        {"no length", {{10, 10}, {10, 10}}, false, false, uneven, -1},
+    };
+    for (const Case& c : cases) {
+        WzPath* path = new WzPath();
+        path->moveTo(c.points[0]);
+        for (size_t i = 1; i < c.points.size(); ++i) path->lineTo(c.points[i]);
+        if (c.curve) path->curveTo({60, 0}, {70, 0}, {80, 0});
+        if (c.closed) path->close();
+        EXPECT_NEAR(WzPDFLineUtilities::StrokeWidthAcrossPath(0.3f, c.t, path, -1), c.expected, 1e-4) << c.what;
+        path->release();
+    }
+    EXPECT_EQ(WzPDFLineUtilities::StrokeWidthAcrossPath(0.3f, uneven, nullptr, 7), 7) << "no path";
+}
