@@ -58,15 +58,30 @@ float middleOf(WzRect r)
     return r.origin.x + r.size.width * 0.5f;
 }
 
-bool hasRunSpacedToPageWidth(WzArray* lines)
+// Whether more than half the characters of some line are in runs of a font
+// standing in for the page's at the page's widths.  A reader may set such
+// text wider than measured here by more than a line can be set tighter; a
+// symbol or a letter of a formula among the text's own font is too little
+// of a line to push its last word down.
+bool isMostlySpacedToPageWidth(WzArray* lines)
 {
     for (int64_t i = 0; i < lines->count; ++i) {
         WzArray* runs = static_cast<Line*>(lines->objectAtIndex(static_cast<int>(i)))->runTextArray;
+        size_t all = 0;
+        size_t standingIn = 0;
         for (int64_t j = 0; runs != nullptr && j < runs->count; ++j) {
             auto* run = WzCast<WzDocxRunText>(runs->objectAtIndex(static_cast<int>(j)));
-            if (run != nullptr && run->spacedToPageWidth) {
-                return true;
+            if (run == nullptr || run->text == nullptr) {
+                continue;
             }
+            const size_t n = static_cast<size_t>(run->text->length());
+            all += n;
+            if (run->spacedToPageWidth) {
+                standingIn += n;
+            }
+        }
+        if (2 * standingIn > all) {
+            return true;
         }
     }
     return false;
@@ -1049,13 +1064,14 @@ WzDocxParagraph* WzDocxPageSection::mergeParagraphs(WzArray* paragraphs, WzDocx_
         p.ind.left = left < 0 || !std::isfinite(left) ? 0 : left;
         p.ind.firstLine = twips(p0->pProperty.ind.left - p.ind.left);
         if ((jc == WzDocx_PPr_JC_Both || jc == WzDocx_PPr_JC_Distribute) &&
-            !hasRunSpacedToPageWidth(merged->lineArray)) {
+            !isMostlySpacedToPageWidth(merged->lineArray)) {
             // A justified line is spread to the right indent, so the indent
             // is where the page's lines end (their trailing blanks hang past
             // it).  A font standing in for the page's that is not as wide is
             // spaced to the page's widths as measured here, which a reader
-            // may find wider by more than a line can be set tighter: such a
-            // paragraph keeps the room to spare of ragged ones.
+            // may find wider by more than a line can be set tighter: a
+            // paragraph set mostly in one keeps the room to spare of ragged
+            // ones.
             const float edge = rightOf(merged->columnFrame) - rightOf(merged->contentFrame_Trim());
             if (edge > 0) {
                 p.ind.right = twips(edge);

@@ -502,6 +502,53 @@ TEST_F(SectionMergeTest, AJustifiedParagraphEndsWhereItsLinesTextEnds)
     }
 }
 
+TEST_F(SectionMergeTest, AJustifiedParagraphKeepsRoomOnlyWhereAStandInSetsMostOfALine)
+{
+    // As above, each full line "words of a " and "line " with its text
+    // ending at 447 in a column ending at 500, but in two runs of which one
+    // may be in a font standing in for the page's at the page's widths.  A
+    // reader may set such a run wider than measured; a word or a symbol of
+    // a formula is too little of a line for that to push the line's last
+    // word down, so the paragraph ends where its lines' text ends; a line
+    // set mostly in the stand-in keeps the room to spare.
+    const struct {
+        const char* what;
+        bool wordsStandIn;
+        bool lastStandsIn;
+        int lineStandingIn;  // -1: every line
+        float right;
+    } cases[] = {
+        {"the last word of every line", false, true, -1, 53},
+        {"most of every line", true, false, -1, 47},
+        {"most of one line", true, false, 1, 47},
+        {"all of every line", true, true, -1, 47},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WzArray* group = new WzArray();
+        const float bases[] = {100, 114};
+        for (int k = 0; k < 2; ++k) {
+            const bool standing = c.lineStandingIn < 0 || c.lineStandingIn == k;
+            WzDocxRunText* words = newRun({"words of a ", 50, 400, bases[k], scan, scan, 12, 12});
+            WzDocxRunText* last = newRun({"line ", 400, 450, bases[k], scan, scan + 1, 12, 12});
+            words->spacedToPageWidth = standing && c.wordsStandIn;
+            last->spacedToPageWidth = standing && c.lastStandsIn;
+            scan += 2;
+            WzDocxParagraph* p = paragraphOfLine(newLine({words, last}));
+            group->addObject(p);
+            p->release();
+        }
+        WzDocxParagraph* end = paragraph({{"the last", 50, 300, 128}});
+        group->addObject(end);
+        end->release();
+        WzDocxParagraph* out = section->mergeParagraphs(group, WzDocx_PPr_JC_Both);
+        EXPECT_FLOAT_EQ(out->pProperty.ind.right, c.right);
+        EXPECT_EQ(out->pProperty.jc, WzDocx_PPr_JC_Both);
+        out->release();
+        group->release();
+    }
+}
+
 TEST_F(SectionMergeTest, JoinedLinesGetABlankUnlessTheScriptHasNoWordSpaces)
 {
     const struct {
