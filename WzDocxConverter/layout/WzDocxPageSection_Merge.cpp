@@ -92,6 +92,27 @@ bool near1(float a, float b)
     return std::fabs(a - b) < 1;
 }
 
+// The most characters of a label that leads a list item or a reference.
+constexpr int64_t kLongestLabel = 5;
+
+// Whether `line` begins with a label of a few characters and its next word
+// starts within a point of `x`: the text of a list item or a reference over
+// its next line, set in by a hanging indent.
+bool hangsUnderTextAfterLabel(const Line* line, float x)
+{
+    const WzArray* runs = line->runTextArray;
+    if (runs == nullptr || runs->count < 2) {
+        return false;
+    }
+    auto* label = WzCast<WzDocxRunText>(runs->objects[0]);
+    auto* text = WzCast<WzDocxRunText>(runs->objects[1]);
+    if (label == nullptr || text == nullptr || label->text == nullptr || text->text == nullptr ||
+        label->text->length() > kLongestLabel || label->isBankSpaceRunText() || text->startsWithBlank) {
+        return false;
+    }
+    return near1(text->ctmInfo.xLeft, x);
+}
+
 // ----- UTF-8 -------------------------------------------------------------------
 
 const char* bytesOf(const WzString* text)
@@ -926,8 +947,12 @@ WzDocx_PPr_JC WzDocxPageSection::Recognize2LineTextAlignForMerger(WzArray* parag
         // second set in is a justified paragraph's hanging indent (an entry
         // of a list of references): set flush right, both lines moved right
         // by what the word processor's words and blanks are narrower than
-        // the page's.
-        if (a.origin.x - column.origin.x <= std::max(1.0f, kHangingFirstLineReach * a.size.height)) {
+        // the page's.  So is a first line led by a label ("[12]", "2)", a
+        // bullet) whose text starts where the second line does, wherever the
+        // label stands: numbers set flush right in their room start a figure
+        // or two in from the column's edge.
+        if (a.origin.x - column.origin.x <= std::max(1.0f, kHangingFirstLineReach * a.size.height) ||
+            hangsUnderTextAfterLabel(la, b.origin.x)) {
             return WzDocx_PPr_JC_Both;
         }
         return WzDocx_PPr_JC_Right;

@@ -1011,4 +1011,41 @@ TEST_F(SectionMergeTest, AlignmentOfTwoAndThreeLines)
     }
 }
 
+TEST_F(SectionMergeTest, ALabelledLineOverTheLineSetInUnderItsTextIsAHangingIndent)
+{
+    // Two lines ending at 450 in a column from 0: the first led by a label
+    // standing 14 in (a reference number set flush right in its room), its
+    // text from 40; the second set in to `second`.  Where the second line
+    // starts under the first line's text, the pair is a hanging indent,
+    // justified; elsewhere it stays flush right as before.
+    const struct {
+        const char* what;
+        const char* label;
+        float second;
+        WzDocx_PPr_JC jc;
+    } cases[] = {
+        {"a reference number", "[5]", 40, WzDocx_PPr_JC_Both},
+        {"a bullet", "\xE2\x80\xA2", 40.5f, WzDocx_PPr_JC_Both},
+        {"a number", "12)", 40, WzDocx_PPr_JC_Both},
+        {"second line not under the text", "[5]", 44, WzDocx_PPr_JC_Right},
+        {"a word longer than a label", "Entries", 40, WzDocx_PPr_JC_Right},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WzDocxRunText* label = newRun({c.label, 14, 30, 100, scan, scan, 12, 12});
+        WzDocxRunText* text = newRun({"text of the entry", 40, 450, 100, scan, scan + 1, 12, 12});
+        WzDocxRunText* next = newRun({"its next line", c.second, 450, 114, scan + 1, scan + 2, 12, 12});
+        scan += 3;
+        WzArray* col = new WzArray();
+        WzDocxParagraph* first = paragraphOfLine(newLine({label, text}));
+        WzDocxParagraph* second = paragraphOfLine(newLine({next}));
+        col->addObject(first);
+        col->addObject(second);
+        first->release();
+        second->release();
+        EXPECT_EQ(WzDocxPageSection::Recognize2LineTextAlignForMerger(col), c.jc);
+        col->release();
+    }
+}
+
 }  // namespace
