@@ -142,10 +142,54 @@ void WzDocxRunTextPath::writeWithXMLWriter(WzXMLFileWriter* writer)
     writer->writeEndElement();  // r
 }
 
+bool WzDocxRunTextPath::InkFrame(const WzDocxTextPathInfo& info, const WzGlyphInk& ink, WzRect* out)
+{
+    const float em = info.emWidth;
+    const float height = std::fabs(info.displayHeight);
+    const float width = std::fabs(info.displayWidth);
+    if (!(info.baselineDepth > 0) || !(em > 0) || !(height > 0) || info.flipH || info.flipV || !out)
+        return false;
+    const float left = ink.left * em;
+    float right = ink.right * em;
+    if (ink.characters > 1) {
+        // The page spaces the glyphs: the last one ends where the box does.
+        const float end = width - (ink.advance - ink.right) * em;
+        if (end > left)
+            right = end;
+    }
+    const float top = info.baselineDepth - ink.top * height;
+    const float bottom = info.baselineDepth - ink.bottom * height;
+    const float inkWidth = right - left;
+    const float inkHeight = bottom - top;
+    if (!(inkWidth > 0) || !(inkHeight > 0) || !std::isfinite(inkWidth) || !std::isfinite(inkHeight))
+        return false;
+    // The ink's centre, from the em box's centre along the line and down
+    // across it, on a page whose y grows downwards.
+    const double turn = std::isfinite(info.rotation) ? double(info.rotation) * 3.141592653589793 / 180.0 : 0.0;
+    const double along = (left + right) * 0.5 - width * 0.5;
+    const double down = (top + bottom) * 0.5 - height * 0.5;
+    const double cx = info.displayX + width * 0.5 + along * std::cos(turn) - down * std::sin(turn);
+    const double cy = info.displayY + height * 0.5 + along * std::sin(turn) + down * std::cos(turn);
+    const WzRect frame = {{float(cx - inkWidth * 0.5), float(cy - inkHeight * 0.5)}, {inkWidth, inkHeight}};
+    if (!std::isfinite(frame.origin.x) || !std::isfinite(frame.origin.y))
+        return false;
+    *out = frame;
+    return true;
+}
+
 void WzDocxRunTextPath::writeTextPath(WzXMLFileWriter* writer)
 {
     replaceFontIfNotInstalled();
     WzDocxTextPathInfo* info = pictInfo;
+    // The shape is the ink's box where the font drawing it is known.
+    WzRect frame = {{info->displayX, info->displayY},
+                    {std::fabs(info->displayWidth), std::fabs(info->displayHeight)}};
+    WzGlyphInk ink;
+    const bool inkFitted =
+        info->baselineDepth > 0 &&
+        WzPDFFontUtilities::SystemFont_GetInkForString(WzString::withChars(rProperty.ascii), rProperty.bold, text,
+                                                       &ink) &&
+        InkFrame(*info, ink, &frame);
     const char* v = gl_namespace_xmlns_v;
     const char* o = gl_namespace_xmlns_o;
     writer->writeStartElementWithNamespace(v, "shape");
@@ -157,10 +201,10 @@ void WzDocxRunTextPath::writeTextPath(WzXMLFileWriter* writer)
     append(style, "position:%s;", "absolute");
     append(style, "left:%0.2f;", 0.0);
     append(style, "text-align:%s;", "left");
-    append(style, "margin-left:%0.2fpt;", number(info->displayX));
-    append(style, "margin-top:%0.2fpt;", number(info->displayY));
-    append(style, "width:%0.2fpt;", number(std::fabs(info->displayWidth)));
-    append(style, "height:%0.2fpt;", number(std::fabs(info->displayHeight)));
+    append(style, "margin-left:%0.2fpt;", number(frame.origin.x));
+    append(style, "margin-top:%0.2fpt;", number(frame.origin.y));
+    append(style, "width:%0.2fpt;", number(frame.size.width));
+    append(style, "height:%0.2fpt;", number(frame.size.height));
     append(style, "mso-position-horizontal-relative:%s;", "page");
     append(style, "mso-position-vertical-relative:%s;", "page");
     if (info->rotation != 0)
@@ -182,6 +226,8 @@ void WzDocxRunTextPath::writeTextPath(WzXMLFileWriter* writer)
     // The path shows its text only when switched on.
     writer->writeStartElementWithNamespace(v, "textpath");
     writer->writeAttribute("on", "t");
+    if (inkFitted)
+        writer->writeAttribute("trim", "t");  // the height as written, not the line's
     writer->writeAttribute("style", WzDocxUtilities::TextPathStyleForRProperty(rProperty));
     const char* characters = text->UTF8String();
     writer->writeAttribute("string", characters ? characters : "");

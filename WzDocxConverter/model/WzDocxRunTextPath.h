@@ -1,6 +1,11 @@
 // A text path run: text drawn at an angle that is no multiple of 90 degrees,
 // or mirrored, written as a VML text-path shape stretched along its frame,
 // rotated and flipped as on the page; in text output between brackets.
+// A word processor stretches what the glyphs ink to the shape's edges (and,
+// unless told to keep the shape's height, sets that height from the font's
+// line height over the text's advance): where the glyphs' ink in the font
+// it draws with is known, the shape is the box of that ink within the em
+// box, and its height is kept, so each glyph shows at the page's size.
 // Writing makes sure the shape names an installed font: when only the font
 // matched for it is installed, that one replaces it (and stays with the run).
 #ifndef WZ_DOCX_RUN_TEXT_PATH_H
@@ -8,6 +13,7 @@
 
 #include "WzDocxRunPict.h"
 #include "WzDocxTextPathInfo.h"
+#include "WzGlyphInkBounds.h"
 
 class WzString;
 
@@ -32,6 +38,15 @@ public:
     // The record's display rectangle; WzRectZero without a record.
     WzRect displayRect() override;
     WzDocxTextPathInfo* getPictInfo() override;
+
+    // The frame (unturned; turned about its centre as the record's) of the
+    // ink `ink` of the text when its glyphs stand in the record's em box:
+    // the em box's start and base line, the ink's ems in the record's em
+    // width along the line and box height across it; a text of several
+    // characters ends its ink where the box ends less the last glyph's
+    // bearing. False, and `out` left, when the record has no base line or em
+    // width, is flipped, or the ink gives no box.
+    static bool InkFrame(const WzDocxTextPathInfo& info, const WzGlyphInk& ink, WzRect* out);
 
     WzDocxTextPathInfo* pictInfo;  // one reference held; none until set
     WzString* text;                // owned

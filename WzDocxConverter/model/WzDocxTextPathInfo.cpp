@@ -4,7 +4,8 @@
 
 WzDocxTextPathInfo::WzDocxTextPathInfo()
     : glyphCorners{}, flipH(false), flipV(false), lastGlyphOrigin(WzPointZero), glyphFlagA(false),
-      glyphFlagB(false), rProperty(WzDocxUtilities::defaultRProperty())
+      glyphFlagB(false), rProperty(WzDocxUtilities::defaultRProperty()),
+      baselineDepth(0), emWidth(0)
 {
 }
 
@@ -23,6 +24,8 @@ WzDocxTextPathInfo* WzDocxTextPathInfo::copy()
     info->glyphFlagA = glyphFlagA;
     info->glyphFlagB = glyphFlagB;
     info->rProperty = rProperty;
+    info->baselineDepth = baselineDepth;
+    info->emWidth = emWidth;
     return info;
 }
 

@@ -32,6 +32,10 @@ public:
     bool glyphFlagB;
     // Run properties current when the text path was begun.
     WzDocx_RPr rProperty;
+    // How far below the box's top the glyphs' base line runs and how wide an
+    // em of the glyphs is along it, in points; 0 when not known.
+    float baselineDepth;
+    float emWidth;
 };
 
 #endif

@@ -288,6 +288,14 @@ void WzDocxPDFPageParser::newDocxTextPath(WzString *glyph, WzSize offset)
     path->displayY = info.nextTopLeft.y;
     path->displayWidth = info.fontSize.width;
     path->displayHeight = info.fontSize.height;
+    // The base line lies as far down the em box as the ascent point lies
+    // from it (outline: ascent, ascent, base line, descent, descent).
+    const float across = std::hypot(info.outlineX[3] - info.outlineX[0], info.outlineY[3] - info.outlineY[0]);
+    const float above = std::hypot(info.outlineX[2] - info.outlineX[0], info.outlineY[2] - info.outlineY[0]);
+    if (across > 0 && std::isfinite(across) && std::isfinite(above)) {
+        path->baselineDepth = info.fontSize.height * std::min(1.0f, above / across);
+        path->emWidth = info.fontSize.width;
+    }
     path->stroked = false;
     path->filled = true;
     path->strokeweight = 1.0f;

@@ -242,6 +242,12 @@ TEST_F(WzDocxPDFPageParserTextBoxTest, TextPathsFollowTheirDirectionAndCloseOnDr
             // As long as from the first glyph to the place after the last.
             auto* path = static_cast<WzDocxRunTextPath*>(paths->objectAtIndex(0));
             EXPECT_NEAR(path->pictInfo->displayWidth, 18 + 12 * 0.778, 1);
+            // Helvetica's ascent and descent (718 and -207 per 1000) put
+            // the base line 718 / 925 of the 12-point em box down from its
+            // top; an em is 12 points along the line.
+            EXPECT_NEAR(path->pictInfo->displayHeight, 12, 0.01);
+            EXPECT_NEAR(path->pictInfo->baselineDepth, 12 * 718.0 / 925, 0.01);
+            EXPECT_NEAR(path->pictInfo->emWidth, 12, 0.01);
         }
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -286,6 +287,134 @@ TEST(WzDocxRunTextPath, MissingFontIsReplacedByItsInstalledMatch)
     EXPECT_STREQ(neither->text->UTF8String(), "Sale");
     EXPECT_STREQ(neither->rProperty.ascii, "Wz No Such Font");
     neither->release();
+}
+
+// The numbers of a shape's style ("margin-left:12.00pt;..."): margin-left,
+// margin-top, width, height.
+std::vector<float> boxOfStyle(const std::string& style)
+{
+    std::vector<float> box;
+    for (const char* key : {"margin-left:", "margin-top:", "width:", "height:"}) {
+        const size_t at = style.find(key);
+        box.push_back(at == std::string::npos ? -1.0f : std::stof(style.substr(at + std::strlen(key))));
+    }
+    return box;
+}
+
+// A word processor stretches what the glyphs ink to the shape's edges: the
+// shape is the ink's box where the glyphs stand in the em box, and keeps its
+// height (trim), so a hyphen stays a flat bar above the base line and a
+// full stop a speck on it instead of blocks filling the em box. An em box of
+// 20 points at the page's top left (base line 16 down), upright: DejaVu
+// Sans's hyphen inks 0.049-0.312 em along and 0.234-0.314 em up, its full
+// stop 0.107-0.210 and 0-0.124, H 0.098-0.654 and 0-0.729.
+TEST(WzDocxRunTextPath, ShapeIsTheBoxOfTheGlyphsInk)
+{
+    std::string font = installedFont();
+    const struct {
+        const char* text;
+        float width;  // the em box's, as long as the page's advance
+        float left, top, right, bottom;
+    } cases[] = {
+        {"-", 7.22f, 0.98f, 16 - 6.28f, 6.24f, 16 - 4.68f},
+        {".", 6.36f, 2.14f, 16 - 2.48f, 4.2f, 16},
+        {"H", 15.04f, 1.96f, 16 - 14.58f, 13.08f, 16},
+        // Several characters end where the page's advance ends, less the
+        // last glyph's own bearing: "H." set 2 points apart.
+        {"H.", 15.04f + 6.36f + 2, 1.96f, 16 - 14.58f, 15.04f + 2 + 4.2f, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        WzDocxRunTextPath* run = newTextPath(c.text, font.c_str(), "Wz No Such Font");
+        WzDocxTextPathInfo* info = run->pictInfo;
+        info->displayX = 0;
+        info->displayY = 0;
+        info->displayWidth = c.width;
+        info->displayHeight = 20;
+        info->rotation = 0;
+        info->baselineDepth = 16;
+        info->emWidth = 20;
+        std::string xml = write(run);
+        expectValidRunFragment(xml);
+        EXPECT_EQ(vmlAttribute(shapeOf(xml), "v:textpath", "trim"), "t");
+        const std::vector<float> box = boxOfStyle(vmlAttribute(shapeOf(xml), "v:shape ", "style"));
+        EXPECT_NEAR(box[0], c.left, 0.06);
+        EXPECT_NEAR(box[1], c.top, 0.06);
+        EXPECT_NEAR(box[2], c.right - c.left, 0.06);
+        EXPECT_NEAR(box[3], c.bottom - c.top, 0.06);
+        run->release();
+    }
+
+    // Without a base line, or in a font that has no glyph for the text, the
+    // shape is the em box as collected and the word processor sets its height.
+    WzDocxRunTextPath* unknown = newTextPath("-", font.c_str(), "Wz No Such Font");
+    WzDocxRunTextPath* noGlyph = newTextPath("\xEE\x80\x80", font.c_str(), "Wz No Such Font");
+    noGlyph->pictInfo->baselineDepth = 24;
+    noGlyph->pictInfo->emWidth = 30;
+    for (WzDocxRunTextPath* run : {unknown, noGlyph}) {
+        std::string xml = write(run);
+        EXPECT_EQ(vmlAttribute(shapeOf(xml), "v:textpath", "trim"), "<none>");
+        EXPECT_EQ(boxOfStyle(vmlAttribute(shapeOf(xml), "v:shape ", "style")),
+                  (std::vector<float>{100, 200, 150, 30}));
+        run->release();
+    }
+}
+
+// The ink's box stands where the ink lies in the em box as the page turns
+// it: the em box turns about its centre, the ink's box about its own. An em
+// box of 40 x 20 at (100, 200), base line 16 down; ink from 10 to 30 along,
+// 5 to 9 points down (0.35 to 0.55 em up, em 20): its centre lies 0 along
+// and 3 points up from the em box's centre at (120, 210).
+TEST(WzDocxRunTextPath, InkFrameTurnsWithTheEmBox)
+{
+    WzDocxTextPathInfo info;
+    info.displayX = 100;
+    info.displayY = 200;
+    info.displayWidth = 40;
+    info.displayHeight = 20;
+    info.baselineDepth = 16;
+    info.emWidth = 20;
+    WzGlyphInk ink = {0.5f, 1.5f, 0.35f, 0.55f, 2, 1};  // left, right, bottom, top, advance, characters
+    const struct {
+        float rotation;
+        float centreX, centreY;  // up the glyphs is the line turned a quarter anticlockwise
+    } cases[] = {
+        {0, 120, 207}, {90, 123, 210}, {180, 120, 213}, {270, 117, 210}, {30, 121.5f, 207.4019f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rotation);
+        info.rotation = c.rotation;
+        WzRect frame = WzRectZero;
+        ASSERT_TRUE(WzDocxRunTextPath::InkFrame(info, ink, &frame));
+        EXPECT_NEAR(frame.size.width, 20, 1e-3);
+        EXPECT_NEAR(frame.size.height, 4, 1e-3);
+        EXPECT_NEAR(frame.origin.x + frame.size.width / 2, c.centreX, 1e-3);
+        EXPECT_NEAR(frame.origin.y + frame.size.height / 2, c.centreY, 1e-3);
+    }
+
+    // No box: no base line or em width, mirrored, ink of no extent.
+    const struct {
+        const char* what;
+        float baselineDepth, emWidth;
+        bool flipV;
+        float inkTop;
+    } none[] = {
+        {"no base line", 0, 20, false, 0.55f},
+        {"no em width", 16, 0, false, 0.55f},
+        {"mirrored", 16, 20, true, 0.55f},
+        {"ink of no height", 16, 20, false, 0.35f},
+    };
+    for (const auto& c : none) {
+        SCOPED_TRACE(c.what);
+        info.rotation = 0;
+        info.baselineDepth = c.baselineDepth;
+        info.emWidth = c.emWidth;
+        info.flipV = c.flipV;
+        ink.top = c.inkTop;
+        WzRect frame = {{1, 2}, {3, 4}};
+        EXPECT_FALSE(WzDocxRunTextPath::InkFrame(info, ink, &frame));
+        EXPECT_EQ(frame.origin.x, 1);
+    }
 }
 
 

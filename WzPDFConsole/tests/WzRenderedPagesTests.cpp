@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -445,6 +447,29 @@ std::string writeStampedHeadingPDF(const std::string &path)
     return page.write(path);
 }
 
+// Marks set turned 30 degrees at 40 points, each shown on its own: a hyphen,
+// a full stop, a capital and a hyphen-capital-hyphen, a paragraph upright
+// below them.
+const struct TurnedMark {
+    double x, y;
+    const char *text;
+} kTurnedMarks[] = {{100, 640, "-"}, {250, 640, "."}, {400, 640, "H"}, {100, 480, "-H-"}};
+
+std::string writeTurnedMarksPDF(const std::string &path)
+{
+    HelveticaPage page;
+    const double c = std::cos(30 * M_PI / 180), s = std::sin(30 * M_PI / 180);
+    char text[200];
+    for (const TurnedMark &mark : kTurnedMarks) {
+        std::snprintf(text, sizeof text, "BT /F1 40 Tf %.4f %.4f %.4f %.4f %g %g Tm (%s) Tj ET\n", c, s, -s, c, mark.x,
+                      mark.y, mark.text);
+        page.content += text;
+    }
+    for (int k = 0; k < 4; ++k)
+        page.show(72, 300 - 14 * k, 11, "An upright paragraph below the turned marks, line " + std::to_string(k + 1) + ".");
+    return page.write(path);
+}
+
 class WzRenderedPagesTest : public ::testing::Test {
 protected:
     struct Document {
@@ -468,10 +493,11 @@ protected:
         const std::string labels = writeSmallLabelsPDF(folder_->file("labels.pdf"));
         const std::string close = writeCloseLabelsPDF(folder_->file("close.pdf"));
         const std::string stamped = writeStampedHeadingPDF(folder_->file("stamped.pdf"));
+        const std::string turned = writeTurnedMarksPDF(folder_->file("turned.pdf"));
         const std::vector<std::pair<std::string, std::string>> documents = {
             {"sample", sample}, {"drawings", drawings}, {"inch", inch}, {"full", full},
             {"points", points}, {"floating", floating}, {"columns", columns},
-            {"wide", wide}, {"labels", labels}, {"close", close}, {"stamped", stamped}};
+            {"wide", wide}, {"labels", labels}, {"close", close}, {"stamped", stamped}, {"turned", turned}};
         std::string docxs;
         for (const auto &[name, pdf] : documents) {
             const std::string docx = folder_->file(name + ".docx");
@@ -496,7 +522,8 @@ protected:
                                  : (name == "wide")     ? wide_
                                  : (name == "labels")   ? labels_
                                  : (name == "close")    ? close_
-                                                        : stamped_;
+                                 : (name == "stamped")  ? stamped_
+                                                        : turned_;
             document.pdf = rasterise(pdf, folder_->file(name + "-pdf"));
             document.rendered = rasterise(folder_->file("rendered/" + name + ".pdf"), folder_->file(name + "-rendered"));
         }
@@ -536,6 +563,7 @@ protected:
     static inline Document labels_;
     static inline Document close_;
     static inline Document stamped_;
+    static inline Document turned_;
 };
 
 // What a word processor is shown must also be a package Word opens.
@@ -543,7 +571,7 @@ TEST_F(WzRenderedPagesTest, EveryRenderedDocumentPassesThePackageChecker)
 {
     ASSERT_NE(folder_, nullptr);
     for (const char *name :
-         {"sample", "drawings", "inch", "full", "points", "floating", "columns", "wide", "labels", "stamped"}) {
+         {"sample", "drawings", "inch", "full", "points", "floating", "columns", "wide", "labels", "stamped", "turned"}) {
         const std::string docx = folder_->file(std::string(name) + ".docx");
         ASSERT_TRUE(std::filesystem::exists(docx)) << docx;
         std::string report;
@@ -787,6 +815,25 @@ TEST_F(WzRenderedPagesTest, ALetterStampedOnAHeadingStaysOnIt)
     InkAgreement page = agreement(stamped_.pdf[0], stamped_.rendered[0], Box{0, 0, 595, 842});
     EXPECT_GE(page.precision, 0.9);
     EXPECT_GE(page.recall, 0.9);
+}
+
+// Turned marks show as the page draws them: a word processor stretches what
+// a turned text's glyphs ink to its shape's edges, and a hyphen or a full
+// stop in a shape as high as the em came out as a block as high as the em
+// (precision 0.1 to 0.3 around each mark).
+TEST_F(WzRenderedPagesTest, TurnedMarksKeepTheirShape)
+{
+    expectSamePages(turned_);
+    if (turned_.pdf.empty() || turned_.rendered.empty()) return;
+    for (const TurnedMark &mark : kTurnedMarks) {
+        SCOPED_TRACE(mark.text);
+        const double reach = 40.0 * std::strlen(mark.text) + 20;
+        InkAgreement ink = agreement(turned_.pdf[0], turned_.rendered[0],
+                                     Box{mark.x - 30, mark.y - 30, mark.x + reach, mark.y + reach});
+        EXPECT_GT(ink.pdfInk, 0);
+        EXPECT_GE(ink.precision, 0.9);
+        EXPECT_GE(ink.recall, 0.9);
+    }
 }
 
 }  // namespace

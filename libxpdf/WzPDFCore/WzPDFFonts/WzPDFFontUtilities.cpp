@@ -12,6 +12,7 @@
 #include "WzFontBookNames.h"
 #include "WzFontListMemo.h"
 #include "WzFontTables.h"
+#include "WzGlyphInkBounds.h"
 #include "WzStandardFontTable.h"
 #include "WzSystemFontSearch.h"
 #include "agg2d.h"
@@ -470,6 +471,28 @@ float WzPDFFontUtilities::SystemFont_GetFontWidthForString(WzString* fontName, f
                            file, &faceIndex))
         file[0] = 0;
     return SystemFont_GetFontFileWidthForString(file, fontSize, isBold, text, faceIndex);
+}
+
+bool WzPDFFontUtilities::SystemFont_GetInkForString(WzString* fontName, bool isBold, WzString* text,
+                                                    WzGlyphInk* out)
+{
+    if (fontName == nullptr || fontName->length() < 2 || text == nullptr ||
+        text->byteLength() == 0)
+        return false;
+    const char* file = nullptr;
+    int faceIndex = 0;
+    WzSystemFontRecord face;
+    char found[1024] = "";
+    if (resolveFace(fontName->UTF8String(), isBold, false, nullptr, &face)) {
+        file = face.file;
+        faceIndex = face.faceIndex;
+    } else if (findFontMatchName(fontName->UTF8String(), isBold ? "Bold" : "", false, nullptr,
+                                 nullptr, found, &faceIndex)) {
+        file = found;
+    }
+    return file != nullptr &&
+           WzGlyphInkBounds::measure(file, faceIndex, text->UTF8String(),
+                                     static_cast<size_t>(text->byteLength()), out);
 }
 
 float WzPDFFontUtilities::SystemFont_GetFontFileWidthForString(const char* file, float fontSize,

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "WzGlyphInkBounds.h"
 #include "WzString.h"
 
 class WzPDFFontUtilities {
@@ -109,6 +110,11 @@ public:
     // The same for a font file and face.
     static float SystemFont_GetFontFileWidthForString(const char* file, float fontSize, bool isBold,
                                                       WzString* text, int faceIndex);
+    // The ink of the text (WzGlyphInkBounds) in the installed font found for
+    // the name as SystemFont_GetFontWidthForString finds it; false where
+    // that finds none or WzGlyphInkBounds::measure gives none.
+    static bool SystemFont_GetInkForString(WzString* fontName, bool isBold, WzString* text,
+                                           WzGlyphInk* out);
 
     // ----- Built-in tables (new strings the caller releases, or null) --------
     // The catalogue's full name of the face whose full, Word or PostScript
