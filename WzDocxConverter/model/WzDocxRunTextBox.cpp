@@ -201,7 +201,12 @@ void WzDocxRunTextBox::writeWithXMLWriter(WzXMLFileWriter* writer)
     // paragraphs, again and again, and a two-column paper with 80 small
     // labels in its figures did not finish rendering in 5 minutes (50 s
     // without).
-    const char* flow = r == 90    ? "layout-flow:vertical;mso-layout-flow-alt:right-to-left"
+    // Text read down the page is plain vertical flow. LibreOffice 7.4 knows
+    // no other value of the alternative flow than bottom-to-top: with any
+    // other ("right-to-left", "top-to-bottom") it sets the box's text
+    // upright, wrapped a few letters a line in the narrow box (the turned
+    // column names of a table's header came out as a heap of broken words).
+    const char* flow = r == 90    ? "layout-flow:vertical"
                        : r == 180 ? "layout-flow:horizontal;mso-layout-flow-alt:left-to-right"
                        : r == 270 ? "layout-flow:vertical;mso-layout-flow-alt:bottom-to-top"
                                   : nullptr;

@@ -85,7 +85,7 @@ TEST(WzDocxRunTextBox, StyleAndFlowByRotation)
     const BoxCase cases[] = {
         {90,
          "margin-left:280pt;margin-top:100pt;width:20pt;height:200pt;mso-position-vertical-relative:page;z-index:3;",
-         "layout-flow:vertical;mso-layout-flow-alt:right-to-left"},
+         "layout-flow:vertical"},  // read down the page: any other alternative flow shows upright
         {270,
          "margin-left:300pt;margin-top:-100pt;width:20pt;height:200pt;mso-position-vertical-relative:page;z-index:3;",
          "layout-flow:vertical;mso-layout-flow-alt:bottom-to-top"},

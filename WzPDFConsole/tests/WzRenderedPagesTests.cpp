@@ -164,7 +164,7 @@ bool inkLowest(const Raster &raster, const Box &box, double *lowest)
 
 std::string circle(double cx, double cy, double r) { return PDFTestWriter::circle(cx, cy, r) + " f\n"; }
 
-// One A4 page for each kind of drawing; pages 2 to 4, 6 and 8 to 11 carry three
+// One A4 page for each kind of drawing; pages 2 to 4, 6 and 8 to 13 carry three
 // lines of main text so that the drawing is not the page's main content.
 std::string writeDrawingsPDF(const std::string &path)
 {
@@ -193,7 +193,7 @@ std::string writeDrawingsPDF(const std::string &path)
                                   PDFTestWriter::ref(softMask) + " >> >> >> >>";
     const std::string mainText = "BT /F1 12 Tf 72 760 Td (Main text of the page, first line.) Tj 0 -16 Td "
                                  "(Main text of the page, second line.) Tj 0 -16 Td (Main text of the page, third line.) Tj ET\n";
-    std::vector<PDFTestWriter::Page> pages(12);
+    std::vector<PDFTestWriter::Page> pages(13);
     pages[0].content = "0.4 g 72 600 150 80 re f\n1 0 0 rg " + circle(330, 640, 40) +
                        "0 0 1 rg 430 600 m 530 600 l 480 690 l h f\n0 0 1 RG 3 w 72 540 m 520 540 l S\n";
     pages[1].content = mainText + "BT /F1 24 Tf 0.866 0.5 -0.5 0.866 120 500 Tm (Tilted thirty degrees) Tj ET\n";
@@ -230,6 +230,14 @@ std::string writeDrawingsPDF(const std::string &path)
     pages[11].content = mainText + "0 0 0 RG 4 w [16 12 4 12] 0 d 72 500 m 516 500 l S\n"
                         "q 0.5 0 0 0.5 0 0 cm 8 w [64 24] 0 d 144 818.56 m 1024 818.56 l S Q\n"
                         "[4 16] 0 d 72 452.48 m 512 452.48 l S\n";
+    // A ruled table whose narrow header cells hold their column names
+    // turned to read down the page, each ending at the foot of its cell.
+    pages[12].content = mainText + "0 0 0 RG 0.5 w 72 640 m 380 640 l 72 550 m 380 550 l 72 530 m 380 530 l "
+                        "72 640 m 72 530 l 108 640 m 108 530 l 144 640 m 144 530 l 180 640 m 180 530 l "
+                        "380 640 m 380 530 l S\n"
+                        "BT /F1 12 Tf 0 -1 1 0 86 626.4 Tm (Clean speech) Tj 0 -1 1 0 122 583 Tm (Other) Tj "
+                        "0 -1 1 0 158 583 Tm (Noisy) Tj 1 0 0 1 188 555 Tm (Model) Tj "
+                        "1 0 0 1 76 536 Tm (5.6) Tj 36 0 Td (7.1) Tj 36 0 Td (9.4) Tj 44 0 Td (Small model) Tj ET\n";
     for (PDFTestWriter::Page &page : pages) {
         page.mediaBox = "0 0 595 842";
         page.resources = resources;
@@ -620,6 +628,10 @@ TEST_F(WzRenderedPagesTest, EachDrawnObjectsInkLiesWhereThePDFsDoes)
         {"dash-dot line", 12, {66, 490, 528, 510}, 0.9},
         {"long dashes on a page scaled by half", 12, {66, 399, 528, 419}, 0.9},
         {"short dashes far apart", 12, {66, 442, 528, 462}, 0.9},
+        // The names with the rules between them: each name alone is too
+        // little ink at 50 dpi to compare its amount across two fonts.
+        {"column names read down a table's header", 13, {78, 551, 174, 632}, 0.9},
+        {"table with names read down its header, as high as the page's", 13, {66, 524, 386, 646}, 0.9},
     };
     for (const DrawnObject &object : objects) {
         const size_t i = size_t(object.page - 1);
