@@ -560,6 +560,23 @@ bool endsSentenceShortInCell(const Line* above, const Paragraph* paragraph, cons
     return room > next->firstWordWidth + above->lineFrame.size.height;
 }
 
+// Whether the line of paragraph `at` of `column` has a line of the same
+// height under it closer than `pitch` by more than two points.
+bool continuesAtCloserPitch(WzArray* column, int64_t at, float pitch)
+{
+    if (at + 1 >= column->count) {
+        return false;
+    }
+    const Line* line = paragraphAt(column, at)->firstRunTextLine();
+    const Line* next = paragraphAt(column, at + 1)->firstRunTextLine();
+    if (line == nullptr || next == nullptr || next->lineText == nullptr || next->lineText->length() <= 1) {
+        return false;
+    }
+    const float h = line->lineFrame.size.height;
+    const float below = next->yBase - line->yBase;
+    return std::fabs(next->lineFrame.size.height - h) <= 0.2f * h && below > 0 && pitch - below > 2;
+}
+
 // The end of the group that starts at `start` of `column`; its alignment in
 // `*jc` when it holds more than one paragraph.
 int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float pageRight, bool inCell,
@@ -636,6 +653,15 @@ int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float p
         }
         const float d = std::fabs(lq->yBase - lp->yBase);
         if (i == 1) {
+            // A second line further below the first than the pitch of the
+            // lines under it, by more than later lines may differ, is the
+            // first line of the paragraph below (a line of a heading or a
+            // note over a paragraph, a blank line between): the group would
+            // end under it anyway, leaving that paragraph without its first
+            // line.
+            if (continuesAtCloserPitch(column, at, d)) {
+                break;
+            }
             pitch = d;
         } else if (!(std::fabs(d - pitch) <= 2)) {
             break;

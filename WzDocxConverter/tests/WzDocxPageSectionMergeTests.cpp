@@ -464,6 +464,41 @@ TEST_F(SectionMergeTest, ALineRunningOutOfItsColumnStaysALineOfItsOwn)
     }
 }
 
+TEST_F(SectionMergeTest, ALineFurtherBelowThanTheLinesUnderItBeginsTheirParagraph)
+{
+    // Full lines 12 points apart under a line further above them (a note or
+    // a heading's line over a paragraph): the second line starts the
+    // paragraph of the lines under it.  Where the lines keep their pitch,
+    // or it differs by two points or less (here one), or no line lies under
+    // the second, the lines join as before.
+    const struct {
+        const char* what;
+        std::vector<float> bases;
+        const char* expected;
+    } cases[] = {
+        {"a blank line's gap above", {100, 122, 134, 146}, "one two|three four five six seven"},
+        {"one pitch", {100, 112, 124, 136}, "one two three four five six seven"},
+        {"pitches a point apart", {100, 113, 125, 137}, "one two three four five six seven"},
+        {"no line under the second", {100, 122}, "one two three four"},
+    };
+    const char* texts[] = {"one two", "three four", "five six", "seven"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WzArray* col = new WzArray();
+        for (size_t i = 0; i < c.bases.size(); ++i) {
+            // Each paragraph 12 high, the space above it before it (above
+            // the first as much as above the second).
+            const bool last = i + 1 == c.bases.size();
+            WzDocxParagraph* p = paragraph({{texts[i], 50, last ? 300.0f : 450.0f, c.bases[i]}}, 12);
+            p->yBefore = c.bases[i == 0 ? 1 : i] - c.bases[i == 0 ? 0 : i - 1] - 12;
+            col->addObject(p);
+            p->release();
+        }
+        EXPECT_EQ(merged(col), c.expected);
+        col->release();
+    }
+}
+
 TEST_F(SectionMergeTest, AJustifiedParagraphEndsWhereItsLinesTextEnds)
 {
     // The column ends at 500; each full line's run ends with a blank 3 wide
@@ -864,6 +899,15 @@ size_t literalGroupLength(WzDocxPageSection* section, const std::vector<WzDocxPa
             break;
         if (!(std::fabs(lq->lineFrame.size.height - lp->lineFrame.size.height) <= 0.2f * lp->lineFrame.size.height)) break;
         const float d = std::fabs(lq->yBase - lp->yBase);
+        if (i == 1 && i + 1 < rest.size()) {
+            // A second line further below the first than the next line lies
+            // below it, by more than two points, begins the paragraph below.
+            WzDocxRunTextLine* ln = rest[i + 1]->firstRunTextLine();
+            const float h = lq->lineFrame.size.height, below = ln->yBase - lq->yBase;
+            if (std::string(ln->lineText->UTF8String()).size() > 1 &&
+                std::fabs(ln->lineFrame.size.height - h) <= 0.2f * h && below > 0 && d - below > 2)
+                break;
+        }
         if (i == 1) c = d;
         else if (!(std::fabs(d - c) <= 2)) break;
         std::vector<WzDocxParagraph*> g = group;
