@@ -1102,6 +1102,23 @@ WzDocxParagraph* WzDocxPageSection::mergeParagraphs(WzArray* paragraphs, WzDocx_
             p.ind.right = std::max(0.0f, twips(gap));
         }
     };
+    // A reader sets a centred or right-aligned line against the indents with
+    // its trailing blank hanging past the right one, so the room left past
+    // the widest line's text (its blank and the three points kept for a
+    // reader whose words come out wider) moved centred lines right by half
+    // of it and right-aligned ones by all of it.  Both indents move left by
+    // that much, as far as the left one reaches: every line keeps its width
+    // and breaks where it did.
+    const auto keepTextInPlace = [&](float share) {
+        const WzRect trimmed = merged->contentFrame_Trim();
+        const float room = rightOf(merged->columnFrame) - p.ind.right - rightOf(trimmed);
+        const float reach = std::min(p.ind.left, p.ind.left + p.ind.firstLine);
+        const float move = twips(std::min(share * room, reach));
+        if (trimmed.size.width > 0 && std::isfinite(move) && move > 0) {
+            p.ind.left -= move;
+            p.ind.right += move;
+        }
+    };
     switch (jc) {
     case WzDocx_PPr_JC_Left:
     case WzDocx_PPr_JC_Right:
@@ -1130,6 +1147,9 @@ WzDocxParagraph* WzDocxPageSection::mergeParagraphs(WzArray* paragraphs, WzDocx_
         } else {
             setRight();
         }
+        if (jc == WzDocx_PPr_JC_Right) {
+            keepTextInPlace(1);
+        }
         break;
     }
     case WzDocx_PPr_JC_Center: {
@@ -1140,6 +1160,7 @@ WzDocxParagraph* WzDocxPageSection::mergeParagraphs(WzArray* paragraphs, WzDocx_
         p.ind.left = m < 0 || !std::isfinite(m) ? 0 : m;
         p.ind.firstLine = 0;
         setRight();
+        keepTextInPlace(0.5f);
         break;
     }
     default:

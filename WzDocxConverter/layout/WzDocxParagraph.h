@@ -230,6 +230,10 @@ private:
                           double sparePerCharacter = 0);
     // The tab stop decision of a one-group paragraph; true when it holds a tab.
     bool _groupHasTab(WzArray* group);
+    // The right indent (points) of a one-line paragraph set right: where the
+    // line's text ends, or further out where the line keeps less room to its
+    // left than a ragged line keeps to its right.
+    float _oneLineRightIndent();
 };
 
 #endif

@@ -94,6 +94,9 @@ constexpr float kLeastMergeDrift = 0.5f;
 constexpr float kMergeDriftPerPoint = 0.1f;
 // A twip, in points.
 constexpr double kTwip = 0.05;
+// The room (points) a ragged paragraph keeps past its widest line, for a
+// reader whose words come out a little wider than the page's.
+constexpr float kRaggedRoom = 3;
 
 // Floating tables write their text ahead of the paragraph's other runs.
 bool isTableRun(WzDocxObject* run) { return WzCast<WzDocxTable>(run) != nullptr; }
@@ -246,6 +249,30 @@ void WzDocxParagraph::_fitLineInColumn(int64_t index, double lineRight, const Wz
     }
 }
 
+float WzDocxParagraph::_oneLineRightIndent() {
+    const float columnLeft = columnFrame.origin.x;
+    const float columnRight = columnLeft + columnFrame.size.width;
+    float textRight = contentFrame.origin.x + contentFrame.size.width;
+    // What the indent was: a point or two past the line, so a reader whose
+    // words come out a little wider does not wrap a line that fills its
+    // column.
+    const float loose = std::floor(columnRight - textRight) - 1;
+    // A blank that ends the line hangs past the indent in a reader.
+    if (lineArray->count == 1) {
+        if (auto* line = WzCast<WzDocxRunTextLine>(lineArray->objectAtIndex(0))) {
+            const float blank = line->trailingBlankWidth();
+            if (blank > 0 && blank < contentFrame.size.width) textRight -= blank;
+        }
+    }
+    // The indent where the text ends moves the line's room to its left,
+    // where a line starting near the column's edge has little: such a line
+    // keeps the room a ragged line keeps past its end, or what it had.
+    const float room = contentFrame.origin.x - columnLeft;
+    const float exact = columnRight - textRight - std::max(0.0f, kRaggedRoom - room);
+    const float right = std::max(loose, static_cast<float>(std::floor(exact * 20) / 20));
+    return std::isfinite(right) ? right : 0;
+}
+
 void WzDocxParagraph::_fitOneLineInColumn(const WzDocx_PPr_Ind& ind) {
     if (writeRunArray->count != 1) return;
     _fitLineInColumn(0, static_cast<double>(contentFrame.origin.x) + contentFrame.size.width, ind);
@@ -310,8 +337,7 @@ void WzDocxParagraph::writeWithXMLWriter(WzXMLFileWriter* writer) {
         break;
     case WzDocx_PPr_JC_Right:
         if (n <= 1) P.ind.left = 0;
-        if (n == 1)
-            P.ind.right = std::floor(columnRight - (contentFrame.origin.x + contentFrame.size.width)) - 1;
+        if (n == 1) P.ind.right = _oneLineRightIndent();
         break;
     case WzDocx_PPr_JC_Both:
     case WzDocx_PPr_JC_Distribute:

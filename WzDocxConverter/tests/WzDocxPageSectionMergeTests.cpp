@@ -584,6 +584,52 @@ TEST_F(SectionMergeTest, AJustifiedParagraphKeepsRoomOnlyWhereAStandInSetsMostOf
     }
 }
 
+TEST_F(SectionMergeTest, CentredAndRightAlignedParagraphsKeepTheirTextWhereThePageHasIt)
+{
+    // The column runs from 0 to 500; the widest line's run ends with a blank
+    // 3 wide (a quarter of its 12-point type), its text 3 points before the
+    // run.  A reader lets that blank hang past the right indent, so the room
+    // past the text is the blank and the 3 points kept for a reader whose
+    // words come out wider: it goes half to each side of centred lines, all
+    // to the left of right-aligned ones, as far as the left indent reaches;
+    // the lines keep their width.
+    const struct {
+        const char* what;
+        WzDocx_PPr_JC jc;
+        LineSpec first, second;
+        float left, firstLine, right;
+    } cases[] = {
+        // Text from 100 to 397: its middle 248.5.
+        {"centred", WzDocx_PPr_JC_Center, {"a centred line ", 100, 400, 100}, {"shorter", 150, 350, 114}, 97, 0,
+         100},
+        {"centred near the column's edge", WzDocx_PPr_JC_Center, {"a centred line ", 1, 400, 100},
+         {"shorter", 150, 350, 114}, 0, 0, 98},
+        // Text ending at 447, 53 points from the column's edge.
+        {"right-aligned", WzDocx_PPr_JC_Right, {"a right-aligned line ", 200, 450, 100}, {"short", 300, 447, 114},
+         294, -100, 53},
+        {"right-aligned from near the column's edge", WzDocx_PPr_JC_Right, {"a right-aligned line ", 2, 450, 100},
+         {"short", 300, 447, 114}, 298, -298, 49},
+        {"right-aligned, the first line set in", WzDocx_PPr_JC_Right, {"a line ", 350, 450, 100},
+         {"short", 4, 447, 114}, 0, 346, 51},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WzArray* group = new WzArray();
+        for (const LineSpec& l : {c.first, c.second}) {
+            WzDocxParagraph* p = paragraph({l});
+            group->addObject(p);
+            p->release();
+        }
+        WzDocxParagraph* out = section->mergeParagraphs(group, c.jc);
+        EXPECT_EQ(out->pProperty.jc, c.jc);
+        EXPECT_NEAR(out->pProperty.ind.left, c.left, 0.01);
+        EXPECT_NEAR(out->pProperty.ind.firstLine, c.firstLine, 0.01);
+        EXPECT_NEAR(out->pProperty.ind.right, c.right, 0.01);
+        out->release();
+        group->release();
+    }
+}
+
 TEST_F(SectionMergeTest, JoinedLinesGetABlankUnlessTheScriptHasNoWordSpaces)
 {
     const struct {

@@ -609,22 +609,32 @@ TEST_F(ParagraphTest, AnEmptyParagraphWritesItsSizeWithinItsLine) {
     }
 }
 
+// The column runs from 50 to 350.  A line set right ends where the page's
+// does (a reader lets a blank that ends it hang past the indent); one that
+// starts within three points of the column's edge keeps room to spare.
 TEST_F(ParagraphTest, OneLineParagraphsGetIndentsAndAlignmentThatHold) {
     struct Case {
         const char* name;
         WzDocx_PPr_JC jc;
         float contentLeft, contentRight;
         const char* want;
+        const char* text = "word";
     } cases[] = {
         {"centred", WzDocx_PPr_JC_Center, 100, 200,
          "<w:ind w:firstLine=\"1\" w:left=\"-2000\"/><w:jc w:val=\"center\"/>"},
         {"right", WzDocx_PPr_JC_Right, 300, 340,
+         "<w:ind w:firstLine=\"1\" w:left=\"0\" w:right=\"200\"/><w:jc w:val=\"right\"/>"},
+        {"right, ending with a blank 2.5 wide", WzDocx_PPr_JC_Right, 300, 340,
+         "<w:ind w:firstLine=\"1\" w:left=\"0\" w:right=\"250\"/><w:jc w:val=\"right\"/>", "word "},
+        {"right, two and a half points from the column's edge", WzDocx_PPr_JC_Right, 52.5f, 340,
+         "<w:ind w:firstLine=\"1\" w:left=\"0\" w:right=\"190\"/><w:jc w:val=\"right\"/>"},
+        {"right, a point from the column's edge", WzDocx_PPr_JC_Right, 51, 340,
          "<w:ind w:firstLine=\"1\" w:left=\"0\" w:right=\"180\"/><w:jc w:val=\"right\"/>"},
         {"justified", WzDocx_PPr_JC_Both, 100, 200, "<w:jc w:val=\"left\"/>"},
     };
     for (const Case& c : cases) {
         WzDocxParagraph* paragraph =
-            newParagraph({newLine({newRun({"word", c.contentLeft, c.contentRight, 100, 0, 0, 10, 10})})}, 0, 12, 0,
+            newParagraph({newLine({newRun({c.text, c.contentLeft, c.contentRight, 100, 0, 0, 10, 10})})}, 0, 12, 0,
                          c.jc, {{50, 0}, {300, 700}});
         std::string xml = xmlOf(paragraph);
         EXPECT_NE(xml.find(c.want), std::string::npos) << c.name << ": " << xml;
