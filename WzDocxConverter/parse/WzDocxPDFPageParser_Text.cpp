@@ -121,7 +121,10 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanText(XPDFScanner *, XPDFGfx
     if (WzDocxPageEvents::IsInvisibleRenderMode(extension.scanRenderMode)) {
         return;
     }
-    if (WzDocxPageEvents::IsGlyphTextDropped(glyph, isBeforeFirstGlyph)) {
+    // A blank within a turned box or path that is open is a word gap of
+    // its text, whether or not the page's main text has begun.
+    const bool turnedTextOpen = currentPage->isTextBoxWriting || currentPage->isTextPathWriting;
+    if (WzDocxPageEvents::IsGlyphTextDropped(glyph, isBeforeFirstGlyph && !turnedTextOpen)) {
         return;
     }
     glyphInHand_ = {true, t, info, glyph && glyph->isBlank(), size.width};

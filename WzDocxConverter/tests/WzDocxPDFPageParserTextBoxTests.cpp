@@ -252,6 +252,40 @@ TEST_F(WzDocxPDFPageParserTextBoxTest, TextPathsFollowTheirDirectionAndCloseOnDr
     }
 }
 
+// A blank within turned text is a word gap of its text even where the page
+// begins with that text (a watermark drawn before the page's body lost its
+// blanks: "CONFIDENTIAL copy" read "CONFIDENTIALcopy"); a blank that would
+// open turned text, as one before the page's first text, is dropped.
+TEST_F(WzDocxPDFPageParserTextBoxTest, BlanksOfTurnedTextBeforeTheMainTextAreKept)
+{
+    const struct {
+        const char* what;
+        std::string content;
+        const char* paths;  // the text of every path, '|' after each
+        const char* boxes;
+        const char* main;
+    } cases[] = {
+        {"a path first on the page", "BT /F1 12 Tf " + matrix(30, 100, 400) + " (Hel lo) Tj ET", "Hel lo|", "", ""},
+        {"a box first on the page", "BT /F1 12 Tf " + matrix(90, 300, 400) + " (ab cd) Tj ET", "", "ab cd|", ""},
+        {"after main text", "BT /F1 12 Tf 100 100 Td (up) Tj " + matrix(30, 100, 400) + " (Hel lo) Tj ET",
+         "Hel lo|", "", "up"},
+        {"a path's leading blank", "BT /F1 12 Tf " + matrix(30, 100, 400) + " ( Hel) Tj ET", "Hel|", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(c.content);
+        auto p = scan();
+        std::string paths;
+        for (int i = 0; i < p->currentPage->textPathArray->count; ++i)
+            paths += std::string(static_cast<WzDocxRunTextPath*>(p->currentPage->textPathArray->objectAtIndex(i))
+                                     ->text->UTF8String()) +
+                     "|";
+        EXPECT_EQ(paths, c.paths);
+        EXPECT_EQ(textOfBoxes(p.get()), c.boxes);
+        EXPECT_EQ(textOfMain(p.get()), c.main);
+    }
+}
+
 // Text mostly in quarter-turned boxes: the page keeps its own orientation
 // (it is not scanned again turned), the labels are boxes turned a quarter
 // and the upright word main text.
