@@ -303,7 +303,8 @@ void WzDocxPDFPageParser::newDocxTextPath(WzString *glyph, WzSize offset)
     path->rotation = info.rotation;
     path->flipV = info.flip;
     path->opacity = static_cast<float>(gs->getFillOpacity());
-    path->rProperty = currentRProperty(0);
+    // Slanted or not as measured across its own base line, not the page's.
+    path->rProperty = currentRProperty(info.rotation);
 
     currentPage->isTextPathWriting = true;
     if (currentPage->cachedTextPathInfo) {

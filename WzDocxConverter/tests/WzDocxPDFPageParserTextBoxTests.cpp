@@ -237,6 +237,10 @@ TEST_F(WzDocxPDFPageParserTextBoxTest, TextPathsFollowTheirDirectionAndCloseOnDr
             auto* path = static_cast<WzDocxRunTextPath*>(paths->objectAtIndex((int)i));
             EXPECT_EQ(std::string(path->text->UTF8String()), c.paths[i]);
             EXPECT_NEAR(path->pictInfo->rotation, 30, 0.5);
+            // Upright glyphs turned are no italics (their slant is measured
+            // across their own base line).
+            EXPECT_FALSE(path->rProperty.italic);
+            EXPECT_FALSE(path->pictInfo->rProperty.italic);
         }
         if (c.paths.size() == 1) {
             // As long as from the first glyph to the place after the last.
