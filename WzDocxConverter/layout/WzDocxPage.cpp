@@ -351,7 +351,10 @@ std::vector<WzDocxFloatingBox> WzDocxPage::_BoxesOf(WzArray* runs)
     boxes.reserve(runs->count);
     for (int i = 0; i < runs->count; ++i) {
         WzDocxRun* run = RunAt(runs, i);
-        boxes.push_back({DrawingRect(run), run->pdfScanIndex});
+        // A turned text box's record holds the corner it is placed by, not
+        // where it lies: a fill behind its words came in front of them.
+        WzDocxRunTextBox* box = WzCast<WzDocxRunTextBox>(run);
+        boxes.push_back({box ? box->pageRect() : DrawingRect(run), run->pdfScanIndex});
     }
     return boxes;
 }

@@ -90,6 +90,18 @@ const char* WzDocxRunTextBox::className() { return "WzDocxRunTextBox"; }
 
 WzRect WzDocxRunTextBox::displayRect() { return pictInfo ? pictInfo->displayRectangle() : WzRectZero; }
 
+WzRect WzDocxRunTextBox::pageRect()
+{
+    WzRect rect = displayRect();
+    if (!pictInfo) return rect;
+    const float r = pictInfo->rotation;
+    if (r == 90 || r == 180)
+        rect.origin.x -= rect.size.width;
+    else if (r == 270)
+        rect.origin.y -= rect.size.height;
+    return rect;
+}
+
 WzDocxTextBoxInfo* WzDocxRunTextBox::getPictInfo() { return pictInfo; }
 
 WzArray* WzDocxRunTextBox::allRunTextArray()

@@ -32,6 +32,11 @@ public:
     void writeWithTextWriter(WzTextFileWriter* writer, bool inTable) override;
     // The record's display rectangle.
     WzRect displayRect() override;
+    // Where the box lies on the page. The record of a box turned a quarter
+    // or half turn holds the corner the writer places it by (its left and
+    // bottom edge at 270 degrees, its right and top edge at 90 and 180) and
+    // its size; any other box is its display rectangle.
+    WzRect pageRect();
     WzDocxTextBoxInfo* getPictInfo() override;
 
     // A new array (owned by the caller) of the text runs of the page sections,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -66,6 +67,13 @@ WzDocxRunTextBox* newBox(float rotation, WzRect frame)
     return box;
 }
 
+// The number a VML style gives `key` (points), NaN when it has none.
+float styleValue(const std::string& style, const std::string& key)
+{
+    const size_t at = style.find(";" + key + ":");
+    return at == std::string::npos ? std::nanf("") : std::stof(style.substr(at + key.size() + 2));
+}
+
 std::string write(WzDocxObject* run)
 {
     return CaptureDocxXML([&](WzXMLFileWriter* writer) { run->writeWithXMLWriter(writer); });
@@ -105,6 +113,13 @@ TEST(WzDocxRunTextBox, StyleAndFlowByRotation)
         EXPECT_EQ(vmlAttribute(xml, "v:shape ", "style"),
                   std::string("position:absolute;left:0;text-align:left;") + c.style + tail);
         EXPECT_EQ(vmlAttribute(xml, "v:textbox", "style"), c.flow);
+        // Where the box is said to lie on the page is where it is written.
+        const std::string style = vmlAttribute(xml, "v:shape ", "style");
+        const WzRect onPage = box->pageRect();
+        EXPECT_FLOAT_EQ(styleValue(style, "margin-left"), onPage.origin.x);
+        EXPECT_FLOAT_EQ(styleValue(style, "margin-top"), onPage.origin.y);
+        EXPECT_FLOAT_EQ(styleValue(style, "width"), onPage.size.width);
+        EXPECT_FLOAT_EQ(styleValue(style, "height"), onPage.size.height);
         EXPECT_EQ(vmlAttribute(xml, "v:textbox", "inset"), "0pt,0pt,0pt,0pt");
         EXPECT_EQ(vmlAttribute(xml, "v:shape ", "type"), "#_x0000_t202");
         // No content: one empty paragraph with a 6-point mark.

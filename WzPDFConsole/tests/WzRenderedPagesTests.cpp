@@ -164,7 +164,7 @@ bool inkLowest(const Raster &raster, const Box &box, double *lowest)
 
 std::string circle(double cx, double cy, double r) { return PDFTestWriter::circle(cx, cy, r) + " f\n"; }
 
-// One A4 page for each kind of drawing; pages 2 to 4, 6 and 8 to 13 carry three
+// One A4 page for each kind of drawing; pages 2 to 4, 6 and 8 to 14 carry three
 // lines of main text so that the drawing is not the page's main content.
 std::string writeDrawingsPDF(const std::string &path)
 {
@@ -193,7 +193,7 @@ std::string writeDrawingsPDF(const std::string &path)
                                   PDFTestWriter::ref(softMask) + " >> >> >> >>";
     const std::string mainText = "BT /F1 12 Tf 72 760 Td (Main text of the page, first line.) Tj 0 -16 Td "
                                  "(Main text of the page, second line.) Tj 0 -16 Td (Main text of the page, third line.) Tj ET\n";
-    std::vector<PDFTestWriter::Page> pages(13);
+    std::vector<PDFTestWriter::Page> pages(14);
     pages[0].content = "0.4 g 72 600 150 80 re f\n1 0 0 rg " + circle(330, 640, 40) +
                        "0 0 1 rg 430 600 m 530 600 l 480 690 l h f\n0 0 1 RG 3 w 72 540 m 520 540 l S\n";
     pages[1].content = mainText + "BT /F1 24 Tf 0.866 0.5 -0.5 0.866 120 500 Tm (Tilted thirty degrees) Tj ET\n";
@@ -238,6 +238,10 @@ std::string writeDrawingsPDF(const std::string &path)
                         "BT /F1 12 Tf 0 -1 1 0 86 626.4 Tm (Clean speech) Tj 0 -1 1 0 122 583 Tm (Other) Tj "
                         "0 -1 1 0 158 583 Tm (Noisy) Tj 1 0 0 1 188 555 Tm (Model) Tj "
                         "1 0 0 1 76 536 Tm (5.6) Tj 36 0 Td (7.1) Tj 36 0 Td (9.4) Tj 44 0 Td (Small model) Tj ET\n";
+    // Words turned up and down the page, the last word of each marked by a
+    // yellow fill drawn before it (no ink of its own): the words show.
+    pages[13].content = mainText + "1 1 0 rg 432 596 13 44 re f 0 g BT /F1 12 Tf 0 1 -1 0 442 554 Tm (Marked upward) Tj ET\n"
+                        "1 1 0 rg 471 562 12 32 re f 0 g BT /F1 12 Tf 0 -1 1 0 474 636 Tm (Marked down) Tj ET\n";
     for (PDFTestWriter::Page &page : pages) {
         page.mediaBox = "0 0 595 842";
         page.resources = resources;
@@ -653,6 +657,26 @@ TEST_F(WzRenderedPagesTest, EachDrawnObjectsInkLiesWhereThePDFsDoes)
     for (size_t i = 0; i < drawings_.pdf.size() && i < drawings_.rendered.size(); ++i) {
         InkAgreement ink = agreement(drawings_.pdf[i], drawings_.rendered[i], Box{0, 0, 595, 842}, 3 * kReach);
         EXPECT_GE(ink.precision, 0.98) << "page " << i + 1;
+    }
+}
+
+// A fill drawn before turned words, under their last word, stays behind
+// them: it came in front and hid that word. (Only where the ink lies is
+// asked: a word processor draws turned type lighter than the PDF's.)
+TEST_F(WzRenderedPagesTest, TurnedWordsShowOverAFillDrawnBeforeThem)
+{
+    expectSamePages(drawings_);
+    if (drawings_.pdf.size() < 14 || drawings_.rendered.size() < 14) return;
+    const struct {
+        const char *what;
+        Box box;
+    } words[] = {{"words turned up the page", {426, 548, 450, 644}}, {"words turned down the page", {466, 548, 490, 644}}};
+    for (const auto &word : words) {
+        InkAgreement ink = agreement(drawings_.pdf[13], drawings_.rendered[13], word.box);
+        SCOPED_TRACE(word.what);
+        EXPECT_GT(ink.pdfInk, 0);
+        EXPECT_GE(ink.precision, 0.9);
+        EXPECT_GE(ink.recall, 0.9);
     }
 }
 
