@@ -591,7 +591,9 @@ TEST_F(WzAppMainCLITest, AnInterruptedConversionLeavesNothingBehind)
             if (!working) usleep(10000);
         }
         ASSERT_TRUE(working);
-        usleep(200000);
+        // Signalled at once: a pause here let a fast run finish its 400
+        // pages before the signal came, on a machine whose other load
+        // slowed this loop more than the conversion.
         kill(child, c.signal);
         EXPECT_EQ(statusOf(child), 128 + c.signal);
         EXPECT_TRUE(hiddenEntries(folder_).empty());
