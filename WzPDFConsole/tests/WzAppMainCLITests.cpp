@@ -579,7 +579,11 @@ TEST_F(WzAppMainCLITest, AnInterruptedConversionLeavesNothingBehind)
     } cases[] = {{"big.docx", SIGTERM}, {"big.txt", SIGTERM}, {"big.docx", SIGINT}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.output) + " " + std::to_string(c.signal));
-        const pid_t child = startProgram(folder_, {"-a", "PDF2Files", "-i", "long.pdf", "-o", c.output});
+        // Started as from a terminal: a test run in the background of a
+        // shell without job control inherits SIGINT ignored, which the
+        // program rightly keeps.
+        const pid_t child = startProgram(folder_, {"-a", "PDF2Files", "-i", "long.pdf", "-o", c.output}, nullptr,
+                                         nullptr, [] { signal(SIGINT, SIG_DFL); });
         // Caught once its work folder exists, in the middle of the pages.
         bool working = false;
         for (int wait = 0; wait < 3000 && !working; ++wait) {
