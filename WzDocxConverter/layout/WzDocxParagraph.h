@@ -156,6 +156,16 @@ public:
     // alone (half up) could widen a justified line by a point or more and
     // push its last word onto a line of its own.
     static void SnapSpacingToTwips(WzArray* group);
+    // LibreOffice (7.4) ignores a negative character spacing on the last
+    // character of a run, and a blank written as a run of its own to close a
+    // gap narrower than its font's blank has nothing else: the rest of its
+    // line stood right by the spacing (a code word's blank before text in
+    // another font, 3 points).  A run of blanks only, narrowed by its whole-
+    // twip spacing and followed by text on the line, is written as wide as
+    // it asks by character scale instead, which both readers honour; the
+    // scale rounds to a whole percent.  A spacing that asks for no width at
+    // all, a blank at the line's end, a script's or hidden blank keep theirs.
+    static void ScaleNarrowedBlanks(WzArray* group);
     // A word processor sets a fifth of the type size apart where an East
     // Asian letter meets a Western letter or digit (LibreOffice 7.4; Word a
     // quarter), after the character before the change, on top of that

@@ -428,6 +428,29 @@ void WzDocxParagraph::SnapSpacingToTwips(WzArray* group) {
     }
 }
 
+void WzDocxParagraph::ScaleNarrowedBlanks(WzArray* group) {
+    if (group == nullptr) return;
+    for (int64_t i = 0; i + 1 < group->count; ++i) {
+        WzDocxRunText* run = mergeableRun(group->objectAtIndex(static_cast<int>(i)));
+        if (run == nullptr || mergeableRun(group->objectAtIndex(static_cast<int>(i + 1))) == nullptr) continue;
+        const WzDocx_RPr& rPr = run->rProperty;
+        if (rPr.scale != 100 || rPr.scrpit != 0 || rPr.vanish) continue;
+        const char* bytes = run->text->UTF8String();
+        const size_t length = static_cast<size_t>(run->text->byteLength());
+        if (std::strspn(bytes, " ") != length) continue;
+        // As the run's spacing is written: whole twips a character.
+        const double characters = static_cast<double>(run->text->length());
+        const double twips = std::floor(static_cast<double>(run->textSpacing) * 20 / characters + 1e-3);
+        if (!(twips <= -1)) continue;
+        const double blank = run->writtenBlankWidth();
+        if (!(blank > 0)) continue;
+        const double scale = std::round(100 * (blank + twips / 20) / blank);
+        if (!(scale >= 1 && scale < 100)) continue;
+        run->rProperty.scale = static_cast<float>(scale);
+        run->textSpacing = 0;
+    }
+}
+
 void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
     writeRunArray->removeAllObjects();
     resetRunTextTextSpacing();

@@ -379,6 +379,7 @@ void WzDocxParagraph::writeWithXMLWriter(WzXMLFileWriter* writer) {
         LeaveScriptGapsToReader(groupAt(writeRunArray, i));
         MergeRunsDifferingInSpacing(groupAt(writeRunArray, i), drift);
         SnapSpacingToTwips(groupAt(writeRunArray, i));
+        ScaleNarrowedBlanks(groupAt(writeRunArray, i));
     }
     // Hidden text takes no room: a paragraph of hidden text only breaks its
     // lines where the page does and ends with a shown blank, so it keeps its

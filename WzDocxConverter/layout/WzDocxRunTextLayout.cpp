@@ -456,6 +456,13 @@ float WzDocxRunText::writtenHyphenWidth() const {
     return usableWidth(width) ? width : 0;
 }
 
+float WzDocxRunText::writtenBlankWidth() const {
+    float size = 0;
+    if (!standardSizeOf(rProperty.sz, &size)) return 0;
+    const float width = replacementWidth(rProperty.ascii.c_str(), size, rProperty.bold, sharedBlank());
+    return usableWidth(width) ? width : 0;
+}
+
 void WzDocxRunText::UpdateRunTextArrayPDFScanIndex(WzArray* runs) {
     if (runs == nullptr) return;
     WzDocxRun::SortRunArrayByPDFScanIndex(runs);

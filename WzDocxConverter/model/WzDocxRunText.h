@@ -210,6 +210,9 @@ public:
     // a word processor draws where it breaks a word at an optional hyphen.
     // 0 where the font gives no usable width.
     float writtenHyphenWidth() const;
+    // The width of one blank in the run's font as written, at its size; 0
+    // where the font gives no usable width.
+    float writtenBlankWidth() const;
 
     // The widest gap (points) that still glues `next` to `previous`: a
     // point; for a string shown by an operator of its own (placed anew, as a

@@ -994,6 +994,72 @@ TEST_F(ParagraphTest, CharacterSpacingIsWrittenInWholeTwipsWithoutWideningTheLin
     }
 }
 
+// A gap narrower than its font's blank is written as a blank run with a
+// negative spacing, which LibreOffice ignores on a run's last character:
+// the blank stood at its full width and the rest of the line right of its
+// place ("facebook/wav2vec2-base-100h (Baevski", a Courier New blank closing
+// a gap of 2.5 points: "(Baevski" 3 points right).  Where text follows and
+// the spacing leaves some width, the blank is written as wide as it asks by
+// character scale (Courier New's blank is 6 points at 10); otherwise its
+// spacing stays.
+TEST_F(ParagraphTest, ABlankNarrowerThanItsFontsIsWrittenAsWideAsItAsks) {
+    const struct {
+        const char* name;
+        const char* blank;
+        float spacing;  // points a character
+        bool textAfter;
+        bool bold;
+        bool hidden;
+        int wantScale;  // percent; 0: the spacing is written as it was
+    } cases[] = {
+        {"a blank before text", " ", -2.75f, true, false, false, 54},
+        {"a bold blank", " ", -2.75f, true, true, false, 54},
+        {"two blanks", "  ", -1.5f, true, false, false, 75},
+        {"a blank at the line's end", " ", -2.75f, false, false, false, 0},
+        {"a spacing pulling back past the blank", " ", -7.0f, true, false, false, 0},
+        {"a widened blank", " ", 3.0f, true, false, false, 0},
+        {"a word with its blank", "ab ", -1.0f, true, false, false, 0},
+        {"a hidden blank", " ", -2.75f, true, false, true, 0},
+    };
+    for (const auto& c : cases) {
+        WzDocxParagraph* paragraph = new WzDocxParagraph();
+        WzArray* group = new WzArray();
+        WzDocxRunText* code = newRun({"code", 0, 24, 100, 0, 0, 10, 10});
+        WzDocxRunText* blank = newRun({c.blank, 24, 30, 100, 1, 1, 10, 10});
+        WzDocxRunText* after = newRun({"(text", 28, 50, 100, 2, 2, 10, 10});
+        for (WzDocxRunText* run : {code, blank}) WzDocxCopyText(run->rProperty.ascii, "Courier New");
+        WzDocxCopyText(after->rProperty.ascii, "Times New Roman");
+        blank->rProperty.bold = c.bold;
+        blank->rProperty.vanish = c.hidden;
+        blank->textSpacing = c.spacing * static_cast<float>(blank->text->length());
+        for (WzDocxRunText* run : {code, blank, after}) {
+            if (run != after || c.textAfter) group->addObject(run);
+            run->release();
+        }
+        paragraph->writeRunArray->addObject(group);
+        group->release();
+        const std::string xml = xmlOf(paragraph);
+        paragraph->release();
+        expectValid(xml);
+        const std::string text = std::string(">") + c.blank + "</w:t>";
+        const size_t at = xml.find(text);
+        ASSERT_NE(at, std::string::npos) << c.name << xml;
+        const size_t start = xml.rfind("<w:r>", at);
+        const std::string run = xml.substr(start, at - start);
+        const size_t scale = run.find("<w:w w:val=\"");
+        const size_t spacing = run.find("<w:spacing w:val=\"");
+        if (c.wantScale > 0) {
+            ASSERT_NE(scale, std::string::npos) << c.name << run;
+            EXPECT_EQ(std::stoi(run.substr(scale + 12)), c.wantScale) << c.name;
+            EXPECT_EQ(spacing, std::string::npos) << c.name << run;
+        } else {
+            EXPECT_EQ(scale, std::string::npos) << c.name << run;
+            ASSERT_NE(spacing, std::string::npos) << c.name << run;
+            EXPECT_EQ(std::stoi(run.substr(spacing + 18)), static_cast<int>(std::lround(c.spacing * 20))) << c.name;
+        }
+    }
+}
+
 // An index or contents line: the entry, a row of leader characters set
 // one by one with gaps, the page number.  The row becomes one tab whose
 // right-aligned stop, with the row's leader, sits where the number ends.

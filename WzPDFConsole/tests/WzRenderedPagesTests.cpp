@@ -162,6 +162,22 @@ bool inkLowest(const Raster &raster, const Box &box, double *lowest)
     return false;
 }
 
+// The left edge (PDF points) of the leftmost ink inside a box; false when
+// there is none.
+bool inkLeftmost(const Raster &raster, const Box &box, double *leftmost)
+{
+    const double scale = kDpi / 72;
+    const int top = std::max(0, int((kPageHeight - box.y1) * scale));
+    const int bottom = std::min(raster.height, int((kPageHeight - box.y0) * scale + 1));
+    for (int x = std::max(0, int(box.x0 * scale)); x < std::min(raster.width, int(box.x1 * scale + 1)); ++x)
+        for (int y = top; y < bottom; ++y)
+            if (raster.ink(x, y)) {
+                *leftmost = x / scale;
+                return true;
+            }
+    return false;
+}
+
 std::string circle(double cx, double cy, double r) { return PDFTestWriter::circle(cx, cy, r) + " f\n"; }
 
 // One A4 page for each kind of drawing; pages 2 to 4, 6 and 8 to 14 carry three
@@ -482,6 +498,26 @@ std::string writeTurnedMarksPDF(const std::string &path)
     return page.write(path);
 }
 
+// A model's name in 20-point Courier and, a word space of the Times beside
+// it on (5 points, where Courier's blank is 12), its authors in Times; then a
+// paragraph of body text.
+std::string writeCodeWordPDF(const std::string &path)
+{
+    PDFTestWriter pdf;
+    const int times = pdf.addObject("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding /WinAnsiEncoding >>");
+    const int courier = pdf.addObject("<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>");
+    PDFTestWriter::Page page;
+    page.mediaBox = "0 0 595 842";
+    // "wav2vec2-base": 13 characters of 12 points, ending at 228.
+    page.content = "BT /F2 20 Tf 72 760 Td (wav2vec2-base) Tj ET\nBT /F1 20 Tf 233 760 Td ((Baevski et al.)) Tj ET\n";
+    for (int k = 0; k < 4; ++k)
+        page.content += "BT /F1 11 Tf 72 " + std::to_string(700 - 14 * k) +
+                        " Td (A paragraph of body text across the page below the name, line " + std::to_string(k + 1) + ".) Tj ET\n";
+    page.resources = "<< /Font << /F1 " + PDFTestWriter::ref(times) + " /F2 " + PDFTestWriter::ref(courier) + " >> >>";
+    pdf.writeFile(path, pdf.addPages({page}));
+    return path;
+}
+
 class WzRenderedPagesTest : public ::testing::Test {
 protected:
     struct Document {
@@ -506,10 +542,12 @@ protected:
         const std::string close = writeCloseLabelsPDF(folder_->file("close.pdf"));
         const std::string stamped = writeStampedHeadingPDF(folder_->file("stamped.pdf"));
         const std::string turned = writeTurnedMarksPDF(folder_->file("turned.pdf"));
+        const std::string code = writeCodeWordPDF(folder_->file("code.pdf"));
         const std::vector<std::pair<std::string, std::string>> documents = {
             {"sample", sample}, {"drawings", drawings}, {"inch", inch}, {"full", full},
             {"points", points}, {"floating", floating}, {"columns", columns},
-            {"wide", wide}, {"labels", labels}, {"close", close}, {"stamped", stamped}, {"turned", turned}};
+            {"wide", wide}, {"labels", labels}, {"close", close}, {"stamped", stamped}, {"turned", turned},
+            {"code", code}};
         std::string docxs;
         for (const auto &[name, pdf] : documents) {
             const std::string docx = folder_->file(name + ".docx");
@@ -535,7 +573,8 @@ protected:
                                  : (name == "labels")   ? labels_
                                  : (name == "close")    ? close_
                                  : (name == "stamped")  ? stamped_
-                                                        : turned_;
+                                 : (name == "turned")   ? turned_
+                                                        : code_;
             document.pdf = rasterise(pdf, folder_->file(name + "-pdf"));
             document.rendered = rasterise(folder_->file("rendered/" + name + ".pdf"), folder_->file(name + "-rendered"));
         }
@@ -576,6 +615,7 @@ protected:
     static inline Document close_;
     static inline Document stamped_;
     static inline Document turned_;
+    static inline Document code_;
 };
 
 // What a word processor is shown must also be a package Word opens.
@@ -583,7 +623,8 @@ TEST_F(WzRenderedPagesTest, EveryRenderedDocumentPassesThePackageChecker)
 {
     ASSERT_NE(folder_, nullptr);
     for (const char *name :
-         {"sample", "drawings", "inch", "full", "points", "floating", "columns", "wide", "labels", "stamped", "turned"}) {
+         {"sample", "drawings", "inch", "full", "points", "floating", "columns", "wide", "labels", "stamped", "turned",
+          "code"}) {
         const std::string docx = folder_->file(std::string(name) + ".docx");
         ASSERT_TRUE(std::filesystem::exists(docx)) << docx;
         std::string report;
@@ -870,6 +911,25 @@ TEST_F(WzRenderedPagesTest, TurnedMarksKeepTheirShape)
         EXPECT_GE(ink.precision, 0.9);
         EXPECT_GE(ink.recall, 0.9);
     }
+}
+
+// Words after a word space narrower than the blank of the font before it
+// stand where the page has them: LibreOffice ignores a negative character
+// spacing on a blank written as a run of its own, and the authors stood 7
+// points right of their place.
+TEST_F(WzRenderedPagesTest, TextAfterANarrowWordSpaceStandsInPlace)
+{
+    expectSamePages(code_);
+    if (code_.pdf.empty() || code_.rendered.empty()) return;
+    // Right of the name: the authors alone.
+    const Box authors{229, 752, 530, 778};
+    double pdfLeft = 0, renderedLeft = 0;
+    ASSERT_TRUE(inkLeftmost(code_.pdf[0], authors, &pdfLeft));
+    ASSERT_TRUE(inkLeftmost(code_.rendered[0], authors, &renderedLeft));
+    EXPECT_NEAR(renderedLeft, pdfLeft, 1.5);
+    InkAgreement page = agreement(code_.pdf[0], code_.rendered[0], Box{0, 0, 595, 842});
+    EXPECT_GE(page.precision, 0.9);
+    EXPECT_GE(page.recall, 0.9);
 }
 
 }  // namespace
