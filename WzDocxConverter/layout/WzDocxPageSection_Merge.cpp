@@ -58,6 +58,28 @@ float middleOf(WzRect r)
     return r.origin.x + r.size.width * 0.5f;
 }
 
+// The room a ragged paragraph leaves after its widest line (trailing blank
+// included), so that a reader setting its lines a little wider than measured
+// does not wrap them sooner.
+constexpr float kRaggedRoom = 3.0f;
+
+// The width of the first line of `p` up to and including a hyphen in its
+// first word, where a reader may break the line ("-b" of a list of
+// options breaks after its hyphen); 0 when its first word holds none.
+float widthToFirstHyphen(Paragraph* p)
+{
+    Line* line = p->firstRunTextLine();
+    if (line == nullptr || line->lineText == nullptr) return 0;
+    const char* text = line->lineText->UTF8String();
+    const size_t length = static_cast<size_t>(std::max<int64_t>(0, line->lineText->byteLength()));
+    const size_t end = std::strcspn(text, " \t-");
+    if (end >= length || text[end] != '-') return 0;
+    WzString* piece = new WzString(static_cast<int64_t>(end + 1), text);
+    const float width = line->getTextWidth(piece);
+    piece->release();
+    return std::isfinite(width) && width > 0 ? width : 0;
+}
+
 // Whether more than half the characters of some line are in runs of a font
 // standing in for the page's at the page's widths.  A reader may set such
 // text wider than measured here by more than a line can be set tighter; a
@@ -1095,7 +1117,17 @@ WzDocxParagraph* WzDocxPageSection::mergeParagraphs(WzArray* paragraphs, WzDocx_
     merged->rProperty = p0->rProperty;
 
     WzDocx_PPr& p = merged->pProperty;
-    const float gap = rightOf(merged->columnFrame) - (rightOf(merged->contentFrame) + 3);
+    // A line that begins with a piece up to a hyphen may give the piece to
+    // the line above it: LibreOffice set the "-" of "-b" (3.3 points at 10)
+    // at the end of "-a ASCII approximation of output." with 2.6 points of
+    // room and "b Backtrace ..." below, and kept it below from 2.3 points
+    // down.  The room is half such a piece at most, a point at least.
+    float room = kRaggedRoom;
+    for (int64_t i = 1; i < paragraphs->count; ++i) {
+        const float piece = widthToFirstHyphen(paragraphAt(paragraphs, i));
+        if (piece > 0) room = std::min(room, std::max(1.0f, 0.5f * piece));
+    }
+    const float gap = rightOf(merged->columnFrame) - (rightOf(merged->contentFrame) + room);
     const auto twips = [](float v) { return std::floor(v * 20) / 20; };
     const auto setRight = [&]() {
         if (gap > 0) {

@@ -630,6 +630,46 @@ TEST_F(SectionMergeTest, CentredAndRightAlignedParagraphsKeepTheirTextWhereThePa
     }
 }
 
+TEST_F(SectionMergeTest, ARaggedParagraphLeavesNoRoomForTheNextLinesLeadingHyphen)
+{
+    // Two lines of a list of options in 10-point type, the first the wider
+    // (its text and blank ending at 450, the column at 500).  A reader may
+    // break "-b" after its hyphen, 3.3 points wide: three points of room
+    // after the first line, and 2.6 too, took the hyphen up ("output. -"
+    // over "b Backtrace").  A second line without a hyphen in its first word
+    // keeps the room.
+    const struct {
+        const char* second;
+        bool tighter;
+    } cases[] = {
+        {"-b Backtrace on error or warning.", true},
+        {"- a dash before an item", true},
+        {"Backtrace on -b error.", false},
+        {"well-known words", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second);
+        WzArray* group = new WzArray();
+        const LineSpec lines[] = {{"-a ASCII approximation of output. ", 50, 450, 100, 10},
+                                  {c.second, 50, 400, 114, 10}};
+        for (const LineSpec& l : lines) {
+            WzDocxParagraph* p = paragraph({l});
+            group->addObject(p);
+            p->release();
+        }
+        WzDocxParagraph* out = section->mergeParagraphs(group, WzDocx_PPr_JC_Left);
+        const float room = 500 - out->pProperty.ind.right - 450;
+        if (c.tighter) {
+            EXPECT_GE(room, 1.0f);
+            EXPECT_LT(room, 2.0f);
+        } else {
+            EXPECT_NEAR(room, 3.0f, 0.05f);
+        }
+        out->release();
+        group->release();
+    }
+}
+
 TEST_F(SectionMergeTest, JoinedLinesGetABlankUnlessTheScriptHasNoWordSpaces)
 {
     const struct {
