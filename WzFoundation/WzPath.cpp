@@ -74,6 +74,7 @@ bool WzPath::appendElement(WzPathElementType type, WzPoint p1, WzPoint p2, WzPoi
     grow(room);
     elements[count] = {type, {p1, p2, p3}};
     count++;
+    invalidateBounds();
     return true;
 }
 
@@ -148,6 +149,7 @@ void WzPath::append(WzPath* other)
     memcpy(elements + count, other->elements, sizeof(WzPathElement) * (size_t)otherCount);
     lastMoveIndex = other->lastMoveIndex + count;
     count += otherCount;
+    invalidateBounds();
 }
 
 // ----- Editing ------------------------------------------------------------------
@@ -174,6 +176,7 @@ void WzPath::applyTransform(WzTransform t)
         for (int k = 0; k < WzPathElementUsedPointCount(element.type); k++)
             element.points[k] = WzPointApplyAffineTransform(element.points[k], t);
     }
+    invalidateBounds();
 }
 
 void WzPath::offset(float dx, float dy)
@@ -186,6 +189,7 @@ void WzPath::offset(float dx, float dy)
             p.y += dy;
         }
     }
+    invalidateBounds();
 }
 
 // ----- Derived paths and texts -------------------------------------------------
@@ -277,7 +281,20 @@ WzArray* WzPath::getSubCGPaths()
     return result;
 }
 
+// Table recognition asks every fill and rule for its bounds once per cell
+// it might shade or border: kept, a spreadsheet's paths are walked once.
 WzRect WzPath::boundingBox()
+{
+    if (_boundsCount != count) {
+        _bounds = computeBoundingBox();
+        _boundsCount = count;
+    }
+    return _bounds;
+}
+
+void WzPath::invalidateBounds() { _boundsCount = -1; }
+
+WzRect WzPath::computeBoundingBox() const
 {
     if (count <= 0)
         return WzRectZero;

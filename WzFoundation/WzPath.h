@@ -92,8 +92,11 @@ public:
     // curves become the equivalent cubic curves.
     WzArray* getSubCGPaths();
     // Bounds of every element point, curve control points included;
-    // WzRectZero for an empty path.
+    // WzRectZero for an empty path.  Computed once and kept until the path
+    // changes through its own operations; code that writes `elements` or
+    // `count` directly calls invalidateBounds() afterwards.
     WzRect boundingBox();
+    void invalidateBounds();
     // Point 1 of the last element; false for an empty path.
     bool getCurrentPoint(float* x, float* y);
     // A new string owned by the caller with the VML path text, every
@@ -141,6 +144,13 @@ public:
     WzTransform transform;
 
 private:
+    WzRect computeBoundingBox() const;
+
+    // The bounds boundingBox() last computed, valid while _boundsCount is
+    // the element count they were computed for (-1: none).
+    WzRect _bounds = WzRectZero;
+    int _boundsCount = -1;
+
     bool appendElement(WzPathElementType type, WzPoint p1, WzPoint p2, WzPoint p3, int room);
 };
 

@@ -1,10 +1,13 @@
 #include "WzDocxRunPath.h"
 
+#include <cmath>
 #include <typeinfo>
 
 #include "WzArray.h"
+#include "WzDocxRectGrid.h"
 #include "WzDocxUtilities.h"
 #include "WzGeometryClass.h"
+#include "WzPDFGeometry.h"
 #include "WzPDFLineUtilities.h"
 #include "WzPath.h"
 
@@ -89,6 +92,8 @@ void WzDocxRunPath::keepRunWzPath(WzPath* path)
     _subCGPaths = nullptr;
     _subPathBoundsKnown = false;
     _subPathBounds.clear();
+    _subPathGrid.reset();
+    _uprightRectangles = -1;
 }
 
 WzArray* WzDocxRunPath::subCGPaths()
@@ -110,6 +115,35 @@ const std::vector<WzDocxRunPath::SubPathBounds>& WzDocxRunPath::subPathBounds()
         _subPathBoundsKnown = true;
     }
     return _subPathBounds;
+}
+
+namespace {
+
+// Below this many sub-paths a scan costs less than building the index.
+const size_t kLeastSubPathsIndexed = 32;
+
+}  // namespace
+
+const std::vector<int>& WzDocxRunPath::subPathsNear(WzRect rect, float margin)
+{
+    const std::vector<SubPathBounds>& bounds = subPathBounds();
+    _nearSubPaths.clear();
+    if (bounds.size() < kLeastSubPathsIndexed || !std::isfinite(margin)) {
+        for (size_t i = 0; i < bounds.size(); i++)
+            _nearSubPaths.push_back(int(i));
+        return _nearSubPaths;
+    }
+    if (!_subPathGrid) {
+        std::vector<WzRect> rects;
+        rects.reserve(bounds.size());
+        for (const SubPathBounds& b : bounds)
+            rects.push_back(b.rect);
+        _subPathGrid = std::make_unique<WzDocxRectGrid>(rects);
+        for (size_t i = 0; i < rects.size(); i++)
+            _subPathGrid->insert(int(i), rects[i]);
+    }
+    _subPathGrid->query(rect, margin, _nearSubPaths);
+    return _nearSubPaths;
 }
 
 void WzDocxRunPath::setRunLinePointArray(WzArray* points)
@@ -168,16 +202,69 @@ float WzDocxRunPath::areaIntersectionRect(WzRect rect)
         WzRect i = WzRectIntersection(rect, box);
         return i.size.width > 1.0f && i.size.height > 1.0f ? i.size.width * i.size.height : 0.0f;
     };
-    WzArray* subCGPaths = this->subCGPaths();
-    if (!subCGPaths || subCGPaths->count == 0)
+    const std::vector<SubPathBounds>& bounds = subPathBounds();
+    if (bounds.empty())
         return overlapArea(runWzPath->boundingBox());
+    // Sub-paths away from `rect` would add nothing; the rest are added in
+    // their order, so the sum is the same to the last bit.
     float area = 0.0f;
-    for (int i = 0; i < subCGPaths->count; i++) {
-        WzPath* sub = dynamic_cast<WzPath*>(subCGPaths->objectAtIndex(i));
-        if (sub)
-            area += overlapArea(sub->boundingBox());
+    for (int i : subPathsNear(rect, 0.0f)) {
+        if (bounds[size_t(i)].isPath)
+            area += overlapArea(bounds[size_t(i)].rect);
     }
     return area;
+}
+
+bool WzDocxRunPath::isUprightRectangles()
+{
+    if (_uprightRectangles < 0)
+        _uprightRectangles = ComputeUprightRectangles(runWzPath) ? 1 : 0;
+    return _uprightRectangles == 1;
+}
+
+bool WzDocxRunPath::ComputeUprightRectangles(WzPath* path)
+{
+    if (path == nullptr || path->count == 0)
+        return false;
+    WzPoint corners[5];
+    int count = 0;
+    auto closeRectangle = [&]() {
+        if (count > 0 && count < 5 && PointsDistance(corners[count - 1], corners[0]) < 1.0f)
+            --count;  // drawn back to its start before the close
+        if (count == 5 && PointsDistance(corners[4], corners[0]) < 1.0f)
+            count = 4;
+        if (count != 4)
+            return false;
+        for (int i = 0; i < 4; ++i) {
+            if (!isHVLine(corners[i], corners[(i + 1) % 4]))
+                return false;
+        }
+        return true;
+    };
+    for (int i = 0; i < path->count; ++i) {
+        const WzPathElement& e = path->elements[i];
+        switch (e.type) {
+        case kWzPathElementTypeMoveToPoint:
+            if (count > 0 && !closeRectangle())
+                return false;
+            count = 0;
+            corners[count++] = e.points[0];
+            break;
+        case kWzPathElementTypeAddLineToPoint:
+            if (count == 0 || count == 5)
+                return false;
+            corners[count++] = e.points[0];
+            break;
+        case kWzPathElementTypeCloseSubpath:
+            if (!closeRectangle())
+                return false;
+            count = 0;
+            break;
+        default:
+            return false;
+        }
+    }
+    return count == 0 || closeRectangle();
 }
 
 bool WzDocxRunPath::isEqualColor(WzDocx_Color color)

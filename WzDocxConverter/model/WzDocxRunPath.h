@@ -10,6 +10,7 @@
 #ifndef WZ_DOCX_RUN_PATH_H
 #define WZ_DOCX_RUN_PATH_H
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "WzDocxRunPict.h"
 
 class WzArray;
+class WzDocxRectGrid;
 class WzPath;
 class WzXMLFragment;
 
@@ -176,6 +178,17 @@ public:
         WzRect rect;
     };
     const std::vector<SubPathBounds>& subPathBounds();
+    // The indices into subPathBounds(), ascending, of the sub-paths whose
+    // bounds may come within `margin` of `rect`: every one that does, and
+    // possibly a few more.  A path of many sub-paths (a spreadsheet's fills
+    // or rules drawn as one path) is indexed by position when first asked,
+    // so each cell or edge looks at its neighbours only.
+    const std::vector<int>& subPathsNear(WzRect rect, float margin);
+    // Every sub-path is an upright rectangle (four corners joined by
+    // horizontal and vertical sides, the closing side included, no curve):
+    // a fill that paints several cells at once, one rectangle a cell.  Kept
+    // with the path, as every cell the fill covers asks.
+    bool isUprightRectangles();
     // The path split at each move, made when first asked for: most runs of
     // a page never need it.
     WzArray* subCGPaths();
@@ -194,6 +207,10 @@ private:
     WzArray* _subCGPaths = nullptr;  // owned; null until asked for
     std::vector<SubPathBounds> _subPathBounds;
     bool _subPathBoundsKnown = false;
+    std::unique_ptr<WzDocxRectGrid> _subPathGrid;  // null until asked for by a large path
+    std::vector<int> _nearSubPaths;
+    int _uprightRectangles = -1;  // isUprightRectangles(): -1 until asked
+    static bool ComputeUprightRectangles(WzPath* path);
 };
 
 #endif

@@ -82,7 +82,13 @@ int WzDocxRunPath::RunPath(WzDocxRunPath* run, WzPoint p1, WzPoint p2, WzDocx_Co
     if (style < WzDocx_Border_Single && run->subCGPaths() && run->subCGPaths()->count >= 2) {
         const bool stroked = run->pictInfo && run->pictInfo->stroked;
         const float half = weightOf(run) * 0.5f;
-        for (const WzDocxRunPath::SubPathBounds& bounds : run->subPathBounds()) {
+        const std::vector<WzDocxRunPath::SubPathBounds>& pieces = run->subPathBounds();
+        // A piece runs along the edge only with an end within 15.1 of the
+        // edge's across it (after widening by half its stroke): pieces
+        // further from the edge's box need not be looked at.
+        const WzRect edge = {{fminf(p1.x, p2.x), fminf(p1.y, p2.y)}, {fabsf(p2.x - p1.x), fabsf(p2.y - p1.y)}};
+        for (int i : run->subPathsNear(edge, 16.0f + fabsf(half))) {
+            const WzDocxRunPath::SubPathBounds& bounds = pieces[size_t(i)];
             if (!bounds.isPath)
                 continue;
             WzRect r = bounds.rect;

@@ -88,54 +88,6 @@ bool isFilledCandidate(WzDocxRunPath* run, WzRect cell) {
            WzPDFConverterUtilities::PecentAreaOfIntersectRect(cell, run->boundingBox) > 0.65f;
 }
 
-// Every sub-path of the run is an upright rectangle (four corners joined by
-// horizontal and vertical sides, the closing side included, no curve): a
-// fill that paints several cells at once, one rectangle a cell.
-bool isUprightRectangles(WzDocxRunPath* run) {
-    WzPath* path = run->runWzPath;
-    if (path == nullptr || path->count == 0)
-        return false;
-    WzPoint corners[5];
-    int count = 0;
-    auto closeRectangle = [&]() {
-        if (count > 0 && count < 5 && PointsDistance(corners[count - 1], corners[0]) < 1.0f)
-            --count;  // drawn back to its start before the close
-        if (count == 5 && PointsDistance(corners[4], corners[0]) < 1.0f)
-            count = 4;
-        if (count != 4)
-            return false;
-        for (int i = 0; i < 4; ++i) {
-            if (!isHVLine(corners[i], corners[(i + 1) % 4]))
-                return false;
-        }
-        return true;
-    };
-    for (int i = 0; i < path->count; ++i) {
-        const WzPathElement& e = path->elements[i];
-        switch (e.type) {
-        case kWzPathElementTypeMoveToPoint:
-            if (count > 0 && !closeRectangle())
-                return false;
-            count = 0;
-            corners[count++] = e.points[0];
-            break;
-        case kWzPathElementTypeAddLineToPoint:
-            if (count == 0 || count == 5)
-                return false;
-            corners[count++] = e.points[0];
-            break;
-        case kWzPathElementTypeCloseSubpath:
-            if (!closeRectangle())
-                return false;
-            count = 0;
-            break;
-        default:
-            return false;
-        }
-    }
-    return count == 0 || closeRectangle();
-}
-
 // A rule of the edge drawn in white after the cell's fill (`fillIndex`)
 // shows on the fill: the border becomes a single white rule of its weight.
 // A rule is a white stroke, or a white fill thinner than 3 across the edge.
@@ -412,7 +364,7 @@ WzDocx_Shading WzDocxTableCell::cellShading() {
     shadingRunPath = nullptr;
     if (best == nullptr)
         return shading;
-    if (!anyStroked && best->runLineType != WzDocxRunLine_Rect && !isUprightRectangles(best))
+    if (!anyStroked && best->runLineType != WzDocxRunLine_Rect && !best->isUprightRectangles())
         return shading;
     WzDocxPathInfo* info = best->getPictInfo();
     bool hasCandidates = tableShadingRunPathArray && tableShadingRunPathArray->count > 0;

@@ -213,6 +213,41 @@ TEST_F(WzPathTest, BoundingBoxTakesInControlPoints)
     }
 }
 
+// The bounds are kept once asked for: every change afterwards, through the
+// path's own operations or by a writer of its elements who says so, gives
+// the bounds of a path built afresh with the same elements.
+TEST_F(WzPathTest, KeptBoundsFollowEveryChange)
+{
+    const struct {
+        const char* what;
+        void (*change)(WzPath*);
+    } cases[] = {
+        {"line", [](WzPath* p) { p->lineTo(50, -7); }},
+        {"move and line", [](WzPath* p) { p->moveTo(-3, 2); p->lineTo(-9, 4); }},
+        {"quadratic", [](WzPath* p) { p->quadCurveTo(40, 40, 1, 1); }},
+        {"cubic", [](WzPath* p) { p->curveTo(-20, 0, 0, 30, 2, 2); }},
+        {"rectangle", [](WzPath* p) { p->addRect({{60, 60}, {5, 5}}); }},
+        {"append", [](WzPath* p) { Path other{{'m', {-100, 0}}, {'l', {0, 100}}}; p->append(other.p); }},
+        {"append itself", [](WzPath* p) { p->append(p); }},
+        {"transform", [](WzPath* p) { p->applyTransform({2, 0, 0, 3, 5, 7}); }},
+        {"offset", [](WzPath* p) { p->offset(-4.5f, 12); }},
+        {"written point", [](WzPath* p) { p->elements[1].points[0] = {90, 90}; p->invalidateBounds(); }},
+        {"fewer elements", [](WzPath* p) { p->count = 1; }},
+    };
+    for (const auto& c : cases) {
+        Path path{{'m', {1, 2}}, {'l', {10, 20}}, {'l', {4, -6}}};
+        WzRect before = path->boundingBox();
+        EXPECT_EQ(before.size.width, 9.0f) << c.what;
+        c.change(path.p);
+        Path fresh(new WzPath(path.p));
+        WzRect kept = path->boundingBox(), expected = fresh->boundingBox();
+        EXPECT_EQ(kept.origin.x, expected.origin.x) << c.what;
+        EXPECT_EQ(kept.origin.y, expected.origin.y) << c.what;
+        EXPECT_EQ(kept.size.width, expected.size.width) << c.what;
+        EXPECT_EQ(kept.size.height, expected.size.height) << c.what;
+    }
+}
+
 // The VML text as written, and with every drawn subpath closed (a fill's).
 TEST_F(WzPathTest, TextString)
 {
