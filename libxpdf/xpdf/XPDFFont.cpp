@@ -7,6 +7,7 @@
 
 #include <CharCodeToUnicode.h>
 #include <Dict.h>
+#include <GlobalParams.h>
 #include <GfxFont.h>
 #include <Object.h>
 #include <Stream.h>
@@ -177,6 +178,55 @@ Unicode sizedCharacterOf(const char* name)
     return 0;
 }
 
+// TeX's maths fonts name some glyphs by names no glyph list has; the
+// character each draws.
+struct NamedCharacter {
+    const char* name;
+    Unicode character;
+};
+const NamedCharacter kTeXNamedCharacters[] = {
+    {"epsilon1", 0x03B5}, {"rho1", 0x03F1}, {"pi1", 0x03D6},         {"theta1", 0x03D1},
+    {"sigma1", 0x03C2},   {"phi1", 0x03D5}, {"latticetop", 0x22A4}, {"prime", 0x2032},
+};
+
+Unicode texNamedCharacterOf(const char* name)
+{
+    if (!name) return 0;
+    for (const NamedCharacter& c : kTeXNamedCharacters)
+        if (std::strcmp(name, c.name) == 0) return c.character;
+    return 0;
+}
+
+// The character a glyph name stands for: a sized glyph's, a TeX name's, else
+// the glyph list's; 0 when the name says none.
+Unicode namedCharacterOf(const char* name)
+{
+    if (!name) return 0;
+    if (const Unicode sized = sizedCharacterOf(name)) return sized;
+    if (const Unicode tex = texNamedCharacterOf(name)) return tex;
+    return globalParams ? globalParams->mapNameToUnicodeText(name) : 0;
+}
+
+// A value that is no text of its own: zero and the C0 and C1 controls.
+bool isControlValue(Unicode v) { return v < 0x20 || (v >= 0x7F && v <= 0x9F); }
+
+// Whether a ToUnicode map's values for a glyph contradict the character its
+// glyph name stands for in the way of maps that were made from codes, not
+// from glyphs (Ghostscript's rewrites of TeX's fonts read beta as U+00B4 and
+// sigma as U+00C3, and a display sum as a control code): the map gives
+// nothing but control codes, or a single Latin-1 sign or letter where the
+// name stands for a character beyond Latin-1 (a micro sign for mu excepted:
+// the two are one letter to a reader). An ASCII stand-in ("-" for minus)
+// or any other value is the map's choice and stands.
+bool contradictsName(const Unicode* values, int count, Unicode named)
+{
+    if (named == 0) return false;
+    if (!values || count <= 0 || std::all_of(values, values + count, isControlValue)) return true;
+    if (count != 1 || values[0] == named) return false;
+    const Unicode v = values[0];
+    return v >= 0xA0 && v <= 0xFF && named > 0xFF && !(v == 0xB5 && named == 0x03BC);
+}
+
 }  // namespace
 
 XPDFFont::XPDFFont(std::shared_ptr<GfxFont> font, XRef* xref, Dict* fontDict, XPDFFontCache* cache)
@@ -207,6 +257,19 @@ XPDFFont::XPDFFont(std::shared_ptr<GfxFont> font, XRef* xref, Dict* fontDict, XP
             if (sized == 0) continue;
             if (!sizedCharacters_) sizedCharacters_ = std::make_unique<Unicode[]>(256);
             sizedCharacters_[code] = sized;
+        }
+        // Only the names the font dictionary itself gives (its Differences)
+        // are weighed against its ToUnicode map: a base encoding's names say
+        // what the codes would be, not what the font draws. Without a map
+        // the core reads names of the glyph list itself and passes TeX's
+        // own names through as their codes.
+        const bool mapped = font_->hasToUnicodeCMap();
+        for (int code = 0; code < 256; ++code) {
+            if (!renamed_[code]) continue;
+            const Unicode named = mapped ? namedCharacterOf(names[code]) : texNamedCharacterOf(names[code]);
+            if (named == 0) continue;
+            if (!namedCharacters_) namedCharacters_ = std::make_unique<Unicode[]>(256);
+            namedCharacters_[code] = named;
         }
     }
     readEmbeddedName(xref, cache);
@@ -342,6 +405,17 @@ int XPDFFont::unicodesForCode(CharCode code, const Unicode* coreText, int coreLe
     if (sizedCharacters_ && code >= 0x20 && code < 256 && sizedCharacters_[code] != 0 && coreText &&
         coreLength == 1 && coreText[0] == code) {
         out[0] = sizedCharacters_[code];
+        return 1;
+    }
+    // A ToUnicode map made from codes rather than glyphs gives the glyphs
+    // named in the font's own Differences other letters or none, and the
+    // core passes a TeX name it does not know through as its code ("0" for
+    // a prime); the names say what the page shows.
+    const bool passedThrough =
+        !font_->hasToUnicodeCMap() && coreText && coreLength == 1 && coreText[0] == code;
+    if (namedCharacters_ && code < 256 && namedCharacters_[code] != 0 &&
+        (passedThrough || contradictsName(coreText, coreLength, namedCharacters_[code]))) {
+        out[0] = namedCharacters_[code];
         return 1;
     }
     Unicode predefined = 0;

@@ -118,7 +118,10 @@ public:
     // character and size ("summationdisplay") that the core or the map
     // passes through as its code reads as that character.  A font known to draw another
     // character at a code than the one its encoding names there (and with
-    // no ToUnicode map to say so) answers the character it draws.  Writes
+    // no ToUnicode map to say so) answers the character it draws.  Where a
+    // ToUnicode map contradicts a glyph name of the font's Differences as
+    // maps made from codes do (only control codes, or a Latin-1 value for a
+    // name beyond Latin-1), the name's character stands.  Writes
     // at most `room` values and returns how many.
     int unicodesForCode(CharCode code, const Unicode* coreText, int coreLength, Unicode* out, int room) const;
 
@@ -142,6 +145,10 @@ private:
     // The characters of TeX's sized glyphs by code (0: none); null when the
     // font names none.
     std::unique_ptr<Unicode[]> sizedCharacters_;
+    // With a ToUnicode map: the characters the Differences' glyph names
+    // stand for by code (0: none); null when the font has no map or names
+    // none.
+    std::unique_ptr<Unicode[]> namedCharacters_;
 };
 
 #endif

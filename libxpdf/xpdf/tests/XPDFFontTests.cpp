@@ -314,6 +314,51 @@ TEST(XPDFFont, SizedGlyphsOfTeXReadAsTheirCharacters)
     EXPECT_NE(textOf(f, 0x00), std::vector<Unicode>{0x0028});
 }
 
+// A ToUnicode map made from codes rather than glyphs (as Ghostscript's
+// rewrites of TeX's fonts have them) reads beta as an acute accent, sigma as
+// "A tilde" and a display sum as a control code; the font's own glyph names
+// say what the page shows. A map that agrees with the names, that gives an
+// ASCII stand-in, or a font without names keeps the map's word.
+TEST(XPDFFont, GlyphNamesWinOverAToUnicodeMapThatContradictsThem)
+{
+    const std::string cmapStart = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                                  "1 begincodespacerange <00> <FF> endcodespacerange\n";
+    const std::string cmapEnd = "endcmap CMapName currentdict /CMap defineresource pop end end";
+    TestDocument doc(documentWith({
+        simpleFont("/BaseFont /ABCDEF+LMMathItalic10-Regular /Encoding << /BaseEncoding /WinAnsiEncoding"
+                   " /Differences [12 /beta 27 /sigma 37 /rho1 45 /minus 97 /mu 98 /alpha] >> /ToUnicode 5 0 R"),  // 4
+        streamBody("", cmapStart + "6 beginbfchar <0c> <00b4> <1b> <00c3> <25> <03f1> <2d> <002d> <61> <00b5>"
+                                   " <62> <0041> endbfchar\n" + cmapEnd),
+        simpleFont("/BaseFont /ABCDEF+LMMathExtension10-Regular /Encoding << /BaseEncoding /WinAnsiEncoding"
+                   " /Differences [16 /parenleftBig 88 /summationdisplay 113 /radicalBig] >> /ToUnicode 7 0 R"),    // 6
+        streamBody("", cmapStart + "3 beginbfchar <10> <0002> <58> <0000> <71> <0000> endbfchar\n" + cmapEnd),
+        simpleFont("/BaseFont /ABCDEF+Plain /Encoding /WinAnsiEncoding /ToUnicode 9 0 R"),                          // 8
+        streamBody("", cmapStart + "1 beginbfchar <e9> <00c3> endbfchar\n" + cmapEnd),
+        // TeX's own names without a map: the core passes them through as codes.
+        simpleFont("/BaseFont /ABCDEF+Symbol /Encoding << /BaseEncoding /WinAnsiEncoding"
+                   " /Differences [15 /epsilon1 48 /prime 109 /mu] >>"),                                               // 10
+    }));
+    struct Case {
+        int object;
+        unsigned char code;
+        std::vector<Unicode> text;
+    } cases[] = {
+        {4, 0x0C, {0x03B2}}, {4, 0x1B, {0x03C3}},
+        {4, 0x25, {0x03F1}},   // the map agrees with the name
+        {4, 0x2D, {0x002D}},   // an ASCII stand-in for minus
+        {4, 0x61, {0x00B5}},   // the micro sign is mu to a reader
+        {4, 0x62, {0x0041}},   // no Latin-1 value: the map's choice
+        {6, 0x10, {0x0028}}, {6, 0x58, {0x2211}}, {6, 0x71, {0x221A}},
+        {8, 0xE9, {0x00C3}},   // no names of the font's own
+        {10, 0x0F, {0x03B5}}, {10, 0x30, {0x2032}},
+    };
+    for (const Case& c : cases) {
+        LoadedFont f = loadFont(doc, c.object);
+        ASSERT_TRUE(f.record) << c.object;
+        EXPECT_EQ(textOf(f, c.code), c.text) << "object " << c.object << " code " << std::hex << int(c.code);
+    }
+}
+
 TEST(XPDFFont, EmbeddedProgramNamesItself)
 {
     std::string type1 = "%!PS-AdobeFont-1.0: RealName 001.000\n"
