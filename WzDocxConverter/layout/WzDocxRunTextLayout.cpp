@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include <strings.h>
+
 #include "WzArray.h"
 #include "WzDocxFontMeasure.h"
 #include "WzDocxRunText.h"
@@ -71,6 +73,35 @@ WzArray* newArrayOfFirstAnd(WzArray* runs, Test belongs) {
     for (int64_t i = 1; i < runs->count; ++i)
         if (belongs(first, runAt(runs, i))) found->addObject(runAt(runs, i));
     return found;
+}
+
+// Whether a reader draws the run's Unicode text in the font through the
+// font's own symbol encoding: word processors map a character below 0x100
+// in a font named Symbol to the Symbol glyph of that code, so a micro sign
+// shows as a proportional sign, a times sign as a dot operator and a Latin
+// letter as a Greek one. The digits, the blank and the signs Symbol draws at
+// their ASCII codes show as they are. Other symbol fonts (Wingdings and the
+// like) are left alone: text in them is their codes, which the reader is
+// meant to draw so.
+bool isSymbolEncodedFont(const char* font) {
+    WzString* name = WzString::InitWithChars(font);
+    WzString* cleaned = WzPDFFontUtilities::CleanFontName(name, nullptr, nullptr);
+    const bool symbol = cleaned != nullptr && strcasecmp(cleaned->UTF8String(), "Symbol") == 0;
+    name->release();
+    return symbol;
+}
+
+bool readerRedrawsInSymbolFont(const char* font, const WzString* text) {
+    if (text == nullptr || !isSymbolEncodedFont(font)) return false;
+    static const char kDrawnAlike[] = " !#%&()+,-./0123456789:;<=>?[]_{|}";
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text->UTF8String());
+    for (int64_t i = 0; i < text->byteLength(); ++i) {
+        const unsigned char b = bytes[i];
+        if (b >= 0x21 && b < 0x7F && std::strchr(kDrawnAlike, b) == nullptr) return true;
+        // U+0080 to U+00FF are the two-byte forms led by 0xC2 and 0xC3.
+        if (b == 0xC2 || b == 0xC3) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -393,6 +424,9 @@ void WzDocxRunText::optimizePropertyAtStart(bool replaceFont, InstalledFontMemo&
         }
     }
 
+    if (replaceFont && measurable && readerRedrawsInSymbolFont(rProperty.ascii, text))
+        takeFontShowingText(standardSize, measuredWidth, &spacing, &standardSpace);
+
     spaceWidth = standardSpace;
     insideSpacing = spacing;
     rProperty.sz = standardSize;
@@ -407,14 +441,17 @@ bool WzDocxRunText::takeFontShowingText(float size, float pageWidth, float* spac
     // as wide as that font makes them, and a header cell's line wraps. The
     // run is set in a font that shows them (the replacement, else the stock
     // font of the font's class), spaced to the page's width.
+    // Symbol's letters are set like Times's.
     WzString* plain = newFontName(rProperty.ascii);
     const char* stock = WzPDFFontUtilities::isFixedWidthFontName(plain) ? "Courier New"
-                        : WzPDFFontUtilities::isSerifFontName(plain)    ? "Times New Roman"
-                                                                        : "Arial";
+                        : WzPDFFontUtilities::isSerifFontName(plain) || isSymbolEncodedFont(rProperty.ascii)
+                            ? "Times New Roman"
+                            : "Arial";
     plain->release();
     const double limit = static_cast<double>(text->length()) * size * 2;
     for (const char* candidate : {rProperty.replaceFonts[0].c_str(), stock}) {
         if (std::strncmp(candidate, rProperty.ascii, WzDocx_FontNameSize) == 0) continue;
+        if (readerRedrawsInSymbolFont(candidate, text)) continue;
         WzString* name = WzString::InitWithChars(candidate);
         const bool installed = WzDocxFontMeasure::isFontNameExist(name, true);
         const float width = installed ? replacementWidth(name, size, rProperty.bold, text) : 0;

@@ -143,6 +143,17 @@ protected:
         return written;
     }
 
+    // Makes the fonts (family, regular face's file) the only installed ones;
+    // false when a file cannot be read.
+    static bool installOnly(std::initializer_list<std::pair<const char*, const char*>> families) {
+        std::vector<WzSystemFontRecord> fonts(families.size());
+        size_t i = 0;
+        for (const auto& family : families)
+            if (!WzSystemFontSearch::makeRecord(family.first, "Regular", family.second, 0, &fonts[i++])) return false;
+        WzSystemFontSearch::setInstalledFonts(fonts);
+        return true;
+    }
+
     static WzDocxRunText* newNamedRun(const char* text, const char* font, const char* replacement) {
         WzDocxRunText* run = newRun({text, 0, 30, 100, 0, 0, 10.3f});
         run->spaceWidth = 3;
@@ -222,13 +233,8 @@ TEST_F(FontReplacementTest, ReplacementThatCannotMeasureKeepsTheWidthButRenames)
 // the page's width. A run the font can show keeps it, and so does one that
 // no candidate can show.
 TEST_F(FontReplacementTest, InstalledFontWithoutTheGlyphsGivesWayToOneWithThem) {
-    std::vector<WzSystemFontRecord> fonts(2);
-    ASSERT_TRUE(WzSystemFontSearch::makeRecord("Caladea", "Regular",
-                                               "/usr/share/fonts/truetype/crosextra/Caladea-Regular.ttf", 0, &fonts[0]));
-    ASSERT_TRUE(WzSystemFontSearch::makeRecord("Liberation Sans", "Regular",
-                                               "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", 0,
-                                               &fonts[1]));
-    WzSystemFontSearch::setInstalledFonts(fonts);
+    ASSERT_TRUE(installOnly({{"Caladea", "/usr/share/fonts/truetype/crosextra/Caladea-Regular.ttf"},
+                             {"Liberation Sans", "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"}}));
     const struct {
         const char* text;
         const char* font;
@@ -250,6 +256,35 @@ TEST_F(FontReplacementTest, InstalledFontWithoutTheGlyphsGivesWayToOneWithThem) 
         } else {
             EXPECT_FLOAT_EQ(run->textWidth, 30 * 10.5f / 10.3f) << c.text;
         }
+        run->release();
+    }
+}
+
+// A reader draws a character below 0x100 in a font named Symbol as the
+// Symbol glyph of that code: a micro sign shows as a proportional sign, a
+// times sign as a dot operator, "a" as alpha. Such a run is set in a text
+// font (Times New Roman where the replacement is Symbol too); one the
+// reader draws as it is (digits, brackets, signs) keeps Symbol.
+TEST_F(FontReplacementTest, LatinOneTextLeavesAFontTheReaderReadsAsSymbolCodes) {
+    ASSERT_TRUE(installOnly({{"Symbol", "/usr/share/fonts/opentype/urw-base35/StandardSymbolsPS.otf"},
+                             {"Liberation Sans", "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"},
+                             {"Times New Roman", "/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf"}}));
+    const struct {
+        const char* text;
+        const char* replacement;
+        const char* font;
+    } cases[] = {
+        {"\xC2\xB5", "Liberation Sans", "Liberation Sans"},   // micro sign
+        {"\xC3\x97 ", "Liberation Sans", "Liberation Sans"},  // times sign and a blank
+        {"a", "Liberation Sans", "Liberation Sans"},
+        {"(1) = 2", "Liberation Sans", "Symbol"},              // drawn alike
+        {"\xC2\xB5", "Symbol", "Times New Roman"},            // a replacement that is Symbol too
+    };
+    for (const auto& c : cases) {
+        WzDocxRunText* run = newNamedRun(c.text, "Symbol", c.replacement);
+        run->optimizePropertyAtStart(true);
+        EXPECT_STREQ(run->rProperty.ascii, c.font) << c.text << " for " << c.replacement;
+        EXPECT_STREQ(run->rProperty.eastAsia, c.font) << c.text << " for " << c.replacement;
         run->release();
     }
 }
