@@ -139,9 +139,10 @@ const DrawnCharacter* drawnCharacterOf(const std::optional<std::string>& name)
     return nullptr;
 }
 
-// TeX's extension fonts name their large operators and delimiters by the
-// character and the size they are drawn at ("summationdisplay",
-// "parenleftBig", "radicalbigg"); no glyph list has these names, so the core
+// TeX's extension fonts name their large operators, delimiters and wide
+// accents by the character and the size they are drawn at
+// ("summationdisplay", "parenleftBig", "radicalbigg", "tildewide"); no glyph
+// list has these names, so the core
 // passes the code through as text and a display sum reads "X", a text sum
 // "P" and a radical "p". The character each stands for, by the name without
 // its size.
@@ -159,7 +160,8 @@ const SizedCharacter kSizedCharacters[] = {
     {"integral", 0x222B},       {"contintegral", 0x222E},   {"union", 0x22C3},
     {"intersection", 0x22C2},   {"unionmulti", 0x2A04},     {"unionsq", 0x2A06},
     {"logicaland", 0x22C0},     {"logicalor", 0x22C1},      {"circledot", 0x2A00},
-    {"circleplus", 0x2A01},     {"circlemultiply", 0x2A02},
+    {"circleplus", 0x2A01},     {"circlemultiply", 0x2A02}, {"tilde", 0x02DC},
+    {"hat", 0x02C6},
 };
 
 // The character of a sized glyph name, 0 for any other name.
@@ -167,7 +169,7 @@ Unicode sizedCharacterOf(const char* name)
 {
     if (!name) return 0;
     const size_t length = std::strlen(name);
-    for (const char* size : {"display", "text", "Bigg", "bigg", "Big", "big"}) {
+    for (const char* size : {"display", "text", "Bigg", "bigg", "Big", "big", "widest", "wider", "wide"}) {
         const size_t cut = std::strlen(size);
         if (length <= cut || std::strcmp(name + length - cut, size) != 0) continue;
         for (const SizedCharacter& c : kSizedCharacters)

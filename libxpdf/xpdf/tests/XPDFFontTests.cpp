@@ -284,7 +284,8 @@ TEST(XPDFFont, SizedGlyphsOfTeXReadAsTheirCharacters)
     TestDocument doc(documentWith({
         simpleFont("/BaseFont /ABCDEF+CMEX10 /Encoding << /Differences [0 /parenleftbig 40 /braceleftBigg"
                    " 80 /summationtext 88 /summationdisplay 90 /integraldisplay 112 /radicalbig"
-                   " 113 /radicalBig 65 /summation 66 /textdisplay 67 /parenleftsmall] >>"),               // 4
+                   " 113 /radicalBig 65 /summation 66 /textdisplay 67 /parenleftsmall 101 /tildewide"
+                   " 98 /hatwidest] >>"),                                                                  // 4
         simpleFont("/BaseFont /CMEX10 /Encoding << /Differences [80 /summationtext 88 /summationdisplay] >>"
                    " /ToUnicode 6 0 R"),                                                                   // 5
         streamBody("", "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
@@ -298,6 +299,7 @@ TEST(XPDFFont, SizedGlyphsOfTeXReadAsTheirCharacters)
     } cases[] = {
         {4, 0x28, {0x007B}}, {4, 0x50, {0x2211}}, {4, 0x58, {0x2211}},
         {4, 0x5A, {0x222B}}, {4, 0x70, {0x221A}}, {4, 0x71, {0x221A}},
+        {4, 0x65, {0x02DC}}, {4, 0x62, {0x02C6}},  // wide accents ("Ae" for a wide tilde over A)
         {4, 0x41, {0x2211}},   // a name of the glyph list keeps its value
         {5, 0x50, {0x2211}},   // the map leaves the code out
         {5, 0x58, {0x2A0A}},   // the map has the last word
