@@ -35,6 +35,27 @@ void addSpacing(WzDocxRunText* run, double amount) {
     run->textSpacing = static_cast<float>(run->textSpacing + amount);
 }
 
+// Whether the first (or last) character of a text is of a script written
+// without word spaces; false for an empty text.
+bool unspacedAtEdge(const WzString* text, bool last) {
+    if (text == nullptr || text->byteLength() == 0) return false;
+    const char* bytes = text->UTF8String();
+    const size_t length = static_cast<size_t>(text->byteLength());
+    size_t start = 0;
+    size_t end = length;
+    if (last) {
+        start = length - 1;
+        while (start > 0 && (static_cast<unsigned char>(bytes[start]) & 0xC0) == 0x80) --start;
+    } else {
+        end = 1;
+        while (end < length && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) ++end;
+    }
+    WzString* character = new WzString(static_cast<int64_t>(end - start), bytes + start);
+    const bool unspaced = WzDocxParagraph::IsUnspacedScriptText(character);
+    character->release();
+    return unspaced;
+}
+
 // Whether two base lines are one: within a quarter of the smaller size (a
 // point at least).  TeX's lowered E is on its word's base line.
 bool onOneBaseLine(const WzDocxRunText* a, const WzDocxRunText* b) {
@@ -586,7 +607,10 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
                 lineText->appendString(right->text);
                 addSpacing(left, d);
             } else if (d < 0.5 * left->ctmInfo.fontSize.width && !wordSpace && !apart &&
-                       (IsUnspacedScriptText(left->text) || IsUnspacedScriptText(right->text))) {
+                       unspacedAtEdge(left->text, true) && unspacedAtEdge(right->text, false)) {
+                // A gap between two characters of a script without word
+                // spaces is no word space; one beside a Latin word ("apt
+                // update" in Japanese text) is.
                 lineText->appendString(right->text);
                 addSpacing(left, d);
             } else if (d < 1.5 * s || d < 3.1f || multi) {

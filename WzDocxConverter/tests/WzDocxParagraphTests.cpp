@@ -339,6 +339,14 @@ TEST_F(ParagraphTest, GapsBecomeSpacingBlanksOrTabs) {
          "\xCE\xBA\xCE\xB1\xCE\xB9 \xCE\xB1\xCE\xBB\xCE\xBB\xCE\xAC", 3 - 2.5f, 0, 2},
         {"CJK gap", "\xE4\xB8\xAD\xE6\x96\x87", "\xE6\x96\x87\xE5\xAD\x97", 3, 2.5f, 1,
          "\xE4\xB8\xAD\xE6\x96\x87\xE6\x96\x87\xE5\xAD\x97", 3, 0, 2},
+        // A Latin word beside CJK text keeps its word spaces, whichever
+        // script the rest of its run is in.
+        {"Latin after CJK in one run", "\xE6\x9B\xB4\xE6\x96\xB0\xE3\x80\x82" "apt", "update", 3, 2.5f, 1,
+         "\xE6\x9B\xB4\xE6\x96\xB0\xE3\x80\x82" "apt update", 3 - 2.5f, 0, 2},
+        {"CJK after Latin", "update", "\xE5\x8F\x82\xE7\x85\xA7\xE3\x80\x82", 3, 2.5f, 1,
+         "update \xE5\x8F\x82\xE7\x85\xA7\xE3\x80\x82", 3 - 2.5f, 0, 2},
+        {"Latin after CJK", "\xE5\x8F\x82\xE7\x85\xA7", "apt", 3, 2.5f, 1,
+         "\xE5\x8F\x82\xE7\x85\xA7 apt", 3 - 2.5f, 0, 2},
     };
     for (const GapCase& c : cases) {
         WzDocxRunText* left = newBlankRun({c.left, 0, 40, 100, 0, 0, 10, 10}, c.blank);
