@@ -89,7 +89,7 @@ public:
 
     // Scanner events: each keeps the state in force for the helpers above.
     void XPDFScannerDelegate_didScanFont(XPDFScanner *, XPDFGfxState *, XPDFFont *, float) override;
-    void XPDFScannerDelegate_didScanText(XPDFScanner *, XPDFGfxState *, WzString *, WzSize) override;
+    bool XPDFScannerDelegate_didScanText(XPDFScanner *, XPDFGfxState *, WzString *, WzSize) override;
     bool XPDFScannerDelegate_keptTextLine(XPDFScanner *, XPDFGfxState *, double *, double *) override;
     bool XPDFScannerDelegate_willScanString(XPDFScanner *, XPDFGfxState *, const char *, size_t) override;
     void XPDFScannerDelegate_didScanString(XPDFScanner *, XPDFGfxState *) override;

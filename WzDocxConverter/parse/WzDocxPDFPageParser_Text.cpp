@@ -77,55 +77,55 @@ inline bool WzDocxPDFPageParser::GlyphMetricsKey::sameAs(const WzTransform &t, f
     return sameBytes(transform, t) && sameBits(fontSize, size) && sameBits(ascent, a) && sameBits(descent, d);
 }
 
-void WzDocxPDFPageParser::XPDFScannerDelegate_didScanText(XPDFScanner *, XPDFGfxState *s, WzString *glyph,
+bool WzDocxPDFPageParser::XPDFScannerDelegate_didScanText(XPDFScanner *, XPDFGfxState *s, WzString *glyph,
                                                           WzSize offset)
 {
     if (cancelled) {
-        return;
+        return false;
     }
     state = s;
     if (!s || !currentPage) {
-        return;
+        return false;
     }
     GfxState *gs = s->state();
     const XPDFStateExtension &extension = s->extension();
     if (WzDocxPageEvents::ClippingPathCount(extension) > 0 &&
         (currentPageCropBox.size.width < 1 || currentPageCropBox.size.height < 1)) {
-        return;
+        return false;
     }
     const WzTransform t = currentDisplayTextTransform();
     const FontMetrics m = metricsOf(gs);
     // Absurd matrices overflow single precision: such a glyph has no place.
     if (!WzDocxPageEvents::IsFiniteTransform(t)) {
-        return;
+        return false;
     }
     // A glyph off the page is dropped before its size and box are worked
     // out (the frame is its box's very frame).
     if (!WzRectIntersectsRect(displayCropBox(), WzPDFTransformGetFontCTMFrame(t, m.size, m.ascent, m.descent))) {
-        return;
+        return false;
     }
     const WzSize size = WzPDFTransformGetFontSize(t, m.size, m.ascent, m.descent);
     if (!WzDocxPageEvents::IsGlyphSizeKept(size.width, currentPageDisplayScale)) {
-        return;
+        return false;
     }
     const WzPDFCTMInfo info = _fontBox(t, m.size, m.ascent, m.descent);
     if (!WzDocxPageEvents::IsFiniteCTMInfo(info)) {
-        return;
+        return false;
     }
     if (static_cast<float>(gs->getFillOpacity()) < WzDocxPageEvents::kMinOpacity) {
-        return;
+        return false;
     }
     // The scanner's own render mode: invisible text (the text layer of a
     // scanned page) is reported as mode 0 and stays text; its runs are
     // written hidden (currentRProperty).
     if (WzDocxPageEvents::IsInvisibleRenderMode(extension.scanRenderMode)) {
-        return;
+        return false;
     }
     // A blank within a turned box or path that is open is a word gap of
     // its text, whether or not the page's main text has begun.
     const bool turnedTextOpen = currentPage->isTextBoxWriting || currentPage->isTextPathWriting;
     if (WzDocxPageEvents::IsGlyphTextDropped(glyph, isBeforeFirstGlyph && !turnedTextOpen)) {
-        return;
+        return false;
     }
     glyphInHand_ = {true, t, info, glyph && glyph->isBlank(), size.width};
     if (currentPage->isTextBoxWriting) {
@@ -138,6 +138,7 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanText(XPDFScanner *, XPDFGfx
         usingDocxMainText(glyph, offset);
     }
     glyphInHand_.valid = false;
+    return true;
 }
 
 bool WzDocxPDFPageParser::XPDFScannerDelegate_keptTextLine(XPDFScanner *, XPDFGfxState *s, double *from, double *to)

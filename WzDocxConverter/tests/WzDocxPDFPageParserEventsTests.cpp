@@ -71,21 +71,25 @@ protected:
             "0 0 5 5 re f");
         // Type 3 fonts of one glyph "a": /T3 in the usual orientation, /T3F
         // with a matrix that turns glyph space upside down (as dvips writes
-        // bitmap fonts; the page's text matrix turns it back).
-        const auto type3 = [&pdf](const char* matrix, const char* procedure) {
+        // bitmap fonts; the page's text matrix turns it back), /T3M with a
+        // matrix that scales its glyph ten times (an em of 1 at size 1 draws
+        // a box 6 wide and 7 tall).
+        const auto type3 = [&pdf](const char* matrix, const char* procedure, const char* bbox = "[0 -200 1000 800]",
+                                  const char* width = "1000") {
             const int glyph = pdf.addStream("", procedure);
-            return pdf.addObject(std::string("<< /Type /Font /Subtype /Type3 /FontBBox [0 -200 1000 800] /FontMatrix ") +
+            return pdf.addObject(std::string("<< /Type /Font /Subtype /Type3 /FontBBox ") + bbox + " /FontMatrix " +
                                  matrix + " /CharProcs << /a " + PDFTestWriter::ref(glyph) +
                                  " >> /Encoding << /Type /Encoding /Differences [97 /a] >> /FirstChar 97 "
-                                 "/LastChar 97 /Widths [1000] >>");
+                                 "/LastChar 97 /Widths [" + width + "] >>");
         };
         // A soft mask of one opacity, 0.5, over the whole page.
         const int halfMask = pdf.addStream(
             "/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Group << /S /Transparency >>", "0.5 g 0 0 612 792 re f");
         const int t3 = type3("[0.001 0 0 0.001 0 0]", "1000 0 0 0 600 700 d1 0 0 600 700 re f");
         const int t3f = type3("[0.001 0 0 -0.001 0 0]", "1000 0 0 -700 600 0 d1 0 -700 600 700 re f");
+        const int t3m = type3("[10 0 0 10 0 0]", "0.1 0 0 0 0.6 0.7 d1 0 0 0.6 0.7 re f", "[0 0 0.6 0.7]", "0.1");
         return "<< /Font << /F1 " + PDFTestWriter::ref(f1) + " /F2 " + PDFTestWriter::ref(f2) +
-               " /T3 " + PDFTestWriter::ref(t3) + " /T3F " + PDFTestWriter::ref(t3f) + " >> /ExtGState << /Ca005 << /ca 0.005 >> /Ca01 << /ca 0.01 >> /Ca05 << /ca 0.5 >> /Mul << /BM /Multiply >> /Dark << /BM /Darken >> "
+               " /T3 " + PDFTestWriter::ref(t3) + " /T3F " + PDFTestWriter::ref(t3f) + " /T3M " + PDFTestWriter::ref(t3m) + " >> /ExtGState << /Ca005 << /ca 0.005 >> /Ca01 << /ca 0.01 >> /Ca05 << /ca 0.5 >> /Mul << /BM /Multiply >> /Dark << /BM /Darken >> "
                "/Mask05 << /SMask << /S /Luminosity /G " + PDFTestWriter::ref(halfMask) + " >> >> >>"
                " /XObject << /Im1 " + PDFTestWriter::ref(image) + " >> /Shading << /Sh1 " +
                PDFTestWriter::ref(shading) + " >> /Pattern << /P1 " + PDFTestWriter::ref(tiling) + " >> >>";
@@ -471,6 +475,10 @@ TEST_F(WzDocxPDFPageParserEventsTest, PathRuns) {
                                           "0 990 800 20 re f", 0, 0, {}},
         {"stroke across a clip a line wide", ".12 0 0 .12 0 0 cm 1 w 0 1000 m 800 1000 l 800 999 l 0 999 l h W n "
                                              "400 900 m 400 1100 l S", 0, 0, {}},
+        // A Type 3 glyph whose font size alone is too small for text keeps
+        // its ink: its procedure draws it where it stands.
+        {"Type 3 glyph too small for text", "BT /T3M 1 Tf 72 720 Td (a) Tj ET", 1, 0, {{72, 65}, {6, 7}}},
+        {"Type 3 glyph kept as text", "BT /T3M 12 Tf 72 720 Td (a) Tj ET", 0, 1, {}},
         {"thick stroke through a clip a line wide", ".12 0 0 .12 0 0 cm 0 1000 m 800 1000 l 800 999 l 0 999 l h W n "
                                                     "40 w 0 1010 m 800 1010 l S", 0, 0, {}},
     };

@@ -58,7 +58,7 @@ public:
 
     // Entry points of the interpreter.
     void xpdf_callBack_didScanFont(XPDFGfxState *state, XPDFFont *font, float size) override;
-    void xpdf_callBack_didScanText(XPDFGfxState *state, unsigned int *unicodes, int count, double dx, double dy) override;
+    bool xpdf_callBack_didScanText(XPDFGfxState *state, unsigned int *unicodes, int count, double dx, double dy) override;
     // The delegate's answer (XPDFScannerDelegate_keptTextLine).
     bool xpdf_callBack_keptTextLine(XPDFGfxState *state, double *from, double *to) override;
     // The delegate's answer (XPDFScannerDelegate_willScanString), and the

@@ -48,8 +48,9 @@ public:
     virtual void XPDFScannerDelegate_didScanFont(XPDFScanner *, XPDFGfxState *, XPDFFont *, float) { }
     // 1: once per shown glyph that decodes to text; `offset` is the glyph's
     // advance times the font size, in text space.  The text lives for the
-    // call: a delegate that keeps it retains or copies it.
-    virtual void XPDFScannerDelegate_didScanText(XPDFScanner *, XPDFGfxState *, WzString *, WzSize) { }
+    // call: a delegate that keeps it retains or copies it.  False when the
+    // delegate drops the glyph (see XPDFScannerBase::xpdf_callBack_didScanText).
+    virtual bool XPDFScannerDelegate_didScanText(XPDFScanner *, XPDFGfxState *, WzString *, WzSize) { return true; }
     // Before the glyphs of a long string: the line positions at which a
     // glyph may be kept (see XPDFScannerBase::xpdf_callBack_keptTextLine);
     // false for no bound.

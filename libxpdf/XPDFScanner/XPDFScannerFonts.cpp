@@ -19,11 +19,11 @@ void XPDFScanner::xpdf_callBack_didScanFont(XPDFGfxState *state, XPDFFont *font,
     }
 }
 
-void XPDFScanner::xpdf_callBack_didScanText(XPDFGfxState *state, unsigned int *unicodes, int count, double dx, double dy)
+bool XPDFScanner::xpdf_callBack_didScanText(XPDFGfxState *state, unsigned int *unicodes, int count, double dx, double dy)
 {
     char text[kXPDFGlyphTextSize] = {0};
     if (!delegate || !state || !unicodes || XPDFGlyphTextFromUnicodes(unicodes, &count, text) <= 0) {
-        return;
+        return false;
     }
     // The raw advance times the font size only: character and word spacing,
     // horizontal scaling and the matrices are the delegate's to apply.
@@ -40,7 +40,7 @@ void XPDFScanner::xpdf_callBack_didScanText(XPDFGfxState *state, unsigned int *u
         glyphText_ = new WzString();
     }
     *glyphText_ = text;
-    delegate->XPDFScannerDelegate_didScanText(this, state, glyphText_, offset);
+    return delegate->XPDFScannerDelegate_didScanText(this, state, glyphText_, offset);
 }
 
 bool XPDFScanner::xpdf_callBack_keptTextLine(XPDFGfxState *state, double *from, double *to)

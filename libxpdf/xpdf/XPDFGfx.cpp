@@ -813,9 +813,9 @@ void XPDFGfx::sendCallback_didScanFont(XPDFFont* font, float size)
     if (scanner_) scanner_->xpdf_callBack_didScanFont(state_.get(), font, size);
 }
 
-void XPDFGfx::sendCallback_didScanText(unsigned int* unicodes, int count, double dx, double dy)
+bool XPDFGfx::sendCallback_didScanText(unsigned int* unicodes, int count, double dx, double dy)
 {
-    if (scanner_) scanner_->xpdf_callBack_didScanText(state_.get(), unicodes, count, dx, dy);
+    return scanner_ && scanner_->xpdf_callBack_didScanText(state_.get(), unicodes, count, dx, dy);
 }
 
 void XPDFGfx::sendCallback_didScanPath(bool stroke, bool fill, bool eoFill)

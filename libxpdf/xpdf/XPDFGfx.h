@@ -182,7 +182,7 @@ private:
 
     // events
     void sendCallback_didScanFont(XPDFFont* font, float size);
-    void sendCallback_didScanText(unsigned int* unicodes, int count, double dx, double dy);
+    bool sendCallback_didScanText(unsigned int* unicodes, int count, double dx, double dy);
     void sendCallback_didScanPath(bool stroke, bool fill, bool eoFill);
     void sendCallback_didScanPathPattern(bool stroke, bool fill, bool eoFill, const char* key);
     void sendCallback_didScanShadingFill(GfxShading* shading, const char* key);

@@ -41,6 +41,14 @@ bool hasGlyphText(const Unicode* values, int count)
     });
 }
 
+// Whether a glyph's values are all blanks: text that shows no ink.
+bool isBlankText(const Unicode* values, int count)
+{
+    return count > 0 && std::all_of(values, values + count, [](Unicode v) {
+        return v == 0x20 || v == 0xA0 || (v >= 0x2000 && v <= 0x200B) || v == 0x3000;
+    });
+}
+
 // a x b for matrices in the PDF's row-vector form (a applied first).
 void multiply(const double a[6], const double b[6], double out[6])
 {
@@ -227,10 +235,15 @@ void XPDFGfx::doShowText(const GooString* str)
                 count = std::min(std::max(uLen, 0), kUnicodeRoom);
                 std::copy(u, u + count, text);
             }
-            if (reported) sendCallback_didScanText(text, count, dx, dy);
-            // A glyph of a Type 3 font that has no text would leave no trace:
-            // its procedure draws it instead (bitmap fonts of TeX output).
-            if (type3 && !hasGlyphText(text, count)) drawType3Glyph(static_cast<Gfx8BitFont*>(font.get()), code);
+            const bool kept = reported && sendCallback_didScanText(text, count, dx, dy);
+            // A glyph of a Type 3 font that leaves no visible text would
+            // leave no trace: its procedure draws it instead (bitmap fonts
+            // of TeX output).  So it does for a glyph that has no text, one
+            // the scanner dropped (a font matrix that scales the glyph up
+            // makes the font size alone look too small to read), and one
+            // whose text is a blank, which shows nothing of what it draws.
+            if (type3 && (!hasGlyphText(text, count) || (reported && !kept) || isBlankText(text, count)))
+                drawType3Glyph(static_cast<Gfx8BitFont*>(font.get()), code);
             if (std::any_of(text, text + count, [](Unicode v) { return v != 0 && v != 0xFFFF; })) {
                 if (glyphTextShown_ < SIZE_MAX) ++glyphTextShown_;
                 textCounted = true;

@@ -31,8 +31,10 @@ public:
     virtual void xpdf_callBack_didScanFont(XPDFGfxState *state, XPDFFont *font, float size) = 0;
     // One shown glyph: its Unicode values from the font (the buffer is the
     // interpreter's own and may be changed in place) and its advance per unit
-    // of font size, in text space.
-    virtual void xpdf_callBack_didScanText(XPDFGfxState *state, unsigned int *unicodes, int count, double dx, double dy) = 0;
+    // of font size, in text space.  True when the glyph stays as text; a
+    // glyph the scanner drops (too small to read, say) is false, and a Type 3
+    // glyph is then drawn by its procedure so that the page keeps its ink.
+    virtual bool xpdf_callBack_didScanText(XPDFGfxState *state, unsigned int *unicodes, int count, double dx, double dy) = 0;
     // Asked before the glyphs of a long string are reported: the line
     // positions (the state's lineX, which alone changes from glyph to glyph
     // of one string) at which the scanner may keep a glyph, *from to *to

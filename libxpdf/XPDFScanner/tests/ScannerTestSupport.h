@@ -166,13 +166,14 @@ public:
         e.size = size;
         record(scanner, e);
     }
-    void XPDFScannerDelegate_didScanText(XPDFScanner *scanner, XPDFGfxState *state, WzString *text, WzSize offset) override
+    bool XPDFScannerDelegate_didScanText(XPDFScanner *scanner, XPDFGfxState *state, WzString *text, WzSize offset) override
     {
         DelegateEvent e = snapshot("text", state);
         e.text = text ? text->UTF8String() : "";
         e.width = offset.width;
         e.height = offset.height;
         record(scanner, e);
+        return true;
     }
     void XPDFScannerDelegate_didScanImage(XPDFScanner *scanner, XPDFGfxState *state, XPDFXObjectImage *image) override
     {

@@ -493,7 +493,7 @@ TEST_F(ScannerTest, GlyphStringsTheDelegateKeepsKeepTheirText)
                 text->release();
             }
         }
-        void XPDFScannerDelegate_didScanText(XPDFScanner *scanner, XPDFGfxState *state, WzString *text, WzSize offset) override
+        bool XPDFScannerDelegate_didScanText(XPDFScanner *scanner, XPDFGfxState *state, WzString *text, WzSize offset) override
         {
             RecordingDelegate::XPDFScannerDelegate_didScanText(scanner, state, text, offset);
             seen.push_back(text->UTF8String());
@@ -501,6 +501,7 @@ TEST_F(ScannerTest, GlyphStringsTheDelegateKeepsKeepTheirText)
             if (seen.size() % 3 == 1) {
                 kept.push_back(text->retain());
             }
+            return true;
         }
     };
     KeepingDelegate keeping;

@@ -74,6 +74,7 @@ public:
     bool abort = false;
     int abortChecks = 0;
     int abortAfterChecks = -1;  // abort from this check on (counted from 0)
+    bool keepsText = true;      // the answer to every glyph's text
 
     bool abortCheckCbk() override
     {
@@ -88,7 +89,7 @@ public:
         e.size = size;
         events.push_back(e);
     }
-    void xpdf_callBack_didScanText(XPDFGfxState* state, unsigned int* unicodes, int count, double dx,
+    bool xpdf_callBack_didScanText(XPDFGfxState* state, unsigned int* unicodes, int count, double dx,
                                    double dy) override
     {
         ScanEvent e = snapshot("text", state);
@@ -96,6 +97,7 @@ public:
         e.dx = dx;
         e.dy = dy;
         events.push_back(e);
+        return keepsText;
     }
     void xpdf_callBack_didScanPath(XPDFGfxState* state, bool stroke, bool fill, bool eoFill) override
     {

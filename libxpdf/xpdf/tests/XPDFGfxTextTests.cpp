@@ -171,16 +171,16 @@ TEST(XPDFGfxText, PatternFilledText)
     EXPECT_EQ(tiling.scanner.kinds(), (std::vector<std::string>{"font", "text"}));
 }
 
-// A Type 3 font (object 1) whose code 65 is named "A" and code 1 a name
-// that gives no text (the core takes the code, a control character); both
-// glyph procedures fill a 400 x 700 box, and the procedure of 1 shows that
-// glyph again.
+// A Type 3 font (object 1) whose code 65 is named "A", code 32 "space" and
+// code 1 a name that gives no text (the core takes the code, a control
+// character); the glyph procedures fill a 400 x 700 box, and the procedure
+// of 1 shows that glyph again.
 std::vector<std::string> type3Objects()
 {
     std::string widths = "500";
     for (int code = 2; code < 65; ++code) widths += " 0";
     return {"<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 700] /FontMatrix [0.001 0 0 0.001 0 0]"
-            " /CharProcs << /A 2 0 R /blot 3 0 R >> /Encoding << /Differences [1 /blot 65 /A] >>"
+            " /CharProcs << /A 2 0 R /blot 3 0 R /space 2 0 R >> /Encoding << /Differences [1 /blot 32 /space 65 /A] >>"
             " /FirstChar 1 /LastChar 65 /Widths [" + widths + " 500] /Resources << /Font << /T 1 0 R >> >> >>",
             xpdftest::streamBody("", "500 0 0 0 400 700 d1 0 0 400 700 re f"),
             xpdftest::streamBody("", "500 0 0 0 400 700 d1 0 0 400 700 re f BT /T 1 Tf (\\001) Tj ET")};
@@ -293,6 +293,7 @@ TEST(XPDFGfxText, Type3GlyphsWithoutTextAreDrawnByTheirProcedures)
     struct Case {
         const char* content;
         std::vector<std::string> kinds;
+        bool keepsText = true;  // the scanner's answer
     };
     const Case cases[] = {
         // A glyph with text is reported as text only.
@@ -302,9 +303,15 @@ TEST(XPDFGfxText, Type3GlyphsWithoutTextAreDrawnByTheirProcedures)
         {"BT /T 10 Tf (\\001) Tj ET", {"font", "text", "path", "font", "text"}},
         // Invisible text draws nothing.
         {"BT /T 10 Tf 3 Tr (\\001) Tj ET", {"font", "text"}},
+        // A glyph whose text the scanner drops is drawn, and so is one
+        // whose text is a blank, which would show nothing of it.
+        {"BT /T 10 Tf (A) Tj ET", {"font", "text", "path"}, false},
+        {"BT /T 10 Tf ( ) Tj ET", {"font", "text", "path"}},
+        {"BT /T 10 Tf 3 Tr (A) Tj ET", {"font", "text"}, false},
     };
     for (const Case& c : cases) {
         PageRun page(c.content, "<< /Font << /T 1 0 R >> >>", type3Objects());
+        page.scanner.keepsText = c.keepsText;
         page.run();
         EXPECT_EQ(page.scanner.kinds(), c.kinds) << c.content;
     }
