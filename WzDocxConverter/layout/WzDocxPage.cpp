@@ -436,8 +436,13 @@ void WzDocxPage::_insertFloatRunPicts(bool stack)
     std::vector<WzDocxFloatingPicture> paths = stack ? _FloatingPicturesOf(pathArray, false)
                                                      : std::vector<WzDocxFloatingPicture>();
     if (!images.empty() || !paths.empty()) {
-        WzDocxFloatingPictures::BringToFront(images, paths, _textBoxes(true), _BoxesOf(textBoxArray),
-                                             _BoxesOf(tableArray));
+        // Turned text on a path counts as text drawn where it is: a fill
+        // drawn before a label on it (a plot's strip) stays behind the
+        // label, one drawn after it may still cover it.
+        std::vector<WzDocxFloatingBox> texts = _textBoxes(true);
+        const std::vector<WzDocxFloatingBox> labels = _BoxesOf(textPathArray);
+        texts.insert(texts.end(), labels.begin(), labels.end());
+        WzDocxFloatingPictures::BringToFront(images, paths, texts, _BoxesOf(textBoxArray), _BoxesOf(tableArray));
         _ApplyZIndexes(imageArray, images);
         _ApplyZIndexes(pathArray, paths);
     }

@@ -113,6 +113,19 @@ bool WzDocxTextBoxGeometry::TextPathContinues(const WzPDFCTMInfo& expected, cons
            std::fabs(info.rotation - a) <= 5;
 }
 
+int WzDocxTextBoxGeometry::TextPathBlanks(const WzPDFCTMInfo& expected, const WzPDFCTMInfo& info, float rotation,
+                                          float blank, float wordGap)
+{
+    const double turn = std::isfinite(rotation) ? double(rotation) * kPi / 180.0 : 0.0;
+    const double gap = (double(info.bottomLeft.x) - expected.bottomLeft.x) * std::cos(turn) +
+                       (double(info.bottomLeft.y) - expected.bottomLeft.y) * std::sin(turn);
+    const double e = std::isfinite(blank) && blank > 1 ? blank : 1;
+    if (!std::isfinite(gap) || gap <= 0) return 0;
+    if (gap >= kMaxBlankGap * e) return -1;
+    const int blanks = static_cast<int>(std::floor(gap / e));
+    return blanks == 0 && wordGap > 0 && gap >= wordGap ? 1 : blanks;
+}
+
 WzRect WzDocxTextBoxGeometry::TextPathFrame(WzPoint start, WzPoint end, float height, float rotation)
 {
     const float length = std::hypot(end.x - start.x, end.y - start.y);

@@ -80,6 +80,16 @@ public:
     // start, and it is mirrored the same way.  No wrapping: 359 and 1 differ
     // by 358.
     static bool TextPathContinues(const WzPDFCTMInfo& expected, const WzPDFCTMInfo& info, WzPoint start);
+
+    // The blanks a text path takes before the glyph `info` when its last
+    // glyph ended at `expected`: the gap along the path's `rotation` (the
+    // direction of reading on the page) in blanks of length `blank`, one at
+    // least when the gap reaches `wordGap` (when positive), none for a gap
+    // that steps back; -1 for a gap of kMaxBlankGap blanks or more, which
+    // parts the path (tick labels set apart along a turned axis each keep
+    // their place).
+    static int TextPathBlanks(const WzPDFCTMInfo& expected, const WzPDFCTMInfo& info, float rotation,
+                              float blank, float wordGap = 0);
     // The unturned frame of a text path whose glyphs' top edge runs from
     // `start` to `end` at `rotation` degrees (clockwise on the page): as long
     // as the segment, `height` high, centred where the turned glyphs' box is

@@ -254,6 +254,8 @@ private:
         int lastTextShow = -1;  // the text-showing operator of the box's last glyph
     };
     OpenTextBoxExtent openTextBox_;
+    // The text-showing operator of the open text path's last glyph.
+    int textPathLastShow_ = -1;
 
     // Where the glyph in hand is drawn, set while its event is handled: the
     // state does not change within one event, so the routes it takes reuse

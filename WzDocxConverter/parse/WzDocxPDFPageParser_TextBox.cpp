@@ -315,6 +315,7 @@ void WzDocxPDFPageParser::newDocxTextPath(WzString *glyph, WzSize offset)
         currentPage->cachedTextPathText->release();
     }
     currentPage->cachedTextPathText = WzString::InitWithChars("");
+    textPathLastShow_ = state->extension().textShowCount;
     appendDocxTextPath(glyph, offset);
 }
 
@@ -341,8 +342,24 @@ void WzDocxPDFPageParser::usingDocxTextPath(WzString *glyph, WzSize offset)
     }
     const WzPDFCTMInfo info = glyphInfoAt(currentDisplayTextTransform());
     if (WzDocxTextBoxGeometry::TextPathContinues(nextGlyph.ctmInfo, info, {path->displayX, path->displayY})) {
-        appendDocxTextPath(glyph, offset);
-        return;
+        // Pieces a turned text object moves apart keep their blanks; a wide
+        // gap starts a path of its own.  A string shown by an operator of
+        // its own is a word of its own after a tenth of its size, as in a
+        // text box.
+        const bool newShow = state->extension().textShowCount != textPathLastShow_;
+        const float tenth = 0.1f * info.fontSize.width;
+        const float wordGap = newShow && std::isfinite(tenth) && tenth > 0 ? std::min(1.0f, tenth) : 0;
+        const int blanks = WzDocxTextBoxGeometry::TextPathBlanks(nextGlyph.ctmInfo, info, path->rotation,
+                                                                 currentBlankLength(offset), wordGap);
+        if (blanks >= 0) {
+            if (blanks > 0 && currentPage->cachedTextPathText) {
+                currentPage->cachedTextPathText->appendString(
+                    WzString::withChars(std::string(static_cast<size_t>(std::min(blanks, 255)), ' ').c_str()));
+            }
+            textPathLastShow_ = state->extension().textShowCount;
+            appendDocxTextPath(glyph, offset);
+            return;
+        }
     }
     endTextPathWritingIfNeed();
     nextGlyph = mainTextNextGlyph;

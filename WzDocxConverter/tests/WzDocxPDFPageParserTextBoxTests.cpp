@@ -120,6 +120,17 @@ std::string textOfBoxes(WzDocxPDFPageParser* p)
     return out;
 }
 
+// The text of every text path, '|' after each.
+std::string textOfPaths(WzDocxPDFPageParser* p)
+{
+    std::string out;
+    for (int i = 0; i < p->currentPage->textPathArray->count; ++i)
+        out += std::string(static_cast<WzDocxRunTextPath*>(p->currentPage->textPathArray->objectAtIndex(i))
+                               ->text->UTF8String()) +
+               "|";
+    return out;
+}
+
 std::string textOfMain(WzDocxPDFPageParser* p)
 {
     std::string out;
@@ -256,6 +267,32 @@ TEST_F(WzDocxPDFPageParserTextBoxTest, TextPathsFollowTheirDirectionAndCloseOnDr
     }
 }
 
+// Pieces of one turned text object that it moves apart keep their blanks,
+// and a gap of several blanks parts the path: tick labels along a slanted
+// axis were one string "0255075" stretched over the row.
+TEST_F(WzDocxPDFPageParserTextBoxTest, PiecesOfTurnedTextKeepTheirBlanksOrPartTheirPath)
+{
+    // "strip" in Helvetica 12 is 22.67 points long and a blank 3.34.
+    const struct {
+        const char* what;
+        std::string shown;
+        const char* paths;  // the text of every path, '|' after each
+    } cases[] = {
+        {"tick labels", "/F1 9 Tf " + matrix(15, 100, 400) + " (0) Tj 40 0 Td (25) Tj 40 0 Td (50) Tj", "0|25|50|"},
+        {"a word a blank on", "/F1 12 Tf " + matrix(15, 100, 400) + " (strip) Tj 27 0 Td (label) Tj", "strip label|"},
+        {"a word of its own operator", "/F1 12 Tf " + matrix(15, 100, 400) + " (strip) Tj 24 0 Td (label) Tj",
+         "strip label|"},
+        {"kerned in one operator", "/F1 12 Tf " + matrix(15, 100, 400) + " [(strip) -50 (label)] TJ", "striplabel|"},
+        {"two blanks", "/F1 12 Tf " + matrix(15, 100, 400) + " (strip) Tj 30 0 Td (label) Tj", "strip  label|"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open("BT " + c.shown + " ET");
+        auto p = scan();
+        EXPECT_EQ(textOfPaths(p.get()), c.paths);
+    }
+}
+
 // A blank within turned text is a word gap of its text even where the page
 // begins with that text (a watermark drawn before the page's body lost its
 // blanks: "CONFIDENTIAL copy" read "CONFIDENTIALcopy"); a blank that would
@@ -279,12 +316,7 @@ TEST_F(WzDocxPDFPageParserTextBoxTest, BlanksOfTurnedTextBeforeTheMainTextAreKep
         SCOPED_TRACE(c.what);
         open(c.content);
         auto p = scan();
-        std::string paths;
-        for (int i = 0; i < p->currentPage->textPathArray->count; ++i)
-            paths += std::string(static_cast<WzDocxRunTextPath*>(p->currentPage->textPathArray->objectAtIndex(i))
-                                     ->text->UTF8String()) +
-                     "|";
-        EXPECT_EQ(paths, c.paths);
+        EXPECT_EQ(textOfPaths(p.get()), c.paths);
         EXPECT_EQ(textOfBoxes(p.get()), c.boxes);
         EXPECT_EQ(textOfMain(p.get()), c.main);
     }

@@ -255,9 +255,13 @@ std::string writeDrawingsPDF(const std::string &path)
                         "0 -1 1 0 158 583 Tm (Noisy) Tj 1 0 0 1 188 555 Tm (Model) Tj "
                         "1 0 0 1 76 536 Tm (5.6) Tj 36 0 Td (7.1) Tj 36 0 Td (9.4) Tj 44 0 Td (Small model) Tj ET\n";
     // Words turned up and down the page, the last word of each marked by a
-    // yellow fill drawn before it (no ink of its own): the words show.
+    // yellow fill drawn before it (no ink of its own): the words show. A
+    // label turned 15 degrees on an orange strip filled before it, and tick
+    // labels above it that one turned text object moves apart.
     pages[13].content = mainText + "1 1 0 rg 432 596 13 44 re f 0 g BT /F1 12 Tf 0 1 -1 0 442 554 Tm (Marked upward) Tj ET\n"
-                        "1 1 0 rg 471 562 12 32 re f 0 g BT /F1 12 Tf 0 -1 1 0 474 636 Tm (Marked down) Tj ET\n";
+                        "1 1 0 rg 471 562 12 32 re f 0 g BT /F1 12 Tf 0 -1 1 0 474 636 Tm (Marked down) Tj ET\n"
+                        "1 0.745 0 rg 100.0 300.0 m 312.5 356.9 l 307.3 376.3 l 94.8 319.3 l h f 0 g BT /F1 12 Tf 0.9659 0.2588 -0.2588 0.9659 166.3 322.9 Tm (strip label) Tj ET "
+                        "BT /F1 9 Tf 0.9659 0.2588 -0.2588 0.9659 92.2 329.0 Tm (0) Tj 40 0 Td (25) Tj 40 0 Td (50) Tj 40 0 Td (75) Tj ET\n";
     for (PDFTestWriter::Page &page : pages) {
         page.mediaBox = "0 0 595 842";
         page.resources = resources;
@@ -701,8 +705,8 @@ TEST_F(WzRenderedPagesTest, EachDrawnObjectsInkLiesWhereThePDFsDoes)
     }
 }
 
-// A fill drawn before turned words, under their last word, stays behind
-// them: it came in front and hid that word. (Only where the ink lies is
+// A fill drawn before turned words, under their last word or under a
+// slanted label, stays behind them: it came in front and hid that word. (Only where the ink lies is
 // asked: a word processor draws turned type lighter than the PDF's.)
 TEST_F(WzRenderedPagesTest, TurnedWordsShowOverAFillDrawnBeforeThem)
 {
@@ -711,7 +715,16 @@ TEST_F(WzRenderedPagesTest, TurnedWordsShowOverAFillDrawnBeforeThem)
     const struct {
         const char *what;
         Box box;
-    } words[] = {{"words turned up the page", {426, 548, 450, 644}}, {"words turned down the page", {466, 548, 490, 644}}};
+    } words[] = {{"words turned up the page", {426, 548, 450, 644}},
+                 {"words turned down the page", {466, 548, 490, 644}},
+                 // A slanted label on its strip (it lay under the strip),
+                 // and each tick label in its place (they were one string
+                 // without blanks, stretched over the row).
+                 {"label on a strip", {160, 318, 220, 348}},
+                 {"tick 0", {89, 326, 100, 340}},
+                 {"tick 25", {127, 336, 145, 352}},
+                 {"tick 50", {166, 346, 184, 362}},
+                 {"tick 75", {205, 356, 223, 372}}};
     for (const auto &word : words) {
         InkAgreement ink = agreement(drawings_.pdf[13], drawings_.rendered[13], word.box);
         SCOPED_TRACE(word.what);
