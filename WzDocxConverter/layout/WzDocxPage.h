@@ -166,9 +166,13 @@ public:
     // Takes what the flow of `sections` asks past `budget` from its spacing
     // (scaled down alike, to none at most), then from its line heights (to
     // nine tenths at most). A flow that asks more than `most` past the
-    // budget is left as it is: what it asks is not what a word processor
-    // lays out (columns it balances, text beside a table), and the page's
-    // own layout fits.
+    // budget first takes it from its blank paragraphs outside columns (no
+    // text, nothing anchored, no break), the lowest first, down to a line
+    // of a twip each, so that the blocks below them (a footer) keep their
+    // place; when those cannot give all but `most` of it, the flow is left
+    // as it is: what it asks is not what a word processor lays out
+    // (columns it balances, text beside a table), and the page's own
+    // layout fits.
     static void FitFlowInHeight(WzArray* sections, float budget, float most);
 
     // Overprinted runs: for every run, the later runs that duplicate it make

@@ -4,7 +4,10 @@
 // without a bottom margin and its last block placed to the point, so a few
 // points too many (twips rounded up, a row that grows by a point in a word
 // processor) would move that block onto a page of its own. What passes the
-// budget is taken from the spacing first, then from the line heights.
+// budget is taken from the spacing first, then from the line heights; what
+// passes it by more than the spacing may give is taken from the blank
+// paragraphs that hold the page's last blocks (a footer) down in their
+// place, the lowest first.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -15,6 +18,8 @@
 #include "WzDocxPageSection.h"
 #include "WzDocxParagraph.h"
 #include "WzDocxProperty.h"
+#include "WzDocxRunPict.h"
+#include "WzDocxRunTextLine.h"
 #include "WzDocxTable.h"
 #include "WzDocxTableRow.h"
 
@@ -35,6 +40,7 @@ struct Block {
     int lines = 1;
     double fixed = 0;
     int column = -1;  // the column of a section of several, else -1
+    bool blank = false;  // a paragraph filling a gap, with no text, drawing or break
 };
 
 double blockHeight(const Block& block, double spacing, double line) {
@@ -72,6 +78,58 @@ double tableHeight(WzDocxTable* table) {
     }
     const double bounds = std::isfinite(table->bounds.size.height) ? table->bounds.size.height : 0;
     return std::max(rows, bounds);
+}
+
+// A paragraph made to fill a gap that still only holds what follows it
+// down: no text, nothing anchored to it, no break of a column or section.
+bool isBlankParagraph(WzDocxParagraph* paragraph) {
+    if (!paragraph->fillsGap || paragraph->sectProperty.visible || paragraph->isColumnBreakBefore) return false;
+    for (int64_t i = 0; paragraph->lineArray != nullptr && i < paragraph->lineArray->count; ++i) {
+        auto* line = WzCast<WzDocxRunTextLine>(paragraph->lineArray->objects[i]);
+        if (line != nullptr && line->runTextArray != nullptr && line->runTextArray->count > 0) return false;
+    }
+    for (int64_t i = 0; paragraph->writeRunArray != nullptr && i < paragraph->writeRunArray->count; ++i) {
+        auto* group = WzCast<WzArray>(paragraph->writeRunArray->objects[i]);
+        for (int64_t j = 0; group != nullptr && j < group->count; ++j)
+            if (WzCast<WzDocxRunPict>(group->objects[j]) != nullptr) return false;
+    }
+    return true;
+}
+
+// A blank paragraph outside columns, which may give up its height.
+bool givesUp(const Block& block) { return block.blank && block.column < 0 && block.pPr != nullptr; }
+
+// Gives up to `excess` points of a written length `value`, `times` over,
+// keeping `least` of each; returns what it gave.
+double giveUp(float& value, double least, int times, double excess) {
+    const double now = written(value);
+    if (!(now > least) || !(excess > 0) || times <= 0) return 0;
+    // Whole twips, a rounding error short of one not counted as one more.
+    const double each = std::min(now - least, std::ceil(excess / times * 20 - 1e-6) / 20);
+    value = static_cast<float>(now - each);
+    return each * times;
+}
+
+// Takes `excess` points from the blank paragraphs outside columns, the
+// lowest first, each keeping a line of a twip; when they cannot give all
+// but `most` of it, they keep what they have. Returns what is left.
+double takeFromBlankParagraphs(std::vector<Section>& flow, double excess, double most) {
+    double room = 0;
+    for (const Section& section : flow)
+        for (const Block& block : section.blocks)
+            if (givesUp(block))
+                room += blockHeight(block, 1.0, 1.0) - block.lines * 0.05;
+    if (excess - room > most) return excess;
+    for (auto section = flow.rbegin(); section != flow.rend() && excess > 0; ++section) {
+        for (auto block = section->blocks.rbegin(); block != section->blocks.rend() && excess > 0; ++block) {
+            if (!givesUp(*block)) continue;
+            WzDocx_PPr_Spacing& s = block->pPr->spacing;
+            excess -= giveUp(s.after, 0, 1, excess);
+            excess -= giveUp(s.before, 0, 1, excess);
+            excess -= giveUp(s.line, 0.05, block->lines, excess);
+        }
+    }
+    return std::max(0.0, excess);
 }
 
 // The section properties an object of the flow ends its section with, as
@@ -124,6 +182,7 @@ std::vector<Section> flowOf(WzArray* pageSections) {
                 if (paragraph->isColumnBreakBefore) ++breaks;
                 block.pPr = &paragraph->pProperty;
                 block.lines = static_cast<int>(std::max<int64_t>(1, paragraph->writeRunArray->count));
+                block.blank = isBlankParagraph(paragraph);
             } else if (auto* property = WzCast<WzDocxProperty>(object)) {
                 counted = property->kind == WzDocxProperty::KindBlankParagraph;
                 block.pPr = &property->pProperty;
@@ -167,8 +226,17 @@ float WzDocxPage::FlowHeight(WzArray* sections) {
 void WzDocxPage::FitFlowInHeight(WzArray* sections, float budget, float most) {
     if (!std::isfinite(budget) || budget <= 0 || !(most > 0)) return;
     std::vector<Section> flow = flowOf(sections);
-    const double asked = flowHeight(flow, 1.0, 1.0);
-    if (asked <= budget || asked - budget > most) return;
+    double asked = flowHeight(flow, 1.0, 1.0);
+    if (asked <= budget) return;
+    // Text set lower than on the page (a glyph below its line that the flow
+    // gives a line of its own) asks more than the spacing may give: the
+    // blank paragraphs below it give it up, so that a footer under them
+    // keeps its place and stays on its page.
+    if (asked - budget > most) {
+        if (takeFromBlankParagraphs(flow, asked - budget, most) > most) return;
+        asked = flowHeight(flow, 1.0, 1.0);
+        if (asked <= budget) return;
+    }
     const double spacing =
         largestFactor(0.0, budget, [&](double factor) { return flowHeight(flow, factor, 1.0); });
     const double line = spacing > 0 ? 1.0 : largestFactor(kLeastLineShare, budget, [&](double factor) {

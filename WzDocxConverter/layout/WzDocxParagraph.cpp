@@ -189,6 +189,7 @@ WzArray* WzDocxParagraph::BlankParagraphs(float height, float lineHeight, float 
         paragraph->yBefore = 0;
         paragraph->yHeight = firstLine;
         paragraph->yAfter = 0;
+        paragraph->fillsGap = true;
         if (i == count - 1 && rem != 0) {
             paragraph->pProperty.spacing.line = line + rem;
             paragraph->contentFrame.size.height = line + rem;

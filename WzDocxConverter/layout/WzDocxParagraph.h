@@ -199,6 +199,9 @@ public:
     // section of its own and measures the drawings anchored to its first
     // paragraph from below that paragraph's spacing before, not above it.
     bool startsTextSection = false;
+    // Made blank to fill a vertical gap (BlankParagraphs): it only holds
+    // what follows it down, and may give up its height to keep that in place.
+    bool fillsGap = false;
     // How far the words of a paragraph of exact lines taller than its words
     // must move down to stand on the base lines the word processor gives
     // those lines (0 when less than a point): its spacing before grows by

@@ -13,6 +13,7 @@
 #include "WzDocxPageSection.h"
 #include "WzDocxParagraph.h"
 #include "WzDocxProperty.h"
+#include "WzDocxRunPict.h"
 #include "WzDocxTable.h"
 #include "WzDocxUtilities.h"
 #include "WzGarbager.h"
@@ -97,6 +98,24 @@ TEST_F(PageLayoutTest, MarginsFromContent) {
 
 // ----- Vertical budget ----------------------------------------------------------------
 
+// A new page section of three paragraphs of a 12-point line, 6 points
+// before and 4 after each (66 points in all), which it holds.
+std::vector<WzDocxParagraph*> newSectionOfThreeParagraphs(WzDocxPageSection** section) {
+    *section = new WzDocxPageSection();
+    (*section)->xmlObjectArray = new WzArray();
+    std::vector<WzDocxParagraph*> paragraphs;
+    for (int i = 0; i < 3; ++i) {
+        WzDocxParagraph* p = new WzDocxParagraph();
+        p->pProperty.spacing.before = 6;
+        p->pProperty.spacing.line = 12;
+        p->pProperty.spacing.after = 4;
+        (*section)->xmlObjectArray->addObject(p);
+        paragraphs.push_back(p);
+        p->release();
+    }
+    return paragraphs;
+}
+
 // What a page's flow asks past its budget is taken from the spacing first
 // (scaled alike), then from the line heights (to nine tenths at most); a
 // flow within its budget, or far past it, is left as it is.
@@ -113,18 +132,8 @@ TEST_F(PageLayoutTest, TheFlowKeepsWithinItsBudgetTakingSpacingFirst) {
         {"far past the budget", 40, 10, 6, 12, 4},
     };
     for (const auto& c : cases) {
-        WzDocxPageSection* section = new WzDocxPageSection();
-        section->xmlObjectArray = new WzArray();
-        std::vector<WzDocxParagraph*> paragraphs;
-        for (int i = 0; i < 3; ++i) {
-            WzDocxParagraph* p = new WzDocxParagraph();
-            p->pProperty.spacing.before = 6;
-            p->pProperty.spacing.line = 12;
-            p->pProperty.spacing.after = 4;
-            section->xmlObjectArray->addObject(p);
-            paragraphs.push_back(p);
-            p->release();
-        }
+        WzDocxPageSection* section = nullptr;
+        const std::vector<WzDocxParagraph*> paragraphs = newSectionOfThreeParagraphs(&section);
         WzArray* sections = WzArray::NewArrayWithObjects(section);
         section->release();
         EXPECT_FLOAT_EQ(WzDocxPage::FlowHeight(sections), 66) << c.what;
@@ -137,6 +146,64 @@ TEST_F(PageLayoutTest, TheFlowKeepsWithinItsBudgetTakingSpacingFirst) {
         }
         EXPECT_LE(WzDocxPage::FlowHeight(sections), std::max(c.budget, 66 - c.budget > c.most ? 66.0f : 32.4f) + 0.01f)
             << c.what;
+        sections->release();
+    }
+}
+
+// A flow far past its budget (text set lower than on the page) takes what
+// it asks from the blank paragraphs made to fill gaps, the lowest first, so
+// that the footer table below them keeps its place on its page; the text's
+// own spacing stays. A blank paragraph holding a drawing, or blanks that
+// cannot give enough, are left; a flow a little past its budget squeezes
+// its spacing as before and keeps its blanks.
+TEST_F(PageLayoutTest, AFlowFarPastItsBudgetTakesItFromTheBlanksAboveTheFooter) {
+    const struct {
+        const char* what;
+        float budget, most;
+        bool drawing;         // the lowest blank holds a drawing
+        float blanks[3];      // their line heights afterwards, top to bottom
+        float textBefore;     // each text paragraph's spacing before afterwards
+    } cases[] = {
+        {"the lowest blanks give it up", 100, 2, false, {12, 10.95f, 0.05f}, 6},
+        {"a blank holding a drawing keeps its height", 100, 2, true, {10.95f, 0.05f, 12}, 6},
+        {"the blanks cannot give enough", 70, 2, false, {12, 12, 12}, 6},
+        {"a little past: spacing squeezed", 110, 5, false, {12, 12, 12}, 5.4f},
+    };
+    for (const auto& c : cases) {
+        WzDocxPageSection* section = nullptr;
+        const std::vector<WzDocxParagraph*> text = newSectionOfThreeParagraphs(&section);
+        WzArray* blanks = WzDocxParagraph::BlankParagraphs(36, 12, 0, 0, WzDocx_PPr_JC_Left,
+                                                           WzDocxUtilities::defaultRProperty(),
+                                                           WzDocxUtilities::defaultSectPropertyHiden(), 0, WzRectZero);
+        ASSERT_EQ(blanks->count, 3);
+        if (c.drawing) {
+            WzDocxRunPict* pict = new WzDocxRunPict();
+            WzArray* group = WzArray::NewArrayWithObjects(pict);
+            static_cast<WzDocxParagraph*>(blanks->objects[2])->writeRunArray->addObject(group);
+            group->release();
+            pict->release();
+        }
+        section->xmlObjectArray->addObjectsFromArray(blanks);
+        WzDocxTable* footer = new WzDocxTable({{0, 0}, {100, 11}});
+        section->xmlObjectArray->addObject(footer);
+        footer->release();
+        WzArray* sections = WzArray::NewArrayWithObjects(section);
+        section->release();
+        ASSERT_FLOAT_EQ(WzDocxPage::FlowHeight(sections), 113) << c.what;
+        WzDocxPage::FitFlowInHeight(sections, c.budget, c.most);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(static_cast<WzDocxParagraph*>(blanks->objects[i])->pProperty.spacing.line, c.blanks[i], 0.03)
+                << c.what << ", blank " << i;
+        for (WzDocxParagraph* p : text) {
+            EXPECT_NEAR(p->pProperty.spacing.before, c.textBefore, 0.03) << c.what;
+            EXPECT_NEAR(p->pProperty.spacing.line, 12, 0.03) << c.what;
+        }
+        if (c.blanks[2] < 12 || c.blanks[1] < 12) {
+            // A blank of a line of a twip is written as nothing at all.
+            EXPECT_LE(WzDocxPage::FlowHeight(sections), c.budget) << c.what;
+            EXPECT_GE(WzDocxPage::FlowHeight(sections), c.budget - 0.06f) << c.what;
+        }
+        blanks->release();
         sections->release();
     }
 }

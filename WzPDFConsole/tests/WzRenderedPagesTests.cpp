@@ -522,6 +522,46 @@ std::string writeCodeWordPDF(const std::string &path)
     return path;
 }
 
+// Two slides (a small landscape page) each with a title bar, a paragraph, a
+// line of a bold label and a quoted word, four items and two footer bars
+// touching the bottom edge. On the first the opening quote is a closing
+// quote set 7.4 points below the line and moved back up, as TeX makes a
+// low opening quote.
+constexpr double kSlideWidth = 362.835, kSlideHeight = 272.126;
+
+std::string writeSlidesPDF(const std::string &path)
+{
+    PDFTestWriter pdf;
+    const int regular = pdf.addObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+    const int bold = pdf.addObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>");
+    std::vector<PDFTestWriter::Page> pages(2);
+    for (size_t k = 0; k < pages.size(); ++k) {
+        char text[400];
+        std::snprintf(text, sizeof text, "0.1 g 0 %.3f %.3f 23.733 re f\nBT 1 g /F1 17.2 Tf 13.29 254.97 Td (Slide %zu) Tj ET\n",
+                      kSlideHeight - 23.733, kSlideWidth, k + 1);
+        std::string content = text;
+        content += "BT 0 g /F1 11.955 Tf 28.346 193.212 Td (This slide lists a few ways of pointing at parts of) Tj "
+                   "0 -14.446 Td (a page.) Tj /F2 11.955 Tf 0 -28.619 Td (Choice 1:) Tj /F1 11.955 Tf ";
+        content += k == 0 ? "56.583 -7.371 Td <94> Tj 3.503 7.371 Td (Lamp) Tj <94> Tj ET\n"
+                          : "56.583 0 Td <93> Tj 3.503 0 Td (Lamp) Tj <94> Tj ET\n";
+        const char *const items[] = {"switch it on with a key", "a round bright area follows the pointer",
+                                     "the rest of the page goes dim", "its size can be changed with the wheel"};
+        for (int i = 0; i < 4; ++i) {
+            const double y = 132.712 - 17.435 * i;
+            content += "0.2 0.2 0.7 rg " + PDFTestWriter::circle(43.3, y + 3.5, 4) + " f\n";
+            std::snprintf(text, sizeof text, "BT 0 g /F1 11.955 Tf 51.758 %.3f Td (%s) Tj ET\n", y, items[i]);
+            content += text;
+        }
+        content += "0.1 g 0 0 181.417 11.333 re f BT 1 g /F1 5.978 Tf 130.007 3.517 Td (A. N. Author) Tj ET\n"
+                   "0.3 g 181.417 0 181.417 11.333 re f BT 1 g /F1 5.978 Tf 189.921 3.517 Td (Short talk title) Tj ET\n";
+        pages[k].mediaBox = "0 0 362.835 272.126";
+        pages[k].content = content;
+        pages[k].resources = "<< /Font << /F1 " + PDFTestWriter::ref(regular) + " /F2 " + PDFTestWriter::ref(bold) + " >> >>";
+    }
+    pdf.writeFile(path, pdf.addPages(pages));
+    return path;
+}
+
 class WzRenderedPagesTest : public ::testing::Test {
 protected:
     struct Document {
@@ -547,11 +587,12 @@ protected:
         const std::string stamped = writeStampedHeadingPDF(folder_->file("stamped.pdf"));
         const std::string turned = writeTurnedMarksPDF(folder_->file("turned.pdf"));
         const std::string code = writeCodeWordPDF(folder_->file("code.pdf"));
+        const std::string slides = writeSlidesPDF(folder_->file("slides.pdf"));
         const std::vector<std::pair<std::string, std::string>> documents = {
             {"sample", sample}, {"drawings", drawings}, {"inch", inch}, {"full", full},
             {"points", points}, {"floating", floating}, {"columns", columns},
             {"wide", wide}, {"labels", labels}, {"close", close}, {"stamped", stamped}, {"turned", turned},
-            {"code", code}};
+            {"code", code}, {"slides", slides}};
         std::string docxs;
         for (const auto &[name, pdf] : documents) {
             const std::string docx = folder_->file(name + ".docx");
@@ -578,6 +619,7 @@ protected:
                                  : (name == "close")    ? close_
                                  : (name == "stamped")  ? stamped_
                                  : (name == "turned")   ? turned_
+                                 : (name == "slides")   ? slides_
                                                         : code_;
             document.pdf = rasterise(pdf, folder_->file(name + "-pdf"));
             document.rendered = rasterise(folder_->file("rendered/" + name + ".pdf"), folder_->file(name + "-rendered"));
@@ -620,6 +662,7 @@ protected:
     static inline Document stamped_;
     static inline Document turned_;
     static inline Document code_;
+    static inline Document slides_;
 };
 
 // What a word processor is shown must also be a package Word opens.
@@ -628,7 +671,7 @@ TEST_F(WzRenderedPagesTest, EveryRenderedDocumentPassesThePackageChecker)
     ASSERT_NE(folder_, nullptr);
     for (const char *name :
          {"sample", "drawings", "inch", "full", "points", "floating", "columns", "wide", "labels", "stamped", "turned",
-          "code"}) {
+          "code", "slides"}) {
         const std::string docx = folder_->file(std::string(name) + ".docx");
         ASSERT_TRUE(std::filesystem::exists(docx)) << docx;
         std::string report;
@@ -946,3 +989,20 @@ TEST_F(WzRenderedPagesTest, TextAfterANarrowWordSpaceStandsInPlace)
 }
 
 }  // namespace
+
+// A slide whose line of a quoted word stands lower in the document than on
+// the page (its low quote a line of its own) keeps its footer bars at the
+// bottom edge of its own page; they went to a page of their own and every
+// later slide came one page late.
+TEST_F(WzRenderedPagesTest, ASlidesFooterKeepsItsPlaceUnderABodySetLower)
+{
+    expectSamePages(slides_);
+    for (size_t i = 0; i < slides_.pdf.size() && i < slides_.rendered.size(); ++i) {
+        // The boxes run from the bottom of an A4 page; the bars' dark ink
+        // lies in their lowest 11 points.
+        const Box bars{0, kPageHeight - kSlideHeight, kSlideWidth, kPageHeight - kSlideHeight + 11};
+        InkAgreement ink = agreement(slides_.pdf[i], slides_.rendered[i], bars);
+        EXPECT_GT(ink.recall, 0.9) << "slide " << i + 1;
+        EXPECT_GT(ink.precision, 0.9) << "slide " << i + 1;
+    }
+}
