@@ -85,8 +85,9 @@ function(wz_tests name)
     WZ_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests"
     WZ_PROJECT_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     WZ_DOCX_VALIDATE="${WZ_DOCX_VALIDATE_PATH}")
+  # Listing the tests starts a sanitizer build, which a busy machine slows.
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_TIMEOUT 60
+    DISCOVERY_TIMEOUT 600
     PROPERTIES ENVIRONMENT "${WZ_SANITIZER_ENV}")
 endfunction()

@@ -71,6 +71,14 @@ int statusOf(pid_t child)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Whether a started program still runs; it is not reaped, so statusOf still
+// reads how it ended.
+bool running(pid_t child)
+{
+    siginfo_t info = {};
+    return waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
 // Runs the built program and reads what it printed. With `oneStream` both
 // outputs go into `out`, in the order they were written.
 Transcript runProgram(const std::string &folder, const std::vector<std::string> &args, bool oneStream = false,
@@ -585,8 +593,10 @@ TEST_F(WzAppMainCLITest, AnInterruptedConversionLeavesNothingBehind)
         const pid_t child = startProgram(folder_, {"-a", "PDF2Files", "-i", "long.pdf", "-o", c.output}, nullptr,
                                          nullptr, [] { signal(SIGINT, SIG_DFL); });
         // Caught once its work folder exists, in the middle of the pages.
+        // Watched for as long as the program runs, however slowly a busy
+        // machine lets it start: a program that ends first fails below.
         bool working = false;
-        for (int wait = 0; wait < 3000 && !working; ++wait) {
+        while (!working && running(child)) {
             for (const std::string &name : hiddenEntries(folder_)) {
                 working = working || (name.rfind(std::string(".") + c.output + ".", 0) == 0 &&
                                       fs::exists(folder_ + "/" + name + "/package/word/document.xml") ==

@@ -601,8 +601,10 @@ protected:
             if (std::system(command.c_str()) != 0) return;
             docxs += " " + quoted(docx);
         }
-        // A private profile: tests running at once never share one.
-        const std::string render = "timeout 300 soffice -env:UserInstallation=file://" + folder_->file("profile") +
+        // A private profile: tests running at once never share one. The
+        // office is bounded by its processor time, which other work on the
+        // machine does not stretch; the wall clock only ends one that hangs.
+        const std::string render = "timeout 1200 prlimit --cpu=600 soffice -env:UserInstallation=file://" + folder_->file("profile") +
                                    " --headless --norestore --convert-to pdf --outdir " + quoted(folder_->file("rendered")) +
                                    docxs + " >/dev/null 2>&1";
         if (std::system(render.c_str()) != 0) return;
