@@ -306,11 +306,14 @@ void XPDFGfx::opBeginImage(Object /*args*/[], int /*numArgs*/)
     for (size_t i = 0; i < size; ++i) {
         if (image->getChar() == EOF) break;
     }
-    // Skip to an EI that stands as a word of its own.
+    // Skip to an EI that stands as a word of its own. A delimiter ends the
+    // word before it as white space does: the data of a filtered image often
+    // ends with its filter's end marker ("...>" or "...~>") right before EI,
+    // and a missed EI would take the rest of the page for image data.
     int previous = ' ';
     int c = recorder->getChar();
     while (c != EOF) {
-        if (c == 'E' && isWhite(previous) && recorder->lookChar() == 'I') {
+        if (c == 'E' && (isWhite(previous) || isDelimiter(previous)) && recorder->lookChar() == 'I') {
             recorder->getChar();
             const int after = recorder->lookChar();
             if (after == EOF || isWhite(after) || isDelimiter(after)) {

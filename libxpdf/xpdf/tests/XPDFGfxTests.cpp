@@ -452,6 +452,15 @@ TEST(XPDFGfx, InlineImageDataIsNeverRunAsOperators)
     filtered.run();
     EXPECT_EQ(filtered.scanner.kinds(), (std::vector<std::string>{"image", "path"}));
 
+    // Data whose filter's end marker or another delimiter stands right
+    // before EI: the page goes on after it.
+    for (const std::string& image : {std::string("/F /AHx ID 01020304>EI"), std::string("/F /A85 ID !<N?+~>EI"),
+                                     std::string("/F /AHx ID 01020304>\nEI"), std::string("ID \x01\x02\x03\x04]EI")}) {
+        PageRun ended("q BI /W 2 /H 2 /BPC 8 /CS /G " + image + "\nQ 0 0 5 5 re f");
+        ended.run();
+        EXPECT_EQ(ended.scanner.kinds(), (std::vector<std::string>{"image", "path"})) << image;
+    }
+
     PageRun truncated("BI /W 2 /H 1");
     truncated.run();
     EXPECT_EQ(truncated.capture.messages, std::vector<std::string>{"End of file in inline image"});
