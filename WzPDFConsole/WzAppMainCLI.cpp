@@ -531,8 +531,17 @@ int WzAppMainCLI::runMain_PDF2Files(int argc, char **argv)
             ? converter->openDocument(input.c_str(), offered, offered)
             : std::make_unique<WzPDFDocument>(input.c_str(), offered, offered);
         if (!document->isOpenSuccess()) {
-            printError(document->isHavePassword() ? "Error, The PDF file requires the correct password to open.\n"
-                                                  : "Error, Can't open the PDF Document.\n");
+            if (document->isHavePassword()) {
+                printError("Error, The PDF file requires the correct password to open.\n");
+                return WzAppExitFailure;
+            }
+            printError("Error, Can't open the PDF Document.\n");
+            // A damaged file or one that is no PDF: the PDF core's reason.
+            const std::string reason = document->openFailureReason();
+            if (!reason.empty()) {
+                fprintf(stderr, "Error info: %s: %s\n", input.c_str(), reason.c_str());
+                fflush(stderr);
+            }
             return WzAppExitFailure;
         }
         pageCount = document->pageCount();

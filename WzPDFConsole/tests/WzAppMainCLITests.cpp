@@ -275,11 +275,18 @@ TEST_F(WzAppMainCLITest, FilesThatCannotBeUsedAreNamedWithTheReason)
     fs::create_directory(folder_ + "/folder.pdf");
     fs::create_directory(folder_ + "/folder.docx");
     ASSERT_EQ(mkfifo((folder_ + "/pipe.txt").c_str(), 0600), 0);
+    std::ofstream(folder_ + "/empty.pdf").close();
+    std::ofstream(folder_ + "/text.pdf") << "hello, this is not a PDF\n";
+    const std::string three = readFile(folder_ + "/three.pdf");
+    std::ofstream(folder_ + "/half.pdf") << three.substr(0, three.size() / 2);
     const struct {
         std::vector<std::string> args;
         std::string error;
     } cases[] = {
         {{"-i", "./missing.pdf"}, "Error info: ./missing.pdf: No such file or directory\n"},
+        {{"-i", "empty.pdf"}, "Error info: empty.pdf: Document stream is empty\n"},
+        {{"-i", "text.pdf"}, "Error info: text.pdf: May not be a PDF file; Couldn't find trailer dictionary; Couldn't read xref table\n"},
+        {{"-i", "half.pdf"}, "Error info: half.pdf: Couldn't find trailer dictionary; Couldn't read xref table\n"},
         {{"-i", "./folder.pdf"}, "Error info: ./folder.pdf: Is a directory\n"},
         {{"-i", "three.pdf", "-o", "./folder.docx"}, "Error info: Can't write the output file: ./folder.docx: Is a directory.\n"},
         {{"-i", "three.pdf", "-o", "./pipe.txt"}, "Error info: Can't write the output file: ./pipe.txt: a pipe, not a regular file.\n"},

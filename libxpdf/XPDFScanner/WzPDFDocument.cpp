@@ -36,6 +36,11 @@ bool WzPDFDocument::isHavePassword() const
     return holder_->document && holder_->document->isHavePassword();
 }
 
+std::string WzPDFDocument::openFailureReason() const
+{
+    return holder_->document ? holder_->document->openFailureReason() : std::string();
+}
+
 int WzPDFDocument::pageCount() const
 {
     return holder_->document ? holder_->document->pageCount() : 0;

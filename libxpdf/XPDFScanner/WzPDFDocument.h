@@ -10,6 +10,7 @@
 // file with the same passwords instead of being opened a second time.
 
 #include <memory>
+#include <string>
 
 class WzPDFDocument {
 public:
@@ -23,6 +24,9 @@ public:
 
     bool isOpenSuccess() const;
     bool isHavePassword() const;
+    // Why the document did not open, in the PDF core's words; empty when it
+    // opened or no reason was given.
+    std::string openFailureReason() const;
     int pageCount() const;
 
     // Hands the open document to the next matching open (XPDFDocument::keep);

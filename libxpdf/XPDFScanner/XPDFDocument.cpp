@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "goo/GooString.h"
 
 #include "WzString.h"
+#include "XPDFErrorReporter.h"
 #include "XPDFFileStream.h"
 #include "XPDFGlobalSettings.h"
 
@@ -70,6 +72,27 @@ bool encryptionFlag(PDFDoc *doc)
     }
     Object filter = encrypt.dictLookup("Filter");
     return filter.isName("Standard");
+}
+
+// The PDF core's messages while it refused a file, each once, in order,
+// without the note that it went on after a warning.
+std::string reasonOf(const std::vector<std::string> &messages)
+{
+    static const std::string kWentOn = " (continuing anyway)";
+    std::vector<std::string> distinct;
+    for (std::string message : messages) {
+        if (message.size() >= kWentOn.size() && message.compare(message.size() - kWentOn.size(), kWentOn.size(), kWentOn) == 0) {
+            message.erase(message.size() - kWentOn.size());
+        }
+        if (!message.empty() && std::find(distinct.begin(), distinct.end(), message) == distinct.end()) {
+            distinct.push_back(message);
+        }
+    }
+    std::string reason;
+    for (const std::string &message : distinct) {
+        reason += (reason.empty() ? "" : "; ") + message;
+    }
+    return reason;
 }
 
 std::mutex gKeptMutex;
@@ -179,6 +202,7 @@ void XPDFDocument::open(const std::string &pdfPath, const std::string &settingsP
         return;
     }
     settings_ = std::make_unique<XPDFGlobalSettings>(settingsPath);
+    XPDFErrorReporter::CoreMessages said;
     doc_ = openDocument(pdfPath, passwordOf(ownerPassword), passwordOf(userPassword));
     if (!doc_->isOk() && doc_->getErrorCode() == errEncrypted && !userPassword.empty()) {
         // The text was offered as user password too; a file with only an
@@ -187,6 +211,9 @@ void XPDFDocument::open(const std::string &pdfPath, const std::string &settingsP
         doc_ = openDocument(pdfPath, passwordOf(ownerPassword), std::nullopt);
     }
     encrypted_ = encryptionFlag(doc_);
+    if (!doc_->isOk()) {
+        openFailure_ = reasonOf(said.messages());
+    }
 }
 
 XPDFDocument::~XPDFDocument()

@@ -46,6 +46,10 @@ public:
 
     // Whether the document opened.
     bool isOpenSuccess() const;
+    // Why the document did not open, as the PDF core said it ("May not be a
+    // PDF file; Couldn't find trailer dictionary"); empty when it opened or
+    // the core gave no reason.
+    const std::string &openFailureReason() const { return openFailure_; }
     // Whether the document is encrypted with a real security handler, known
     // also when its passwords were refused: tells a missing or wrong
     // password from other open failures.
@@ -104,6 +108,7 @@ private:
     std::unique_ptr<XPDFGlobalSettings> settings_;
     PDFDoc *doc_ = nullptr; // owned; deleted before settings_
     bool encrypted_ = false;
+    std::string openFailure_;
 };
 
 #endif

@@ -17,6 +17,7 @@
 
 #include <cstdarg>
 #include <string>
+#include <vector>
 
 #include "Error.h" // poppler: ErrorCategory, Goffset
 
@@ -35,6 +36,22 @@ public:
     // dropped without being formatted.
     static void report(ErrorCategory category, Goffset position, const char *format, ...);
     static void reportv(ErrorCategory category, Goffset position, const char *format, va_list args);
+
+    // Keeps poppler's messages given on this thread while it lives (poppler
+    // stays silent): the reason poppler found, say, for refusing a file.
+    // Another thread's messages are not kept; at most a few are.
+    class CoreMessages {
+    public:
+        CoreMessages();
+        ~CoreMessages();
+        CoreMessages(const CoreMessages &) = delete;
+        CoreMessages &operator=(const CoreMessages &) = delete;
+        const std::vector<std::string> &messages() const { return messages_; }
+
+    private:
+        std::vector<std::string> messages_;
+        std::vector<std::string> *outer_;
+    };
 
     // Installs (or, with null, removes) the capture callback; returns the
     // callback that was installed before so that a test can restore it.
