@@ -204,11 +204,11 @@ void WzDocxDocument::_fail(const char* reason) {
     if (_failure.empty()) _failure = std::string(savedFilePath->UTF8String()) + ": " + reason;
 }
 
-void WzDocxDocument::pictureFilesLost(int number, long count, int errorNumber) {
+void WzDocxDocument::pictureFilesLost(int number, long count, const std::string& cause) {
     if (count <= 0) return;
     std::string reason = std::to_string(count) + (count == 1 ? " picture file of page " : " picture files of page ") +
                          std::to_string(number) + " could not be written";
-    if (errorNumber != 0) reason += std::string(": ") + strerror(errorNumber);
+    if (!cause.empty()) reason += ": " + cause;
     _fail(reason.c_str());
 }
 

@@ -104,10 +104,10 @@ public:
     // ("/d/out.docx: Permission denied"); empty while nothing failed.
     const std::string& failureReason() const { return _failure; }
     // Page `number` lost `count` picture files that could not be written
-    // (the system's error number of the last one, 0 when unknown): the
+    // (the cause of the last one in words, empty when unknown): the
     // output is incomplete, and fails as a page that could not be written
     // does.
-    void pictureFilesLost(int number, long count, int errorNumber = 0);
+    void pictureFilesLost(int number, long count, const std::string& reason = std::string());
 
     // Registers an image file for "word/media" and answers its relationship
     // id (owned by the document, valid while it exists).  The media name is

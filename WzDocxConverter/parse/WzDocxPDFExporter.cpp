@@ -73,7 +73,7 @@ bool WzDocxPDFExporter::convertPDFPage(Page *page, int index, int count, bool)
     if (unwritten > 0) {
         pageWarning_ += (pageWarning_.empty() ? "" : "; ") + std::to_string(unwritten) +
                         (unwritten == 1 ? " picture file could not be written" : " picture files could not be written");
-        document_->pictureFilesLost(index, unwritten, agg_last_file_write_error());
+        document_->pictureFilesLost(index, unwritten, agg_last_file_write_reason());
     }
     {
         std::lock_guard<std::mutex> lock(parserMutex_);

@@ -115,6 +115,31 @@ std::string hostilePage(const std::string &content, const std::string &resources
     return pdf.build(pdf.addPages({page}));
 }
 
+// A picture wider or taller than a PNG file may be (a million pixels) is
+// written with fewer pixels: the document converts, and its text with it.
+TEST(WzFuzzConversionTest, APictureBeyondThePngLimitsKeepsItsDocument)
+{
+    const struct {
+        int width, height;
+    } sizes[] = {{1000001, 2}, {2, 1000001}};
+    for (const auto &size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        const size_t rowBytes = (static_cast<size_t>(size.width) + 7) / 8;
+        const std::string picture = "/Type /XObject /Subtype /Image /Width " + std::to_string(size.width) + " /Height " +
+                                    std::to_string(size.height) + " /ColorSpace /DeviceGray /BitsPerComponent 1|" +
+                                    std::string(rowBytes * static_cast<size_t>(size.height), '\x55');
+        const std::string bytes = hostilePage("BT /F1 12 Tf 10 150 Td (Text beside the picture) Tj ET q 150 0 0 20 10 50 cm /Im0 Do Q",
+                                              std::string("<< /XObject << /Im0 1 0 R >> /Font << /F1 ") + kHelvetica + " >> >>",
+                                              {picture});
+        WzFuzzConversion conversion(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
+        ASSERT_TRUE(conversion.ready());
+        ASSERT_TRUE(conversion.convert("docx"));
+        expectValidPackage(conversion.outputPath("docx"));
+        ASSERT_TRUE(conversion.convert("txt"));
+        EXPECT_NE(bytesOf(conversion.outputPath("txt")).find("Text beside the picture"), std::string::npos);
+    }
+}
+
 // Inputs made to hit the limits the conversion must keep: sizes, nesting,
 // loops between objects and numbers at the ends of their range. Each must
 // convert or be refused without a sanitizer report and in reasonable time.

@@ -2,11 +2,14 @@
 #include "pngutils/libpng_utils.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include <png.h>
@@ -236,20 +239,68 @@ int WriteRows(PngWriteJob& job, FILE* file, const RowSource& rowAt, unsigned wid
     return 1;
 }
 
+// What the library said when it refused a picture for itself, not for a
+// failed write of the system's (errno was 0 then); empty otherwise.
+thread_local std::string tRefusal;
+
 // A failed write (a full disk) is counted and reported by the caller with
 // the system's reason: the library's own lines ("libpng error: Write
-// Error") would only repeat it without one.
-void SilentWriteError(png_structp png, png_const_charp)
+// Error") would only repeat it without one. A refusal of the library's own
+// is kept in its words, so that no earlier, unrelated errno stands for it.
+void SilentWriteError(png_structp png, png_const_charp message)
 {
+    if (errno == 0) {
+        tRefusal = message != nullptr ? message : "refused by the PNG library";
+    }
     png_longjmp(png, 1);
+}
+
+// Counts a failed write with its cause: the library's refusal or errno.
+void CountFailure()
+{
+    if (tRefusal.empty()) {
+        agg_count_file_write_failure();
+    } else {
+        agg_count_file_write_failure_because(tRefusal.c_str());
+    }
 }
 
 void SilentWriteWarning(png_structp, png_const_charp) { }
 
-// The rows through a write structure of their own.
+// libpng refuses a picture wider or taller than this, as readers of PNG
+// files do by default.
+constexpr unsigned kMaxSide = 1000000;
+
+// The rows through a write structure of their own. A picture beyond the
+// library's limit keeps every n-th pixel across and every m-th row, fitting
+// the limit: it stays in its place at its size on the page, with fewer
+// pixels, where it would otherwise be lost and fail its page.
 int WriteFile(FILE* file, const RowSource& rowAt, unsigned width, unsigned height,
               int colorType, bool smooth)
 {
+    tRefusal.clear();
+    errno = 0;
+    if (width > kMaxSide || height > kMaxSide) {
+        const unsigned stepX = width / kMaxSide + (width % kMaxSide != 0 ? 1 : 0);
+        const unsigned stepY = height / kMaxSide + (height % kMaxSide != 0 ? 1 : 0);
+        const unsigned fewerX = (width - 1) / stepX + 1;
+        const unsigned fewerY = (height - 1) / stepY + 1;
+        const size_t bytes = PixelBytes(colorType);
+        std::vector<unsigned char> row;
+        try {
+            row.resize(static_cast<size_t>(fewerX) * bytes);
+        } catch (const std::bad_alloc&) {
+            return 0;
+        }
+        const RowSource sampled = [&](unsigned i) {
+            const unsigned char* in = rowAt(i * stepY);
+            for (size_t x = 0; x < fewerX; ++x) {
+                memcpy(row.data() + x * bytes, in + x * stepX * bytes, bytes);
+            }
+            return static_cast<const unsigned char*>(row.data());
+        };
+        return WriteFile(file, sampled, fewerX, fewerY, colorType, smooth);
+    }
     PngWriteJob job;
     job.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, SilentWriteError, SilentWriteWarning);
     if (job.png != nullptr) {
@@ -278,7 +329,7 @@ int WritePath(const char* path, const RowSource& rowAt, unsigned width, unsigned
         result = 0;
     }
     if (result == 0) {
-        agg_count_file_write_failure();
+        CountFailure();
     }
     return result;
 }
@@ -331,7 +382,7 @@ int SaveBuffer(const char* path, unsigned char* data, int width, int height, int
         }
         free(converted);
         if (result == 0) {
-            agg_count_file_write_failure();
+            CountFailure();
         }
     }
     if (fclose(file) != 0) {

@@ -650,6 +650,42 @@ TEST(ImagePixelTest, SinglePixelConverters)
     EXPECT_EQ(agg_rgbToGray(100, 150, 200), 140);
 }
 
+// A picture wider or taller than the PNG library allows (a million pixels)
+// is written with every n-th pixel across and every m-th row, each the
+// pixel of the picture at its place.
+TEST_F(ImageFileTest, PngBeyondTheLibrarysLimitKeepsEveryNthPixel)
+{
+    const struct {
+        int width, height;
+        png_uint_32 writtenWidth, writtenHeight;
+    } cases[] = {{1000001, 2, 500001, 2}, {2, 1000001, 2, 500001}, {3000000, 1, 1000000, 1}, {1000000, 1, 1000000, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const size_t w = static_cast<size_t>(c.width), h = static_cast<size_t>(c.height);
+        Bytes pixels(w * h);
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(i * 7 % 251);
+        const std::string path = Path("wide.png");
+        ASSERT_EQ(png_utils_save_buffer_to_png(path.c_str(), pixels.data(), c.width, c.height, BMPColorSpaceGray), 1);
+        png_image image;
+        memset(&image, 0, sizeof image);
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
+        ASSERT_EQ(image.width, c.writtenWidth);
+        ASSERT_EQ(image.height, c.writtenHeight);
+        image.format = PNG_FORMAT_GRAY;
+        Bytes read(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, read.data(), 0, nullptr));
+        const size_t stepX = (w + c.writtenWidth - 1) / c.writtenWidth, stepY = (h + c.writtenHeight - 1) / c.writtenHeight;
+        bool same = true;
+        for (size_t y = 0; y < c.writtenHeight && same; ++y) {
+            for (size_t x = 0; x < c.writtenWidth && same; ++x) {
+                same = read[y * c.writtenWidth + x] == pixels[y * stepY * w + x * stepX];
+            }
+        }
+        EXPECT_TRUE(same);
+    }
+}
+
 // Every picture file a writer began and could not complete is counted on
 // its thread; a writer refused for its input (no path) writes no file and
 // counts nothing, and a file written counts nothing.
@@ -680,6 +716,9 @@ TEST_F(ImageFileTest, PictureFilesThatCannotBeWrittenAreCounted)
         const long before = agg_file_write_failures();
         EXPECT_EQ(c.write(), c.result) << c.what;
         EXPECT_EQ(agg_file_write_failures() - before, c.counted) << c.what;
+        if (c.counted > 0) {
+            EXPECT_EQ(agg_last_file_write_reason(), "No such file or directory") << c.what;
+        }
     }
     // Another thread keeps a count of its own.
     long elsewhere = -1;
