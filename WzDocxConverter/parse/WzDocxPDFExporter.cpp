@@ -70,6 +70,9 @@ bool WzDocxPDFExporter::convertPDFPage(Page *page, int index, int count, bool)
     if (!parser->contentCut().empty()) {
         pageWarning_ += (pageWarning_.empty() ? "" : "; ") + std::string("content was cut short: ") + parser->contentCut();
     }
+    if (!parser->imageLeftOut().empty()) {
+        pageWarning_ += (pageWarning_.empty() ? "" : "; ") + std::string("an image was left out: ") + parser->imageLeftOut();
+    }
     if (unwritten > 0) {
         pageWarning_ += (pageWarning_.empty() ? "" : "; ") + std::to_string(unwritten) +
                         (unwritten == 1 ? " picture file could not be written" : " picture files could not be written");

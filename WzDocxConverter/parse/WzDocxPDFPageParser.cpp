@@ -159,6 +159,7 @@ void WzDocxPDFPageParser::reDoContentPDFParser(Page *pageA, int index, bool isFi
     pathsTaken_ = 0;
     pathsLeftOut_ = 0;
     contentCut_.clear();
+    imageLeftOut_.clear();
     imageFilesNamed_.clear();
     overprints_.reset();
     shownStrings_.clear();
@@ -194,6 +195,7 @@ void WzDocxPDFPageParser::reDoContentPDFParser(Page *pageA, int index, bool isFi
         }
         pathsLeftOut_ += scanner->pathsDeclined;
         contentCut_ = scanner->contentCut;
+        imageLeftOut_ = scanner->imageLeftOut;
         state = nullptr;  // valid only during a callback
         {
             std::lock_guard<std::mutex> lock(scannerMutex_);

@@ -167,6 +167,8 @@ public:
     long pathsLeftOut() const { return pathsLeftOut_; }
     // Why the page's content was cut short (empty when it was not).
     const std::string &contentCut() const { return contentCut_; }
+    // Why an image of the page was left out (empty when none was).
+    const std::string &imageLeftOut() const { return imageLeftOut_; }
     // Glyphs drawn again exactly over themselves are folded into one run
     // while a page of main text alone is read (WzDocxOverprintCopies); off,
     // every copy is a run of its own from the start.
@@ -368,6 +370,7 @@ private:
     long pathsTaken_ = 0;             // paths the scan in hand took
     long pathsLeftOut_ = 0;           // and those it left out
     std::string contentCut_;
+    std::string imageLeftOut_;
     // Exported picture files that a run of the scan in hand names as they
     // are: their files are needed, whatever later draws of them do.
     std::unordered_set<std::string> imageFilesNamed_;

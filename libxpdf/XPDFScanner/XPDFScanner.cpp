@@ -8,6 +8,7 @@
 #include "GfxState.h"
 #include "Object.h"
 #include "Page.h"
+#include "Stream.h"
 
 #include "WzDictionary.h"
 #include "WzFileManager.h"
@@ -17,6 +18,7 @@
 #include "XPDFGfxState.h"
 #include "XPDFImageFileCache.h"
 #include "XPDFImageKit.h"
+#include "XPDFJBIG2Sizes.h"
 #include "XPDFPageDisplay.h"
 #include "XPDFScannerDelegate.h"
 #include "XPDFXObjectImage.h"
@@ -194,6 +196,7 @@ int XPDFScanner::scanPageAtIndex(Page *page, int pageIndexA, bool skipGraphicsA)
     declinesPaths = false;
     pathsDeclined = 0;
     contentCut.clear();
+    imageLeftOut.clear();
     cancelled = false;
     pageIndex = pageIndexA;
     try {
@@ -284,6 +287,21 @@ void XPDFScanner::xpdf_callBack_didScanXObjectImage(XPDFGfxState *state, Object 
 {
     if (skipGraphics) {
         return;
+    }
+    // JBIG2 data declaring a region or page larger than the image would
+    // have the decoder make a bitmap of that size: the image is left out.
+    if (stream && stream->getKind() == strJBIG2 && stream->getDict()) {
+        Object width = stream->getDict()->lookup("Width");
+        Object height = stream->getDict()->lookup("Height");
+        const std::string declared = XPDFJBIG2Sizes::exceeding(stream, width.isInt() ? width.getInt() : 0,
+                                                               height.isInt() ? height.getInt() : 0);
+        if (!declared.empty()) {
+            if (imageLeftOut.empty()) {
+                imageLeftOut = "its JBIG2 data declares " + declared + ", more than its " +
+                               std::to_string(width.getInt()) + " x " + std::to_string(height.getInt());
+            }
+            return;
+        }
     }
     std::string cacheKey;
     const bool cached = !inlineImg && cacheKeyOf(reference, &cacheKey);

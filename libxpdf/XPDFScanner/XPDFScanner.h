@@ -121,6 +121,9 @@ public:
     // page runs; empty when it was not.  Cleared when a scan starts.
     std::string contentCut;
     void xpdf_callBack_didCutContent(const char *why) override { contentCut = why ? why : ""; }
+    // Why the first image left out of the page was (its data declares more
+    // than the image is); empty when none was. Cleared when a scan starts.
+    std::string imageLeftOut;
     // XPDFXObjectImage records of the current page by image reference.
     WzDictionary *imageCache;
     // Files exported for earlier pages of the same document by image
