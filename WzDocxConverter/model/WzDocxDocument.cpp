@@ -19,6 +19,7 @@
 #include "WzSystem.h"
 #include "WzTextFileWriter.h"
 #include "WzXMLFileWriter.h"
+#include "XPDFContentBudget.h"
 #include "XPDFFontCache.h"
 #include "XPDFImageFileCache.h"
 
@@ -177,6 +178,7 @@ WzDocxDocument::WzDocxDocument(WzString* outputPath, int pageCount, WzString* re
       outputFormatTXT(false),
       imageFileCache(new XPDFImageFileCache()),
       fontCache(new XPDFFontCache()),
+      contentBudget(new XPDFContentBudget()),
       textPathShapeTypeWritten(false),
       textBoxShapeTypeWritten(false),
       _templateFolder(nullptr),
@@ -314,6 +316,7 @@ WzDocxDocument::~WzDocxDocument() {
     if (_mediaNames) _mediaNames->release();
     delete imageFileCache;
     delete fontCache;
+    delete contentBudget;
 }
 
 bool WzDocxDocument::_workFolderIsRealFolder() const { return isRealFolder(savedWorkFolder); }

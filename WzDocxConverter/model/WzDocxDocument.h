@@ -54,6 +54,7 @@ class WzString;
 class WzTextFileWriter;
 class WzXMLFileWriter;
 class WzDocxWritablePage;
+class XPDFContentBudget;
 class XPDFFontCache;
 class XPDFImageFileCache;
 
@@ -161,6 +162,8 @@ public:
     // The PDF core's fonts made for earlier pages (owned): pages that select
     // the same font take the one made before.
     XPDFFontCache* fontCache;
+    // What the document's pages may run again, shared by them (owned).
+    XPDFContentBudget* contentBudget;
     // Whether a page written so far defines the shape type of text paths:
     // the document defines it once, before its first text path.
     bool textPathShapeTypeWritten;

@@ -184,6 +184,7 @@ void WzDocxPDFPageParser::reDoContentPDFParser(Page *pageA, int index, bool isFi
         XPDFScanner *scanner = new XPDFScanner(this, workFolder);
         scanner->fileCache = document->imageFileCache;
         scanner->fontCache = document->fontCache;
+        scanner->contentBudget = document->contentBudget;
         {
             std::lock_guard<std::mutex> lock(scannerMutex_);
             scanner_ = scanner;

@@ -1,5 +1,6 @@
 #include "XPDFGfx.h"
 
+#include "XPDFContentBudget.h"
 #include "XPDFErrorReporter.h"
 #include "XPDFGfxResources.h"
 #include "XPDFGlobalSettings.h"
@@ -341,6 +342,12 @@ void XPDFGfx::display(Object* contents, bool /*topLevel*/, Ref source)
         noteContentCut(ContentCut::Page);
         return;
     }
+    const bool mayRepeat = source != Ref::INVALID();
+    budget_ = scanner_ ? scanner_->documentContentBudget() : nullptr;
+    if (budget_ && mayRepeat && !budget_->mayRun(source)) {
+        noteContentCut(ContentCut::Document);
+        return;
+    }
     const size_t allowed = std::min(maxContentBytes_, pageContentLeft_);
     const ContentCut bound = maxContentBytes_ <= pageContentLeft_ ? ContentCut::Stream : ContentCut::Page;
     Parser* enclosing = parser_;
@@ -349,7 +356,6 @@ void XPDFGfx::display(Object* contents, bool /*topLevel*/, Ref source)
     // Plain content is read in memory; the rest (and an inline image's
     // data, which needs the core's stream) through the core's parser.  A
     // stream drawn again is not checked again.
-    const bool mayRepeat = source != Ref::INVALID();
     const auto known = mayRepeat ? plainVerdicts_.find(source) : plainVerdicts_.end();
     const bool knownPlain = known != plainVerdicts_.end() && known->second;
     const bool knownNotPlain = known != plainVerdicts_.end() && !known->second;
@@ -364,7 +370,9 @@ void XPDFGfx::display(Object* contents, bool /*topLevel*/, Ref source)
     readingLeft_ = nullptr;
     if (isPlain) {
         // Cut short, it takes what the core's parser would have taken.
-        pageContentLeft_ -= std::min(plain.cut() ? allowed : plain.size(), pageContentLeft_);
+        const size_t size = plain.cut() ? allowed : plain.size();
+        pageContentLeft_ -= std::min(size, pageContentLeft_);
+        if (budget_ && mayRepeat) budget_->ran(source, size);
         parser_ = nullptr;
         plain_ = &plain;
         go(plain);
@@ -381,6 +389,7 @@ void XPDFGfx::display(Object* contents, bool /*topLevel*/, Ref source)
         go(parser);
         settleReading();
         readingLeft_ = nullptr;
+        if (budget_ && mayRepeat) budget_->ran(source, allowed - left);
         if (cut) noteContentCut(bound);
     }
     contentRooms_.push_back(plain.takeRoom());
@@ -415,9 +424,10 @@ void XPDFGfx::noteContentCut(ContentCut why)
     contentCut_ = why;
     if (!scanner_) return;
     const auto megabytes = [](size_t bytes) { return std::to_string((bytes + (size_t(1) << 20) - 1) >> 20) + " MB"; };
-    const std::string text = why == ContentCut::Stream
-                                 ? "a content stream decodes to more than " + megabytes(maxContentBytes_)
-                                 : "the page's content comes to more than " + megabytes(maxPageContentBytes_);
+    const std::string text =
+        why == ContentCut::Stream ? "a content stream decodes to more than " + megabytes(maxContentBytes_)
+        : why == ContentCut::Page ? "the page's content comes to more than " + megabytes(maxPageContentBytes_)
+                                  : "the document's content drawn again comes to more than " + megabytes(budget_ ? budget_->limit() : 0);
     scanner_->xpdf_callBack_didCutContent(text.c_str());
 }
 

@@ -22,6 +22,7 @@ class GooString;
 class PDFDoc;
 class PDFRectangle;
 class Parser;
+class XPDFContentBudget;
 class XPDFGfxResources;
 class XPDFPlainContent;
 class XPDFScannerBase;
@@ -88,7 +89,7 @@ public:
     void display(Object* contents, bool topLevel = true, Ref source = Ref::INVALID());
 
     // Why the page's content was cut short, if it was (the first reason met).
-    enum class ContentCut { None, Stream, Page };
+    enum class ContentCut { None, Stream, Page, Document };
     ContentCut contentCut() const { return contentCut_; }
     // Sets the limits (for tests; the page's budget starts again).
     void setContentLimits(size_t streamBytes, size_t pageBytes);
@@ -350,6 +351,9 @@ private:
     void settleReading();
     void noteContentCut(ContentCut why);
     ContentCut contentCut_ = ContentCut::None;
+    // What the document may still run again (the scanner's; null: no bound
+    // beyond the page's).
+    XPDFContentBudget* budget_ = nullptr;
     // Whether the content of a stream drawn before was plain, by reference.
     std::map<Ref, bool> plainVerdicts_;
     size_t contentChecks_ = 0;

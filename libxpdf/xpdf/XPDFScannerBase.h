@@ -16,6 +16,7 @@ class GfxShading;
 class Object;
 class Stream;
 class XPDFFont;
+class XPDFContentBudget;
 class XPDFFontCache;
 class XPDFGfxState;
 
@@ -78,6 +79,9 @@ public:
     // The conversion's font cache the interpreter makes its fonts through
     // (not owned); null for none: every page makes its own fonts.
     virtual XPDFFontCache *documentFontCache() const { return nullptr; }
+    // The conversion's budget of content run again (not owned); null for
+    // none: only the page's limits hold.
+    virtual XPDFContentBudget *documentContentBudget() const { return nullptr; }
 
 protected:
     XPDFScannerBase() = default;

@@ -156,6 +156,8 @@ public:
     }
     void xpdf_callBack_didShowText(XPDFGfxState*) override { ++stringsEnded; }
 
+    XPDFContentBudget* budget = nullptr;  // the document's, when one is given
+    XPDFContentBudget* documentContentBudget() const override { return budget; }
     std::vector<std::string> cuts;  // why content was cut short, as said
     void xpdf_callBack_didCutContent(const char* why) override { cuts.push_back(why); }
 

@@ -1,5 +1,6 @@
 // The interpreter's object loop, dispatch, operand checks, state and
 // resource stacks, marked and optional content.
+#include "XPDFContentBudget.h"
 #include "XPDFGfxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -552,6 +553,43 @@ TEST(XPDFGfx, ContentPastItsLimitsIsLeftOut)
                                                       : "the page's content comes to more than 1 MB";
         EXPECT_EQ(page.scanner.cuts, c.cut == Cut::None ? std::vector<std::string>() : std::vector<std::string>{said});
     }
+}
+
+// A large form drawn again, on its page or a later one of the document, is
+// charged to the document's budget; once that cannot pay for it the form is
+// left out where it is drawn, the page's content after it still runs, and
+// the scanner is told once a page. A small form runs again freely.
+TEST(XPDFGfx, LargeStreamsDrawnAgainShareTheDocumentsBudget)
+{
+    const std::string path = "0 0 m 1 1 l S\n";
+    const std::string large = xpdftest::streamBody("/Type /XObject /Subtype /Form /BBox [0 0 100 100]", repeated(path, 3));
+    const std::string small = xpdftest::streamBody("/Type /XObject /Subtype /Form /BBox [0 0 100 100]", path);
+    const std::string after = "1 1 m 2 2 l S";
+    // Forms of more than 20 bytes are large; the budget pays three runs again
+    // of the large form (42 bytes and its stream's line end).
+    XPDFContentBudget budget(3 * 45, 20);
+    const std::string said = "the document's content drawn again comes to more than 1 MB";
+    const struct {
+        std::string content;
+        int paths;
+        std::vector<std::string> cuts;
+    } pages[] = {
+        {"/L Do /L Do /L Do /L Do /L Do " + after, 4 * 3 + 1, {said}},
+        {"/S Do /S Do /S Do /S Do /S Do /S Do /L Do " + after, 6 + 1, {said}},
+    };
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.content);
+        PageRun page(p.content, "<< /XObject << /L 1 0 R /S 2 0 R >> >>", {large, small});
+        ASSERT_TRUE(page.gfx);
+        page.scanner.budget = &budget;
+        page.run();
+        EXPECT_EQ(pathsOf(page), p.paths);
+        EXPECT_EQ(page.scanner.cuts, p.cuts);
+    }
+    // Without the document's budget only the page's limits hold.
+    PageRun alone(pages[0].content, "<< /XObject << /L 1 0 R /S 2 0 R >> >>", {large, small});
+    alone.run();
+    EXPECT_EQ(pathsOf(alone), 5 * 3 + 1);
 }
 
 // Whether content is plain is found once for a form or a glyph procedure,
