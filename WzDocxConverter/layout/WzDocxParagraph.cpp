@@ -128,6 +128,7 @@ WzDocxParagraph* WzDocxParagraph::copy() {
     other->columnFrame = columnFrame;
     other->contentFrame = contentFrame;
     other->isColumnBreakBefore = isColumnBreakBefore;
+    other->rightToLeft = rightToLeft;
     other->firstWordWidth = firstWordWidth;
     other->lineArray->release();
     other->lineArray = lineArray->retain();

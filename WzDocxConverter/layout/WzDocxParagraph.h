@@ -188,6 +188,12 @@ public:
     // One stop per tab run: "right" for a right-aligned paragraph, else
     // "left", at the stop's distance from the column's left edge.
     WzDocx_Tabs createTabsPropertyInParagraph();
+    // The same for a right-to-left paragraph, added to `tabs`: positions
+    // from the column's right edge.
+    WzDocx_Tabs rightToLeftTabs(WzDocx_Tabs tabs);
+    // The page's side a line of tabs is set from, where it is read from:
+    // the left, the right for a right-to-left paragraph.
+    WzDocx_PPr_JC lineStartSide() const;
     bool haveRunTab();
 
     // ----- The anchor of drawings -----------------------------------------
@@ -202,6 +208,10 @@ public:
     // Made blank to fill a vertical gap (BlankParagraphs): it only holds
     // what follows it down, and may give up its height to keep that in place.
     bool fillsGap = false;
+    // Most of the paragraph's letters are right-to-left: its lines are
+    // written in reading order from the right, and it is written as a
+    // right-to-left paragraph (set when its runs are converted).
+    bool rightToLeft = false;
     // How far the words of a paragraph of exact lines taller than its words
     // must move down to stand on the base lines the word processor gives
     // those lines (0 when less than a point): its spacing before grows by

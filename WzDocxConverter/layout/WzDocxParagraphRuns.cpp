@@ -15,6 +15,7 @@
 
 #include "WzArray.h"
 #include "WzCast.h"
+#include "WzDocxBidiText.h"
 #include "WzDocxParagraph.h"
 #include "WzDocxRunPict.h"
 #include "WzDocxRunPictInfo.h"
@@ -271,6 +272,25 @@ void spaceOutToPageWidth(WzArray* group) {
     }
 }
 
+// Whether most letters of the lines' runs are right-to-left (false at once
+// for lines without a right-to-left letter, as nearly all are).
+bool isMainlyRightToLeft(WzArray* lines) {
+    const auto eachRun = [lines](auto&& visit) {
+        for (int64_t k = 0; lines != nullptr && k < lines->count; ++k) {
+            auto* line = WzCast<WzDocxRunTextLine>(lines->objectAtIndex(static_cast<int>(k)));
+            if (line == nullptr || line->runTextArray == nullptr) continue;
+            for (int64_t j = 0; j < line->runTextArray->count; ++j)
+                if (WzDocxRunText* run = textRunAt(line->runTextArray, j)) visit(run->text->UTF8String());
+        }
+    };
+    bool any = false;
+    eachRun([&any](const char* text) { any = any || WzDocxBidiText::HasRightToLeft(text); });
+    if (!any) return false;
+    std::string all;
+    eachRun([&all](const char* text) { (all += text) += ' '; });
+    return WzDocxBidiText::IsMainlyRightToLeft(all.c_str());
+}
+
 }  // namespace
 
 bool WzDocxParagraph::HasSpacedLeader(const char* text) {
@@ -477,6 +497,7 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
     resetRunTextTextSpacing();
     WzString* text = WzString::InitWithChars("");
     bool multi = lines != nullptr && lines->count > 1;
+    rightToLeft = isMainlyRightToLeft(lines);
 
     for (int64_t k = 0; lines != nullptr && k < lines->count; ++k) {
         auto* line = WzCast<WzDocxRunTextLine>(lines->objectAtIndex(static_cast<int>(k)));
@@ -659,6 +680,10 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
         runs->removeObjectsInArray(folded);
         folded->release();
         spaceOutToPageWidth(group);
+        if (std::string ordered; WzDocxBidiText::ToReadingOrder(group, rightToLeft, &ordered)) {
+            lineText->release();
+            lineText = WzString::InitWithChars(ordered.c_str());
+        }
         text->appendString(lineText);
         lineText->release();
         writeRunArray->addObject(group);

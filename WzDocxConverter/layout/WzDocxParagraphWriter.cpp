@@ -140,6 +140,7 @@ bool WzDocxParagraph::haveRunTab() {
 
 WzDocx_Tabs WzDocxParagraph::createTabsPropertyInParagraph() {
     WzDocx_Tabs tabs = WzDocxUtilities::defaultTabsProperty();
+    if (rightToLeft) return rightToLeftTabs(tabs);
     forEachWriteRun(writeRunArray, [&](WzDocxObject* object) {
         auto* tab = WzCast<WzDocxRunTab>(object);
         if (tab == nullptr) return;
@@ -150,6 +151,42 @@ WzDocx_Tabs WzDocxParagraph::createTabsPropertyInParagraph() {
         item.pos = tab->tabPosition - columnFrame.origin.x;
         tabs.items.push_back(item);
     });
+    return tabs;
+}
+
+WzDocx_PPr_JC WzDocxParagraph::lineStartSide() const {
+    return rightToLeft ? WzDocx_PPr_JC_Right : WzDocx_PPr_JC_Left;
+}
+
+WzDocx_Tabs WzDocxParagraph::rightToLeftTabs(WzDocx_Tabs tabs) {
+    // A right-to-left paragraph measures its stops from the column's right
+    // edge, and the text after a stop in reading order stands left of it on
+    // the page: a plain stop is where that text's right edge is, a leader's
+    // (whose text ends at its stop) where its left edge is.
+    const double columnRight = static_cast<double>(columnFrame.origin.x) + columnFrame.size.width;
+    for (int64_t i = 0; i < writeRunArray->count; ++i) {
+        WzArray* group = groupAt(writeRunArray, i);
+        for (int64_t j = 0; group != nullptr && j < group->count; ++j) {
+            auto* tab = WzCast<WzDocxRunTab>(group->objectAtIndex(static_cast<int>(j)));
+            if (tab == nullptr) continue;
+            double left = INFINITY, right = -INFINITY;
+            for (int64_t k = j + 1; k < group->count; ++k) {
+                WzObject* after = group->objectAtIndex(static_cast<int>(k));
+                if (WzCast<WzDocxRunTab>(after) != nullptr) break;
+                if (auto* run = WzCast<WzDocxRunText>(after)) {
+                    left = std::min(left, static_cast<double>(run->ctmInfo.xLeft));
+                    right = std::max(right, static_cast<double>(run->ctmInfo.xRight));
+                }
+            }
+            WzDocx_Tab item{};
+            const bool end = pProperty.jc == WzDocx_PPr_JC_Left || tab->isLeaderTab();
+            std::snprintf(item.val, sizeof item.val, "%s", end ? "right" : "left");
+            std::snprintf(item.leader, sizeof item.leader, "%s", tab->leader);
+            const double stop = left > right ? tab->tabPosition : end ? left : right;
+            item.pos = static_cast<float>(columnRight - stop);
+            tabs.items.push_back(item);
+        }
+    }
     return tabs;
 }
 
@@ -311,8 +348,8 @@ void WzDocxParagraph::writeWithXMLWriter(WzXMLFileWriter* writer) {
         if (sz > P.spacing.line) sz = std::floor(P.spacing.line);
     } else if (n == 1) {
         if (_groupHasTab(groupAt(writeRunArray, 0))) {
-            P.jc = WzDocx_PPr_JC_Left;
-            pProperty.jc = WzDocx_PPr_JC_Left;
+            P.jc = lineStartSide();
+            pProperty.jc = P.jc;
         }
     } else {
         _fitLines();
@@ -360,6 +397,7 @@ void WzDocxParagraph::writeWithXMLWriter(WzXMLFileWriter* writer) {
     if (n > 1 && (P.jc == WzDocx_PPr_JC_Left || P.jc == WzDocx_PPr_JC_Both)) _fitLinesInColumn(P.ind);
 
     WzDocx_Tabs tabs = createTabsPropertyInParagraph();
+    P.bidi = rightToLeft;
     R.sz = sz;
     WzDocxUtilities::WritePProperty(P, R, S, tabs, 0, writer);
 
@@ -448,8 +486,8 @@ void WzDocxParagraph::writeWithTextWriter(WzTextFileWriter* writer, bool inTable
     WzDocx_PPr_JC jc = pProperty.jc;
     if (n == 1) {
         if (_groupHasTab(groupAt(writeRunArray, 0))) {
-            jc = WzDocx_PPr_JC_Left;
-            pProperty.jc = WzDocx_PPr_JC_Left;
+            jc = lineStartSide();
+            pProperty.jc = jc;
         }
     } else {
         _fitLines();

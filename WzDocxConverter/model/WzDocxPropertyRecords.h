@@ -217,6 +217,9 @@ struct WzDocx_RPr {
     // Text the page does not draw (the text layer of a scanned page): kept
     // as text, written hidden.
     bool vanish;
+    // The run holds right-to-left text in reading order: written marked so,
+    // and set right to left by the reader.
+    bool rtl = false;
 };
 
 struct WzDocx_PPr_Spacing {
@@ -240,6 +243,10 @@ struct WzDocx_PPr {
     int32_t outlineLvl;  // written when above 0
     int32_t ilvl;
     int32_t numId;  // numbering written when above 0
+    // A right-to-left paragraph: written w:bidi, its left and right indents
+    // and alignments (as the page has them here) swapped to the start and
+    // end sides a reader takes them for.
+    bool bidi = false;
 };
 
 struct WzDocx_Tab {

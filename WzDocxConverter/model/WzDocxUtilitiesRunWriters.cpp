@@ -126,6 +126,12 @@ void writeParagraphProperties(const WzDocx_PPr& pPr, const WzDocx_RPr& rPr,
         writer->writeEndElement();
     }
 
+    // A right-to-left paragraph reads its indents and alignment from its
+    // start, the right: the record's page sides are swapped to stand where
+    // the page has them.
+    if (pPr.bidi)
+        writer->writeEmptyElementWithNamespace(w, "bidi");
+
     writer->writeStartElementWithNamespace(w, "spacing");
     attribute(writer, "before", pPr.spacing.before < 0 ? "0" : twips(pPr.spacing.before, false, number));
     attribute(writer, "after", pPr.spacing.after < 0 ? "0" : twips(pPr.spacing.after, false, number));
@@ -143,12 +149,19 @@ void writeParagraphProperties(const WzDocx_PPr& pPr, const WzDocx_RPr& rPr,
         attribute(writer, "hanging", roundedTwips(-static_cast<double>(pPr.ind.firstLine), false, number));
     else
         attribute(writer, "firstLine", roundedTwips(pPr.ind.firstLine, false, number));
-    attribute(writer, "left", pPr.ind.left == 0 ? "0" : roundedTwips(pPr.ind.left, true, number));
-    if (pPr.ind.right > 0)
-        attribute(writer, "right", roundedTwips(pPr.ind.right, true, number));
+    const float start = pPr.bidi ? pPr.ind.right : pPr.ind.left;
+    const float end = pPr.bidi ? pPr.ind.left : pPr.ind.right;
+    attribute(writer, "left", start == 0 ? "0" : roundedTwips(start, true, number));
+    if (end > 0)
+        attribute(writer, "right", roundedTwips(end, true, number));
     writer->writeEndElement();
 
-    if (const char* alignment = TextAlignString(pPr.jc))
+    WzDocx_PPr_JC jc = pPr.jc;
+    if (pPr.bidi && jc == WzDocx_PPr_JC_Left)
+        jc = WzDocx_PPr_JC_Right;
+    else if (pPr.bidi && jc == WzDocx_PPr_JC_Right)
+        jc = WzDocx_PPr_JC_Left;
+    if (const char* alignment = TextAlignString(jc))
         valueElement(writer, "jc", alignment);
 
     if (pPr.outlineLvl > 0) {
@@ -259,6 +272,8 @@ void WzDocxUtilities::WriteRProperty(const WzDocx_RPr& rPr, WzXMLFragment& marku
 
     if (const char* script = rPr.scrpit > 0 ? _scriptValue(rPr.scrpit) : nullptr)
         valueElement("vertAlign", script);
+    if (rPr.rtl)
+        markup.emptyElement(w, "rtl");
 
     markup.endElement();
 }

@@ -55,6 +55,32 @@ std::vector<std::pair<std::string, bool>> runWords(const std::string& part) {
     return words;
 }
 
+// Arabic and Hebrew paragraphs, each with digits and a Latin word, set
+// from either side by an office suite, which draws their glyphs left to
+// right: both outputs hold them in reading order, and the package marks the
+// paragraphs and runs right-to-left.
+TEST_F(WzDocxPageConversionTest, RightToLeftParagraphsAreWrittenInReadingOrder) {
+    std::string part, text;
+    convert(std::string(WZ_TEST_SOURCE_DIR) + "/fixtures/rtl-arabic-hebrew.pdf", &part, &text);
+    const char* lines[] = {
+        "\u05D4\u05DE\u05E1\u05DE\u05DA \u05D4\u05D6\u05D4 \u05DB\u05D5\u05DC\u05DC 3 "
+        "\u05E4\u05E1\u05E7\u05D0\u05D5\u05EA \u05D1\u05E2\u05D1\u05E8\u05D9\u05EA, "
+        "\u05D5\u05D4\u05DE\u05D9\u05DC\u05D4 Linux",
+        "\u0627\u0644\u0631\u0642\u0645 \u0661\u0662\u0663 \u0648\u0627\u0644\u0643\u0644\u0645\u0629 Debian "
+        "\u0641\u064A \u0648\u0633\u0637",
+    };
+    // The document's text: its runs' texts one after another.
+    std::string written;
+    const std::regex run("<w:t[^>]*>([^<]*)</w:t>");
+    for (std::sregex_iterator it(part.begin(), part.end(), run), end; it != end; ++it) written += (*it)[1].str();
+    for (const char* line : lines) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+        EXPECT_NE(written.find(line), std::string::npos) << line << "\n" << written;
+    }
+    EXPECT_NE(part.find("<w:bidi/>"), std::string::npos);
+    EXPECT_NE(part.find("<w:rtl/>"), std::string::npos);
+}
+
 // A scanned page: the recognised words in render mode 3, one line drawn
 // before the full-page picture (JPEG) and one after it, and a printed line
 // over the picture.  Every word stays text; the recognised ones are hidden

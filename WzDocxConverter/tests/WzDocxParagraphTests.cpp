@@ -678,6 +678,38 @@ TEST_F(ParagraphTest, GoldenParagraphWithATabStopAndAColumnBreak) {
     paragraph->release();
 }
 
+// A line of a table of contents in Arabic, drawn left to right: the page
+// number "2" from 60 to 66, the title "Introduction" from 200 to 230, in
+// the column from 50 to 350.  Written in reading order from the right: the
+// title, a tab whose stop (measured from the column's right edge) puts the
+// number's right edge where the page has it, the number; the paragraph is
+// right-to-left and set from its start, the right, where the title ends.
+TEST_F(ParagraphTest, ARightToLeftLineWithATabIsWrittenInReadingOrderFromTheRight) {
+    WzDocxRunText* number = newBlankRun({"\u0662", 60, 66, 100, 0, 0, 10, 10}, 2.5f);
+    WzDocxRunText* title = newBlankRun({"\u0629\u0645\u062F\u0642\u0645", 200, 230, 100, 5, 5, 10, 10}, 2.5f);
+    WzDocxParagraph* paragraph =
+        newParagraph({newLine({number, title})}, 0, 12, 0, WzDocx_PPr_JC_Center, {{50, 0}, {300, 700}});
+    EXPECT_TRUE(paragraph->rightToLeft);
+    const std::string reading = "\u0645\u0642\u062F\u0645\u0629";
+    EXPECT_EQ(std::string(paragraph->paragraphText->UTF8String()), reading + "\t\u0662");
+    const std::string xml = xmlOf(paragraph);
+    expectValid(xml);
+    EXPECT_NE(xml.find("<w:tabs><w:tab w:val=\"left\" w:pos=\"5680\"/></w:tabs><w:bidi/>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<w:jc w:val=\"left\"/>"), std::string::npos) << xml;
+    const size_t titleAt = xml.find("<w:rtl/></w:rPr><w:t>" + reading + "</w:t>");
+    const size_t tabAt = xml.find("<w:tab/>");
+    const size_t numberAt = xml.find("<w:t>\u0662</w:t>");
+    EXPECT_TRUE(titleAt < tabAt && tabAt < numberAt && numberAt != std::string::npos) << xml;
+    const std::string text = CaptureDocxText([&](WzTextFileWriter* w) { paragraph->writeWithTextWriter(w, false); });
+    EXPECT_EQ(text.find(reading), 1u) << text;
+    EXPECT_LT(text.find(reading), text.find("\u0662")) << text;
+    // Converted again, the line reads the same: the page's runs are kept.
+    paragraph->convertToWriteRunArray(paragraph->lineArray);
+    EXPECT_EQ(std::string(paragraph->paragraphText->UTF8String()), reading + "\t\u0662");
+    EXPECT_STREQ(title->text->UTF8String(), "\u0629\u0645\u062F\u0642\u0645");
+    paragraph->release();
+}
+
 // A line of the page a point past its column's edge (a PDF's last number
 // drawn past the page's edge): written as it is, a reader wraps its last
 // word onto a line of its own and pushes what follows down.  The text after

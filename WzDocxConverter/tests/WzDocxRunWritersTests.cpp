@@ -99,6 +99,39 @@ TEST_F(WzDocxRunWriters, DefaultAndFullRunProperties) {
         << xml;
 }
 
+// A right-to-left paragraph is marked so, and a reader takes its left and
+// right indents and alignments from its start, the right side: written
+// swapped, they stand where the page has them.  Its runs of right-to-left
+// text are marked as such, in the schema's place (after w:vertAlign).
+TEST_F(WzDocxRunWriters, RightToLeftParagraphAndRun) {
+    WzDocx_RPr rPr = defaultRun;
+    rPr.rtl = true;
+    rPr.scrpit = WzDocx_Script_Superscript;
+    EXPECT_NE(run(rPr).find("<w:vertAlign w:val=\"superscript\"/><w:rtl/></w:rPr>"), std::string::npos);
+    EXPECT_EQ(run(defaultRun).find("rtl"), std::string::npos);
+
+    const struct {
+        WzDocx_PPr_JC jc;
+        bool bidi;
+        const char* written;
+    } cases[] = {
+        {WzDocx_PPr_JC_Left, true, "<w:ind w:firstLine=\"1\" w:left=\"400\" w:right=\"200\"/><w:jc w:val=\"right\"/>"},
+        {WzDocx_PPr_JC_Right, true, "<w:ind w:firstLine=\"1\" w:left=\"400\" w:right=\"200\"/><w:jc w:val=\"left\"/>"},
+        {WzDocx_PPr_JC_Center, true, "<w:ind w:firstLine=\"1\" w:left=\"400\" w:right=\"200\"/><w:jc w:val=\"center\"/>"},
+        {WzDocx_PPr_JC_Both, true, "<w:ind w:firstLine=\"1\" w:left=\"400\" w:right=\"200\"/><w:jc w:val=\"both\"/>"},
+        {WzDocx_PPr_JC_Left, false, "<w:ind w:firstLine=\"1\" w:left=\"200\" w:right=\"400\"/><w:jc w:val=\"left\"/>"},
+    };
+    for (const auto& c : cases) {
+        WzDocx_PPr pPr = defaultParagraph;
+        pPr.ind = {0, 10, 20};
+        pPr.jc = c.jc;
+        pPr.bidi = c.bidi;
+        const std::string xml = paragraph(pPr, defaultRun, hiddenSection);
+        EXPECT_NE(xml.find(c.written), std::string::npos) << xml;
+        EXPECT_EQ(xml.find("<w:bidi/><w:spacing") != std::string::npos, c.bidi) << xml;
+    }
+}
+
 // A run's raise is written in half points, in the schema's place (after
 // the text scale, before the size); one that rounds to nothing, or is no
 // number, is not written.
