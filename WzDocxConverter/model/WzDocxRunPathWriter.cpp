@@ -88,6 +88,74 @@ WzPath* dashesOfStroke(WzDocxPathInfo* info, WzPath* path)
     return WzDocxClipRegion::DashedPath(path, dash);
 }
 
+// A stroked, unfilled path of which some subpaths are closed and some drawn
+// open, as a new path whose closes are lines back to their subpaths'
+// starts; null when the path is not so mixed. LibreOffice closes every
+// subpath of a VML path that holds an "x" anywhere: the open wires of a
+// schematic stroked with one close at the end came out as triangles, an
+// edge drawn from each wire's end back to its start.
+WzPath* closesAsLinesOfMixedStroke(WzDocxPathInfo* info, WzPath* path)
+{
+    if (!path || !info->stroked || info->filled)
+        return nullptr;
+    bool closed = false, open = false;
+    bool drawing = false;  // drawn since the last move or close
+    for (int i = 0; i < path->count; ++i) {
+        switch (path->elements[i].type) {
+        case kWzPathElementTypeMoveToPoint:
+            open = open || drawing;
+            drawing = false;
+            break;
+        case kWzPathElementTypeCloseSubpath:
+            closed = true;
+            drawing = false;
+            break;
+        default:
+            drawing = true;
+            break;
+        }
+    }
+    open = open || drawing;
+    if (!closed || !open)
+        return nullptr;
+    WzPath* lines = new WzPath();
+    lines->fillMode = path->fillMode;
+    lines->transform = path->transform;
+    WzPoint start = WzPointZero, pen = WzPointZero;
+    for (int i = 0; i < path->count; ++i) {
+        const WzPathElement& element = path->elements[i];
+        switch (element.type) {
+        case kWzPathElementTypeMoveToPoint:
+            start = pen = element.points[0];
+            lines->moveTo(start);
+            break;
+        case kWzPathElementTypeAddLineToPoint:
+            pen = element.points[0];
+            lines->lineTo(pen);
+            break;
+        case kWzPathElementTypeAddQuadCurveToPoint:
+            pen = element.points[1];
+            lines->quadCurveTo(element.points[0], pen);
+            break;
+        case kWzPathElementTypeAddCurveToPoint:
+            pen = element.points[2];
+            lines->curveTo(element.points[0], element.points[1], pen);
+            break;
+        case kWzPathElementTypeCloseSubpath:
+            // Drawing on after a close starts from the closed subpath's
+            // start, where the line leaves the pen (a subpath back at its
+            // start already needs none).
+            if (pen.x != start.x || pen.y != start.y)
+                lines->lineTo(start);
+            pen = start;
+            break;
+        default:
+            break;
+        }
+    }
+    return lines;
+}
+
 }  // namespace
 
 WzRect WzDocxRunPath::vmlBox()
@@ -179,6 +247,8 @@ void WzDocxRunPath::writeShape(WzXMLFragment& markup, const std::string* placeIn
         path = dashesOfStroke(info, runWzPath);
         drawnDashes = path != nullptr;
     }
+    if (!path)
+        path = closesAsLinesOfMixedStroke(info, runWzPath);
     if (!path)
         path = runWzPath ? runWzPath->retain() : new WzPath();  // only read
     double x = number(info->displayX), y = number(info->displayY);

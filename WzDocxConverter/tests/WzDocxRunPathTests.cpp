@@ -290,6 +290,54 @@ TEST(WzDocxRunPath, AFillIsWrittenWithItsSubpathsClosed)
     }
 }
 
+// LibreOffice closes every subpath of a VML path that holds a close: the
+// open wires of a stroked path with one closed subpath are written with
+// each close as a line back to its subpath's start, and a path whose
+// subpaths are all closed, or filled, keeps its closes.
+TEST(WzDocxRunPath, AStrokeClosesOnlyTheSubpathsThePageCloses)
+{
+    const auto wires = [](bool closeFirst, bool closeSecond) {
+        WzPath* path = new WzPath();
+        path->moveTo(100, 200);
+        path->lineTo(200, 200);
+        path->lineTo(200, 300);
+        if (closeFirst)
+            path->close();
+        path->moveTo(300, 200);
+        path->lineTo(350, 250);
+        path->lineTo(300, 300);
+        if (closeSecond)
+            path->close();
+        return path;
+    };
+    const struct {
+        const char* what;
+        Paint paint;
+        bool closeFirst, closeSecond;
+        const char* path;
+    } cases[] = {
+        {"stroked, the last subpath closed", stroke(1), false, true,
+         "m2000,4000l4000,4000l4000,6000m6000,4000l7000,5000l6000,6000l6000,4000e"},
+        {"stroked, the first subpath closed", stroke(1), true, false,
+         "m2000,4000l4000,4000l4000,6000l2000,4000m6000,4000l7000,5000l6000,6000e"},
+        {"stroked, every subpath closed", stroke(1), true, true,
+         "m2000,4000l4000,4000l4000,6000xm6000,4000l7000,5000l6000,6000xe"},
+        {"filled, the last subpath closed", fill(), false, true,
+         "m2000,4000l4000,4000l4000,6000xm6000,4000l7000,5000l6000,6000xe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WzDocxRunPath* run = newRun({{100, 200}, {350, 300}}, c.paint);
+        WzPath* path = wires(c.closeFirst, c.closeSecond);
+        run->setRunWzPath(path);
+        path->release();
+        std::string xml = writeRun(run);
+        expectValidRunFragment(xml);
+        EXPECT_EQ(vmlAttribute(xml, "v:shape ", "path"), c.path);
+        run->release();
+    }
+}
+
 TEST(WzDocxRunPath, ShapeStyleStrokeAndOpacity)
 {
     WzDocxRunPath* run = newRect({{100, 300}, {0.5f, 40}}, fill(0x000000));

@@ -180,7 +180,7 @@ bool inkLeftmost(const Raster &raster, const Box &box, double *leftmost)
 
 std::string circle(double cx, double cy, double r) { return PDFTestWriter::circle(cx, cy, r) + " f\n"; }
 
-// One A4 page for each kind of drawing; pages 2 to 4, 6 and 8 to 14 carry three
+// One A4 page for each kind of drawing; pages 2 to 4, 6 and 8 to 15 carry three
 // lines of main text so that the drawing is not the page's main content.
 std::string writeDrawingsPDF(const std::string &path)
 {
@@ -209,7 +209,7 @@ std::string writeDrawingsPDF(const std::string &path)
                                   PDFTestWriter::ref(softMask) + " >> >> >> >>";
     const std::string mainText = "BT /F1 12 Tf 72 760 Td (Main text of the page, first line.) Tj 0 -16 Td "
                                  "(Main text of the page, second line.) Tj 0 -16 Td (Main text of the page, third line.) Tj ET\n";
-    std::vector<PDFTestWriter::Page> pages(14);
+    std::vector<PDFTestWriter::Page> pages(15);
     pages[0].content = "0.4 g 72 600 150 80 re f\n1 0 0 rg " + circle(330, 640, 40) +
                        "0 0 1 rg 430 600 m 530 600 l 480 690 l h f\n0 0 1 RG 3 w 72 540 m 520 540 l S\n";
     pages[1].content = mainText + "BT /F1 24 Tf 0.866 0.5 -0.5 0.866 120 500 Tm (Tilted thirty degrees) Tj ET\n";
@@ -262,6 +262,11 @@ std::string writeDrawingsPDF(const std::string &path)
                         "1 1 0 rg 471 562 12 32 re f 0 g BT /F1 12 Tf 0 -1 1 0 474 636 Tm (Marked down) Tj ET\n"
                         "1 0.745 0 rg 100.0 300.0 m 312.5 356.9 l 307.3 376.3 l 94.8 319.3 l h f 0 g BT /F1 12 Tf 0.9659 0.2588 -0.2588 0.9659 166.3 322.9 Tm (strip label) Tj ET "
                         "BT /F1 9 Tf 0.9659 0.2588 -0.2588 0.9659 92.2 329.0 Tm (0) Tj 40 0 Td (25) Tj 40 0 Td (50) Tj 40 0 Td (75) Tj ET\n";
+    // Wires of a schematic: one path of open subpaths that turn at right
+    // angles and a small square, the path closed and stroked at its end,
+    // which closes only the square (its fourth side).
+    pages[14].content = mainText + "0 0 0 RG 1.5 w 0 J 100 600 m 200 600 l 100 550 m 300 550 l 300 450 l "
+                        "150 450 m 150 350 l 250 350 l 400 480 m 440 480 l 440 520 l 400 520 l s\n";
     for (PDFTestWriter::Page &page : pages) {
         page.mediaBox = "0 0 595 842";
         page.resources = resources;
@@ -726,6 +731,7 @@ TEST_F(WzRenderedPagesTest, EachDrawnObjectsInkLiesWhereThePDFsDoes)
         // little ink at 50 dpi to compare its amount across two fonts.
         {"column names read down a table's header", 13, {78, 551, 174, 632}, 0.9},
         {"table with names read down its header, as high as the page's", 13, {66, 524, 386, 646}, 0.9},
+        {"open wires stroked with one close at the path's end", 15, {94, 344, 306, 606}, 0.9},
     };
     for (const DrawnObject &object : objects) {
         const size_t i = size_t(object.page - 1);
