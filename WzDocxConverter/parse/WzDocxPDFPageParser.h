@@ -369,6 +369,7 @@ private:
     WzDocxOverprintCopies overprints_; // of the scan in hand
     long pathsTaken_ = 0;             // paths the scan in hand took
     long pathsLeftOut_ = 0;           // and those it left out
+    bool dotsOfStroke_ = false;       // the path in hand is the dots of a stroke
     std::string contentCut_;
     std::string imageLeftOut_;
     // Exported picture files that a run of the scan in hand names as they

@@ -204,6 +204,117 @@ bool hasOpenArea(WzPath *path)
     return encloses();
 }
 
+// A subpath shorter than this share of the pen's width is drawn as its
+// caps alone: a dot.
+constexpr double kDotLengthShare = 0.125;
+
+// Appends to `dots` the mark a pen of width `pen` with cap `cap` (1 round,
+// 2 square) leaves on a subpath of no length to speak of whose points span
+// `box` and that runs from `from` to `to` (user space): a disc as wide as the
+// pen, or a square as wide turned along the subpath. A square cap on a
+// subpath of no length at all has no direction and draws nothing.
+void appendDot(WzPath *dots, WzRect box, WzPoint from, WzPoint to, double pen, int cap)
+{
+    const double cx = box.origin.x + box.size.width / 2.0, cy = box.origin.y + box.size.height / 2.0;
+    const double r = pen / 2.0;
+    if (cap == 1) {
+        // Four quarter circles as cubic curves.
+        constexpr double k = 0.5522847498;
+        dots->moveTo(float(cx + r), float(cy));
+        dots->curveTo(float(cx + r), float(cy + k * r), float(cx + k * r), float(cy + r), float(cx), float(cy + r));
+        dots->curveTo(float(cx - k * r), float(cy + r), float(cx - r), float(cy + k * r), float(cx - r), float(cy));
+        dots->curveTo(float(cx - r), float(cy - k * r), float(cx - k * r), float(cy - r), float(cx), float(cy - r));
+        dots->curveTo(float(cx + k * r), float(cy - r), float(cx + r), float(cy - k * r), float(cx + r), float(cy));
+        dots->close();
+        return;
+    }
+    const double dx = double(to.x) - from.x, dy = double(to.y) - from.y;
+    const double length = std::hypot(dx, dy);
+    if (!(length > 0)) {
+        return;
+    }
+    const double ux = dx / length * r, uy = dy / length * r;  // along, half the pen
+    dots->moveTo(float(cx + ux - uy), float(cy + uy + ux));
+    dots->lineTo(float(cx - ux - uy), float(cy - uy + ux));
+    dots->lineTo(float(cx - ux + uy), float(cy - uy - ux));
+    dots->lineTo(float(cx + ux + uy), float(cy + uy - ux));
+    dots->close();
+}
+
+// Appends `element` to `path` through the building calls.
+void appendElement(WzPath *path, const WzPathElement &element)
+{
+    const WzPoint *p = element.points;
+    switch (element.type) {
+    case kWzPathElementTypeMoveToPoint:
+        path->moveTo(p[0]);
+        break;
+    case kWzPathElementTypeAddLineToPoint:
+        path->lineTo(p[0]);
+        break;
+    case kWzPathElementTypeAddQuadCurveToPoint:
+        path->quadCurveTo(p[0], p[1]);
+        break;
+    case kWzPathElementTypeAddCurveToPoint:
+        path->curveTo(p[0], p[1], p[2]);
+        break;
+    case kWzPathElementTypeCloseSubpath:
+        path->close();
+        break;
+    default:
+        break;
+    }
+}
+
+// The dots that a stroke of width `pen` (user space) with round or square
+// caps draws where a subpath of `path` has (next to) no length, as a new
+// path in user space, and in `rest` a new path of the other subpaths; null
+// (and `rest` untouched) when there is none. A map's markers are drawn so,
+// and the word processor's shape draws a stroke of no length as nothing.
+WzPath *takeDotsOfStroke(WzPath *path, double pen, int cap, WzPath **rest)
+{
+    if ((cap != 1 && cap != 2) || !(pen > 0) || !std::isfinite(pen)) {
+        return nullptr;
+    }
+    WzPath *dots = nullptr;
+    WzPath *others = new WzPath();
+    others->fillMode = path->fillMode;
+    others->transform = path->transform;
+    // Each subpath runs from a move to the element before the next move.
+    for (int start = 0; start < path->count;) {
+        int end = start + 1;
+        while (end < path->count && path->elements[end].type != kWzPathElementTypeMoveToPoint) ++end;
+        const WzPoint from = path->elements[start].points[0];
+        WzPoint low = from, high = from, to = from;
+        for (int i = start; i < end; ++i) {
+            const WzPathElement &element = path->elements[i];
+            const int used = WzPathElementUsedPointCount(element.type);
+            for (int k = 0; k < used; ++k) {
+                low.x = std::min(low.x, element.points[k].x);
+                low.y = std::min(low.y, element.points[k].y);
+                high.x = std::max(high.x, element.points[k].x);
+                high.y = std::max(high.y, element.points[k].y);
+            }
+            if (used > 0) to = element.points[used - 1];
+        }
+        const bool dot = path->elements[start].type == kWzPathElementTypeMoveToPoint && end - start >= 2 &&
+                         std::hypot(double(high.x) - low.x, double(high.y) - low.y) <= pen * kDotLengthShare;
+        if (dot) {
+            if (!dots) dots = new WzPath();
+            appendDot(dots, {low, {high.x - low.x, high.y - low.y}}, from, to, pen, cap);
+        } else {
+            for (int i = start; i < end; ++i) appendElement(others, path->elements[i]);
+        }
+        start = end;
+    }
+    if (!dots) {
+        others->release();
+        return nullptr;
+    }
+    *rest = others;
+    return dots;
+}
+
 }  // namespace
 
 void WzDocxPDFPageParser::XPDFScannerDelegate_didScanPath(XPDFScanner *scanner, XPDFGfxState *s, WzPath *path,
@@ -227,10 +338,35 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanPath(XPDFScanner *scanner, 
     GfxState *gs = s->state();
     const XPDFStateExtension &extension = s->extension();
 
+    // The dots of a solid stroke are filled in its colour, after the rest of
+    // the path, each a run as the rest is: cut to the clip, in the z-order.
+    // Plain text shows no drawing and keeps its layout as it was.
+    if (stroke && !dotsOfStroke_ && !isTXT) {
+        double phase = 0;
+        WzPath *rest = nullptr;
+        Owned<WzPath> dots(gs->getLineDash(&phase).empty()
+                               ? takeDotsOfStroke(path, gs->getLineWidth(), gs->getLineCap(), &rest)
+                               : nullptr);
+        if (dots.get()) {
+            Owned<WzPath> others(rest);
+            if (others.get()->count > 0) {
+                XPDFScannerDelegate_didScanPath(scanner, s, others.get(), stroke, fill, eoFill);
+            }
+            if (dots.get()->count > 0) {
+                dotsOfStroke_ = true;
+                XPDFScannerDelegate_didScanPath(scanner, s, dots.get(), false, true, false);
+                dotsOfStroke_ = false;
+            }
+            return;
+        }
+    }
+
     WzColor strokeStorage;
     WzColor fillStorage;
     WzColor *strokeColor = colorOf(gs->getStrokeColorSpace(), gs->getStrokeColor(), &strokeStorage);
-    WzColor *fillColor = colorOf(gs->getFillColorSpace(), gs->getFillColor(), &fillStorage);
+    // A stroke's dots are filled in the stroke's colour.
+    WzColor *fillColor = dotsOfStroke_ ? strokeColor
+                                       : colorOf(gs->getFillColorSpace(), gs->getFillColor(), &fillStorage);
 
     const WzTransform c = WzTransformFromCTM(gs->getCTM());
     const WzTransform p = currentPageTransform;
@@ -377,10 +513,11 @@ void WzDocxPDFPageParser::_addPathRun(XPDFGfxState *s, WzPath *displayPath, bool
     const float masked = extension.softMaskInForce && extension.softMaskOpacity >= 0
                              ? static_cast<float>(std::min(1.0, extension.softMaskOpacity))
                              : 1.0f;
-    const float fillOpacity = static_cast<float>(gs->getFillOpacity()) * masked;
+    const float fillOpacity =
+        static_cast<float>(dotsOfStroke_ ? gs->getStrokeOpacity() : gs->getFillOpacity()) * masked;
     const float strokeOpacity = static_cast<float>(gs->getStrokeOpacity()) * masked;
     const bool darkens = WzDocxPageEvents::DarkensBelow(gs->getBlendMode());
-    if (!darkens && part != kFillOfStroked &&
+    if (!darkens && part != kFillOfStroked && !dotsOfStroke_ &&
         WzDocxPageEvents::IsWhiteCover(!isContentCurrentEmpty(), fill, stroke, fillRGB, fillOpacity)) {
         ++pathsTaken_;
         removeObjectsHidenBehindInRect(frame);
@@ -393,7 +530,7 @@ void WzDocxPDFPageParser::_addPathRun(XPDFGfxState *s, WzPath *displayPath, bool
     Owned<WzPath> linePath(nullptr);
     Owned<WzArray> points(nullptr);
     float lineWidth = width;
-    if (classified && fill && !stroke) {
+    if (classified && fill && !stroke && !dotsOfStroke_) {
         Owned<WzArray> corners(WzPDFLineUtilities::WzPointArrayFromWzPath_NoCurve(display.get()));
         if (corners.get() && corners.get()->count >= 2 &&
             WzPDFLineUtilities::IsQuadrilateralLikeLine(corners.get(), 5.0f)) {

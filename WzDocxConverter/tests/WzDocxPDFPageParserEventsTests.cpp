@@ -539,6 +539,54 @@ TEST_F(WzDocxPDFPageParserEventsTest, OpenPathsFilledAndStrokedBecomeTheirFillTh
     }
 }
 
+// A subpath of (next to) no length stroked with round caps is a dot as wide
+// as the pen, filled in the stroke's colour after the rest of its path;
+// with square caps one with a direction is a square as wide, and one of no
+// length at all draws nothing, as with butt caps.
+TEST_F(WzDocxPDFPageParserEventsTest, StrokesOfNoLengthWithRoundOrSquareCapsAreDots) {
+    struct Run {
+        bool filled;
+        float width, height;
+    };
+    const struct {
+        const char* what;
+        std::string content;
+        std::vector<Run> runs;
+    } cases[] = {
+        {"round cap", "1 0 0 RG 1 J 8 w 100 500 m 100 500 l S", {{true, 8, 8}}},
+        {"round cap on a page scaled by a tenth", "1 0 0 RG q 0.1 0 0 0.1 0 0 cm 1 J 80 w 1000 5000 m 1000 5000 l S Q",
+         {{true, 8, 8}}},
+        {"round cap, a twentieth of the pen long", "1 0 0 RG 1 J 8 w 100 500 m 100.4 500 l S", {{true, 8, 8}}},
+        {"round cap after a wire of the same path", "1 0 0 RG 1 J 8 w 200 500 m 300 500 l 100 500 m 100 500 l S",
+         {{false, 100, 8}, {true, 8, 8}}},
+        {"round cap on a line", "1 0 0 RG 1 J 8 w 100 500 m 300 500 l S", {{false, 200, 8}}},
+        {"square cap with a direction", "1 0 0 RG 2 J 8 w 100 500 m 100 500.4 l S", {{true, 8, 8}}},
+        {"square cap of no length", "1 0 0 RG 2 J 8 w 100 500 m 100 500 l S", {}},
+        {"butt cap", "1 0 0 RG 0 J 8 w 100 500 m 100 500 l S", {}},
+    };
+    openCasePages(cases);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.what);
+        auto parser = scan(int(i) + 1);
+        ASSERT_EQ(parser->currentPage->pathArray->count, int(c.runs.size()));
+        for (size_t k = 0; k < c.runs.size(); ++k) {
+            const WzDocxPathInfo* info = pathRun(parser.get(), int(k))->getPictInfo();
+            EXPECT_EQ(info->filled, c.runs[k].filled) << k;
+            EXPECT_EQ(info->stroked, !c.runs[k].filled) << k;
+            EXPECT_NEAR(info->displayWidth, c.runs[k].width, 0.5) << k;
+            EXPECT_NEAR(info->displayHeight, c.runs[k].height, 0.5) << k;
+            const WzColor* color = c.runs[k].filled ? info->fillcolor : info->strokecolor;
+            ASSERT_NE(color, nullptr);
+            EXPECT_NEAR(color->red, 1, 1e-3) << k;
+            EXPECT_NEAR(color->green, 0, 1e-3) << k;
+        }
+        if (c.runs.size() == 2) {
+            EXPECT_LT(pathRun(parser.get(), 0)->pictZIndex, pathRun(parser.get(), 1)->pictZIndex);
+        }
+    }
+}
+
 // A dashed stroke cut to its clip is written as the dashes the page draws,
 // solid, so that a word processor, which starts each subpath's pattern
 // afresh, does not start one at the clip's edge; the pattern is scaled by

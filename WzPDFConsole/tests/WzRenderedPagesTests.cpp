@@ -180,7 +180,7 @@ bool inkLeftmost(const Raster &raster, const Box &box, double *leftmost)
 
 std::string circle(double cx, double cy, double r) { return PDFTestWriter::circle(cx, cy, r) + " f\n"; }
 
-// One A4 page for each kind of drawing; pages 2 to 4, 6 and 8 to 15 carry three
+// One A4 page for each kind of drawing; pages 2 to 4, 6 and 8 to 16 carry three
 // lines of main text so that the drawing is not the page's main content.
 std::string writeDrawingsPDF(const std::string &path)
 {
@@ -209,7 +209,7 @@ std::string writeDrawingsPDF(const std::string &path)
                                   PDFTestWriter::ref(softMask) + " >> >> >> >>";
     const std::string mainText = "BT /F1 12 Tf 72 760 Td (Main text of the page, first line.) Tj 0 -16 Td "
                                  "(Main text of the page, second line.) Tj 0 -16 Td (Main text of the page, third line.) Tj ET\n";
-    std::vector<PDFTestWriter::Page> pages(15);
+    std::vector<PDFTestWriter::Page> pages(16);
     pages[0].content = "0.4 g 72 600 150 80 re f\n1 0 0 rg " + circle(330, 640, 40) +
                        "0 0 1 rg 430 600 m 530 600 l 480 690 l h f\n0 0 1 RG 3 w 72 540 m 520 540 l S\n";
     pages[1].content = mainText + "BT /F1 24 Tf 0.866 0.5 -0.5 0.866 120 500 Tm (Tilted thirty degrees) Tj ET\n";
@@ -267,6 +267,14 @@ std::string writeDrawingsPDF(const std::string &path)
     // which closes only the square (its fourth side).
     pages[14].content = mainText + "0 0 0 RG 1.5 w 0 J 100 600 m 200 600 l 100 550 m 300 550 l 300 450 l "
                         "150 450 m 150 350 l 250 350 l 400 480 m 440 480 l 440 520 l 400 520 l s\n";
+    // A map's markers: strokes of no length with a round pen, two of them
+    // under a transform that scales the page by a tenth, one of a length
+    // far below the pen's width; and one of such a length with a square
+    // pen. Each has its name beside it.
+    pages[15].content = mainText + "0 0 0 RG 1 J 10 w 100 500 m 100 500 l S "
+                        "q 0.1 0 0 0.1 0 0 cm 100 w 2000 5000 m 2000 5000 l S 3000 5000 m 3005 5000 l S Q "
+                        "2 J 400 500 m 400.5 500 l S 0 J\n"
+                        "BT /F1 12 Tf 110 496 Td (Alpha) Tj 100 0 Td (Beta) Tj 100 0 Td (Gamma) Tj 100 0 Td (Delta) Tj ET\n";
     for (PDFTestWriter::Page &page : pages) {
         page.mediaBox = "0 0 595 842";
         page.resources = resources;
@@ -732,6 +740,10 @@ TEST_F(WzRenderedPagesTest, EachDrawnObjectsInkLiesWhereThePDFsDoes)
         {"column names read down a table's header", 13, {78, 551, 174, 632}, 0.9},
         {"table with names read down its header, as high as the page's", 13, {66, 524, 386, 646}, 0.9},
         {"open wires stroked with one close at the path's end", 15, {94, 344, 306, 606}, 0.9},
+        {"dot of no length", 16, {92, 492, 108, 508}, 0.8},
+        {"dot of no length on a page scaled by a tenth", 16, {192, 492, 208, 508}, 0.8},
+        {"dot of a twentieth of its pen's width", 16, {292, 492, 308, 508}, 0.8},
+        {"square dot of a twentieth of its pen's width", 16, {392, 492, 408, 508}, 0.8},
     };
     for (const DrawnObject &object : objects) {
         const size_t i = size_t(object.page - 1);
