@@ -429,6 +429,24 @@ bool WzDocxPage::haveTableUpperInRect(WzRect rect, int index)
     return WzDocxFloatingIndex(_BoxesOf(tableArray)).hasBoxMeeting(rect, index);
 }
 
+void WzDocxPage::_sendTextPathsBehindLaterText()
+{
+    if (textPathArray->count == 0) {
+        return;
+    }
+    // The text of lines and text boxes; text paths drawn over one another
+    // (the letters of a stamp) keep their places in front.
+    std::vector<WzDocxFloatingBox> texts = _textBoxes(true);
+    for (const WzDocxFloatingBox& box : _BoxesOf(textBoxArray)) texts.push_back(box);
+    WzDocxFloatingIndex index(texts);
+    for (int i = 0; i < textPathArray->count; ++i) {
+        WzDocxRunTextPath* path = WzCast<WzDocxRunTextPath>(RunAt(textPathArray, i));
+        if (path && index.hasBoxMeeting(path->pageRect(), path->pdfScanIndex + 1)) {
+            path->pictZIndex = path->behindTextZIndex;
+        }
+    }
+}
+
 void WzDocxPage::_insertFloatRunPicts(bool stack)
 {
     std::vector<WzDocxFloatingPicture> images = stack ? _FloatingPicturesOf(imageArray, true)
@@ -445,6 +463,9 @@ void WzDocxPage::_insertFloatRunPicts(bool stack)
         WzDocxFloatingPictures::BringToFront(images, paths, texts, _BoxesOf(textBoxArray), _BoxesOf(tableArray));
         _ApplyZIndexes(imageArray, images);
         _ApplyZIndexes(pathArray, paths);
+    }
+    if (stack) {
+        _sendTextPathsBehindLaterText();
     }
     WzArray* picts = new WzArray();
     for (WzArray* runs : {imageArray, pathArray, textBoxArray, textPathArray}) {

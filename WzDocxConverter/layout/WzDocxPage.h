@@ -82,6 +82,10 @@ public:
     // brought in front of the text; plain text has no stacking order, so it
     // skips that.
     void _insertFloatRunPicts(bool stack = true);
+    // A text path (a turned word, a watermark) that text drawn after it
+    // meets goes behind the text, at its place among the drawings: in front
+    // it hid the letters the page draws over it.
+    void _sendTextPathsBehindLaterText();
     // Anchors drawings to the paragraphs of the page's sections.
     void insertRunPictArray(WzArray* picts);
 

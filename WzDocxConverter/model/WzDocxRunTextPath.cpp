@@ -15,7 +15,10 @@
 using WzDocxVMLText::append;
 using WzDocxVMLText::number;
 
-WzDocxRunTextPath::WzDocxRunTextPath() : pictInfo(nullptr), text(new WzString()), shapeTypeWritten(nullptr) {}
+WzDocxRunTextPath::WzDocxRunTextPath()
+    : pictInfo(nullptr), text(new WzString()), shapeTypeWritten(nullptr), behindTextZIndex(0)
+{
+}
 
 WzDocxRunTextPath::~WzDocxRunTextPath()
 {
@@ -31,6 +34,7 @@ WzDocxRunTextPath* WzDocxRunTextPath::copy()
     run->text->release();
     run->text = text->copy();
     run->pictInfo = pictInfo ? pictInfo->copy() : nullptr;
+    run->behindTextZIndex = behindTextZIndex;
     return run;
 }
 
@@ -47,6 +51,19 @@ const char* WzDocxRunTextPath::className() { return "WzDocxRunTextPath"; }
 WzRect WzDocxRunTextPath::displayRect() { return pictInfo ? pictInfo->displayRectangle() : WzRectZero; }
 
 WzDocxTextPathInfo* WzDocxRunTextPath::getPictInfo() { return pictInfo; }
+
+WzRect WzDocxRunTextPath::pageRect()
+{
+    if (!pictInfo)
+        return WzRectZero;
+    const double width = std::fabs(pictInfo->displayWidth), height = std::fabs(pictInfo->displayHeight);
+    const double turn =
+        std::isfinite(pictInfo->rotation) ? double(pictInfo->rotation) * 3.141592653589793 / 180.0 : 0.0;
+    const double c = std::fabs(std::cos(turn)), s = std::fabs(std::sin(turn));
+    const double turnedWidth = width * c + height * s, turnedHeight = width * s + height * c;
+    const double cx = pictInfo->displayX + width * 0.5, cy = pictInfo->displayY + height * 0.5;
+    return {{float(cx - turnedWidth * 0.5), float(cy - turnedHeight * 0.5)}, {float(turnedWidth), float(turnedHeight)}};
+}
 
 void WzDocxRunTextPath::writeWithTextWriter(WzTextFileWriter* writer, bool)
 {

@@ -38,6 +38,10 @@ public:
     // The record's display rectangle; WzRectZero without a record.
     WzRect displayRect() override;
     WzDocxTextPathInfo* getPictInfo() override;
+    // The rectangle the shape covers on the page: the record's frame turned
+    // about its centre by the record's rotation, and its bounds taken;
+    // WzRectZero without a record.
+    WzRect pageRect();
 
     // The frame (unturned; turned about its centre as the record's) of the
     // ink `ink` of the text when its glyphs stand in the record's em box:
@@ -56,6 +60,10 @@ public:
     // the definition in front of its shape when the flag is false (and sets
     // it), and always when it has none.
     bool* shapeTypeWritten;  // not owned; set only while its page is written
+    // The z-index behind the text, among the page's other drawings at the
+    // run's place in the drawing order: the run takes it when text drawn
+    // after it lies under it (a watermark under a form's lines).
+    int behindTextZIndex;
 
 private:
     // The replacement font when the run's font is not installed but its

@@ -392,6 +392,7 @@ void WzDocxPDFPageParser::endTextPathWritingIfNeed()
     WzDocxRunTextPath *run = new WzDocxRunTextPath();
     run->setPdfScanIndex(currentPage->nextPDFScanIndex++);
     run->pictZIndex = currentPage->nextTextBoxZIndex++;
+    run->behindTextZIndex = currentPage->nextPictZIndex++;
     if (run->text) {
         run->text->release();
     }

@@ -18,6 +18,7 @@
 #include "WzDocxRunPictInfo.h"
 #include "WzDocxRunText.h"
 #include "WzDocxRunTextBox.h"
+#include "WzDocxRunTextPath.h"
 #include "WzDocxTextBoxContent.h"
 #include "WzGarbager.h"
 #include "WzString.h"
@@ -149,6 +150,48 @@ struct RunsContent : WzDocxObject, WzDocxTextBoxContent {
     }
     int count;
 };
+
+// A turned word drawn before text that lies under it (a form's watermark
+// across its answer lines) goes behind the text, at its own place among the
+// drawings; one that the page draws over the text stays in front of it.
+TEST_F(WzDocxPageTest, ATextPathGoesBehindTextDrawnAfterItOverIt) {
+    constexpr int kFront = 1, kOwnBehind = kBehind + 5;
+    // A word 300 by 60 points turned an eighth of a turn about (250, 300):
+    // it reaches from (123, 173) to (377, 427), its unturned frame only
+    // from 270 points down.
+    constexpr WzRect kWord = {{100, 270}, {300, 60}};
+    constexpr WzRect kUnderTurnedOnly = {{150, 200}, {30, 10}};
+    constexpr WzRect kAcross = {{150, 295}, {40, 10}};
+    const struct {
+        const char* what;
+        std::vector<std::pair<WzRect, int>> texts;  // rectangle, scan index
+        int expected;
+    } cases[] = {
+        {"text drawn after it over it", {{kElsewhere, 2}, {kAcross, 3}}, kOwnBehind},
+        {"text drawn after it under its turned frame only", {{kUnderTurnedOnly, 2}}, kOwnBehind},
+        {"text drawn before it over it", {{kAcross, 0}}, kFront},
+        {"text drawn after it elsewhere", {{kElsewhere, 2}}, kFront},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WzDocxPage* p = new WzDocxPage({612, 792}, WzTransformIdentity, 1, 1, true, true);
+        WzDocxRunTextPath* word = new WzDocxRunTextPath();
+        word->pictInfo = new WzDocxTextPathInfo();
+        word->pictInfo->displayX = kWord.origin.x;
+        word->pictInfo->displayY = kWord.origin.y;
+        word->pictInfo->displayWidth = kWord.size.width;
+        word->pictInfo->displayHeight = kWord.size.height;
+        word->pictInfo->rotation = 315;
+        word->pdfScanIndex = 1;
+        word->pictZIndex = kFront;
+        word->behindTextZIndex = kOwnBehind;
+        Add(p->textPathArray, word);
+        for (const auto& text : c.texts) Add(p->runTextArray, NewText(text.first, text.second));
+        p->_insertFloatRunPicts();
+        EXPECT_EQ(word->pictZIndex, c.expected);
+        p->release();
+    }
+}
 
 TEST(WzDocxPage_, DominantTextBoxRotationNeedsMoreThanTwoBoxRunsAndMoreThanTheMainText) {
     struct Case {

@@ -180,7 +180,7 @@ bool inkLeftmost(const Raster &raster, const Box &box, double *leftmost)
 
 std::string circle(double cx, double cy, double r) { return PDFTestWriter::circle(cx, cy, r) + " f\n"; }
 
-// One A4 page for each kind of drawing; pages 2 to 4, 6 and 8 to 16 carry three
+// One A4 page for each kind of drawing; pages 2 to 4, 6 and 8 to 17 carry three
 // lines of main text so that the drawing is not the page's main content.
 std::string writeDrawingsPDF(const std::string &path)
 {
@@ -209,7 +209,7 @@ std::string writeDrawingsPDF(const std::string &path)
                                   PDFTestWriter::ref(softMask) + " >> >> >> >>";
     const std::string mainText = "BT /F1 12 Tf 72 760 Td (Main text of the page, first line.) Tj 0 -16 Td "
                                  "(Main text of the page, second line.) Tj 0 -16 Td (Main text of the page, third line.) Tj ET\n";
-    std::vector<PDFTestWriter::Page> pages(16);
+    std::vector<PDFTestWriter::Page> pages(17);
     pages[0].content = "0.4 g 72 600 150 80 re f\n1 0 0 rg " + circle(330, 640, 40) +
                        "0 0 1 rg 430 600 m 530 600 l 480 690 l h f\n0 0 1 RG 3 w 72 540 m 520 540 l S\n";
     pages[1].content = mainText + "BT /F1 24 Tf 0.866 0.5 -0.5 0.866 120 500 Tm (Tilted thirty degrees) Tj ET\n";
@@ -275,6 +275,13 @@ std::string writeDrawingsPDF(const std::string &path)
                         "q 0.1 0 0 0.1 0 0 cm 100 w 2000 5000 m 2000 5000 l S 3000 5000 m 3005 5000 l S Q "
                         "2 J 400 500 m 400.5 500 l S 0 J\n"
                         "BT /F1 12 Tf 110 496 Td (Alpha) Tj 100 0 Td (Beta) Tj 100 0 Td (Gamma) Tj 100 0 Td (Delta) Tj ET\n";
+    // A form's light grey word turned across its answer lines, drawn before
+    // them: the lines show over it.
+    std::string answers;
+    for (int line = 0; line < 8; ++line)
+        answers += "BT /F1 12 Tf 72 " + std::to_string(600 - 18 * line) +
+                   " Td (Answer line with words that run across the watermark.) Tj ET\n";
+    pages[16].content = mainText + "0.8 g BT /F1 96 Tf 0.7071 0.7071 -0.7071 0.7071 140 420 Tm (DRAFT) Tj ET 0 g\n" + answers;
     for (PDFTestWriter::Page &page : pages) {
         page.mediaBox = "0 0 595 842";
         page.resources = resources;
@@ -744,6 +751,7 @@ TEST_F(WzRenderedPagesTest, EachDrawnObjectsInkLiesWhereThePDFsDoes)
         {"dot of no length on a page scaled by a tenth", 16, {192, 492, 208, 508}, 0.8},
         {"dot of a twentieth of its pen's width", 16, {292, 492, 308, 508}, 0.8},
         {"square dot of a twentieth of its pen's width", 16, {392, 492, 408, 508}, 0.8},
+        {"answer lines across a watermark drawn before them", 17, {66, 464, 420, 616}, 0.9},
     };
     for (const DrawnObject &object : objects) {
         const size_t i = size_t(object.page - 1);
