@@ -102,7 +102,12 @@ public:
     // One paragraph of the group (owned by the caller): a group of one is
     // that paragraph itself.
     WzDocxParagraph* mergeParagraphs(WzArray* paragraphs, WzDocx_PPr_JC jc);
-    // The group reads as one paragraph whose lines were wrapped by width.
+    // The group reads as one paragraph whose lines were wrapped by width:
+    // outside a table cell, a line ending short of the group's widest line
+    // by more than a blank and the next line's first word flows on only
+    // where every such line ends at the group's right edge (for
+    // findMergeParagraphs and mergeParagraphsIfNeed, the widest line of all
+    // the paragraphs given; there, lines in a fixed-pitch face never join).
     bool canBeExtendWidth(WzArray* paragraphs, WzDocx_PPr_JC jc);
     // Alignment of two or three one-line paragraphs by their first lines.
     static WzDocx_PPr_JC Recognize2LineTextAlignForMerger(WzArray* paragraphs);

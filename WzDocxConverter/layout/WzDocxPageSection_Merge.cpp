@@ -10,6 +10,7 @@
 #include "WzDocxPageSection.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -23,6 +24,7 @@
 #include "WzDocxParagraph.h"
 #include "WzDocxRunText.h"
 #include "WzDocxRunTextLine.h"
+#include "WzPDFFontUtilities.h"
 #include "WzPDFOptions.h"
 #include "WzString.h"
 
@@ -396,6 +398,66 @@ float paragraphHeight(Paragraph* p)
 
 // ----- The width test, grown a paragraph at a time -----------------------------
 
+// Whether the font a reader draws the run with is a fixed-pitch face:
+// "Courier New" or "DejaVu Sans Mono" are, a "Sans" face named for its
+// maker's code ("Source Sans Pro") is not.
+bool isWrittenFixedPitch(const WzDocxRunText* run)
+{
+    std::string lower = run->rProperty.ascii.c_str();
+    for (char& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (lower.find("sans") != std::string::npos && lower.find("mono") == std::string::npos &&
+        lower.find("code") == std::string::npos) {
+        return false;
+    }
+    WzString* name = WzString::InitWithChars(run->rProperty.ascii.c_str());
+    const bool fixed = WzPDFFontUtilities::isFixedWidthFontName(name);
+    name->release();
+    return fixed;
+}
+
+// Whether every text run of the line, blanks aside, is drawn in a
+// fixed-pitch face: a listing's, a console's or a plain text file's line,
+// which the page sets apart whatever its length (a listing's lines of one
+// length end at one edge, and a long one reaches the column's).
+bool isFixedPitchLine(const Line* line)
+{
+    const WzArray* runs = line != nullptr ? line->runTextArray : nullptr;
+    bool any = false;
+    for (int64_t i = 0; runs != nullptr && i < runs->count; ++i) {
+        auto* run = WzCast<WzDocxRunText>(runs->objects[i]);
+        if (run == nullptr || run->isBankSpaceRunText()) {
+            continue;
+        }
+        if (!isWrittenFixedPitch(run)) {
+            return false;
+        }
+        any = true;
+    }
+    return any;
+}
+
+// The blank that would stand between the line's last word and a word
+// after it: its last text run's blank, else a quarter of its height.
+float blankAfter(const Line* line)
+{
+    const WzArray* runs = line->runTextArray;
+    for (int64_t i = runs != nullptr ? runs->count - 1 : -1; i >= 0; --i) {
+        auto* run = WzCast<WzDocxRunText>(runs->objects[i]);
+        if (run != nullptr && !run->isBankSpaceRunText()) {
+            if (run->standardSpaceWidth > 0 && std::isfinite(run->standardSpaceWidth)) {
+                return run->standardSpaceWidth;
+            }
+            break;
+        }
+    }
+    return 0.25f * line->lineFrame.size.height;
+}
+
+// How near the right edge of a group its lines end to share it.
+constexpr float kSharedEdge = 0.5f;
+
 // What canBeExtendWidth needs of a group.  Each neighbour test compares one
 // value of a pair of neighbours with the group's union; the union only grows,
 // so a pair that failed fails for good and the extreme value over the pairs
@@ -409,6 +471,12 @@ struct WidthState {
     float maxRightStart = -std::numeric_limits<float>::infinity();  // Lp.x − w, from the third paragraph
     float minCenterWidth = std::numeric_limits<float>::infinity();  // Lp.width + w
     float minLeftEnd = std::numeric_limits<float>::infinity();      // Lp.right + w
+    float columnRight = -std::numeric_limits<float>::infinity();   // flowEdgeOf the column
+    // Lines Lp whose next line's first word, with a blank before it, would
+    // have fitted before the column's edge with a point to spare: how many,
+    // and the leftmost of their right edges.
+    int64_t shortLines = 0;
+    float shortRightMin = std::numeric_limits<float>::infinity();
 
     void add(Paragraph* p)
     {
@@ -428,6 +496,10 @@ struct WidthState {
             }
             minCenterWidth = std::min(minCenterWidth, lp.size.width + w);
             minLeftEnd = std::min(minLeftEnd, rightOf(lp) + w);
+            if (rightOf(lp) + blankAfter(lastFirstLine) + w < columnRight - 1) {
+                ++shortLines;
+                shortRightMin = std::min(shortRightMin, rightOf(lp));
+            }
         }
         lastFirstLine = p->firstRunTextLine();
         ++count;
@@ -446,7 +518,11 @@ struct WidthState {
         case WzDocx_PPr_JC_Left:
         case WzDocx_PPr_JC_Both:
         case WzDocx_PPr_JC_Distribute:
-            return !(minLeftEnd - rightOf(unionFrame) < 1);
+            // Lines ending short of the column flow on where they all end
+            // at the group's right edge: justified text set narrower than
+            // the column the page's widest text makes.
+            return !(minLeftEnd - rightOf(unionFrame) < 1) &&
+                   (shortLines == 0 || !(shortRightMin < rightOf(unionFrame) - kSharedEdge));
         default:
             return true;
         }
@@ -472,6 +548,38 @@ bool runsOutOfColumn(const Line* line, const Paragraph* paragraph, float pageRig
     const float right = rightOf(line->lineFrame);
     const float reach = std::max(kCutLineReach, line->lineFrame.size.height);
     return right > pageRight - reach || right > rightOf(paragraph->columnFrame) + kCutLineReach;
+}
+
+// The right edge that the lines of a column's paragraphs flow up to: where
+// its widest line ends, within its column. A line flows on into the next
+// only when the next one's first word would not have fitted before that
+// edge; lines cut at the page's or the column's edge set none. Measured
+// against the group's own widest line instead, a code listing's or a column
+// of formulas' lines, each ending short of the prose around them, seemed
+// full and were joined and rewrapped. A cell's lines
+// keep the group's own width (-infinity): a cell's text wraps at its own
+// width whatever its neighbours' lines do.
+float flowEdgeOf(WzArray* paragraphs, bool inCell, float pageRight)
+{
+    float edge = -std::numeric_limits<float>::infinity();
+    if (inCell || paragraphs == nullptr) {
+        return edge;
+    }
+    float columnRight = std::numeric_limits<float>::infinity();
+    for (int64_t i = 0; i < paragraphs->count; ++i) {
+        const Paragraph* p = paragraphAt(paragraphs, i);
+        if (p->columnFrame.size.width > 0) {
+            columnRight = std::min(columnRight, rightOf(p->columnFrame));
+        }
+        for (int64_t j = 0; p->lineArray != nullptr && j < p->lineArray->count; ++j) {
+            const Line* line = static_cast<const Line*>(p->lineArray->objects[j]);
+            const float right = rightOf(line->lineFrame);
+            if (std::isfinite(right) && !runsOutOfColumn(line, p, pageRight)) {
+                edge = std::max(edge, right);
+            }
+        }
+    }
+    return std::min(edge, columnRight);
 }
 
 // Whether the text begins with a list item's bullet or number: a bullet
@@ -602,7 +710,7 @@ bool continuesAtCloserPitch(WzArray* column, int64_t at, float pitch)
 // The end of the group that starts at `start` of `column`; its alignment in
 // `*jc` when it holds more than one paragraph.
 int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float pageRight, bool inCell,
-                     WzDocx_PPr_JC* jcOut)
+                     float flowEdge, WzDocx_PPr_JC* jcOut)
 {
     const int64_t n = column->count;
     if (n - start < 2) {
@@ -631,6 +739,7 @@ int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float p
     float pitch = 0;
     double heights = paragraphHeight(p0);
     WidthState width;
+    width.columnRight = flowEdge;
     width.add(p0);
     int64_t end = start + 1;
     for (int64_t at = start + 1; at < n; ++at) {
@@ -645,6 +754,10 @@ int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float p
         }
         const char* t = bytesOf(lq->lineText);
         if (!mayContinue(t) || hasWideGap(lq) || !pp->isHaveSameFontNameParagraph(q) || areGridRows(lp, lq)) {
+            break;
+        }
+        // Lines in a fixed-pitch face are each a line of their own.
+        if (isFixedPitchLine(lp) || isFixedPitchLine(lq)) {
             break;
         }
         // Nor does the first row of a grid join the text above it (a
@@ -739,6 +852,12 @@ int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float p
         if (endsWithColon(t)) {
             break;
         }
+    }
+    // Two lines ending at one right edge short of the column share it by
+    // chance as much as by justification (a code line over a shorter one):
+    // only a third line ending there too shows the lines flow.
+    if (end - start == 2 && width.shortLines > 0) {
+        end = start + 1;
     }
     if (end - start > 1) {
         *jcOut = jc;
@@ -909,10 +1028,12 @@ WzArray* WzDocxPageSection::mergeParagraphsIfNeed(WzArray* column)
     if (!column) {
         return result;
     }
+    const bool inCell = sectionArea == WzDocx_SectionArea_TableCell;
+    const float flowEdge = flowEdgeOf(column, inCell, sectProperty.pgSz.width);
     for (int64_t start = 0; start < column->count;) {
         WzDocx_PPr_JC jc = WzDocx_PPr_JC_Left;
-        const int64_t end = findGroupEnd(column, start, sectionFrame.size.width, sectProperty.pgSz.width,
-                                         sectionArea == WzDocx_SectionArea_TableCell, &jc);
+        const int64_t end = findGroupEnd(column, start, sectionFrame.size.width, sectProperty.pgSz.width, inCell,
+                                         flowEdge, &jc);
         // A word processor lays out a paragraph in time that grows with the
         // square of its runs (each word and each gap with a spacing of its
         // own is one): a page-long justified paragraph of 20,000 runs took
@@ -946,8 +1067,9 @@ WzArray* WzDocxPageSection::findMergeParagraphs(WzArray* paragraphs, WzDocx_PPr_
         return new WzArray();
     }
     WzDocx_PPr_JC found = jc ? *jc : WzDocx_PPr_JC_Left;
-    const int64_t end = findGroupEnd(paragraphs, 0, sectionFrame.size.width, sectProperty.pgSz.width,
-                                     sectionArea == WzDocx_SectionArea_TableCell, &found);
+    const bool inCell = sectionArea == WzDocx_SectionArea_TableCell;
+    const int64_t end = findGroupEnd(paragraphs, 0, sectionFrame.size.width, sectProperty.pgSz.width, inCell,
+                                     flowEdgeOf(paragraphs, inCell, sectProperty.pgSz.width), &found);
     if (jc) {
         *jc = found;
     }
@@ -960,6 +1082,10 @@ bool WzDocxPageSection::canBeExtendWidth(WzArray* paragraphs, WzDocx_PPr_JC jc)
         return false;
     }
     WidthState width;
+    if (paragraphs->count > 0) {
+        width.columnRight =
+            flowEdgeOf(paragraphs, sectionArea == WzDocx_SectionArea_TableCell, sectProperty.pgSz.width);
+    }
     for (int64_t i = 0; i < paragraphs->count; ++i) {
         width.add(paragraphAt(paragraphs, i));
     }

@@ -250,6 +250,75 @@ TEST_F(SectionMergeTest, GroupsStopAtListFormAndLeaderLinesAndColons)
     }
 }
 
+// Lines join only where the page flows them on: a line whose next line's
+// first word, after a blank, would have fitted before the column's widest
+// line ended there. Measured against the group's own widest line, a
+// listing's and a column of formulas' lines seemed full and were joined and
+// rewrapped. Each case ends with a line of the prose around it, which sets
+// the column's edge at 495.
+TEST_F(SectionMergeTest, LinesEndingShortOfTheColumnStayLines)
+{
+    struct Line {
+        const char* text;
+        float x, right, firstWord;
+        const char* font = "Times-Roman";
+    };
+    const Line prose = {"the prose around it", 50, 495, 20};
+    const struct {
+        const char* what;
+        std::vector<Line> lines;
+        bool inCell;
+        const char* expected;
+    } cases[] = {
+        {"a listing", {{"na = length(a); nb =", 50, 300, 60}, {"length(b);", 50, 260, 40}, {"y = x;", 50, 320, 30}, prose},
+         false, "na = length(a); nb =|length(b);|y = x;|the prose around it"},
+        {"a listing stepping in",
+         {{"for (i in 1:n) {", 50, 160, 30}, {"s <- s + i", 70, 150, 30}, {"}", 50, 56, 5}, prose}, false,
+         "for (i in 1:n) {|s <- s + i|}|the prose around it"},
+        {"a column of short formulas", {{"aL = Ra / R", 50, 120, 20}, {"uS = U / S", 50, 118, 20}, prose}, false,
+         "aL = Ra / R|uS = U / S|the prose around it"},
+        {"a code line over a shorter one", {{"int main(void) {", 50, 160, 40}, {"return 0;", 50, 120, 30}, prose},
+         false, "int main(void) {|return 0;|the prose around it"},
+        {"prose flowing at the column's edge",
+         {{"one two", 50, 480, 20}, {"three four", 50, 490, 20}, {"five six", 50, 300, 20}, prose}, false,
+         "one two three four five six|the prose around it"},
+        {"justified narrower than the column",
+         {{"one two", 50, 400, 20}, {"three four", 50, 400.3f, 20}, {"five six", 50, 250, 20}, prose}, false,
+         "one two three four five six|the prose around it"},
+        {"labels of one length in a fixed-pitch face",
+         {{"part(,ZK)", 294, 353, 59, "Courier New"}, {"part(,CR)", 294, 353, 59, "Courier New"},
+          {"part(,L)", 294, 347, 53, "Courier New"}, prose}, false, "part(,ZK)|part(,CR)|part(,L)|the prose around it"},
+        {"a fixed-pitch line reaching the column's edge",
+         {{"# mapping flip-flops to cells", 50, 495, 60, "DejaVu Sans Mono"},
+          {"dfflibmap -liberty cells.lib", 50, 300, 60, "DejaVu Sans Mono"}}, false,
+         "# mapping flip-flops to cells|dfflibmap -liberty cells.lib"},
+        {"a sans face named for its maker's code flows",
+         {{"one two", 50, 495, 20, "Source Sans Pro"}, {"three four", 50, 300, 20, "Source Sans Pro"}}, false,
+         "one two three four"},
+        {"a cell's lines wrap at their own widest", {{"aL = Ra / R", 50, 120, 20}, {"uS = U / S", 50, 118, 20}},
+         true, "aL = Ra / R uS = U / S"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        section->sectionArea = c.inCell ? WzDocx_SectionArea_TableCell : WzDocx_SectionArea_Page;
+        std::vector<LineSpec> specs;
+        for (const Line& l : c.lines) specs.push_back({l.text, l.x, l.right});
+        WzArray* col = column(specs);
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            auto* p = static_cast<WzDocxParagraph*>(col->objectAtIndex((int)i));
+            p->firstWordWidth = c.lines[i].firstWord;
+            WzArray* runs = p->firstRunTextLine()->runTextArray;
+            for (int64_t j = 0; j < runs->count; ++j) {
+                auto* run = static_cast<WzDocxRunText*>(runs->objectAtIndex((int)j));
+                run->rProperty.fontName.assign(c.lines[i].font);
+                run->rProperty.ascii.assign(c.lines[i].font);
+            }
+        }
+        EXPECT_EQ(merged(col), c.expected);
+        col->release();
+    }
+}
+
 // A heading set bold under the last line of a paragraph starts a paragraph
 // even where that line reached the column's edge; joined, the word
 // processor wrapped the paragraph anew and the heading ran on after it.
@@ -926,7 +995,34 @@ TEST_F(SectionMergeTest, AFoldedRunIsWrittenOnceAfterMerging)
 
 float rightOf(WzRect r) { return r.origin.x + r.size.width; }
 
-bool literalCanBeExtendWidth(const std::vector<WzDocxParagraph*>& g, WzDocx_PPr_JC jc)
+// The right edge lines flow up to: the widest line of `paragraphs` that
+// is not cut at the page's or its column's edge, within their columns.
+float literalFlowEdge(WzDocxPageSection* section, const std::vector<WzDocxParagraph*>& paragraphs)
+{
+    float edge = -std::numeric_limits<float>::infinity(), column = std::numeric_limits<float>::infinity();
+    for (auto* p : paragraphs) {
+        column = std::min(column, rightOf(p->columnFrame));
+        for (int64_t j = 0; j < p->lineArray->count; ++j) {
+            const WzRect f = static_cast<WzDocxRunTextLine*>(p->lineArray->objectAtIndex((int)j))->lineFrame;
+            if (rightOf(f) > section->sectProperty.pgSz.width - std::max(2.0f, f.size.height) ||
+                rightOf(f) > rightOf(p->columnFrame) + 2)
+                continue;
+            edge = std::max(edge, rightOf(f));
+        }
+    }
+    return std::min(edge, column);
+}
+
+// Whether the next line's first word `w`, after a blank, would have fitted
+// after `line` before `edge` with a point to spare (the random lines are one
+// run each, its blank a quarter of its size).
+bool literalEndsShort(WzDocxRunTextLine* line, float w, float edge)
+{
+    auto* run = static_cast<WzDocxRunText*>(line->runTextArray->objectAtIndex(0));
+    return rightOf(line->lineFrame) + run->standardSpaceWidth + w < edge - 1;
+}
+
+bool literalCanBeExtendWidth(const std::vector<WzDocxParagraph*>& g, WzDocx_PPr_JC jc, float edge)
 {
     WzRect u = g[0]->contentFrame;
     double k = 0;
@@ -939,6 +1035,12 @@ bool literalCanBeExtendWidth(const std::vector<WzDocxParagraph*>& g, WzDocx_PPr_
     for (size_t i = 1; i < g.size(); ++i) {
         const WzRect lp = g[i - 1]->firstRunTextLine()->lineFrame;
         const float w = g[i]->firstWordWidth;
+        // A line ending short of the edge flows on only where it ends at
+        // the group's own right edge (no random line is in a fixed-pitch
+        // face).
+        if ((jc == WzDocx_PPr_JC_Left || jc == WzDocx_PPr_JC_Both || jc == WzDocx_PPr_JC_Distribute) &&
+            literalEndsShort(g[i - 1]->firstRunTextLine(), w, edge) && rightOf(lp) < rightOf(u) - 0.5f)
+            return false;
         if (jc == WzDocx_PPr_JC_Right) {
             if (i >= 2 && lp.origin.x - w > u.origin.x - 0.5f) return false;
         } else if (jc == WzDocx_PPr_JC_Center) {
@@ -962,6 +1064,7 @@ WzArray* arrayOf(const std::vector<WzDocxParagraph*>& g)
 size_t literalGroupLength(WzDocxPageSection* section, const std::vector<WzDocxParagraph*>& rest, WzDocx_PPr_JC* jcOut)
 {
     if (rest.size() < 2) return rest.size();
+    const float edge = literalFlowEdge(section, rest);
     const char* t0 = rest[0]->firstRunTextLine()->lineText->UTF8String();
     if (std::string(t0).size() <= 1) return 1;
     WzDocx_PPr_JC jc = rest[0]->pProperty.jc;
@@ -1008,7 +1111,7 @@ size_t literalGroupLength(WzDocxPageSection* section, const std::vector<WzDocxPa
         if (i == 1) grownJc = WzDocxPageSection::Recognize2LineTextAlignForMerger(ga);
         if (i == 2) grownJc = WzDocxPageSection::Recognize3LineTextAlignForMerger(ga);
         ga->release();
-        if (!literalCanBeExtendWidth(g, grownJc)) break;
+        if (!literalCanBeExtendWidth(g, grownJc, edge)) break;
         const WzRect a = lp->lineFrame, b = lq->lineFrame;
         bool ok = true;
         if (grownJc == WzDocx_PPr_JC_Right)
@@ -1025,6 +1128,9 @@ size_t literalGroupLength(WzDocxPageSection* section, const std::vector<WzDocxPa
         lp = lq;
         pp = q;
     }
+    // Two lines sharing an edge short of the column do not show a flow.
+    if (group.size() == 2 && literalEndsShort(group[0]->firstRunTextLine(), group[1]->firstWordWidth, edge))
+        return 1;
     if (group.size() > 1) *jcOut = jc;
     return group.size();
 }
@@ -1063,7 +1169,7 @@ TEST_F(SectionMergeTest, GroupsMatchThePlainProcedureOnRandomColumns)
                 std::vector<WzDocxParagraph*> g(rest.begin(), rest.begin() + (long)len);
                 WzArray* ga = arrayOf(g);
                 for (WzDocx_PPr_JC j : {WzDocx_PPr_JC_Left, WzDocx_PPr_JC_Right, WzDocx_PPr_JC_Center, WzDocx_PPr_JC_Both}) {
-                    EXPECT_EQ(section->canBeExtendWidth(ga, j), literalCanBeExtendWidth(g, j));
+                    EXPECT_EQ(section->canBeExtendWidth(ga, j), literalCanBeExtendWidth(g, j, literalFlowEdge(section, g)));
                 }
                 ga->release();
             }

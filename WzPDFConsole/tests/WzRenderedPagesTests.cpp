@@ -522,21 +522,16 @@ std::string writeTurnedMarksPDF(const std::string &path)
     return page.write(path);
 }
 
-// A model's name in 20-point Courier and, a word space of the Times beside
-// it on (5 points, where Courier's blank is 12), its authors in Times; then a
-// paragraph of body text.
-std::string writeCodeWordPDF(const std::string &path)
+// One A4 page whose content is `content`, with Times-Roman as /F1 and
+// Courier as /F2, written as a PDF.
+std::string writeTimesAndCourierPDF(const std::string &path, const std::string &content)
 {
     PDFTestWriter pdf;
     const int times = pdf.addObject("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding /WinAnsiEncoding >>");
     const int courier = pdf.addObject("<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>");
     PDFTestWriter::Page page;
     page.mediaBox = "0 0 595 842";
-    // "wav2vec2-base": 13 characters of 12 points, ending at 228.
-    page.content = "BT /F2 20 Tf 72 760 Td (wav2vec2-base) Tj ET\nBT /F1 20 Tf 233 760 Td ((Baevski et al.)) Tj ET\n";
-    for (int k = 0; k < 4; ++k)
-        page.content += "BT /F1 11 Tf 72 " + std::to_string(700 - 14 * k) +
-                        " Td (A paragraph of body text across the page below the name, line " + std::to_string(k + 1) + ".) Tj ET\n";
+    page.content = content;
     page.resources = "<< /Font << /F1 " + PDFTestWriter::ref(times) + " /F2 " + PDFTestWriter::ref(courier) + " >> >>";
     pdf.writeFile(path, pdf.addPages({page}));
     return path;
@@ -582,6 +577,46 @@ std::string writeSlidesPDF(const std::string &path)
     return path;
 }
 
+// A model's name in 20-point Courier and, a word space of the Times beside
+// it on (5 points, where Courier's blank is 12), its authors in Times; then a
+// paragraph of body text.
+std::string writeCodeWordPDF(const std::string &path)
+{
+    // "wav2vec2-base": 13 characters of 12 points, ending at 228.
+    std::string content = "BT /F2 20 Tf 72 760 Td (wav2vec2-base) Tj ET\nBT /F1 20 Tf 233 760 Td ((Baevski et al.)) Tj ET\n";
+    for (int k = 0; k < 4; ++k)
+        content += "BT /F1 11 Tf 72 " + std::to_string(700 - 14 * k) +
+                   " Td (A paragraph of body text across the page below the name, line " + std::to_string(k + 1) + ".) Tj ET\n";
+    return writeTimesAndCourierPDF(path, content);
+}
+
+// The formulas of the listing page, one a line, from 666 points up the page
+// down, 13 points apart.
+const char *const kListingFormulas[] = {"aL = Ra / R", "AL = R - Ra", "aS = S / S", "AS = S - Sa", "uL = U / R", "uS = U / S"};
+
+// Two lines of running text in Times filling their column, a listing of
+// six short Courier lines, a column of six short formulas in Times and the
+// running text again.
+std::string writeListingPDF(const std::string &path)
+{
+    std::string content;
+    const auto show = [&](const char *font, int size, int x, int y, const std::string &text) {
+        content += std::string("BT /") + font + " " + std::to_string(size) + " Tf " + std::to_string(x) + " " +
+                   std::to_string(y) + " Td (" + text + ") Tj ET\n";
+    };
+    const char *const prose[] = {"A paragraph of running text above the listing fills its lines to the right edge of",
+                                 "the column, as a page set ragged right does, and its last line ends short."};
+    show("F1", 11, 72, 780, prose[0]);
+    show("F1", 11, 72, 767, prose[1]);
+    const char *const code[] = {"na = length(a); nb =", "length(b); nab = na + nb - 1;", "y <- numeric(nab)",
+                                "for (i in 1:na) {", "  y[i] <- a[i]", "}"};
+    for (int k = 0; k < 6; ++k) show("F2", 10, 90, 746 - 12 * k, code[k]);
+    for (int k = 0; k < 6; ++k) show("F1", 11, 72, 666 - 13 * k, kListingFormulas[k]);
+    show("F1", 11, 72, 580, prose[0]);
+    show("F1", 11, 72, 567, prose[1]);
+    return writeTimesAndCourierPDF(path, content);
+}
+
 class WzRenderedPagesTest : public ::testing::Test {
 protected:
     struct Document {
@@ -608,11 +643,12 @@ protected:
         const std::string turned = writeTurnedMarksPDF(folder_->file("turned.pdf"));
         const std::string code = writeCodeWordPDF(folder_->file("code.pdf"));
         const std::string slides = writeSlidesPDF(folder_->file("slides.pdf"));
+        const std::string listing = writeListingPDF(folder_->file("listing.pdf"));
         const std::vector<std::pair<std::string, std::string>> documents = {
             {"sample", sample}, {"drawings", drawings}, {"inch", inch}, {"full", full},
             {"points", points}, {"floating", floating}, {"columns", columns},
             {"wide", wide}, {"labels", labels}, {"close", close}, {"stamped", stamped}, {"turned", turned},
-            {"code", code}, {"slides", slides}};
+            {"code", code}, {"slides", slides}, {"listing", listing}};
         std::string docxs;
         for (const auto &[name, pdf] : documents) {
             const std::string docx = folder_->file(name + ".docx");
@@ -642,7 +678,8 @@ protected:
                                  : (name == "stamped")  ? stamped_
                                  : (name == "turned")   ? turned_
                                  : (name == "slides")   ? slides_
-                                                        : code_;
+                                 : (name == "code")     ? code_
+                                                        : listing_;
             document.pdf = rasterise(pdf, folder_->file(name + "-pdf"));
             document.rendered = rasterise(folder_->file("rendered/" + name + ".pdf"), folder_->file(name + "-rendered"));
         }
@@ -685,6 +722,7 @@ protected:
     static inline Document turned_;
     static inline Document code_;
     static inline Document slides_;
+    static inline Document listing_;
 };
 
 // What a word processor is shown must also be a package Word opens.
@@ -1014,6 +1052,23 @@ TEST_F(WzRenderedPagesTest, TextAfterANarrowWordSpaceStandsInPlace)
     InkAgreement page = agreement(code_.pdf[0], code_.rendered[0], Box{0, 0, 595, 842});
     EXPECT_GE(page.precision, 0.9);
     EXPECT_GE(page.recall, 0.9);
+}
+
+// Short lines set apart from the running text each stay a line: joined as
+// one paragraph as wide as the widest of them, the formulas wrapped anew
+// ("uL = U / R uS" over "= U / S").
+TEST_F(WzRenderedPagesTest, ShortLinesBetweenParagraphsStayLines)
+{
+    expectSamePages(listing_);
+    if (listing_.pdf.empty() || listing_.rendered.empty()) return;
+    for (int k = 0; k < 6; ++k) {
+        const double base = 666 - 13 * k;
+        SCOPED_TRACE(kListingFormulas[k]);
+        const InkAgreement row = agreement(listing_.pdf[0], listing_.rendered[0], Box{60, base - 3, 300, base + 9});
+        // Rewrapped, the last row kept under half its ink (recall 0.46).
+        EXPECT_GE(row.precision, 0.7);
+        EXPECT_GE(row.recall, 0.7);
+    }
 }
 
 }  // namespace
