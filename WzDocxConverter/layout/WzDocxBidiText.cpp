@@ -224,6 +224,7 @@ bool WzDocxBidiText::ToReadingOrder(WzArray* group, bool rightToLeft, std::strin
         bool odd;
         size_t first, last;  // indexes into `chars` (first read, last read)
         std::string text;
+        bool joins;  // holds a letter a reader joins to its neighbours
     };
     std::vector<Piece> pieces;
     for (FriBidiStrIndex v : map) {
@@ -234,10 +235,12 @@ bool WzDocxBidiText::ToReadingOrder(WzArray* group, bool rightToLeft, std::strin
         const bool continues = last != nullptr && last->object == k && last->odd == odd &&
                                (odd ? last->last == i + 1 : last->last + 1 == i);
         if (!continues) {
-            pieces.push_back({k, odd, i, i, std::string()});
+            pieces.push_back({k, odd, i, i, std::string(), false});
             last = &pieces.back();
         }
         last->last = i;
+        const FriBidiJoiningType joining = fribidi_get_joining_type(chars[i]);
+        last->joins = last->joins || FRIBIDI_IS_JOINING_TYPE_D(joining) || FRIBIDI_IS_JOINING_TYPE_R(joining);
         encode(mirrored(chars[i], levels[i]), last->text);
     }
 
@@ -277,6 +280,19 @@ bool WzDocxBidiText::ToReadingOrder(WzArray* group, bool rightToLeft, std::strin
             written->blankBehind = run->blankBehind && holdsLast;
         }
         written->rProperty.rtl = piece.odd;
+        if (piece.odd && piece.joins) {
+            // The spacing found inside the run is the page's width less the
+            // letters' widths measured one by one, unjoined: an Arabic word
+            // drawn joined is far narrower than its isolated letters, and
+            // that spacing squeezed the reader's joined word to a fraction
+            // of the page's, so its lines came out condensed and wrapped
+            // early. The reader joins the letters as the page did: the run
+            // is as wide as the page draws it and keeps only the spacing of
+            // the gaps around it.
+            written->textSpacing -= written->insideSpacing;
+            written->textWidth += written->insideSpacing;
+            written->insideSpacing = 0;
+        }
         ordered->addObject(written);
         written->release();
     }

@@ -123,6 +123,38 @@ TEST_F(BidiTextTest, ARunOfBothDirectionsIsWrittenAsOneRunPerStretch) {
     mixed->release();
 }
 
+TEST_F(BidiTextTest, AJoiningRunIsAsWideAsThePageDrawsIt) {
+    // Each run drawn 40 points wide, its letters measured one by one 60
+    // points wide (inside spacing -20), 3 points of gap after it.
+    struct Case {
+        const char* what;
+        const char* drawn;
+        float spacing, width;  // written
+    };
+    const Case cases[] = {
+        {"an Arabic word keeps only its gap", "ابحرم", 3, 40},
+        {"a Hebrew word, unjoined, keeps its spacing", "םולש", -17, 60},
+        {"a Latin word keeps its spacing", "hello", -17, 60},
+    };
+    for (const Case& c : cases) {
+        WzDocxRunText* run = newRun({c.drawn, 0, 40});
+        run->textWidth = 60;
+        run->insideSpacing = -20;
+        run->textSpacing = -17;
+        WzArray* group = new WzArray();
+        group->addObject(run);
+        WzDocxBidiText::ToReadingOrder(group, true);
+        auto* written = WzCast<WzDocxRunText>(group->objectAtIndex(0));
+        ASSERT_NE(written, nullptr) << c.what;
+        EXPECT_FLOAT_EQ(written->textSpacing, c.spacing) << c.what;
+        EXPECT_FLOAT_EQ(written->textWidth, c.width) << c.what;
+        // The page's run is left as it was.
+        EXPECT_FLOAT_EQ(run->textSpacing, -17) << c.what;
+        group->release();
+        run->release();
+    }
+}
+
 TEST_F(BidiTextTest, ALineWithoutRightToLeftLettersIsLeftAlone) {
     WzDocxRunText* a = newRun({"12 ", 0, 30});
     WzDocxRunText* b = newRun({"\u0663\u0664", 40, 50});
