@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "WzArray.h"
+#include "WzDocxBidiText.h"
 #include "WzDocxFontMeasure.h"
 #include "WzDocxRunText.h"
 #include "WzDocxRunTextLineSpace.h"
@@ -171,6 +172,17 @@ void addSpace(WzArray* spaces, WzDocxRunText* left, WzDocxRunText* right) {
 
 bool usableWidth(float width) { return std::isfinite(width) && width >= 0.1f; }
 
+// A line holding right-to-left text is drawn a run per direction, in
+// reading order, so that its text order breaks wherever the direction
+// changes: a break between two runs a word space apart, one of them
+// right-to-left, is a gap between words of one line, never a column gutter.
+bool isRightToLeftWordGap(WzDocxRunText* left, WzDocxRunText* right, float gap) {
+    float height = std::max(left->ctmInfo.frame.size.height, right->ctmInfo.frame.size.height);
+    if (!(gap < 0.5f * height)) return false;
+    return WzDocxBidiText::HasRightToLeft(left->text->UTF8String()) ||
+           WzDocxBidiText::HasRightToLeft(right->text->UTF8String());
+}
+
 }  // namespace
 
 WzDocxRunTextLine::WzDocxRunTextLine()
@@ -285,6 +297,8 @@ WzArray* WzDocxRunTextLine::_findRowSpace(WzArray* runs) {
         if (continues && run->pdfScanIndex == previous->pdfScanIndex)
             appendRunText(text, gap < 1 ? "" : (gap < 5 ? " " : "\t"), run);
         else if (continues)
+            appendRunText(text, gap < 1 ? "" : " ", run);
+        else if (isRightToLeftWordGap(previous, run, gap))
             appendRunText(text, gap < 1 ? "" : " ", run);
         else {
             appendRunText(text, " | ", run);

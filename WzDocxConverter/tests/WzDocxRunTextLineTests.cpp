@@ -237,6 +237,37 @@ TEST_F(RunTextLineTest, SplitCutsAtBreaksInTextOrder) {
     line->release();
 }
 
+// A right-to-left line is drawn a run per direction in reading order, right
+// to left: its text order breaks between neighbours a word space apart.
+// Those breaks are gaps between words, not column spaces, while the same
+// breaks between left-to-right words, and a gutter as wide as half a line's
+// height beside right-to-left text, stay column spaces.
+TEST_F(RunTextLineTest, WordGapsOfARightToLeftLineAreNoColumnSpaces) {
+    const struct {
+        const char* what;
+        const char* first;  // drawn first, right-most
+        const char* second;
+        const char* third;  // drawn last, left-most
+        float gap;
+        const char* lineText;
+        int spaces;
+    } cases[] = {
+        {"Arabic, a Latin word, Arabic", "\u0627\u0628", "Debian", "\u0641\u064A", 2, "\u0641\u064A Debian \u0627\u0628", 2},
+        {"Hebrew, digits", "\u05D0\u05D1", "2024", "\u05D2", 4.9f, "\u05D2 2024 \u05D0\u05D1", 2},
+        {"left-to-right words", "ab", "cd", "ef", 2, "ef | cd | ab", 4},
+        {"a gutter beside Arabic", "\u0627\u0628", "cd", "\u0641\u064A", 5, "\u0641\u064A | cd | \u0627\u0628", 4},
+    };
+    for (const auto& c : cases) {
+        const float third = 0, second = 10 + c.gap, first = second + 10 + c.gap;
+        WzDocxRunTextLine* line = newLine({newRun({c.first, first, first + 10, 100, 0, 0}),
+                                           newRun({c.second, second, second + 10, 100, 1, 1}),
+                                           newRun({c.third, third, third + 10, 100, 2, 2})});
+        EXPECT_STREQ(line->lineText->UTF8String(), c.lineText) << c.what;
+        EXPECT_EQ(line->lineSpaceArray->count, c.spaces) << c.what;
+        line->release();
+    }
+}
+
 TEST_F(RunTextLineTest, LineArrayMeasures) {
     std::vector<WzDocxRunTextLine*> made;
     for (float base : {100.0f, 114.0f, 128.5f, 142.0f})
