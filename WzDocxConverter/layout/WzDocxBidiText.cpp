@@ -141,6 +141,14 @@ bool WzDocxBidiText::HasRightToLeft(const char* text) {
     return false;
 }
 
+bool WzDocxBidiText::IsCombiningMarks(const char* text) {
+    std::vector<uint32_t> chars;
+    decode(text, chars);
+    for (uint32_t c : chars)
+        if (fribidi_get_bidi_type(c) != FRIBIDI_TYPE_NSM) return false;
+    return !chars.empty();
+}
+
 bool WzDocxBidiText::IsMainlyRightToLeft(const char* text) {
     std::vector<uint32_t> chars;
     uint32_t letters[18];

@@ -23,6 +23,9 @@ public:
     // Whether the UTF-8 text holds a character of bidirectional class R or
     // AL (a presentation form of an Arabic letter included).  False for null.
     static bool HasRightToLeft(const char* text);
+    // Whether the UTF-8 text is one or more combining marks only (every
+    // character of bidirectional class NSM).  False for null or empty.
+    static bool IsCombiningMarks(const char* text);
     // Whether more of the text's letters (characters of a strong class)
     // are right-to-left than left-to-right.  False for null.
     static bool IsMainlyRightToLeft(const char* text);

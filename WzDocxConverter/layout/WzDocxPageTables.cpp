@@ -35,9 +35,13 @@ double areaOf(WzRect r)
     return (r.size.width > 0 && r.size.height > 0) ? double(r.size.width) * double(r.size.height) : 0.0;
 }
 
-// More than half of `rect` lies inside `bounds`.
+// More than half of `rect` lies inside `bounds`; a rect without area (a
+// combining mark drawn without an advance over its letter) when its middle
+// does.
 bool mostlyInside(WzRect bounds, WzRect rect)
 {
+    if (!(areaOf(rect) > 0))
+        return WzRectContainsPoint(bounds, {rect.origin.x + 0.5f * rect.size.width, rect.origin.y + 0.5f * rect.size.height});
     return areaOf(WzRectIntersection(bounds, rect)) > 0.5 * areaOf(rect);
 }
 

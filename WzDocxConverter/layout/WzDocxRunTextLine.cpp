@@ -159,6 +159,83 @@ WzDocxRunText* mergeGroup(WzArray* runs, int64_t start, int64_t end) {
     return first;
 }
 
+// `text` (UTF-8) with `marks` put before its character at `place` (every
+// byte that begins a character counted); at its end past the last.
+std::string withMarksAt(const std::string& text, const std::string& marks, int64_t place) {
+    int64_t seen = -1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (++seen == place) return text.substr(0, i) + marks + text.substr(i);
+    }
+    return text + marks;
+}
+
+int64_t characterCount(const std::string& text) {
+    int64_t count = 0;
+    for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return count;
+}
+
+// Combining marks drawn as runs of their own (a mark without an advance set
+// over its letter, often drawn after the whole word or line) stand apart
+// from their letters in a right-to-left line: sorted by their place they
+// fall after the letter they stand on, and once the stretch is read from
+// the right they come before it, or on a line of their own.  In a line
+// holding right-to-left text each such run goes into the run, left of it,
+// whose extent holds its middle: before the character under it, where a
+// shaping engine draws a mark, so that it follows that character in
+// reading order.  `runs` are left to right; a run that takes marks is
+// replaced by a copy (the runs may be shared with other lines).
+void takeMarksIntoLetters(WzArray* runs) {
+    bool rightToLeft = false;
+    for (int64_t i = 0; i < runs->count && !rightToLeft; ++i)
+        rightToLeft = WzDocxBidiText::HasRightToLeft(runAt(runs, i)->text->UTF8String());
+    if (!rightToLeft) return;
+    WzArray* kept = new WzArray();
+    std::vector<bool> copied;
+    int64_t letter = -1;
+    bool changed = false;
+    for (int64_t i = 0; i < runs->count; ++i) {
+        WzDocxRunText* run = runAt(runs, i);
+        const std::string text = run->text->UTF8String();
+        if (!WzDocxBidiText::IsCombiningMarks(text.c_str())) {
+            letter = kept->count;
+            kept->addObject(run);
+            copied.push_back(false);
+            continue;
+        }
+        const float middle = 0.5f * (run->ctmInfo.xLeft + run->ctmInfo.xRight);
+        WzDocxRunText* base = letter >= 0 ? runAt(kept, letter) : nullptr;
+        if (base == nullptr || !(middle >= base->ctmInfo.xLeft && middle <= base->ctmInfo.xRight)) {
+            kept->addObject(run);
+            copied.push_back(false);
+            continue;
+        }
+        if (!copied[static_cast<size_t>(letter)]) {
+            WzDocxRunText* copy = base->copy();
+            kept->removeObjectAtIndex(static_cast<long>(letter));
+            kept->insertObjectAtIndex(static_cast<long>(letter), copy);
+            copy->release();
+            copied[static_cast<size_t>(letter)] = true;
+            base = copy;
+        }
+        const std::string letters = base->text->UTF8String();
+        const int64_t count = characterCount(letters);
+        const float width = base->ctmInfo.xRight - base->ctmInfo.xLeft;
+        int64_t place = width > 0 ? static_cast<int64_t>((middle - base->ctmInfo.xLeft) / width * static_cast<float>(count)) : 0;
+        place = std::min(std::max<int64_t>(place, 0), std::max<int64_t>(count - 1, 0));
+        WzString* joined = WzString::InitWithChars(withMarksAt(letters, text, place).c_str());
+        base->setRunText(joined);
+        joined->release();
+        changed = true;
+    }
+    if (changed) {
+        runs->removeAllObjects();
+        runs->addObjectsFromArray(kept);
+    }
+    kept->release();
+}
+
 void appendRunText(WzString* text, const char* separator, WzDocxRunText* run) {
     text->appendChars(separator);
     text->appendString(run->text);
@@ -274,6 +351,7 @@ void WzDocxRunTextLine::processRunTextArray() {
     ordered->release();
     joined->sortUsingComparator(Comparator_SortRunTextByXLeft);
     putNumeratorsFirst(joined);
+    takeMarksIntoLetters(joined);
     runTextArray->release();
     runTextArray = joined;
     updateLineInfo(runTextArray);

@@ -133,6 +133,34 @@ TEST(WzDocxPageTables, ATextlessTableMustBeBigEnough)
     }
 }
 
+// A glyph drawn without an advance (a combining mark set over its letter)
+// has no area: it goes with the table whose grid holds its middle, as its
+// letter does, and not into the main text apart from that letter.
+TEST(WzDocxPageTables, AGlyphWithoutWidthGoesWhereItsMiddleLies)
+{
+    const struct {
+        float x;
+        bool inTable;
+    } cases[] = {{120, true}, {100, true}, {300, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mark at x " << c.x);
+        WzDocxPage* page = newPage();
+        gridRuns(page->pathArray, 0);
+        WzDocxRunText* letter = addCellText(page, 105, 115, 10);
+        layouttest::RunSpec spec;
+        spec.text = "\u0670";
+        spec.xLeft = spec.xRight = c.x;
+        spec.yBase = 112;
+        spec.pdfScanIndex = 20;
+        WzDocxRunText* mark = add(page->runTextArray, layouttest::newRun(spec));
+        page->convertPath2TableIfNeed();
+        ASSERT_EQ(page->tableArray->count, 1);
+        EXPECT_FALSE(holds(page->runTextArray, letter));
+        EXPECT_EQ(holds(page->runTextArray, mark), !c.inTable);
+        page->release();
+    }
+}
+
 TEST(WzDocxPageTables, ATextlessGridThatAFigureIsDrawnOverIsItsBackground)
 {
     // The 3 x 3 grid of 180 x 60 at (100, 100) and a face of a figure

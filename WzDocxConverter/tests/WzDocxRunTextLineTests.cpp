@@ -268,6 +268,40 @@ TEST_F(RunTextLineTest, WordGapsOfARightToLeftLineAreNoColumnSpaces) {
     }
 }
 
+// A combining mark drawn as a glyph of its own without an advance (after
+// its word, as a printer driver draws it) goes into the run of a
+// right-to-left line under it, before the character under it as drawn, so
+// that it follows that character once read from the right; the run it goes
+// into is a copy.  A mark beside every run, and any mark of a line without
+// right-to-left text, stays a run of its own.
+TEST_F(RunTextLineTest, CombiningMarksGoIntoTheRunUnderThemInARightToLeftLine) {
+    const struct {
+        const char* what;
+        const char* word;  // drawn first, from 0 to 20
+        const char* mark;  // drawn last, without width
+        float x;
+        const char* lineText;
+        int runs;
+    } cases[] = {
+        {"over the left letter", "\u0626\u0626", "\u0670", 5, "\u0670\u0626\u0626", 1},
+        {"over the right letter", "\u0626\u0626", "\u0670", 15, "\u0626\u0670\u0626", 1},
+        {"two marks", "\u0628\u0628", "\u0651\u0650", 19, "\u0628\u0651\u0650\u0628", 1},
+        {"over a dotted circle", "\u25CC\u0628", "\u064F", 2, "\u064F\u25CC\u0628", 1},
+        {"beside the word", "\u0626\u0626", "\u0670", 25, "\u0626\u0626 | \u0670", 2},
+        {"a Latin word", "ab", "\u0301", 5, "ab | \u0301", 2},
+    };
+    for (const auto& c : cases) {
+        WzDocxRunText* word = newRun({c.word, 0, 20, 100, 0, 0});
+        word->retain();
+        WzDocxRunTextLine* line = newLine({word, newRun({c.mark, c.x, c.x, 97, 5, 5})});
+        EXPECT_STREQ(line->lineText->UTF8String(), c.lineText) << c.what;
+        EXPECT_EQ(line->runTextArray->count, c.runs) << c.what;
+        EXPECT_STREQ(textOf(word), c.word) << c.what;
+        line->release();
+        word->release();
+    }
+}
+
 TEST_F(RunTextLineTest, LineArrayMeasures) {
     std::vector<WzDocxRunTextLine*> made;
     for (float base : {100.0f, 114.0f, 128.5f, 142.0f})
