@@ -289,10 +289,10 @@ void WzDocxPage::convertPath2TableIfNeed()
         pathArray = kept;
     }
 
-    // 16. The labels of flow charts become text boxes.
+    // 16. The labels of flow charts and box diagrams become text boxes.
     for (int64_t a = 0; runTextArray->count > 0 && a < rejected->count; ++a) {
         WzDocxTableArea* area = areaAt(rejected, a);
-        if (!area->isFlowChart()) continue;
+        if (!area->isFlowChart() && !area->isBoxDiagram()) continue;
         WzArray* labels = new WzArray();
         for (int64_t i = 0; i < runTextArray->count; ++i) {
             WzDocxRun* text = static_cast<WzDocxRun*>(runTextArray->objects[i]);

@@ -76,8 +76,12 @@ public:
     // their own by more than a point, as a plot's data lines run over its
     // grid; a diagonal that splits a cell corner to corner crosses none.
     bool isPlotOverRules();
+    // A diagram of boxes: among the rule paths, shapes each drawn as one
+    // outlined, filled rectangle, two of them facing each other across a
+    // gap of 2.5 to 12 points, and none meeting another along a side.
+    bool isBoxDiagram();
     // The gate: too many short rules, a flow chart, a chart, a ticked
-    // frame, a plot over its grid, too few points,
+    // frame, a plot over its grid, a diagram of boxes, too few points,
     // a mere box, ragged rows, two filled shapes one inside the other, or
     // more columns than a document table holds reject the area.  An accepted
     // area drops the nested areas that fail the gate themselves (their rules

@@ -270,6 +270,43 @@ bool WzDocxTableArea::isTickedFrame()
     return ticks >= 2;
 }
 
+bool WzDocxTableArea::isBoxDiagram()
+{
+    // A table's shaded cells meet along the rule they share. Outlined boxes
+    // set apart by a narrow gap are the blocks of a drawing: the rules'
+    // merge would join the facing sides into one rule in the gap, and a
+    // connector drawn to a box's middle would cut it there, so every box
+    // came out as an empty upper half and a shaded lower one.
+    constexpr float kTouch = 1, kLeastGap = 2.5f, kMostGap = 12;
+    std::vector<WzRect> boxes;
+    for (int64_t i = 0; i < linePathArray->count; ++i) {
+        WzDocxRunPath* path = pathAt(linePathArray, i);
+        if (path && path->pictInfo && path->pictInfo->filled && path->pictInfo->stroked &&
+            path->runLineType == WzDocxRunLine_Rect)
+            boxes.push_back(path->boundingBox);
+    }
+    bool facing = false;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        for (size_t k = i + 1; k < boxes.size(); ++k) {
+            const WzRect a = boxes[i], b = boxes[k];
+            // Across y when they share most of the narrower one's width,
+            // across x when they share most of its height.
+            const float shareX = std::min(WzRectGetMaxX(a), WzRectGetMaxX(b)) - std::max(WzRectGetMinX(a), WzRectGetMinX(b));
+            const float shareY = std::min(WzRectGetMaxY(a), WzRectGetMaxY(b)) - std::max(WzRectGetMinY(a), WzRectGetMinY(b));
+            float gap;
+            if (shareX > 0.5f * std::min(a.size.width, b.size.width))
+                gap = -shareY;
+            else if (shareY > 0.5f * std::min(a.size.height, b.size.height))
+                gap = -shareX;
+            else
+                continue;
+            if (std::fabs(gap) <= kTouch) return false;
+            if (gap > kLeastGap && gap < kMostGap) facing = true;
+        }
+    }
+    return facing;
+}
+
 bool WzDocxTableArea::isValidTableArea()
 {
     // 1. Short rules: more than half of them rejects the area; otherwise
@@ -283,8 +320,8 @@ bool WzDocxTableArea::isValidTableArea()
     for (int64_t i : shortAt) shortLineArray->addObject(tableLineArray->objects[i]);
     for (auto it = shortAt.rbegin(); it != shortAt.rend(); ++it) tableLineArray->removeObjectAtIndex(long(*it));
 
-    // 2, 3. Flow charts, charts and plot frames.
-    if (isFlowChart() || isGraphChart() || isTickedFrame() || isPlotOverRules()) return false;
+    // 2, 3. Flow charts, charts, plot frames and box diagrams.
+    if (isFlowChart() || isGraphChart() || isTickedFrame() || isPlotOverRules() || isBoxDiagram()) return false;
 
     // 4, 5. At least 6 points: 4 or 5 make a box, not a table.
     caculateIntersectionPoints();

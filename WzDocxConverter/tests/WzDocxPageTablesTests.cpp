@@ -463,3 +463,52 @@ TEST(WzDocxPageTables, AFrameRoundThePageIsDrawnOnceAsBorderOrAsDrawing)
         page->release();
     }
 }
+
+// A column of four outlined, filled boxes 130 x 17 at (100, 100), `gap`
+// apart, each with a label, a connector from the middle of its right side
+// and an upright line joining the connectors: a diagram of levels when the
+// boxes stand apart, a shaded ruled table when they meet or all but meet.
+TEST(WzDocxPageTables, BoxesSetApartStayDrawingsWithTheirLabels)
+{
+    struct Case {
+        float gap;
+        bool filled;
+        bool table;
+    };
+    const Case cases[] = {
+        {5.2f, true, false}, // blocks of a diagram
+        {10, true, false},
+        {0, true, true},     // shaded cells sharing their rules
+        {1.5f, true, true},  // cells drawn with separate borders
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gap);
+        WzDocxPage* page = newPage();
+        pathtest::Paint box = pathtest::stroke(0.4f, 0x5582B4);
+        box.filled = c.filled;
+        int index = 0;
+        const float h = 17, right = 230, join = 260;
+        for (int i = 0; i < 4; ++i) {
+            const float y = 100 + i * (h + c.gap);
+            add(page->pathArray, pathtest::newRect({{100, y}, {130, h}}, box, index++));
+            layouttest::RunSpec spec;
+            spec.text = "Level";
+            spec.xLeft = 150;
+            spec.xRight = 180;
+            spec.yBase = y + 12;
+            spec.pdfScanIndex = spec.textScanIndex = index++;
+            add(page->runTextArray, layouttest::newRun(spec));
+            add(page->pathArray, pathtest::newRun({{right, y + h / 2}, {join, y + h / 2}}, pathtest::stroke(0.4f), index++));
+        }
+        add(page->pathArray, pathtest::newRun({{join, 100 + h / 2}, {join, 100 + 3 * (h + c.gap) + h / 2}},
+                                              pathtest::stroke(0.4f), index++));
+        page->convertPath2TableIfNeed();
+        EXPECT_EQ(page->tableArray->count, c.table ? 1 : 0);
+        if (!c.table) {
+            EXPECT_EQ(page->pathArray->count, 9); // boxes, connectors and their joint
+            EXPECT_EQ(page->runTextArray->count, 0);
+            EXPECT_GE(page->textBoxArray->count, 1);
+        }
+        page->release();
+    }
+}
