@@ -707,6 +707,27 @@ bool continuesAtCloserPitch(WzArray* column, int64_t at, float pitch)
     return std::fabs(next->lineFrame.size.height - h) <= 0.2f * h && below > 0 && pitch - below > 2;
 }
 
+// Whether the line of paragraph `at` of `column` stands under the last line
+// of the paragraph above, of the same height, closer than `pitch` by more
+// than two points: the last line of a paragraph set left (a note's second
+// line) whose middle falls by chance under the middle of a short centred
+// line further below (the page's folio). Centred as one paragraph, the
+// line moved off its left edge and down to the folio's pitch.
+bool continuesAboveAtCloserPitch(WzArray* column, int64_t at, float pitch)
+{
+    if (at < 1) {
+        return false;
+    }
+    const Line* above = lastLineOf(paragraphAt(column, at - 1));
+    const Line* line = paragraphAt(column, at)->firstRunTextLine();
+    if (above == nullptr || line == nullptr) {
+        return false;
+    }
+    const float h = line->lineFrame.size.height;
+    const float gap = line->yBase - above->yBase;
+    return std::fabs(above->lineFrame.size.height - h) <= 0.2f * h && gap > 0 && pitch - gap > 2;
+}
+
 // The end of the group that starts at `start` of `column`; its alignment in
 // `*jc` when it holds more than one paragraph.
 int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float pageRight, bool inCell,
@@ -815,6 +836,9 @@ int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float p
             grownJc = i == 1 ? WzDocxPageSection::Recognize2LineTextAlignForMerger(candidate)
                              : WzDocxPageSection::Recognize3LineTextAlignForMerger(candidate);
             candidate->release();
+        }
+        if (i == 1 && grownJc == WzDocx_PPr_JC_Center && continuesAboveAtCloserPitch(column, start, d)) {
+            break;
         }
         WidthState grown = width;
         grown.add(q);

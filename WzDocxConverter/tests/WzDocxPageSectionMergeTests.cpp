@@ -568,6 +568,48 @@ TEST_F(SectionMergeTest, ALineFurtherBelowThanTheLinesUnderItBeginsTheirParagrap
     }
 }
 
+TEST_F(SectionMergeTest, ALineUnderItsParagraphDoesNotCentreWithAShortLineFurtherBelow)
+{
+    // A note of two lines (its label standing out left of them) over the
+    // page's folio, centred further below: the note's second line, whose
+    // middle falls under the folio's, stays with the note and the folio
+    // stays a line of its own. Centred with it, the line left its edge and
+    // dropped to the folio's pitch. A short centred line at the pitch of
+    // the lines above, or with no line above, joins as before.
+    const LineSpec note = {"4 Satellites near the edge have their names", 20, 470, 745};
+    const struct {
+        const char* what;
+        std::vector<LineSpec> lines;
+        float firstGap; // the space above the first line
+        const char* expected;
+    } cases[] = {
+        {"a note's last line over the folio",
+         {note, {"printed above the square.", 34, 489, 756.7f}, {"31", 255, 268, 783}}, 0,
+         "4 Satellites near the edge have their names|printed above the square.|31"},
+        {"at the pitch of the line above",
+         {note, {"printed above the square.", 34, 489, 756.7f}, {"31", 255, 268, 768.4f}}, 0,
+         "4 Satellites near the edge have their names|printed above the square. 31"},
+        {"no line above, as far above as the short line is below",
+         {{"printed above the square.", 34, 489, 756.7f}, {"31", 255, 268, 783}}, 14.3f,
+         "printed above the square. 31"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WzArray* col = new WzArray();
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            // Each paragraph 12 high, the gap to the line above before it.
+            WzDocxParagraph* p = paragraph({c.lines[i]}, 12);
+            p->yBefore = i == 0 ? c.firstGap : c.lines[i].yBase - c.lines[i - 1].yBase - 12;
+            // The short line keeps the room under it to the page's foot.
+            if (i + 1 == c.lines.size()) p->yAfter = 14.5f;
+            col->addObject(p);
+            p->release();
+        }
+        EXPECT_EQ(merged(col), c.expected);
+        col->release();
+    }
+}
+
 TEST_F(SectionMergeTest, AJustifiedParagraphEndsWhereItsLinesTextEnds)
 {
     // The column ends at 500; each full line's run ends with a blank 3 wide
