@@ -14,6 +14,7 @@
 #include <XRef.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -23,6 +24,8 @@ namespace {
 const double kUnsetWidth = 1e-5;
 // The widest blank (in ems) a code 32 without a glyph name is taken for.
 const double kMostUnnamedBlank = 0.5;
+// The widest advance (in ems) of a glyph that may be a letter.
+const double kWidestLetter = 3.0;
 
 // Font programs are read for their names only; one larger than this is
 // damage (or a decompression bomb), and its name is not worth the memory.
@@ -118,25 +121,34 @@ int symbolicBase14Encoding(const std::optional<std::string>& name)
 // of another, which their encoding still names: the text of such a glyph is
 // the character the page shows, not the one the encoding names. Rupee
 // Foradian drew the Indian rupee sign before Unicode had it, at the grave
-// accent. Names are compared without blanks, subset tag and case.
+// accent. TeX's circle fonts draw circles and discs of sixteen sizes
+// (LaTeX's picture circles; a form's corner marks) under glyph names that
+// only number them ("a121"), which the core passes through as the code's
+// letter ("y") where TeX's ToUnicode map leaves them out: the shape wins
+// over a code passed through as itself, while a ToUnicode value of any
+// other kind stands. Names are compared without blanks, subset tag and
+// case.
 struct DrawnCharacter {
     const char* font;
-    CharCode code;
+    CharCode first, last;
     Unicode drawn;
+    bool overPassedCode;  // also where a ToUnicode map gives the code itself
 };
 const DrawnCharacter kDrawnCharacters[] = {
-    {"rupeeforadian", 0x60, 0x20B9},
+    {"rupeeforadian", 0x60, 0x60, 0x20B9, false},
+    {"lcircle10", 96, 111, 0x25CB, true},  {"lcircle10", 112, 127, 0x25CF, true},
+    {"lcirclew10", 96, 111, 0x25CB, true}, {"lcirclew10", 112, 127, 0x25CF, true},
 };
 
-const DrawnCharacter* drawnCharacterOf(const std::optional<std::string>& name)
+// Whether the font `name` names (compared as kDrawnCharacters' names are)
+// is `font`.
+bool isDrawnCharacterFont(const std::optional<std::string>& name, const char* font)
 {
-    if (!name) return nullptr;
+    if (!name) return false;
     std::string key = XPDFFont::base14LookupName(*name);
     for (char& c : key)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    for (const DrawnCharacter& d : kDrawnCharacters)
-        if (key == d.font) return &d;
-    return nullptr;
+    return key == font;
 }
 
 // TeX's extension fonts name their large operators, delimiters and wide
@@ -249,9 +261,12 @@ XPDFFont::XPDFFont(std::shared_ptr<GfxFont> font, XRef* xref, Dict* fontDict, XP
         embeddedFontName_ = descriptorName->toStr();
     if (!font_->isCIDFont()) {
         readEncoding(fontDict);
-        if (const DrawnCharacter* drawn = drawnCharacterOf(name_)) {
-            drawnCode_ = drawn->code;
-            drawnCharacter_ = drawn->drawn;
+        for (const DrawnCharacter& drawn : kDrawnCharacters) {
+            if (!isDrawnCharacterFont(name_, drawn.font)) continue;
+            if (!drawnCharacters_) drawnCharacters_ = std::make_unique<Unicode[]>(256);
+            for (CharCode code = drawn.first; code <= drawn.last && code < 256; ++code)
+                drawnCharacters_[code] = drawn.drawn;
+            drawnOverPassedCode_ = drawn.overPassedCode;
         }
         char* const* names = static_cast<Gfx8BitFont*>(font_.get())->getEncoding();
         for (int code = 0; code < 256; ++code) {
@@ -259,6 +274,19 @@ XPDFFont::XPDFFont(std::shared_ptr<GfxFont> font, XRef* xref, Dict* fontDict, XP
             if (sized == 0) continue;
             if (!sizedCharacters_) sizedCharacters_ = std::make_unique<Unicode[]>(256);
             sizedCharacters_[code] = sized;
+        }
+        // A letter advances an em or so (a wide ligature, a dash of three
+        // ems at most); a Type 3 glyph that only its code names, set wider,
+        // is an ornament or a rule drawn as a glyph.
+        if (font_->getType() == fontType3 && !font_->hasToUnicodeCMap()) {
+            Gfx8BitFont* type3 = static_cast<Gfx8BitFont*>(font_.get());
+            for (int code = 0; code < 256; ++code) {
+                if (!names[code] || namedCharacterOf(names[code]) != 0 ||
+                    !(std::fabs(type3->getWidth(static_cast<unsigned char>(code))) > kWidestLetter))
+                    continue;
+                if (!pictureCodes_) pictureCodes_ = std::make_unique<bool[]>(256);
+                pictureCodes_[code] = true;
+            }
         }
         // Only the names the font dictionary itself gives (its Differences)
         // are weighed against its ToUnicode map: a base encoding's names say
@@ -395,10 +423,17 @@ bool XPDFFont::isUnicodeCompatible() const
 int XPDFFont::unicodesForCode(CharCode code, const Unicode* coreText, int coreLength, Unicode* out, int room) const
 {
     if (!out || room <= 0) return 0;
-    if (drawnCharacter_ != 0 && code == drawnCode_ && !font_->hasToUnicodeCMap()) {
-        out[0] = drawnCharacter_;
+    const bool passedThrough = coreText && coreLength == 1 && coreText[0] == code;
+    if (drawnCharacters_ && code < 256 && drawnCharacters_[code] != 0 &&
+        (!font_->hasToUnicodeCMap() || (drawnOverPassedCode_ && (passedThrough || coreLength <= 0)))) {
+        out[0] = drawnCharacters_[code];
         return 1;
     }
+    // A Type 3 glyph whose code the core could only pass through as a
+    // letter (no ToUnicode map, a name that only numbers it) but which
+    // advances more ems than any letter is a picture: an ornament of a
+    // title page read "M L". It has no text, and its procedure draws it.
+    if (pictureCodes_ && code < 256 && pictureCodes_[code] && passedThrough) return 0;
     // A sized glyph the core could only pass through as a letter or sign
     // (and a ToUnicode map left out) reads as the character it draws. One
     // passed through as a control code, which is no text, keeps none: such
@@ -413,10 +448,8 @@ int XPDFFont::unicodesForCode(CharCode code, const Unicode* coreText, int coreLe
     // named in the font's own Differences other letters or none, and the
     // core passes a TeX name it does not know through as its code ("0" for
     // a prime); the names say what the page shows.
-    const bool passedThrough =
-        !font_->hasToUnicodeCMap() && coreText && coreLength == 1 && coreText[0] == code;
     if (namedCharacters_ && code < 256 && namedCharacters_[code] != 0 &&
-        (passedThrough || contradictsName(coreText, coreLength, namedCharacters_[code]))) {
+        ((passedThrough && !font_->hasToUnicodeCMap()) || contradictsName(coreText, coreLength, namedCharacters_[code]))) {
         out[0] = namedCharacters_[code];
         return 1;
     }

@@ -118,7 +118,10 @@ public:
     // character and size ("summationdisplay") that the core or the map
     // passes through as its code reads as that character.  A font known to draw another
     // character at a code than the one its encoding names there (and with
-    // no ToUnicode map to say so) answers the character it draws.  Where a
+    // no ToUnicode map to say so, or for TeX's circle fonts a map that
+    // leaves the code to the core) answers the character it draws.  A
+    // Type 3 glyph without a map, named only by its code and advancing more
+    // than three ems, is a picture and has no text.  Where a
     // ToUnicode map contradicts a glyph name of the font's Differences as
     // maps made from codes do (only control codes, or a Latin-1 value for a
     // name beyond Latin-1), the name's character stands.  Writes
@@ -139,9 +142,15 @@ private:
     double blankSpaceWidth_ = 0;
     int predefinedEncoding_ = 0;
     bool renamed_[256] = {};  // codes given a glyph name by /Differences
-    // The character the font draws at drawnCode_ (0: none known).
-    CharCode drawnCode_ = 0;
-    Unicode drawnCharacter_ = 0;
+    // The characters a font known to draw other characters than its
+    // encoding names draws, by code (0: none); null for other fonts. With a
+    // ToUnicode map they stand only where drawnOverPassedCode_ and the map
+    // gives the code itself or nothing.
+    std::unique_ptr<Unicode[]> drawnCharacters_;
+    bool drawnOverPassedCode_ = false;
+    // Codes of a Type 3 font without a ToUnicode map whose glyphs are
+    // pictures, not letters (see unicodesForCode); null when none.
+    std::unique_ptr<bool[]> pictureCodes_;
     // The characters of TeX's sized glyphs by code (0: none); null when the
     // font names none.
     std::unique_ptr<Unicode[]> sizedCharacters_;

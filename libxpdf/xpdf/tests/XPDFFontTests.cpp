@@ -361,6 +361,66 @@ TEST(XPDFFont, GlyphNamesWinOverAToUnicodeMapThatContradictsThem)
     }
 }
 
+// Fonts that draw symbols under names that only number their glyphs, which
+// the core passes through as the codes' letters: TeX's circle font (a
+// form's corner marks read "y") and a bitmap Type 3 font of ornaments (a
+// title page's four read "M L J K"). Each keeps its symbol, or has no text
+// so that its procedure draws it; letters and maps that say more stand.
+TEST(XPDFFont, SymbolGlyphsNamedOnlyByNumberKeepTheirSymbol)
+{
+    const std::string cmapStart = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                                  "1 begincodespacerange <00> <FF> endcodespacerange\n";
+    const std::string cmapEnd = "endcmap CMapName currentdict /CMap defineresource pop end end";
+    // A Type 3 font of codes 74 to 77 named "x4A" to "x4D" (as TeX's bitmap
+    // fonts are) and 66 "bullet", with the given widths in glyph space.
+    const auto type3 = [](const std::string& widths, const std::string& extra) {
+        return "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 600 300] /FontMatrix [0.01 0 0 0.01 0 0]"
+               " /CharProcs << /x4A 9 0 R /x4B 9 0 R /x4C 9 0 R /x4D 9 0 R /bullet 9 0 R >>"
+               " /Encoding << /Type /Encoding /Differences [66 /bullet 74 /x4A /x4B /x4C /x4D] >>"
+               " /FirstChar 66 /LastChar 77 /Widths [" + widths + "] " + extra + " >>";
+    };
+    const std::string wide = "620 0 0 0 0 0 0 0 620 620 620 80";
+    TestDocument doc(documentWith({
+        simpleFont("/BaseFont /UJGXDL+LCIRCLE10 /Encoding << /Differences [65 /a65 96 /a96 111 /a111 /a112"
+                   " 121 /a121 127 /a127 160 /space] >> /ToUnicode 5 0 R"),                                    // 4
+        streamBody("", cmapStart + "1 beginbfchar <a0> <0020> endbfchar\n" + cmapEnd),
+        simpleFont("/BaseFont /LCIRCLEW10 /Encoding << /Differences [121 /a121] >> /ToUnicode 7 0 R"),  // 6
+        streamBody("", cmapStart + "1 beginbfchar <79> <25cf> endbfchar\n" + cmapEnd),
+        type3(wide, ""),                                                                                // 8
+        streamBody("", "620 0 12 13 606 296 d1 12 13 594 283 re f"),
+        type3(wide, "/ToUnicode 11 0 R"),                                                              // 10
+        streamBody("", cmapStart + "1 beginbfchar <4a> <2766> endbfchar\n" + cmapEnd),
+        simpleFont("/BaseFont /LCIRCLE10 /Encoding << /Differences [121 /a121] >> /ToUnicode 13 0 R"),  // 12
+        streamBody("", cmapStart + "1 beginbfchar <79> <0078> endbfchar\n" + cmapEnd),
+    }));
+    struct Case {
+        int object;
+        unsigned char code;
+        std::vector<Unicode> text;
+    } cases[] = {
+        {4, 121, {0x25CF}},   // a disc, the map leaving it out
+        {4, 112, {0x25CF}},
+        {4, 127, {0x25CF}},
+        {4, 96, {0x25CB}},    // a circle
+        {4, 111, {0x25CB}},
+        {4, 'A', {'A'}},      // a quarter of a circle stays as the core reads it
+        {4, 0xA0, {0x20}},    // the map's own value
+        {6, 121, {0x25CF}},   // a map that agrees
+        {12, 121, {'x'}},     // a map that says otherwise has the last word
+        {8, 74, {}},          // ornaments six ems wide: no text
+        {8, 77, {'M'}},       // one that advances like a letter (0.8 em) stays its letter
+        {8, 66, {0x2022}},    // a name of the glyph list keeps its value
+        {8, 76, {}},
+        {10, 74, {0x2766}},   // a ToUnicode map says what they are
+        {10, 75, {'K'}},
+    };
+    for (const Case& c : cases) {
+        LoadedFont f = loadFont(doc, c.object);
+        ASSERT_TRUE(f.record) << c.object;
+        EXPECT_EQ(textOf(f, c.code), c.text) << "object " << c.object << " code " << std::dec << int(c.code);
+    }
+}
+
 TEST(XPDFFont, EmbeddedProgramNamesItself)
 {
     std::string type1 = "%!PS-AdobeFont-1.0: RealName 001.000\n"
