@@ -404,7 +404,23 @@ uint32_t combiningMarkOf(uint32_t accent) {
     return 0;
 }
 
+// A large circle drawn round a letter: TeX sets the copyright sign as a
+// "c" in its symbol font's circle, which maps read as the combining
+// enclosing circle (or a large circle).
+bool isEnclosingCircle(uint32_t c) { return c == 0x20DD || c == 0x25EF; }
+
+// The sign a circle round `letter` makes (©, ®, ℗); 0 for other letters.
+uint32_t circledSignOf(uint32_t letter) {
+    switch (letter) {
+    case 'c': case 'C': return 0x00A9;
+    case 'r': case 'R': return 0x00AE;
+    case 'p': case 'P': return 0x2117;
+    default: return 0;
+    }
+}
+
 bool isAccent(uint32_t c) {
+    if (isEnclosingCircle(c)) return true;
     const Composition key{c, 0, 0};
     const Composition* at = std::lower_bound(std::begin(kCompositions), std::end(kCompositions), key,
                                              [](const Composition& a, const Composition& b) { return a.accent < b.accent; });
@@ -420,13 +436,23 @@ WzDocxRunText* runAt(WzArray* runs, int64_t i) { return static_cast<WzDocxRunTex
 std::string WzDocxAccentComposer::ComposedLetter(const std::string& accent, const std::string& letter) {
     const uint32_t a = soleCodePoint(accent), l = soleCodePoint(letter);
     if (const Composition* found = find(a, l)) return utf8Of(found->composed);
+    // Any other letter or digit in a circle: the letter and the combining
+    // circle, which encloses it.
+    const bool alphanumeric = (l >= 'A' && l <= 'Z') || (l >= 'a' && l <= 'z') || (l >= '0' && l <= '9');
+    if (isEnclosingCircle(a) && alphanumeric)
+        return circledSignOf(l) != 0 ? utf8Of(circledSignOf(l)) : utf8Of(l) + utf8Of(0x20DD);
     // A letter with no precomposed form (an n with a macron): the letter and
     // the accent's combining mark, which is what shows the accent over it
     // and what a reader of the text takes for one letter; a spacing accent
     // written after it stands beside it and reads as a character apart.
+    // A Greek letter takes the mark as well: mathematics sets an estimate's
+    // hat over a beta, and the hat written beside it as a spacing accent
+    // made the line wider than the page's.
     const uint32_t mark = combiningMarkOf(a);
     const bool latin = (l >= 'A' && l <= 'Z') || (l >= 'a' && l <= 'z') || l == 0x0131 || l == 0x0237;
-    return mark != 0 && latin ? utf8Of(l) + utf8Of(mark) : std::string();
+    const bool greek = (l >= 0x0391 && l <= 0x03A9 && l != 0x03A2) || (l >= 0x03B1 && l <= 0x03C9) || l == 0x03D1 ||
+                       l == 0x03D5 || l == 0x03D6 || l == 0x03F1 || l == 0x03F5;
+    return mark != 0 && (latin || greek) ? utf8Of(l) + utf8Of(mark) : std::string();
 }
 
 bool WzDocxAccentComposer::IsPlacedOn(const WzDocxRunText* accent, const WzDocxRunText* letter) {

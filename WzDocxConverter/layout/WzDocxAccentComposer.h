@@ -14,8 +14,10 @@ public:
     // The precomposed letter (UTF-8) for a spacing accent (acute, grave,
     // circumflex, tilde, diaeresis, ring, cedilla, caron, macron, breve,
     // dot, double acute, ogonek) over a Latin letter (a dotless i or j as
-    // its plain letter); a Latin letter with no such precomposed letter
-    // followed by the accent's combining mark; empty for anything else.
+    // its plain letter); a Latin letter with no such precomposed letter,
+    // or a Greek letter, followed by the accent's combining mark; a large circle round a
+    // letter or digit as ©, ® or ℗ for c, r and p, else the letter and the
+    // combining enclosing circle; empty for anything else.
     static std::string ComposedLetter(const std::string& accent, const std::string& letter);
     // Whether `accent` (a run of one accent) is placed over or under
     // `letter` (a run of one letter): its middle across within the letter's

@@ -31,11 +31,19 @@ TEST_F(WzDocxAccentComposerTest, ComposedLetters) {
         {"\xC2\xB4", "q", "q\xCC\x81"},       // no precomposed letter: the combining acute
         {"\xC2\xAF", "n", "n\xCC\x84"},       // macron n: the combining macron
         {"\xCB\x99", "q", "q\xCC\x87"},       // dot over a q
-        {"\xC2\xAF", "\xCE\xB1", ""},         // no Latin letter
+        {"\xC2\xAF", "\xCE\xB1", "\xCE\xB1\xCC\x84"},  // macron alpha: the combining macron
+        {"\xCB\x86", "\xCE\xB2", "\xCE\xB2\xCC\x82"},  // an estimate's hat over a beta
+        {"\xC2\xAF", "\xE2\x88\x91", ""},     // no letter (a sum)
         {"x", "e", ""},                       // no accent
         {"\xC2\xB4", "ee", ""},               // more than one letter
         {"", "e", ""},
         {"\xC2\xB4\xC2\xB4", "e", ""},
+        // A large circle round a letter (TeX's copyright sign).
+        {"\xE2\x83\x9D", "c", "\xC2\xA9"},        // the combining circle round c: ©
+        {"\xE2\x97\xAF", "R", "\xC2\xAE"},        // a large circle round R: ®
+        {"\xE2\x83\x9D", "p", "\xE2\x84\x97"},    // ℗
+        {"\xE2\x83\x9D", "7", "7\xE2\x83\x9D"},   // another: it and the combining circle
+        {"\xE2\x83\x9D", "\xCE\xB1", ""},         // no Latin letter or digit
     };
     for (const auto& c : cases)
         EXPECT_EQ(WzDocxAccentComposer::ComposedLetter(c.accent, c.letter), c.composed) << c.accent << c.letter;
@@ -64,6 +72,25 @@ TEST_F(WzDocxAccentComposerTest, AccentsOverTheirLettersAreTaken) {
     const char* texts[] = {"Caf", "\xC2\xB4", "\xC3\xA9", "\xC3\xA7", "\xC2\xB8", "a", "\xC2\xB4", "o", "\xC2\xB4", "1"};
     for (int i = 0; i < 10; ++i)
         EXPECT_STREQ(static_cast<WzDocxRunText*>(runs->objects[i])->text->UTF8String(), texts[i]) << i;
+    taken->release();
+    runs->release();
+}
+
+TEST_F(WzDocxAccentComposerTest, ACircleRoundALetterIsTakenIntoIt) {
+    // "Copyright", TeX's copyright sign (a 10-point circle, then a 7-point
+    // "c" centred in it) and a year; the circle beside the year stays.
+    WzArray* runs = newArrayTaking({
+        newRun({"Copyright", 40, 89, 100, 0, 0, 10, 10}),
+        newRun({"\xE2\x83\x9D", 92, 102, 100, 1, 1, 10, 10}),
+        newRun({"c", 95.5f, 98.6f, 100, 2, 2, 7, 7}),
+        newRun({"\xE2\x83\x9D", 105, 115, 100, 3, 3, 10, 10}),
+        newRun({"2000", 116, 136, 100, 4, 4, 10, 10}),
+    });
+    WzArray* taken = WzDocxAccentComposer::TakeAccentsIntoLetters(runs);
+    ASSERT_EQ(taken->count, 1);
+    EXPECT_EQ(taken->objects[0], runs->objects[1]);
+    EXPECT_STREQ(static_cast<WzDocxRunText*>(runs->objects[2])->text->UTF8String(), "\xC2\xA9");
+    EXPECT_STREQ(static_cast<WzDocxRunText*>(runs->objects[3])->text->UTF8String(), "\xE2\x83\x9D");
     taken->release();
     runs->release();
 }
