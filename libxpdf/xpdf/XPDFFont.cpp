@@ -27,8 +27,9 @@ const double kMostUnnamedBlank = 0.5;
 // The widest advance (in ems) of a glyph that may be a letter.
 const double kWidestLetter = 3.0;
 
-// Font programs are read for their names only; one larger than this is
-// damage (or a decompression bomb), and its name is not worth the memory.
+// Font programs are read for their names and for the outlines of glyphs
+// without text; one larger than this is damage (or a decompression bomb),
+// and neither is worth the memory.
 const size_t kMaxFontProgram = 64u << 20;
 
 // The decoded data of an embedded font program, at most its first `wanted`
@@ -318,6 +319,12 @@ std::string XPDFFont::base14LookupName(const std::string& name)
     size_t star = key.find('*');
     if (star != std::string::npos) key.erase(0, star + 1);
     return key;
+}
+
+std::optional<std::vector<unsigned char>> XPDFFont::readEmbeddedProgram(XRef* xref, Ref program)
+{
+    if (!xref) return std::nullopt;
+    return readProgram(xref, program, kMaxFontProgram + 1);
 }
 
 bool XPDFFont::isCIDFont() const

@@ -6,11 +6,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class Dict;
 class GfxFont;
 class XPDFFontCache;
 class XRef;
+struct Ref;
 
 // Style bits of XPDFFont::flags(): the font descriptor's Flags as the PDF
 // core reads them (serif alone when there is no descriptor), with the
@@ -48,6 +50,11 @@ public:
     // their aliases: `name` with every blank removed, then without the text
     // up to a first '+' (a subset tag) and up to a first '*'.
     static std::string base14LookupName(const std::string& name);
+
+    // The decoded embedded font program `program` of `xref`, whole; none
+    // when it is not a stream or decodes to more than 64 MB (damage, or a
+    // decompression bomb).
+    static std::optional<std::vector<unsigned char>> readEmbeddedProgram(XRef* xref, Ref program);
 
     XPDFFont(const XPDFFont&) = delete;
     XPDFFont& operator=(const XPDFFont&) = delete;

@@ -3,6 +3,7 @@
 
 #include "XPDFColorSpaceCache.h"
 #include "XPDFFontTable.h"
+#include "XPDFGlyphOutlines.h"
 #include "XPDFGfxState.h"
 
 #include <CharTypes.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 class Gfx8BitFont;
+class GfxFont;
 class GfxPattern;
 class GfxShading;
 class GooString;
@@ -263,6 +265,8 @@ private:
     void opShFill(Object args[], int numArgs);
     void paintPath(bool stroke, bool fill, bool eoFill, bool closeFirst);
     void doDrawPath(bool stroke, bool fill, bool eoFill, const char* key);
+    // Key of the pattern event of a painted path.
+    static constexpr const char* kPatternKey = "Pattern";
     void doEndPath();
     void doPatternText();
     void doTilingPatternFill(GfxPattern* pattern, bool stroke, bool eoFill, bool text);
@@ -281,6 +285,15 @@ private:
     void drawType3Glyph(Gfx8BitFont* font, CharCode code);
     // Glyph procedures being run; one inside another is not run.
     int type3Depth_ = 0;
+    // Fills (or strokes, as the render mode says) the outline of glyph
+    // `code` of an embedded outline font at the current line position, so
+    // that a glyph without text is still drawn.
+    void drawOutlineGlyph(const std::shared_ptr<GfxFont>& font, CharCode code);
+    // Glyphs a page draws by their outlines; the rest are left out.
+    static constexpr size_t kMaxOutlineGlyphs = 20000;
+    size_t outlineGlyphsDrawn_ = 0;
+    std::unique_ptr<XPDFGlyphOutlines> glyphOutlines_;  // made on the first such glyph
+    std::vector<XPDFGlyphOutlineStep> outlineSteps_;
 
     // marked content (XPDFGfx.cpp)
     void opBeginMarkedContent(Object args[], int numArgs);

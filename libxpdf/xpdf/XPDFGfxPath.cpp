@@ -16,9 +16,6 @@
 
 namespace {
 
-// Key of the pattern event.
-const char kPatternKey[] = "Pattern";
-
 bool isPatternSpace(const GfxColorSpace* space)
 {
     return space && space->getMode() == csPattern;

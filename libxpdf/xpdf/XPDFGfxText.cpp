@@ -168,6 +168,58 @@ void XPDFGfx::drawType3Glyph(Gfx8BitFont* font, CharCode code)
     --type3Depth_;
 }
 
+void XPDFGfx::drawOutlineGlyph(const std::shared_ptr<GfxFont>& font, CharCode code)
+{
+    GfxState* s = state_->state();
+    // Invisible and clip-only text draws nothing (so does text filled with a
+    // pattern, reported as not filling).
+    const int render = s->getRender() & 3;
+    if (render == 3 || outlineGlyphsDrawn_ >= kMaxOutlineGlyphs) return;
+    if (!glyphOutlines_) glyphOutlines_ = std::make_unique<XPDFGlyphOutlines>(xref_);
+    if (!glyphOutlines_->outline(font, code, &outlineSteps_)) return;
+    ++outlineGlyphsDrawn_;
+
+    // Glyph space (one em is 1) to user space: size, scaling and rise at the
+    // glyph's place on the line, then the text matrix.
+    const double fontSize = s->getFontSize();
+    const double place[6] = {fontSize * s->getHorizScaling(), 0, 0, fontSize, s->getLineX(),
+                             s->getLineY() + s->getRise()};
+    double glyphToUser[6];
+    multiply(place, s->getTextMat(), glyphToUser);
+    if (!std::all_of(glyphToUser, glyphToUser + 6, [](double v) { return std::isfinite(v); })) return;
+    const auto at = [&glyphToUser](double x, double y, double* ux, double* uy) {
+        *ux = x * glyphToUser[0] + y * glyphToUser[2] + glyphToUser[4];
+        *uy = x * glyphToUser[1] + y * glyphToUser[3] + glyphToUser[5];
+    };
+
+    // The outline is painted in a state of its own: the text's colours and
+    // pen, without a path the text object may hold.
+    state_->save();
+    GfxState* inner = state_->state();
+    inner->clearPath();
+    for (const XPDFGlyphOutlineStep& step : outlineSteps_) {
+        double x[3], y[3];
+        for (int i = 0; i < 3; ++i) at(step.x[i], step.y[i], &x[i], &y[i]);
+        switch (step.kind) {
+        case XPDFGlyphOutlineStep::Move:
+            inner->moveTo(x[0], y[0]);
+            break;
+        case XPDFGlyphOutlineStep::Line:
+            if (inner->isCurPt()) inner->lineTo(x[0], y[0]);
+            break;
+        case XPDFGlyphOutlineStep::Curve:
+            if (inner->isCurPt()) inner->curveTo(x[0], y[0], x[1], y[1], x[2], y[2]);
+            break;
+        case XPDFGlyphOutlineStep::Close:
+            if (inner->isCurPt()) inner->closePath();
+            break;
+        }
+    }
+    if (inner->isPath()) doDrawPath(render != 0, render != 1, false, kPatternKey);
+    inner->clearPath();
+    state_->restore();
+}
+
 void XPDFGfx::doShowText(const GooString* str)
 {
     GfxState* s = state_->state();
@@ -244,6 +296,12 @@ void XPDFGfx::doShowText(const GooString* str)
             // whose text is a blank, which shows nothing of what it draws.
             if (type3 && (!hasGlyphText(text, count) || (reported && !kept) || isBlankText(text, count)))
                 drawType3Glyph(static_cast<Gfx8BitFont*>(font.get()), code);
+            // A glyph of an outline font that carries no text at all (a
+            // display font without a ToUnicode map or glyph names) would
+            // vanish as well: its outline is filled as the page fills it.
+            // Vertical text is left alone: its advance moves the line
+            // position along x, where the scanner, not the page, places it.
+            if (!type3 && !vertical && reported && !hasGlyphText(text, count)) drawOutlineGlyph(font, code);
             if (std::any_of(text, text + count, [](Unicode v) { return v != 0 && v != 0xFFFF; })) {
                 if (glyphTextShown_ < SIZE_MAX) ++glyphTextShown_;
                 textCounted = true;

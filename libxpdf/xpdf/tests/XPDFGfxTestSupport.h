@@ -16,6 +16,7 @@
 #include <Page.h>
 #include <PDFDoc.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,10 @@ struct ScanEvent {
     int fillRGB[3] = {-1, -1, -1};    // fixed point, through the fill space
     double ctm[6] = {0, 0, 0, 0, 0, 0};
     int inlineImg = -1;
+    // The box of the path's points in user space (x0, y0, x1, y1) and its
+    // subpath count; none without a path.
+    double pathBox[4] = {0, 0, 0, 0};
+    int subpaths = 0;
 };
 
 class RecordingScanner : public XPDFScannerBase {
@@ -188,6 +193,20 @@ private:
             e.fillRGB[2] = rgb.b;
         }
         for (int i = 0; i < 6; ++i) e.ctm[i] = s->getCTM()[i];
+        const GfxPath* path = s->getPath();
+        bool first = true;
+        for (int i = 0; path && i < path->getNumSubpaths(); ++i) {
+            const GfxSubpath* sub = path->getSubpath(i);
+            ++e.subpaths;
+            for (int j = 0; j < sub->getNumPoints(); ++j) {
+                const double x = sub->getX(j), y = sub->getY(j);
+                e.pathBox[0] = first ? x : std::min(e.pathBox[0], x);
+                e.pathBox[1] = first ? y : std::min(e.pathBox[1], y);
+                e.pathBox[2] = first ? x : std::max(e.pathBox[2], x);
+                e.pathBox[3] = first ? y : std::max(e.pathBox[3], y);
+                first = false;
+            }
+        }
         return e;
     }
 };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -343,3 +345,157 @@ TEST(XPDFGfxText, Type3GlyphsWithoutTextAreDrawnByTheirProcedures)
 }
 
 }  // namespace
+
+namespace {
+
+std::string fileBytes(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A ToUnicode map giving code <41> (and CID 36) no character: the glyphs of
+// a display font whose text was not written.
+std::string noTextMap(int bytes)
+{
+    const std::string range = bytes == 1 ? "<00> <FF>" : "<0000> <FFFF>";
+    const std::string code = bytes == 1 ? "<41>" : "<0024>";
+    return xpdftest::streamBody("", "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                                    "/CMapName /NoText def /CMapType 2 def\n1 begincodespacerange " +
+                                        range + " endcodespacerange\n1 beginbfchar " + code +
+                                        " <0000> endbfchar\nendcmap CMapName currentdict /CMap defineresource pop end end");
+}
+
+const char kDescriptor[] = "<< /Type /FontDescriptor /FontName /ABCDEF+Display /Flags 32 /FontBBox [-200 -300 1200 1000]"
+                           " /ItalicAngle 0 /Ascent 900 /Descent -250 /CapHeight 700 /StemV 80 /";
+
+}  // namespace
+
+// A glyph of an embedded outline font that carries no text is filled as the
+// page fills it: in the text's colour, where the glyph stands, for every
+// kind of program and the ways its glyphs are found (code map, glyph name,
+// CID).  "A" at size 10 at (20, 30): its outline lies on the base line and
+// rises some 7 units, within the 10 units of its em.
+TEST(XPDFGfxText, GlyphsWithoutTextAreFilledByTheirOutlines)
+{
+    const std::string dejaVu = fileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    const std::string nimbusType1 = fileBytes("/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1");
+    const std::string nimbusOpenType = fileBytes("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf");
+    ASSERT_FALSE(dejaVu.empty() || nimbusType1.empty() || nimbusOpenType.empty())
+        << "fonts-dejavu-core and fonts-urw-base35 are needed";
+    const std::string simple = "/FirstChar 65 /LastChar 66 /Widths [667 667] /FontDescriptor 2 0 R /ToUnicode 4 0 R";
+    struct Program {
+        const char* what;
+        std::vector<std::string> objects;
+        std::string shown;  // the codes of "A"
+    };
+    const Program programs[] = {
+        {"TrueType by its code map",
+         {"<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+Display " + simple + " >>",
+          std::string(kDescriptor) + "FontFile2 3 0 R >>", xpdftest::streamBody("", dejaVu), noTextMap(1)},
+         "(A)"},
+        {"CID TrueType by CID",
+         {"<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+Display /Encoding /Identity-H"
+          " /DescendantFonts [5 0 R] /ToUnicode 4 0 R >>",
+          std::string(kDescriptor) + "FontFile2 3 0 R >>", xpdftest::streamBody("", dejaVu), noTextMap(2),
+          "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /ABCDEF+Display /CIDToGIDMap /Identity"
+          " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /DW 667"
+          " /FontDescriptor 2 0 R >>"},
+         "<0024>"},
+        {"Type 1 by glyph name",
+         {"<< /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+Display " + simple + " >>",
+          std::string(kDescriptor) + "FontFile 3 0 R >>", xpdftest::streamBody("", nimbusType1), noTextMap(1)},
+         "(A)"},
+        {"OpenType CFF by glyph name",
+         {"<< /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+Display " + simple + " >>",
+          std::string(kDescriptor) + "FontFile3 3 0 R >>", xpdftest::streamBody("/Subtype /OpenType", nimbusOpenType),
+          noTextMap(1)},
+         "(A)"},
+    };
+    struct Shown {
+        const char* what;
+        std::string operators;  // before the string, after the font is set
+        int paths;
+        bool stroke, fill;
+    };
+    const Shown shown[] = {
+        {"filled", "1 0 0 rg", 1, false, true},
+        {"stroked", "1 Tr", 1, true, false},
+        {"filled and stroked", "2 Tr", 1, true, true},
+        {"invisible", "3 Tr", 0, false, false},
+        {"clip only", "7 Tr", 0, false, false},
+    };
+    for (const Program& p : programs) {
+        for (const Shown& c : shown) {
+            SCOPED_TRACE(std::string(p.what) + ", " + c.what);
+            PageRun page("BT /D 10 Tf 20 30 Td " + c.operators + " " + p.shown + " Tj ET", "<< /Font << /D 1 0 R >> >>",
+                         p.objects);
+            page.run();
+            std::vector<const xpdftest::ScanEvent*> paths;
+            for (const xpdftest::ScanEvent& e : page.scanner.events)
+                if (e.kind == "path") paths.push_back(&e);
+            ASSERT_EQ(static_cast<int>(paths.size()), c.paths);
+            if (paths.empty()) continue;
+            const xpdftest::ScanEvent& path = *paths[0];
+            EXPECT_EQ(path.stroke, c.stroke);
+            EXPECT_EQ(path.fill, c.fill);
+            EXPECT_FALSE(path.eoFill);
+            EXPECT_GE(path.subpaths, 2);  // the letter and its counter
+            EXPECT_NEAR(path.pathBox[1], 30, 0.2);
+            EXPECT_GT(path.pathBox[3], 36.5);
+            EXPECT_LT(path.pathBox[3], 38);
+            EXPECT_GE(path.pathBox[0], 19.5);
+            EXPECT_LE(path.pathBox[2], 27);
+            EXPECT_GT(path.pathBox[2] - path.pathBox[0], 5);
+            EXPECT_EQ(path.fillRGB[0], c.operators == "1 0 0 rg" ? 65536 : 0);  // the text's colour
+            // The text state is left as the glyph left it.
+            EXPECT_NEAR(page.state()->getLineX(), 6.67, 1e-9);
+            EXPECT_FALSE(page.state()->isPath());
+        }
+    }
+
+    // A glyph with text is text only, whatever it draws; so is one the
+    // scanner took whole.  A code that names no glyph draws nothing.
+    const Program& trueType = programs[0];
+    struct Other {
+        const char* what;
+        std::string content;
+        bool takesWhole;
+        std::vector<std::string> kinds;
+    };
+    const Other others[] = {
+        {"a glyph with text", "(B)", false, {"font", "text"}},
+        {"taken whole", "(A)", true, {"font"}},
+        {"no glyph", "(\\001)", false, {"font", "text"}},
+        {"text, then none", "(BA)", false, {"font", "text", "text", "path"}},
+    };
+    for (const Other& c : others) {
+        SCOPED_TRACE(c.what);
+        PageRun page("BT /D 10 Tf 20 30 Td " + c.content + " Tj ET", "<< /Font << /D 1 0 R >> >>", trueType.objects);
+        page.scanner.takesWholeStrings = c.takesWhole;
+        page.run();
+        EXPECT_EQ(page.scanner.kinds(), c.kinds);
+    }
+}
+
+// Programs a damaged or hostile file may hold draw nothing and break
+// nothing: none at all, one FreeType cannot open, a TrueType program cut
+// short.
+TEST(XPDFGfxText, GlyphsWithoutTextOfUnreadableProgramsDrawNothing)
+{
+    const std::string dejaVu = fileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_FALSE(dejaVu.empty());
+    const std::string font = "<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+Display"
+                             " /FirstChar 65 /LastChar 66 /Widths [667 667] /FontDescriptor 2 0 R /ToUnicode 4 0 R >>";
+    const std::string programs[] = {std::string(64, 'x'), dejaVu.substr(0, dejaVu.size() / 4), std::string()};
+    for (const std::string& program : programs) {
+        PageRun page("BT /D 10 Tf 20 30 Td (AAA) Tj ET", "<< /Font << /D 1 0 R >> >>",
+                     {font, std::string(kDescriptor) + "FontFile2 3 0 R >>", xpdftest::streamBody("", program),
+                      noTextMap(1)});
+        page.run();
+        for (const xpdftest::ScanEvent& e : page.scanner.events) {
+            EXPECT_NE(e.kind, "path") << program.size();
+        }
+        EXPECT_NEAR(page.state()->getLineX(), 20.01, 1e-9);
+    }
+}
