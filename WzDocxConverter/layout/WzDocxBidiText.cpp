@@ -125,6 +125,17 @@ bool isTextRun(WzObject* object, WzDocxRunText** run) {
 
 }  // namespace
 
+bool WzDocxBidiText::HasLetterOrDigit(const char* text) {
+    if (text == nullptr) return false;
+    std::vector<uint32_t> chars;
+    decode(text, chars);
+    for (uint32_t c : chars) {
+        const FriBidiCharType type = fribidi_get_bidi_type(c);
+        if (FRIBIDI_IS_STRONG(type) || FRIBIDI_IS_NUMBER(type)) return true;
+    }
+    return false;
+}
+
 bool WzDocxBidiText::HasRightToLeft(const char* text) {
     // Every right-to-left character lies at U+0590 or above, whose UTF-8
     // lead bytes are 0xD6 and up: most text is passed over at once.

@@ -26,6 +26,10 @@ public:
     // Whether the UTF-8 text is one or more combining marks only (every
     // character of bidirectional class NSM).  False for null or empty.
     static bool IsCombiningMarks(const char* text);
+    // Whether the UTF-8 text holds a letter or a digit (a character of a
+    // strong class, or a European or Arabic number); not signs, brackets,
+    // punctuation nor combining marks alone.  False for null.
+    static bool HasLetterOrDigit(const char* text);
     // Whether more of the text's letters (characters of a strong class)
     // are right-to-left than left-to-right.  False for null.
     static bool IsMainlyRightToLeft(const char* text);

@@ -95,6 +95,7 @@ void mergeChainInto(std::vector<Line*> byBase, WzArray* group) {
             sorted = newArrayOf(candidates);
         }
         if (scripts) WzDocxRunTextLine::SetupScriptRunTextLineArray(sorted);
+        WzDocxRunTextLine::SetupShiftedRunTextLineArray(sorted);
         Line* merged = WzDocxRunTextLine::MergeRunTextLineArray(sorted);
         sorted->release();
         group->addObject(merged);
@@ -236,6 +237,7 @@ WzArray* WzDocxPageSection::MergeRunTextLineWithColumGroupArray(WzArray* columns
             if (positions.size() >= 2) {
                 WzArray* together = new WzArray();
                 for (size_t p : positions) together->addObject(lines[p]);
+                WzDocxRunTextLine::SetupShiftedRunTextLineArray(together);
                 merged.push_back(WzDocxRunTextLine::MergeRunTextLineArray(together));
                 together->release();
             } else {

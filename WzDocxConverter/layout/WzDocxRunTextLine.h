@@ -159,6 +159,17 @@ public:
     static bool IsScriptRunTextLineArray(WzArray* lines);
     // Gives the runs of the script lines their size, script and base line.
     static void SetupScriptRunTextLineArray(WzArray* lines);
+    // Runs of the lines (to be read as one) that stand off the base line
+    // of their main text by more than a tenth of its line's height (and
+    // within a script's reach: raised by at most 0.55 of its size, lowered
+    // by at most 0.35), right beside that text or beside such a run: smaller
+    // ones become super- or subscripts of it (its size, unless under 1 / 1.9
+    // of it), ones of about its size holding a letter or digit, in its font,
+    // are raised or lowered (position).  Their base lines stay,
+    // so that the line is spaced and its words parted as before; scripts
+    // and raised runs already set stay.  A run close after text off the
+    // base line is not taken by the text after it.
+    static void SetupShiftedRunTextLineArray(WzArray* lines);
     // One line of all runs (owned by the caller); the line itself, retained,
     // for one line; null for none.
     static WzDocxRunTextLine* MergeRunTextLineArray(WzArray* lines);

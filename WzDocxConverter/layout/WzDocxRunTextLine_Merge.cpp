@@ -9,11 +9,13 @@
 // fold them, so every float comes out the same).
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <unordered_map>
 #include <vector>
 
 #include "WzArray.h"
+#include "WzDocxBidiText.h"
 #include "WzDocxRunText.h"
 #include "WzDocxRunTextLine.h"
 #include "WzString.h"
@@ -562,6 +564,140 @@ void WzDocxRunTextLine::SetupScriptRunTextLineArray(WzArray* lines) {
             run->rProperty.sz = size;
             run->rProperty.scrpit = script;
             run->ctmInfo.outlineY[2] = top->yBase;
+        }
+    }
+}
+
+namespace {
+
+// A run of lines about to be read as one, as the script step sees it.
+struct ShiftedRun {
+    WzDocxRunText* run;
+    bool off;       // standing off the main base line
+    bool attached;  // on the main base line, or beside a run that is
+    float height;   // the font height of the text it stands beside
+    float size;     // that text's written size
+    const WzDocxRunText* beside;  // a run of that text
+};
+
+float fontHeightOf(const WzDocxRunText* run) { return run->ctmInfo.fontSize.height; }
+
+// The line whose base line the others stand on or off: among the lines set
+// in the largest size (within a tenth), the one holding the most text, so
+// that a tall sign drawn on a base line of its own (a sum, a bracket) is
+// not taken for it.  Null when no line holds runs.
+Line* mainBaseLine(const std::vector<Line*>& lines) {
+    float largest = 0;
+    for (Line* line : lines)
+        for (int64_t i = 0; i < line->runTextArray->count; ++i)
+            largest = std::max(largest, fontHeightOf(runAt(line->runTextArray, i)));
+    Line* found = nullptr;
+    float most = -1;
+    for (Line* line : lines) {
+        float widths = 0;
+        bool large = false;
+        for (int64_t i = 0; i < line->runTextArray->count; ++i) {
+            const WzDocxRunText* run = runAt(line->runTextArray, i);
+            widths += std::isfinite(run->textWidth) ? run->textWidth : 0;
+            if (fontHeightOf(run) >= 0.9f * largest) large = true;
+        }
+        if (large && widths > most) {
+            most = widths;
+            found = line;
+        }
+    }
+    return found;
+}
+
+// Whether `right` starts right beside the end of `left`: at most an em of
+// the larger text after it, not over it.
+bool beside(const WzDocxRunText* left, const WzDocxRunText* right) {
+    const float em = std::max(fontHeightOf(left), fontHeightOf(right));
+    const float gap = right->ctmInfo.xLeft - left->ctmInfo.xRight;
+    return gap < em && gap > -em;
+}
+
+// Marks `item` attached through `by` when it stands off the base line right
+// beside it.
+bool attachBeside(ShiftedRun& item, const ShiftedRun& by, bool byIsLeft) {
+    if (item.attached || !by.attached) return false;
+    if (!(byIsLeft ? beside(by.run, item.run) : beside(item.run, by.run))) return false;
+    item.attached = true;
+    item.height = by.height;
+    item.size = by.size;
+    item.beside = by.beside;
+    return true;
+}
+
+}  // namespace
+
+void WzDocxRunTextLine::SetupShiftedRunTextLineArray(WzArray* lines) {
+    if (lines == nullptr || lines->count < 2) return;
+    const std::vector<Line*> all = vectorOf(lines);
+    const Line* main = mainBaseLine(all);
+    if (main == nullptr || !std::isfinite(main->yBase)) return;
+    const float base = main->yBase;
+    const float tolerance = std::max(1.0f, 0.1f * heightOf(main));
+    float mainSize = 0;
+    for (int64_t i = 0; i < main->runTextArray->count; ++i)
+        mainSize = std::max(mainSize, fontHeightOf(runAt(main->runTextArray, i)));
+    // How far a script stands off its base line: raised by at most 0.55 of
+    // the text's size, lowered by at most 0.35 of it.  A sign drawn farther
+    // off (a big bracket or sum from a font whose glyphs hang from the base
+    // line) is not one.
+    auto withinScriptReach = [base, mainSize](const WzDocxRunText* run) {
+        const float rise = base - run->yBase();
+        return rise > 0 ? rise <= 0.55f * mainSize : -rise <= 0.35f * mainSize;
+    };
+    std::vector<ShiftedRun> items;
+    for (Line* line : all) {
+        for (int64_t i = 0; i < line->runTextArray->count; ++i) {
+            WzDocxRunText* run = runAt(line->runTextArray, i);
+            if (!std::isfinite(run->ctmInfo.xLeft) || !std::isfinite(run->ctmInfo.xRight)) continue;
+            // Runs already set as scripts or raised stand where they belong.
+            const bool off = run->rProperty.scrpit == WzDocx_Script_Baseline && run->rProperty.position == 0 &&
+                             run->ctmInfo.rotation == 0 && std::fabs(run->yBase() - base) > tolerance &&
+                             withinScriptReach(run);
+            items.push_back({run, off, !off, fontHeightOf(run), run->rProperty.sz, run});
+        }
+    }
+    std::stable_sort(items.begin(), items.end(), [](const ShiftedRun& a, const ShiftedRun& b) {
+        return a.run->ctmInfo.xLeft < b.run->ctmInfo.xLeft;
+    });
+    if (items.size() < 2) return;
+    // Runs beside the base line's text, and runs beside those (a sign and
+    // its number), found from either side; a pass each way follows a row of
+    // them, a few more the rare one that turns back.
+    bool changed = true;
+    for (int pass = 0; changed && pass < 4; ++pass) {
+        changed = false;
+        for (size_t i = 1; i < items.size(); ++i) changed |= attachBeside(items[i], items[i - 1], true);
+        // A run standing close after text off the base line belongs to
+        // that text (labels of a figure), not to the text after it.
+        for (size_t i = items.size() - 1; i-- > 0;)
+            if (i == 0 || !beside(items[i - 1].run, items[i].run))
+                changed |= attachBeside(items[i], items[i + 1], false);
+    }
+    for (const ShiftedRun& item : items) {
+        if (!item.off || !item.attached) continue;
+        WzDocxRunText* run = item.run;
+        const float height = fontHeightOf(run);
+        if (height < 0.9f * item.height) {
+            // Smaller text: a script of the text it stands beside, written
+            // in that text's size (a word processor makes scripts smaller)
+            // unless it is far smaller still.
+            float size = item.size;
+            if (item.height > 0 && height < item.height / 1.9f) size = std::ceil(height / item.height * item.size);
+            run->rProperty.sz = size;
+            run->rProperty.scrpit = run->yBase() < base ? WzDocx_Script_Superscript : WzDocx_Script_Subscript;
+        } else if (run->text != nullptr && WzDocxBidiText::HasLetterOrDigit(run->text->UTF8String()) &&
+                   std::strcmp(run->rProperty.fontName.c_str(), item.beside->rProperty.fontName.c_str()) == 0) {
+            // Text of its neighbours' size and font keeps its size, raised or
+            // lowered by its distance from the base line, to the half point.
+            // A sign or mark alone (an accent, a vowel sign, a bracket), or
+            // text in another font, may stand on a base line of its own in
+            // that font and stays.
+            run->rProperty.position = std::round((base - run->yBase()) * 2) / 2;
         }
     }
 }

@@ -22,9 +22,12 @@ namespace {
 constexpr float kLargestSide = 1583.0f;
 constexpr float kSmallestSide = 7.0f;
 
+// Text space at the glyph's origin: the line position, raised by the text
+// rise (Ts), which sets a script above or below its line as the page draws it.
 WzTransform TextLineTransform(GfxState *gs)
 {
-    const WzTransform line = WzTransformMakeTranslation((float)gs->getLineX(), (float)gs->getLineY());
+    const WzTransform line =
+        WzTransformMakeTranslation((float)gs->getLineX(), (float)(gs->getLineY() + gs->getRise()));
     return WzTransformConcat(line, WzTransformFromCTM(gs->getTextMat()));
 }
 

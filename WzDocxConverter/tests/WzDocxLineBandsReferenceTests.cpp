@@ -469,6 +469,7 @@ std::vector<Lines> refCreateLineArrayMerged(const Lines& lines, Pool& pool) {
                     all.insert(all.end(), pieces.begin(), pieces.end());
                     WzArray* sorted = pool.keep(arrayOf(byBase(all)));
                     if (scripts) L::SetupScriptRunTextLineArray(sorted);
+                    L::SetupShiftedRunTextLineArray(sorted);
                     group.push_back(pool.keep(L::MergeRunTextLineArray(sorted)));
                 }
             }
@@ -489,7 +490,9 @@ std::vector<Lines> refMergeColumns(const std::vector<Lines>& columns, Pool& pool
         while (!remaining.empty()) {
             Lines together = refAs1Line(remaining);
             if (together.size() >= 2) {
-                merged.push_back(pool.keep(L::MergeRunTextLineArray(pool.keep(arrayOf(together)))));
+                WzArray* lines = pool.keep(arrayOf(together));
+                L::SetupShiftedRunTextLineArray(lines);
+                merged.push_back(pool.keep(L::MergeRunTextLineArray(lines)));
             } else {
                 merged.push_back(together[0]);
             }

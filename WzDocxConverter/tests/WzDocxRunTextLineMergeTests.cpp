@@ -123,6 +123,89 @@ TEST_F(RunTextLineMergeTest, ScriptSizesAndKinds) {
     }
 }
 
+// Runs that stand off the base line of the text they are read with: a
+// 10-point line "x 10" (base 100, ending at 100) and a second line of runs
+// each case places.
+TEST_F(RunTextLineMergeTest, RunsOffTheBaseLineBesideItsTextBecomeScripts) {
+    struct Off {
+        float left, right, base, size;
+        const char* text;
+        WzDocx_RPr_Script script;
+        float sz, position;
+        const char* font = nullptr;  // the text's unless given
+    };
+    const struct {
+        const char* what;
+        std::vector<Off> runs;
+    } cases[] = {
+        {"smaller and raised right after it", {{100, 104, 96.4f, 7, "s", WzDocx_Script_Superscript, 10, 0}}},
+        {"smaller and lowered", {{100, 104, 102, 7, "s", WzDocx_Script_Subscript, 10, 0}}},
+        {"far smaller: its own size", {{100, 102, 97, 3, "s", WzDocx_Script_Superscript, 3, 0}}},
+        {"of the text's size: raised by its distance", {{101, 120, 97, 10, "s", WzDocx_Script_Baseline, 10, 3}}},
+        {"a mark before the text", {{66, 71, 96.4f, 7, "s", WzDocx_Script_Superscript, 10, 0}}},
+        {"within a tenth of the line's height", {{100, 104, 99.2f, 7, "s", WzDocx_Script_Baseline, 7, 0}}},
+        {"more than an em away", {{111, 115, 96.4f, 7, "s", WzDocx_Script_Baseline, 7, 0}}},
+        {"over the text", {{80, 90, 96.4f, 7, "s", WzDocx_Script_Baseline, 7, 0}}},
+        {"a row of them, each beside the one before",
+         {{100, 104, 96.4f, 7, "s", WzDocx_Script_Superscript, 10, 0},
+          {104, 108, 96.4f, 7, "s", WzDocx_Script_Superscript, 10, 0},
+          {108, 112, 96.4f, 7, "s", WzDocx_Script_Superscript, 10, 0},
+          {112, 116, 96.4f, 7, "s", WzDocx_Script_Superscript, 10, 0}}},
+        {"of the text's size in another font", {{101, 120, 97, 10, "s", WzDocx_Script_Baseline, 10, 0, "Other"}}},
+        {"a bracket of the text's size", {{101, 105, 97, 10, "(", WzDocx_Script_Baseline, 10, 0}}},
+        {"an accent of the text's size", {{101, 105, 97, 10, "\u02C6", WzDocx_Script_Baseline, 10, 0}}},
+        {"a sign smaller and raised", {{100, 104, 96.4f, 7, "\u2212", WzDocx_Script_Superscript, 10, 0}}},
+        {"raised farther than a script", {{100, 104, 94.4f, 7, "s", WzDocx_Script_Baseline, 7, 0}}},
+        {"lowered farther than a script", {{100, 104, 103.6f, 7, "s", WzDocx_Script_Baseline, 7, 0}}},
+        {"close after a label off the line, before the text",
+         {{40, 55, 96, 5, "s", WzDocx_Script_Baseline, 5, 0}, {56, 66, 97, 5, "s", WzDocx_Script_Baseline, 5, 0}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<RunSpec> specs;
+        for (size_t i = 0; i < c.runs.size(); ++i) {
+            const Off& o = c.runs[i];
+            specs.push_back({o.text, o.left, o.right, o.base, 2 * static_cast<int>(i) + 1, 2 * static_cast<int>(i) + 1, o.size,
+                             o.size});
+        }
+        WzArray* lines = newLineArrayTaking({newLineOf({{"x 10", 72, 100, 100, 0, 0, 10, 10}}), newLineOf(specs)});
+        WzArray* runs = lineIn(lines, 1)->runTextArray;
+        ASSERT_EQ(runs->count, static_cast<int64_t>(c.runs.size())) << c.what;
+        for (size_t i = 0; i < c.runs.size(); ++i)
+            if (c.runs[i].font != nullptr) runIn(runs, static_cast<int>(i))->rProperty.fontName.assign(c.runs[i].font);
+        L::SetupShiftedRunTextLineArray(lines);
+        for (size_t i = 0; i < c.runs.size(); ++i) {
+            const Off& o = c.runs[i];
+            WzDocxRunText* run = runIn(runs, static_cast<int>(i));
+            EXPECT_EQ(run->rProperty.scrpit, o.script) << c.what << " " << i;
+            EXPECT_EQ(run->rProperty.sz, o.sz) << c.what << " " << i;
+            EXPECT_EQ(run->rProperty.position, o.position) << c.what << " " << i;
+            EXPECT_FLOAT_EQ(run->yBase(), o.base) << c.what << " " << i;  // spaced as drawn
+        }
+        WzDocxRunText* base = runIn(lineIn(lines, 0)->runTextArray, 0);
+        EXPECT_EQ(base->rProperty.scrpit, WzDocx_Script_Baseline) << c.what;
+        EXPECT_EQ(base->rProperty.position, 0) << c.what;
+        lines->release();
+    }
+}
+
+// A letter drawn on a base line of its own (lower than the text) does not
+// make the text beside it a script or raise it: the line holding the most
+// text of the largest size is the base line.
+TEST_F(RunTextLineMergeTest, TheBaseLineIsTheOneHoldingTheText) {
+    WzArray* lines = newLineArrayTaking({newLineOf({{"S", 90, 99, 103, 1, 1, 10, 10}}),
+                                         newLineOf({{"the sum", 40, 88, 100, 0, 0, 10, 10}, {"over", 100, 120, 100, 2, 2, 10, 10}})});
+    L::SetupShiftedRunTextLineArray(lines);
+    for (int64_t i = 0; i < lineIn(lines, 1)->runTextArray->count; ++i) {
+        WzDocxRunText* run = runIn(lineIn(lines, 1)->runTextArray, static_cast<int>(i));
+        EXPECT_EQ(run->rProperty.position, 0) << textOf(run);
+        EXPECT_EQ(run->yBase(), 100) << textOf(run);
+    }
+    WzDocxRunText* sign = runIn(lineIn(lines, 0)->runTextArray, 0);
+    EXPECT_EQ(sign->rProperty.position, -3);
+    EXPECT_EQ(sign->rProperty.scrpit, WzDocx_Script_Baseline);
+    lines->release();
+}
+
 TEST_F(RunTextLineMergeTest, BandStopsAtTheFirstLineOutsideItsReference) {
     // Tops 0, 4, 30, 31: the first line's middle lies in the second (which
     // becomes the reference); the third misses it, so the fourth (inside the

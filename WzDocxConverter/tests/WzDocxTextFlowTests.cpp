@@ -476,4 +476,52 @@ TEST_F(WzDocxTextFlowTest, CloseTickLabelsStayWords) {
               (std::vector<std::string>{"Plot", "of", "the", "values", "{", "0", "0.2", "0.4", "0.6", "0.8", "1}"}));
 }
 
+// The properties of the run whose text, blanks aside, is `text`; empty when
+// there is none.
+std::string propertiesOfRun(const std::string& xml, const std::string& text) {
+    const std::regex run("<w:r>\\s*(<w:rPr>(?:(?!</w:r>)[\\s\\S])*?</w:rPr>)?\\s*<w:t[^>]*> *([^<]*?) *</w:t>\\s*</w:r>");
+    for (std::sregex_iterator it(xml.begin(), xml.end(), run), end; it != end; ++it)
+        if ((*it)[2].str() == text) return (*it)[1].str();
+    return "";
+}
+
+// Exponents, indices and a word set above or below the text beside them,
+// by the text rise (Ts) in prose and by moving the text position in the
+// cells of a row: each stays in its place on its line, a smaller one as a
+// super- or subscript in the size of its text (a word processor makes it
+// smaller), one of the text's size raised by its distance.
+TEST_F(WzDocxTextFlowTest, ScriptsStandAboveAndBelowTheirLine) {
+    const std::string xml = convertBoth(
+        {"BT /F1 10 Tf 72 700 Td (The charge is 1.6 x 10) Tj /F1 7 Tf 3.6 Ts (-19) Tj /F1 10 Tf 0 Ts "
+         "( coulomb, as measured) Tj ET\n"
+         "BT /F1 10 Tf 72 688 Td (and the sum of a) Tj /F1 7 Tf -2 Ts (i) Tj /F1 10 Tf 0 Ts "
+         "( over the set is one) Tj ET\n"
+         "BT /F1 10 Tf 72 676 Td (while a raised) Tj 3 Ts ( word) Tj 0 Ts ( keeps its size.) Tj ET\n"
+         "BT /F1 10 Tf 72 640 Td (Length) Tj 150 0 Td (4.2 x 10) Tj 150 0 Td (m) Tj ET\n"
+         "BT /F1 7 Tf 257.8 643.6 Td (-3) Tj 122.7 0 Td (2) Tj ET\n"},
+        {"The", "charge", "is", "1.6", "x", "10-19", "coulomb,", "as", "measured", "and", "the", "sum", "of", "ai",
+         "over", "the", "set", "is", "one", "while", "a", "raised", "word", "keeps", "its", "size.", "Length", "4.2",
+         "x", "10-3", "m2"});
+    const struct {
+        const char* text;
+        const char* want;
+    } runs[] = {
+        {"-19", "<w:vertAlign w:val=\"superscript\"/>"},
+        {"i", "<w:vertAlign w:val=\"subscript\"/>"},
+        {"word", "<w:position w:val=\"6\"/>"},
+        {"-3", "<w:vertAlign w:val=\"superscript\"/>"},
+        {"2", "<w:vertAlign w:val=\"superscript\"/>"},
+    };
+    for (const auto& r : runs) {
+        const std::string properties = propertiesOfRun(xml, r.text);
+        EXPECT_NE(properties.find(r.want), std::string::npos) << r.text << ": " << properties << "\n" << xml;
+        if (std::string(r.want).find("vertAlign") != std::string::npos) {
+            EXPECT_NE(properties.find("<w:sz w:val=\"20\"/>"), std::string::npos) << r.text << ": " << properties;
+        }
+    }
+    // The text beside them stays on the base line.
+    for (const char* text : {"The charge is 1.6 x 10", "4.2 x 10", "m"})
+        EXPECT_EQ(propertiesOfRun(xml, text).find("vertAlign"), std::string::npos) << text;
+}
+
 }  // namespace
