@@ -160,7 +160,10 @@ WzDocxRunPath* WzDocxRunPath::CreateWithOverlapLines(WzArray* group)
         u = first ? run->boundingBox : WzRectUnion(u, run->boundingBox);
         first = false;
         if (!merged) {
-            if (run->pictInfo && run->pictInfo->strokeweight > weight)
+            // Only a stroke's pen widens the line: a filled shape's pen is
+            // whatever line width the page last set, and a hair-thin bar
+            // filled after a 4-point stroke came out 4 points thick.
+            if (run->pictInfo && run->pictInfo->stroked && run->pictInfo->strokeweight > weight)
                 weight = run->pictInfo->strokeweight;
             if (run->runLineType != WzDocxRunLine_SmallRect)
                 merged = run;

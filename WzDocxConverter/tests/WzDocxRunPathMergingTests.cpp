@@ -38,6 +38,43 @@ TEST(WzDocxRunPathMerging, ThinShapesBecomeLines)
     runs->release();
 }
 
+// A thin shape becomes a line as thick as it is: a filled one whatever pen
+// the page last set (a maths font's bar piece of 0.43 points, filled after a
+// 4.36-point stroke, came out a 4.36-point rule), an outlined one at least
+// as thick as its pen.
+TEST(WzDocxRunPathMerging, AThinShapeBecomesALineAsThickAsItIs)
+{
+    struct Case {
+        const char* name;
+        pathtest::Paint paint;
+        float width;
+        float weight;
+    };
+    pathtest::Paint filledAfterAStroke = fill();
+    filledAfterAStroke.weight = 4.36f;
+    pathtest::Paint outlined = stroke(0.5f);
+    outlined.filled = true;
+    const Case cases[] = {
+        {"filled, the page's pen at 4.36", filledAfterAStroke, 0.43f, 0.43f},
+        {"filled, the page's pen at 1", fill(), 0.8f, 0.8f},
+        {"outlined with a pen of 0.5", outlined, 0.3f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A bar with rounded ends: not a rectangle.
+        const float w = c.width;
+        WzDocxRunPath* bar = newRun({{0, 1}, {0, 30}, {w / 2, 31}, {w, 30}, {w, 1}, {w / 2, 0}, {0, 1}}, c.paint);
+        ASSERT_EQ(bar->runLineType, WzDocxRunLine_Other);
+        WzArray* runs = arrayOf({bar});
+        WzArray* result = WzDocxRunPath::ConvertRect2LineIfNeed(runs);
+        ASSERT_EQ(result->count, 1);
+        EXPECT_EQ(bar->runLineType, WzDocxRunLine_Vertical);
+        EXPECT_FLOAT_EQ(bar->pictInfo->strokeweight, c.weight);
+        result->release();
+        runs->release();
+    }
+}
+
 // A thin box filled in one colour and outlined in another (a bar of a bar
 // chart) stays a box: as a line it took the outline's colour all over, and
 // the bars of a chart came out as one black block. Outlined in its own
