@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string>
 #include <typeinfo>
 #include <vector>
 
@@ -159,21 +160,37 @@ WzDocxRunText* mergeGroup(WzArray* runs, int64_t start, int64_t end) {
     return first;
 }
 
-// `text` (UTF-8) with `marks` put before its character at `place` (every
-// byte that begins a character counted); at its end past the last.
-std::string withMarksAt(const std::string& text, const std::string& marks, int64_t place) {
-    int64_t seen = -1;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-        if (++seen == place) return text.substr(0, i) + marks + text.substr(i);
-    }
-    return text + marks;
-}
+// Marks a run takes, and the place (a count of characters) of the
+// character they go before.
+struct TakenMarks {
+    int64_t place;
+    std::string marks;
+};
 
 int64_t characterCount(const std::string& text) {
     int64_t count = 0;
     for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
     return count;
+}
+
+// `text` (UTF-8) with each of `taken` put before its character (every byte
+// that begins a character counted), those of one place in the order taken;
+// at its end past the last.
+std::string withMarks(const std::string& text, std::vector<TakenMarks>& taken) {
+    std::stable_sort(taken.begin(), taken.end(),
+                     [](const TakenMarks& a, const TakenMarks& b) { return a.place < b.place; });
+    std::string out;
+    size_t next = 0;
+    int64_t seen = -1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            ++seen;
+            for (; next < taken.size() && taken[next].place <= seen; ++next) out += taken[next].marks;
+        }
+        out += text[i];
+    }
+    for (; next < taken.size(); ++next) out += taken[next].marks;
+    return out;
 }
 
 // Combining marks drawn as runs of their own (a mark without an advance set
@@ -191,48 +208,51 @@ void takeMarksIntoLetters(WzArray* runs) {
     for (int64_t i = 0; i < runs->count && !rightToLeft; ++i)
         rightToLeft = WzDocxBidiText::HasRightToLeft(runAt(runs, i)->text->UTF8String());
     if (!rightToLeft) return;
-    WzArray* kept = new WzArray();
-    std::vector<bool> copied;
+    const auto n = static_cast<size_t>(runs->count);
+    std::vector<std::vector<TakenMarks>> taken(n);
+    std::vector<int64_t> counts(n, -1);
+    std::vector<bool> gone(n, false);
     int64_t letter = -1;
-    bool changed = false;
+    bool any = false;
     for (int64_t i = 0; i < runs->count; ++i) {
         WzDocxRunText* run = runAt(runs, i);
         const std::string text = run->text->UTF8String();
         if (!WzDocxBidiText::IsCombiningMarks(text.c_str())) {
-            letter = kept->count;
-            kept->addObject(run);
-            copied.push_back(false);
+            letter = i;
             continue;
         }
         const float middle = 0.5f * (run->ctmInfo.xLeft + run->ctmInfo.xRight);
-        WzDocxRunText* base = letter >= 0 ? runAt(kept, letter) : nullptr;
-        if (base == nullptr || !(middle >= base->ctmInfo.xLeft && middle <= base->ctmInfo.xRight)) {
+        WzDocxRunText* base = letter >= 0 ? runAt(runs, letter) : nullptr;
+        if (base == nullptr || !(middle >= base->ctmInfo.xLeft && middle <= base->ctmInfo.xRight)) continue;
+        const auto at = static_cast<size_t>(letter);
+        if (counts[at] < 0) counts[at] = characterCount(base->text->UTF8String());
+        const float width = base->ctmInfo.xRight - base->ctmInfo.xLeft;
+        const float share = width > 0 ? (middle - base->ctmInfo.xLeft) / width : 0;
+        int64_t place = static_cast<int64_t>(share * static_cast<float>(counts[at]));
+        place = std::min(std::max<int64_t>(place, 0), std::max<int64_t>(counts[at] - 1, 0));
+        taken[at].push_back({place, text});
+        gone[static_cast<size_t>(i)] = true;
+        any = true;
+    }
+    if (!any) return;
+    WzArray* kept = new WzArray();
+    for (int64_t i = 0; i < runs->count; ++i) {
+        const auto at = static_cast<size_t>(i);
+        if (gone[at]) continue;
+        WzDocxRunText* run = runAt(runs, i);
+        if (taken[at].empty()) {
             kept->addObject(run);
-            copied.push_back(false);
             continue;
         }
-        if (!copied[static_cast<size_t>(letter)]) {
-            WzDocxRunText* copy = base->copy();
-            kept->removeObjectAtIndex(static_cast<long>(letter));
-            kept->insertObjectAtIndex(static_cast<long>(letter), copy);
-            copy->release();
-            copied[static_cast<size_t>(letter)] = true;
-            base = copy;
-        }
-        const std::string letters = base->text->UTF8String();
-        const int64_t count = characterCount(letters);
-        const float width = base->ctmInfo.xRight - base->ctmInfo.xLeft;
-        int64_t place = width > 0 ? static_cast<int64_t>((middle - base->ctmInfo.xLeft) / width * static_cast<float>(count)) : 0;
-        place = std::min(std::max<int64_t>(place, 0), std::max<int64_t>(count - 1, 0));
-        WzString* joined = WzString::InitWithChars(withMarksAt(letters, text, place).c_str());
-        base->setRunText(joined);
+        WzDocxRunText* copy = run->copy();
+        WzString* joined = WzString::InitWithChars(withMarks(run->text->UTF8String(), taken[at]).c_str());
+        copy->setRunText(joined);
         joined->release();
-        changed = true;
+        kept->addObject(copy);
+        copy->release();
     }
-    if (changed) {
-        runs->removeAllObjects();
-        runs->addObjectsFromArray(kept);
-    }
+    runs->removeAllObjects();
+    runs->addObjectsFromArray(kept);
     kept->release();
 }
 
