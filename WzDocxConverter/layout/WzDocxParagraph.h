@@ -154,7 +154,9 @@ public:
     // so no edge of the line lies right of where the page has it and none
     // more than one run's characters in twips left of it.  Rounding each run
     // alone (half up) could widen a justified line by a point or more and
-    // push its last word onto a line of its own.
+    // push its last word onto a line of its own.  What is still owed at the
+    // line's end goes to the last words of its last run, cut off after a
+    // blank as a run of their own (not in a line of right-to-left text).
     static void SnapSpacingToTwips(WzArray* group);
     // LibreOffice (7.4) ignores a negative character spacing on the last
     // character of a run, and a blank written as a run of its own to close a
@@ -234,8 +236,19 @@ public:
     WzString* firstWord;         // null when the first line has none
 
 private:
-    // The line fitting of paragraphs of several lines (both writers).
+    // The line fitting of paragraphs of several lines (both writers): tabs
+    // that are no leaders leave the groups.
     void _fitLines();
+    // Each line of a paragraph of several lines set left or justified with
+    // `ind` (points) keeps its room as a reader sets it: its own text
+    // before the edge, the next line's first word not fitting after it. A
+    // ragged paragraph's right indent comes in to where the nearest such
+    // word would fit (not within half a point of its widest line); a line
+    // whose next word would fit still is set wider.
+    void _keepLinesRoom(WzDocx_PPr_Ind* ind);
+    // The width a reader gives the first word of line `index` + 1 with its
+    // run's spacing; 0 when there is none.
+    float _nextFirstWordWidth(int64_t index);
     // A one-line paragraph set left with `ind` (points) whose text passes
     // its column's right edge less the right indent (a PDF may draw a line
     // a point past its page's edge): the text after the line's last tab

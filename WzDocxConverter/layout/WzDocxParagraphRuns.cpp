@@ -453,18 +453,85 @@ void WzDocxParagraph::LeaveScriptGapsToReader(WzArray* group) {
     }
 }
 
+namespace {
+
+// The characters after a blank near the end of `text` that best take
+// `twips` whole twips among them (each as many as all can), so that the
+// fewest are left over: 0 when no such words (the text has no blank, or
+// every tail after a blank is longer than `twips` characters).
+int64_t tailAfterBlank(const WzString* text, double twips) {
+    const char* bytes = text->UTF8String();
+    const int64_t size = text->byteLength();
+    int64_t characters = 0, best = 0;
+    double leastLeft = HUGE_VAL;
+    for (int64_t at = size - 1; at > 0; --at) {
+        if ((static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80) continue;
+        ++characters;
+        if (static_cast<double>(characters) > twips) break;
+        if (bytes[at - 1] != ' ') continue;
+        const double count = static_cast<double>(characters);
+        const double left = twips - std::floor(twips / count) * count;
+        if (left < leastLeft) {
+            leastLeft = left;
+            best = characters;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
 void WzDocxParagraph::SnapSpacingToTwips(WzArray* group) {
     if (group == nullptr) return;
-    double owed = 0;  // twips of spacing not yet written, at least 0
+    int64_t last = -1;  // the line's last run with spacing
+    bool rightToLeft = false;
     for (int64_t i = 0; i < group->count; ++i) {
+        const WzDocxRunText* run = mergeableRun(group->objectAtIndex(static_cast<int>(i)));
+        if (run == nullptr) continue;
+        last = i;
+        rightToLeft = rightToLeft || WzDocxBidiText::HasRightToLeft(run->text->UTF8String());
+    }
+    double owed = 0;  // twips of spacing not yet written, at least 0
+    for (int64_t i = 0; i <= last; ++i) {
         WzDocxRunText* run = mergeableRun(group->objectAtIndex(static_cast<int>(i)));
         if (run == nullptr) continue;
-        const double characters = static_cast<double>(run->text->length());
+        const int64_t length = run->text->length();
+        const double characters = static_cast<double>(length);
         const double wanted = static_cast<double>(run->textSpacing) * 20 + owed;
         // A thousandth of a twip absorbs the single precision the spacing
         // is kept in, so a spacing already whole stays as it is.
         const double each = std::floor(wanted / characters + 1e-3);
         owed = std::max(0.0, wanted - each * characters);
+        // What the line still owes at its end would set it narrower than the
+        // page's by up to a twip a character of its last run (a line of 60
+        // letters 3 points short, and the next line's first word fitted
+        // after it): the last words of the last run take as many twips more
+        // a character as they can, written as a run of their own. A line
+        // holding right-to-left text is not cut: the order of its runs is
+        // not the order they are drawn in. LibreOffice leaves a negative
+        // spacing off a run's last character, so a cut there sets the line
+        // wider by that spacing, which the twips added make up for.
+        const double more = std::floor(owed + std::min(0.0, each) + 1e-3);
+        const int64_t tail = i == last && !rightToLeft && more >= 1 ? tailAfterBlank(run->text, more) : 0;
+        if (tail > 0) {
+            const double extra = std::floor(more / static_cast<double>(tail));
+            WzDocxRunText* head = run->copy();
+            WzDocxRunText* rest = run->copy();
+            head->setRunText(run->text->substringToIndex(length - tail));
+            rest->setRunText(run->text->substringFromIndex(length - tail));
+            head->softHyphenBehind = false;
+            head->blankBehind = false;
+            head->textWidth = static_cast<float>(run->textWidth * static_cast<double>(length - tail) / characters);
+            rest->textWidth = run->textWidth - head->textWidth;
+            head->textSpacing = static_cast<float>(each * static_cast<double>(length - tail) / 20);
+            rest->textSpacing = static_cast<float>((each + extra) * static_cast<double>(tail) / 20);
+            group->removeObjectAtIndex(static_cast<long>(i));
+            group->insertObjectAtIndex(static_cast<long>(i), head);
+            group->insertObjectAtIndex(static_cast<long>(i + 1), rest);
+            head->release();
+            rest->release();
+            return;
+        }
         run->textSpacing = static_cast<float>(each * characters / 20);
     }
 }

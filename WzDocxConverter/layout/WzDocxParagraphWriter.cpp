@@ -97,6 +97,14 @@ constexpr double kTwip = 0.05;
 // The room (points) a ragged paragraph keeps past its widest line, for a
 // reader whose words come out a little wider than the page's.
 constexpr float kRaggedRoom = 3;
+// How far past the edge a line's next word reaches at least, and how far
+// before it a line's own text ends, when a line keeps its room (points).
+constexpr double kWordRoom = 0.5;
+// The room (points) a line keeps on either side, where it has more on the
+// other, against a reader's widths a little off the page's.
+constexpr double kSafeRoom = 1.5;
+// The most (points) a line is set wider to keep its next word off it.
+constexpr double kMostWidened = 4;
 
 // Floating tables write their text ahead of the paragraph's other runs.
 bool isTableRun(WzDocxObject* run) { return WzCast<WzDocxTable>(run) != nullptr; }
@@ -236,9 +244,12 @@ void WzDocxParagraph::_fitLines() {
             if (tab != nullptr && !tab->isLeaderTab()) group->removeObjectAtIndex(static_cast<long>(j));
         }
     }
-    // Right-aligned lines are measured against the content's own right edge,
-    // which leaves nothing to fit; they are left as they are.
-    if (pProperty.jc == WzDocx_PPr_JC_Right) return;
+    // Right-to-left lines are nudged towards the content's width by how
+    // short they end, which their joined letters, drawn narrower than
+    // measured, were tuned with; left-to-right lines keep their room as
+    // measured instead (`_keepLinesRoom`). Right-aligned lines are measured
+    // against the content's own right edge, which leaves nothing to fit.
+    if (!rightToLeft || pProperty.jc == WzDocx_PPr_JC_Right) return;
     float contentRight = contentFrame.origin.x + contentFrame.size.width;
     for (int64_t k = 0; k < lineArray->count && k < writeRunArray->count; ++k) {
         auto* line = WzCast<WzDocxRunTextLine>(lineArray->objectAtIndex(static_cast<int>(k)));
@@ -255,6 +266,95 @@ void WzDocxParagraph::_fitLines() {
             if (auto* run = WzCast<WzDocxRunText>(group->objectAtIndex(static_cast<int>(j))))
                 run->textSpacing = static_cast<float>(run->textSpacing + a);
         }
+    }
+}
+
+float WzDocxParagraph::_nextFirstWordWidth(int64_t index) {
+    if (index + 1 >= lineArray->count || index + 1 >= writeRunArray->count) return 0;
+    auto* line = WzCast<WzDocxRunTextLine>(lineArray->objectAtIndex(static_cast<int>(index + 1)));
+    WzArray* group = groupAt(writeRunArray, index + 1);
+    if (line == nullptr || group == nullptr || group->count == 0) return 0;
+    auto* first = WzCast<WzDocxRunText>(group->objectAtIndex(0));
+    if (first == nullptr || first->text->length() == 0) return 0;
+    WzString* word = first->text->getFirstWord();
+    if (word == nullptr || word->length() == 0) return 0;
+    // As the reader draws it: its font's width and the run's spacing.
+    const double perCharacter = first->textSpacing / static_cast<double>(first->text->length());
+    const double width = line->getTextWidth(word) + static_cast<double>(word->length()) * perCharacter;
+    return std::isfinite(width) && width > 0 ? static_cast<float>(width) : 0;
+}
+
+void WzDocxParagraph::_keepLinesRoom(WzDocx_PPr_Ind* ind) {
+    // Right-to-left lines end at their left: their room is not measured here.
+    if (rightToLeft || !(columnFrame.size.width > 0)) return;
+    const int64_t lines = std::min(lineArray->count, writeRunArray->count);
+    if (lines < 2) return;
+    const bool ragged = pProperty.jc == WzDocx_PPr_JC_Left;
+    // Each line but the last: where its text ends (its trailing blank hangs
+    // past the edge in a reader) and where the next line's first word would
+    // end were it set after it.
+    std::vector<double> ends(static_cast<size_t>(lines), 0), reach(static_cast<size_t>(lines), 0);
+    std::vector<bool> blanks(static_cast<size_t>(lines), false);  // whether a blank ends the line
+    double widest = -HUGE_VAL, nearest = HUGE_VAL;
+    for (int64_t k = 0; k < lines; ++k) {
+        auto* line = WzCast<WzDocxRunTextLine>(lineArray->objectAtIndex(static_cast<int>(k)));
+        if (line == nullptr) continue;
+        const double blank = line->trailingBlankWidth();
+        const double end = static_cast<double>(line->lineFrame.origin.x) + line->lineFrame.size.width - blank;
+        ends[static_cast<size_t>(k)] = end;
+        blanks[static_cast<size_t>(k)] = blank > 0;
+        widest = std::max(widest, end);
+        const float word = k + 1 < lines ? _nextFirstWordWidth(k) : 0;
+        if (word > 0) {
+            reach[static_cast<size_t>(k)] = end + blank + word;
+            nearest = std::min(nearest, reach[static_cast<size_t>(k)]);
+        }
+    }
+    const double columnRight = static_cast<double>(columnFrame.origin.x) + columnFrame.size.width;
+    double limit = columnRight - ind->right;
+    // A ragged paragraph's right indent keeps room past its widest line for
+    // a reader whose words come out wider, but no more than lets the first
+    // word of a line fit at the end of the line above it: where that word
+    // would nearly fit, the edge goes halfway between the two, a reader's
+    // widths a little off either way keeping both.
+    if (ragged && std::isfinite(nearest) && nearest - kWordRoom < limit) {
+        const double edge = std::max(widest + kWordRoom, 0.5 * (widest + nearest));
+        if (edge < limit) {
+            ind->right = static_cast<float>(std::ceil((columnRight - edge) * 20) / 20);
+            limit = columnRight - ind->right;
+        }
+    }
+    // Each line followed by a word then keeps room on both sides where it
+    // has little on one: a reader's widths come out a little off the
+    // page's (a line of Arial for Latin Modern a point wider), so a line
+    // ending in a blank whose next word would fit, or nearly, is set wider
+    // (by kMostWidened at most: a line broken inside a word is the
+    // reader's to hyphenate, and one far short was not joined for its
+    // room), and one ending
+    // within kSafeRoom of the edge is set tighter (by what it lacks of it at
+    // most), towards as much room on either side. Justified lines are
+    // spread to the edge by the reader and set tighter already; a line past
+    // the edge is set tighter below.
+    for (int64_t k = 0; k + 1 < lines; ++k) {
+        if (!(reach[static_cast<size_t>(k)] > 0)) continue;
+        const double own = limit - ends[static_cast<size_t>(k)];
+        const double next = reach[static_cast<size_t>(k)] - limit;
+        double move = 0;  // points the line is set wider
+        if (next < own && next < kSafeRoom && blanks[static_cast<size_t>(k)])
+            move = std::min({kSafeRoom - next, 0.5 * (own - next), kMostWidened});
+        else if (ragged && own >= 0 && own < next && own < kSafeRoom)
+            move = -std::min(kSafeRoom - own, 0.5 * (next - own));
+        WzArray* group = groupAt(writeRunArray, k);
+        if (move == 0 || !std::isfinite(move) || group == nullptr) continue;
+        double characters = 0;
+        for (int64_t j = 0; j < group->count; ++j)
+            if (auto* run = WzCast<WzDocxRunText>(group->objectAtIndex(static_cast<int>(j))))
+                characters += static_cast<double>(run->text->length());
+        if (!(characters > 0)) continue;
+        for (int64_t j = 0; j < group->count; ++j)
+            if (auto* run = WzCast<WzDocxRunText>(group->objectAtIndex(static_cast<int>(j))))
+                run->textSpacing = static_cast<float>(run->textSpacing +
+                                                      move * static_cast<double>(run->text->length()) / characters);
     }
 }
 
@@ -394,7 +494,10 @@ void WzDocxParagraph::writeWithXMLWriter(WzXMLFileWriter* writer) {
     // A line of several that passes the column's edge wraps in a reader as
     // a line alone does (a cell's line drawn to its border, joined to the
     // line above it, adds a line to the row).
-    if (n > 1 && (P.jc == WzDocx_PPr_JC_Left || P.jc == WzDocx_PPr_JC_Both)) _fitLinesInColumn(P.ind);
+    if (n > 1 && (P.jc == WzDocx_PPr_JC_Left || P.jc == WzDocx_PPr_JC_Both)) {
+        _keepLinesRoom(&P.ind);
+        _fitLinesInColumn(P.ind);
+    }
 
     WzDocx_Tabs tabs = createTabsPropertyInParagraph();
     P.bidi = rightToLeft;

@@ -773,8 +773,9 @@ TEST_F(ParagraphTest, ALineOfSeveralPastItsColumnsEdgeIsSetTighter) {
                  {"past by its blank, justified", 352, WzDocx_PPr_JC_Both, 0, "second "},
                  // A reader may set a line a twip a character wider than
                  // measured: 60 characters ending half a point within pass
-                 // by two and a half points, -1 twip each in whole twips.
-                 {"long, half a point within, justified", 349.5f, WzDocx_PPr_JC_Both, 3,
+                 // by two and a half points (in whole twips, -1 twip a
+                 // character, the last word's characters a twip more).
+                 {"long, half a point within, justified", 349.5f, WzDocx_PPr_JC_Both, 2.5f,
                   "a justified line of sixty characters ending near the edge..."},
                  {"long, half a point within", 349.5f, WzDocx_PPr_JC_Left, 0,
                   "a justified line of sixty characters ending near the edge..."}};
@@ -830,16 +831,59 @@ TEST_F(ParagraphTest, AParagraphWithTextIsWrittenAtLeastFivePointsOrItsTypeHigh)
     }
 }
 
-TEST_F(ParagraphTest, LinesOfALongParagraphAreNudgedToTheContentWidth) {
-    // The middle line ends 20 short of the others; runs 10 high.
-    WzDocxRunText* middle = newRun({"short", 0, 80, 112, 5, 5, 10, 10});
-    WzDocxParagraph* paragraph = newParagraph({newLine({newRun({"full", 0, 100, 100, 0, 0, 10, 10})}),
-                                               newLine({middle}),
-                                               newLine({newRun({"full", 0, 100, 124, 9, 9, 10, 10})})},
-                                              0, 36, 0);
-    xmlOf(paragraph);
-    EXPECT_FLOAT_EQ(middle->textSpacing, 2.5f / 5);
-    paragraph->release();
+// Each line of a ragged paragraph keeps its room in the reader: its last
+// word before the right indent, the next line's first word not fitting
+// after it. The indent was set three points and a blank past the widest
+// line, and lines were nudged wider or tighter by how far short they ended
+// (a line ending 10 points short was set 2 points tighter): a Word manual's
+// lines took up the next line's first word on 7 % of its line breaks.
+// Column 0 to 500, type 10 with blanks of 2.5; the first line ends at 480,
+// the widest; the last line's first word is measured as the reader draws it.
+TEST_F(ParagraphTest, EachLineOfARaggedParagraphKeepsItsRoom) {
+    const struct {
+        const char* name;
+        float indent;       // the right indent before writing
+        float reach;        // where the last line's first word would end after the middle line
+        float middleEnd;    // where the middle line's text ends (0: from the reach)
+        const char* right;  // the right indent written
+        int line;           // the line whose spacing is looked at
+        float spacing;      // the spacing that line takes
+    } cases[] = {
+        {"a next word far from fitting leaves the line as it is", 14.5f, 512, 0, "w:right=\"290\"", 1, 0},
+        // The edge comes in halfway from 480 to 484.5.
+        {"a next word that would fit brings the indent in", 14.5f, 484.5f, 0, "w:right=\"355\"", 1, 0},
+        // The edge comes in to 480.5 and the middle line is set wider until
+        // the word ends a point and a half past it.
+        {"a next word fitting before the widest line widens its line", 14.5f, 478.5f, 0, "w:right=\"390\"", 1,
+         3.5f},
+        // Widened by four points at most: the word still fits by four.
+        {"a next word fitting far before the widest line", 14.5f, 470.5f, 0, "w:right=\"390\"", 1, 4},
+        // Half a point from the edge, the next word far: a point tighter.
+        {"a line ending close to the edge is set tighter", 19.5f, 0, 440, "w:right=\"390\"", 0, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WzDocxRunTextLine* last = newLine({newRun({"yyyyyy", 0, 12, 124, 2, 2, 10, 10})});
+        WzString* word = WzString::InitWithChars("yyyyyy");
+        const float wordWidth = last->getTextWidth(word);
+        word->release();
+        const float middleEnd = c.middleEnd > 0 ? c.middleEnd : c.reach - 2.5f - wordWidth;
+        WzDocxParagraph* paragraph =
+            newParagraph({newLine({newRun({"wwwww wwww", 0, 480, 100, 0, 0, 10, 10})}),
+                          newLine({newRun({"xxxx xxxx ", 0, middleEnd + 2.5f, 112, 1, 1, 10, 10})}), last},
+                          0, 36, 0);
+        paragraph->pProperty.ind.right = c.indent;
+        const std::string xml = xmlOf(paragraph);
+        EXPECT_NE(xml.find(c.right), std::string::npos) << xml;
+        float spacing = 0;
+        WzArray* group = groupOf(paragraph, c.line);
+        for (int64_t j = 0; j < group->count; ++j)
+            if (auto* run = dynamic_cast<WzDocxRunText*>(group->objectAtIndex(static_cast<int>(j))))
+                spacing += run->textSpacing;
+        EXPECT_NEAR(spacing, c.spacing, 0.05f);
+        expectValid(xml);
+        paragraph->release();
+    }
 }
 
 TEST_F(ParagraphTest, LeadersOverARunBecomeItsUnderlineAndOtherTextStays) {
@@ -1031,6 +1075,49 @@ TEST_F(ParagraphTest, CharacterSpacingIsWrittenInWholeTwipsWithoutWideningTheLin
         EXPECT_EQ(runs, 10) << c.name << xml;
         expectValid(xml);
         paragraph->release();
+    }
+}
+
+// What a line's spacing still owes after rounding down to whole twips set
+// it short by up to a twip a character of its last run (a Word manual's
+// lines 2 to 3 points narrower than the page's, and the next line's first
+// word came up): the last words of the last run take the twips left over as
+// a run of their own, cut after a blank only; right-to-left text is not cut.
+TEST_F(ParagraphTest, ALinesLastWordsTakeTheTwipsItsSpacingOwes) {
+    const struct {
+        const char* name;
+        const char* text;
+        float spacing;  // the run's whole spacing, points
+        std::vector<std::string> want;
+        double least;  // twips the written line may lie short at most
+    } cases[] = {
+        // -2 twips over 13 letters: -1 each, 11 owed, a twip of them lost
+        // to the cut: "three" takes 2 more each.
+        {"the last word takes what is owed", "one two three", -0.1f, {"one two ", "three"}, 1},
+        {"a word alone is not cut", "onetwothree", -0.1f, {"onetwothree"}, 11},
+        {"right-to-left text is not cut", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D", -0.1f,
+         {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D"}, 11},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WzArray* group = new WzArray();
+        WzDocxRunText* run = newRun({c.text, 0, 60, 100, 0, 0, 10, 10});
+        run->textSpacing = c.spacing;
+        group->addObject(run);
+        WzDocxParagraph::SnapSpacingToTwips(group);
+        std::vector<std::string> got;
+        double written = 0;
+        for (int64_t i = 0; i < group->count; ++i) {
+            auto* piece = static_cast<WzDocxRunText*>(group->objectAtIndex(static_cast<int>(i)));
+            got.push_back(piece->text->UTF8String());
+            written += static_cast<double>(piece->textSpacing) * 20;
+        }
+        EXPECT_EQ(got, c.want);
+        EXPECT_LE(written, c.spacing * 20 + 1e-3);
+        EXPECT_GE(written, c.spacing * 20 - c.least - 1e-3);
+        EXPECT_STREQ(textOf(run), c.text);  // cut into copies
+        group->release();
+        run->release();
     }
 }
 
