@@ -423,14 +423,47 @@ bool wz_remove_substrings(char* text, const char** patterns, int count, bool ign
     return removed;
 }
 
+namespace {
+
+// The C library's random() generator with its own state, in the state an
+// unseeded rand() starts from.
+struct NameDraws {
+    random_data data{};
+    char state[128] = {};
+    bool started = false;
+
+    void start() {
+        data = random_data{};  // initstate_r reads the state it replaces
+        initstate_r(1, state, sizeof state, &data);
+        started = true;
+    }
+    int32_t next() {
+        if (!started)
+            start();
+        int32_t value = 0;
+        random_r(&data, &value);
+        return value;
+    }
+};
+
+NameDraws& nameDraws() {
+    thread_local NameDraws draws;
+    return draws;
+}
+
+}  // namespace
+
+void wz_restart_rand_str() { nameDraws().start(); }
+
 char* wz_get_rand_str(char* buffer, int count) {
     static const char kAlphabet[] =
         "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     if (!buffer)
         return nullptr;
+    NameDraws& draws = nameDraws();
     char* out = buffer + strlen(buffer);
     for (int i = 0; i < count; ++i)
-        *out++ = kAlphabet[rand() % 62];
+        *out++ = kAlphabet[draws.next() % 62];
     *out = '\0';
     return buffer;
 }

@@ -108,9 +108,15 @@ bool wz_remove_substring(char* text, const char* pattern, bool ignoreCase);
 // wz_remove_substring for each of the first `count` patterns in order; empty
 // or null patterns are skipped.  True when anything was deleted.
 bool wz_remove_substrings(char* text, const char** patterns, int count, bool ignoreCase);
-// Appends `count` characters drawn with rand() from [0-9A-Za-z] to the
-// zero-terminated text in `buffer` (which must have room); returns the buffer.
+// Appends `count` characters drawn from [0-9A-Za-z] to the zero-terminated
+// text in `buffer` (which must have room); returns the buffer.  The draws
+// follow the C library's rand() sequence of seed 1 on a sequence of this
+// thread's own, which neither takes from nor disturbs the caller's rand().
 char* wz_get_rand_str(char* buffer, int count);
+// Starts this thread's sequence of wz_get_rand_str again from its first
+// draw: a document restarts it, so that the names drawn for it are the same
+// whatever the process converted before.
+void wz_restart_rand_str();
 // Writes count - 1 random letters and digits and a zero byte at count - 1.
 char* wz_genRandomString(char* buffer, int count);
 

@@ -12,6 +12,7 @@
 #include "WzConf.h"
 #include "WzDictionary.h"
 #include "WzExitCleanup.h"
+#include "WzDocxVMLText.h"
 #include "WzDocxWritablePage.h"
 #include "WzFileManager.h"
 #include "WzPDFOpenXMLNameSpace.h"
@@ -191,6 +192,11 @@ WzDocxDocument::WzDocxDocument(WzString* outputPath, int pageCount, WzString* re
       _documentPartComplete(false),
       _failed(false),
       _completed(false) {
+    // The names and ids drawn for the document (pictures' files, their
+    // relationships, drawings' shapes) start from the same draw for every
+    // document, so that one converted after others comes out as alone.
+    wz_restart_rand_str();
+    WzDocxVMLText::restartShapeSerials();
     strcpy(view, "page");
     if (resourcesFolder != nullptr) {
         _templateFolder = resourcesFolder->stringByAppendingChars(kTemplatesInResources)->retain();

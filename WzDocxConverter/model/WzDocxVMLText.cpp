@@ -1,6 +1,5 @@
 #include "WzDocxVMLText.h"
 
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
@@ -58,10 +57,26 @@ void appendFlip(std::string& style, bool flipH, bool flipV)
         style += "flip:y;";
 }
 
+namespace {
+
+// A document is written on one thread, and documents written at once on
+// other threads keep serials of their own.
+unsigned& shapeSerial()
+{
+    thread_local unsigned serial = 0;
+    return serial;
+}
+
+}  // namespace
+
 unsigned nextShapeSerial()
 {
-    static std::atomic<unsigned> serial{0};
-    return ++serial;
+    return ++shapeSerial();
+}
+
+void restartShapeSerials()
+{
+    shapeSerial() = 0;
 }
 
 }  // namespace WzDocxVMLText

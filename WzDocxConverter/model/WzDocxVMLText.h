@@ -19,9 +19,13 @@ double number(double value);
 std::string opacity(double alpha);
 // "flip:x y;", "flip:x;", "flip:y;" or nothing, by the two flips.
 void appendFlip(std::string& style, bool flipH, bool flipV);
-// A number that no earlier call of this process gave, for ids that must be
-// unique within a document although they are made page by page.
+// A number that no earlier call on this thread since the last
+// restartShapeSerials gave, for ids that must be unique within a document
+// although they are made page by page.
 unsigned nextShapeSerial();
+// Starts the serials again at 1: a document restarts them, so that its ids
+// are the same whatever the process converted before.
+void restartShapeSerials();
 
 }  // namespace WzDocxVMLText
 

@@ -138,6 +138,44 @@ TEST_F(WzDocxPDFExporterTest, PagesDrawingTheSameImageShareItsFile) {
     EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());
 }
 
+// A document converted after others in the same process comes out as it
+// does alone: the names of its pictures' files, their relationship ids and
+// its shapes' ids start again with every document.
+TEST_F(WzDocxPDFExporterTest, ADocumentConvertedAfterOthersComesOutAsAlone) {
+    PDFTestWriter pdf;
+    std::string pixels;
+    for (int i = 0; i < 2 * 2 * 3; ++i) pixels.push_back(static_cast<char>(i * 53));
+    const int image = pdf.addStream("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB "
+                                    "/BitsPerComponent 8", pixels);
+    const int font = pdf.addObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    PDFTestWriter::Page page;
+    page.content = "BT /F1 12 Tf 72 720 Td (Drawn) Tj ET q 60 0 0 60 300 500 cm /Im1 Do Q "
+                   "2 w 72 400 m 300 300 l S 400 200 m 500 260 l 450 320 l f";
+    page.resources = "<< /Font << /F1 " + PDFTestWriter::ref(font) + " >> /XObject << /Im1 " +
+                     PDFTestWriter::ref(image) + " >> >>";
+    ASSERT_TRUE(pdf.writeFile(path("drawn.pdf"), pdf.addPages({page})));
+    XPDFDocument* drawn = open(path("drawn.pdf"));
+    ASSERT_TRUE(drawn->isOpenSuccess());
+
+    ASSERT_TRUE(exportPages(drawn, path("alone.docx"), {1}));
+    ASSERT_TRUE(convert("between.docx"));
+    ASSERT_TRUE(exportPages(drawn, path("after.docx"), {1}));
+    delete drawn;
+
+    Archive alone, after;
+    ASSERT_TRUE(readArchive(path("alone.docx"), alone));
+    ASSERT_TRUE(readArchive(path("after.docx"), after));
+    const std::string& part = alone.entries["word/document.xml"];
+    ASSERT_NE(part.find("<v:imagedata"), std::string::npos);
+    ASSERT_NE(part.find("WS_Shape"), std::string::npos);
+    EXPECT_EQ(alone.names, after.names);
+    for (const auto& [name, content] : alone.entries) {
+        if (name.rfind("docProps/", 0) != 0) {
+            EXPECT_EQ(content, after.entries[name]) << name;
+        }
+    }
+}
+
 TEST_F(WzDocxPDFExporterTest, ATextFileHoldsNoBookmark) {
     ASSERT_TRUE(convert("three.txt"));
     // Each page's text, its section break a line break of its own.

@@ -280,6 +280,24 @@ TEST(CString, RandomNames) {
     EXPECT_EQ(0, strncmp(buffer, "IMG_", 4));
     EXPECT_EQ(6u, strspn(buffer + 4, alphabet));
 
+    // Restarted, the names come again, as an unseeded rand() would draw
+    // them, and the caller's own rand() sequence is left as it was.
+    std::srand(7);
+    const int first = std::rand();
+    std::srand(7);
+    char once[16] = "", again[16] = "";
+    wz_restart_rand_str();
+    wz_get_rand_str(once, 12);
+    wz_get_rand_str(buffer, 6);
+    wz_restart_rand_str();
+    wz_get_rand_str(again, 12);
+    EXPECT_EQ(first, std::rand());
+    EXPECT_STREQ(once, again);
+    std::srand(1);
+    std::string drawn;
+    for (int i = 0; i < 12; ++i) drawn += alphabet[std::rand() % 62];
+    EXPECT_EQ(drawn, once);
+
     char generated[8];
     memset(generated, 'x', sizeof generated);
     wz_genRandomString(generated, 8);
