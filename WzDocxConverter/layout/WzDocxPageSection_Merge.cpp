@@ -45,6 +45,9 @@ constexpr float kHangingFirstLineReach = 0.2f;
 // room to the paragraph below gives it all.
 constexpr float kLeastBlankLineLeft = 2.0f;
 
+// How near, in points, pieces of two lines begin to stand in one column.
+constexpr float kAlignedStart = 0.3f;
+
 Paragraph* paragraphAt(WzArray* array, int64_t i)
 {
     return static_cast<Paragraph*>(array->objectAtIndex(static_cast<int>(i)));
@@ -389,6 +392,60 @@ bool areGridRows(const Line* above, const Line* below)
         }
     }
     return true;
+}
+
+// The pieces of the line after its first, blanks aside: where each begins
+// and the text before it on the line (blanks left out).
+std::vector<std::pair<float, std::string>> innerPiecesOf(const Line* line)
+{
+    std::vector<std::pair<float, std::string>> pieces;
+    const WzArray* runs = line->runTextArray;
+    std::string before;
+    for (int64_t i = 0; runs != nullptr && i < runs->count; ++i) {
+        auto* run = static_cast<WzDocxRunText*>(runs->objects[i]);
+        if (run->isBankSpaceRunText()) {
+            continue;
+        }
+        if (!before.empty()) {
+            pieces.emplace_back(run->ctmInfo.xLeft, before);
+        }
+        for (const char* c = bytesOf(run->text); *c; ++c) {
+            if (*c != ' ' && *c != '\t') {
+                before += *c;
+            }
+        }
+    }
+    return pieces;
+}
+
+// Two rows of a displayed formula set in aligned columns (a system of
+// equations, the rows of an array): most pieces of the lower line, three
+// at least, begin where pieces of the line above begin, after other text
+// (the relation signs, operators and indices stand in columns). Joined as
+// a paragraph, the rows flowed on as text and each row's first letter ended
+// the line above it. Pieces of wrapped lines begin at one place only by
+// chance, a few of them at most, or where the same words stand before them
+// (a phrase said again line after line).
+bool areAlignedFormulaRows(const Line* above, const Line* below)
+{
+    std::vector<std::pair<float, std::string>> a = innerPiecesOf(above);
+    const std::vector<std::pair<float, std::string>> b = innerPiecesOf(below);
+    if (a.size() < 3 || b.size() < 3) {
+        return false;
+    }
+    std::stable_sort(a.begin(), a.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    size_t shared = 0;
+    for (const auto& piece : b) {
+        auto at = std::lower_bound(a.begin(), a.end(), piece.first - kAlignedStart,
+                                   [](const auto& x, float v) { return x.first < v; });
+        for (; at != a.end() && at->first <= piece.first + kAlignedStart; ++at) {
+            if (at->second != piece.second) {
+                ++shared;
+                break;
+            }
+        }
+    }
+    return shared >= 3 && 2 * shared >= b.size();
 }
 
 float paragraphHeight(Paragraph* p)
@@ -774,7 +831,8 @@ int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float p
             break;
         }
         const char* t = bytesOf(lq->lineText);
-        if (!mayContinue(t) || hasWideGap(lq) || !pp->isHaveSameFontNameParagraph(q) || areGridRows(lp, lq)) {
+        if (!mayContinue(t) || hasWideGap(lq) || !pp->isHaveSameFontNameParagraph(q) || areGridRows(lp, lq) ||
+            areAlignedFormulaRows(lp, lq)) {
             break;
         }
         // Lines in a fixed-pitch face are each a line of their own.

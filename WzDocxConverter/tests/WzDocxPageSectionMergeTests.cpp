@@ -500,6 +500,69 @@ TEST_F(SectionMergeTest, GridRowsStayParagraphsOfTheirOwn)
     }
 }
 
+// The rows of a displayed system of equations, all ending at one right
+// edge as justified lines do, have their signs and indices in columns: each
+// row stays a line of its own (joined, they flowed on as text and the
+// letter beginning a row ended the row above). Wrapped lines whose pieces
+// begin at one place only here and there join as before.
+TEST_F(SectionMergeTest, RowsOfAnAlignedFormulaStayLinesOfTheirOwn)
+{
+    using Row = std::vector<std::pair<const char*, float>>;  // pieces: text and left edge
+    const float right = 355.6f;
+    // The pieces of "p = x1 + x2 + x3" and of its next rows, set as a
+    // page sets them: the sign and every index and plus in one column.
+    const Row p = {{"p", 255.9f}, {"=", 263.81f}, {"x", 285.63f}, {"1", 291.86f}, {"+", 299.02f},
+                   {"x", 315.38f}, {"2", 321.62f}, {"+", 328.77f}, {"x", 345.14f}, {"3", 351.37f}};
+    const Row q = {{"q", 256.12f}, {"=", 263.81f}, {"10x", 274.72f}, {"1", 291.86f}, {"+", 299.02f},
+                   {"4x", 309.93f}, {"2", 321.62f}, {"+", 328.77f}, {"5x", 339.68f}, {"3", 351.37f}};
+    const Row r = {{"r", 256.16f}, {"=", 263.81f}, {"2x", 280.17f}, {"1", 291.86f}, {"+", 299.02f},
+                   {"2x", 309.93f}, {"2", 321.62f}, {"+", 328.77f}, {"6x", 339.68f}, {"3", 351.37f}};
+    // Words of wrapped lines, two of them beginning where words above do.
+    const Row words1 = {{"one", 50}, {"two", 80}, {"three", 120}, {"four", 170}, {"five", 230}, {"six", 300}};
+    const Row words2 = {{"seven", 50}, {"eight", 96}, {"nine", 120}, {"ten", 160}, {"eleven", 230}, {"end", 310}};
+    const Row words3 = {{"and", 50}, {"so", 75}, {"on", 120}, {"they", 150}, {"went", 230}, {"home", 290}};
+    // A phrase said again: its pieces begin where the same words stand.
+    const Row phrase = {{"Page", 50}, {"read", 80}, {"a", 110}, {"Page", 120}, {"read", 150}, {"a", 180}};
+    // Lines set glyph by glyph, four glyphs of thirty beginning where
+    // glyphs above do.
+    Row glyphs1, glyphs2;
+    for (int k = 0; k < 30; ++k) {
+        glyphs1.push_back({"a", 50 + 10.0f * k});
+        glyphs2.push_back({"b", 50 + 10.0f * k + (k % 7 == 3 ? 0 : 4.5f)});
+    }
+    const struct {
+        const char* what;
+        std::vector<Row> rows;
+        int64_t paragraphs;
+    } cases[] = {
+        {"a system of equations", {p, q, r}, 3},
+        {"words beginning at one place by chance", {words1, words2, words3}, 1},
+        {"glyphs beginning at one place by chance", {glyphs1, glyphs2, glyphs1}, 1},
+        {"a phrase said again line after line", {phrase, phrase, phrase}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WzArray* col = new WzArray();
+        for (size_t i = 0; i < c.rows.size(); ++i) {
+            const Row& row = c.rows[i];
+            const float yBase = 100 + 14 * static_cast<float>(i);
+            std::vector<WzDocxRunText*> runs;
+            for (size_t k = 0; k < row.size(); ++k) {
+                const float end = k + 1 < row.size() ? row[k + 1].second - 2 : right;
+                runs.push_back(newRun({row[k].first, row[k].second, end, yBase, scan, scan, 10, 12}));
+                ++scan;
+            }
+            WzDocxParagraph* para = paragraphOfLine(newLine(runs));
+            col->addObject(para);
+            para->release();
+        }
+        WzArray* out = section->mergeParagraphsIfNeed(col);
+        EXPECT_EQ(out->count, c.paragraphs);
+        out->release();
+        col->release();
+    }
+}
+
 // A line the PDF cuts at the page's edge, or whose text runs past its
 // column, was not wrapped there: it stays one line, and the line under it
 // (here one beginning with a small letter after a hyphen, which a wrapped
