@@ -59,8 +59,9 @@ bool drawnInOneGo(const std::vector<Line*>& lines) {
 // time the tallest remaining line with the lines that read as one line with
 // it, merged (scripts set up) when they were drawn one after another, else
 // the tallest alone. Lines that only break that drawing order because they
-// were stacked over the others (a formula's scripts of scripts) join them,
-// as scripts when the others are a base line with scripts.
+// were stacked over the others (a formula's scripts of scripts), or that
+// are set in a script's small type among them (a sum's limits in the text),
+// join them, as scripts when the others are a base line with scripts.
 void mergeChainInto(std::vector<Line*> byBase, WzArray* group) {
     while (!byBase.empty()) {
         std::vector<size_t> positions = WzDocxRunTextLine::As1LinePositions(byBase);
@@ -68,10 +69,24 @@ void mergeChainInto(std::vector<Line*> byBase, WzArray* group) {
         std::vector<Line*> candidates;
         for (size_t p : positions) candidates.push_back(byBase[p]);
         std::vector<Line*> stacked;
+        bool smallType = false;
         if (candidates.size() > 1 && !drawnInOneGo(candidates)) {
             std::vector<size_t> pieces = WzDocxRunTextLine::StackedPiecePositions(byBase, positions);
             std::vector<Line*> all = candidates;
             for (size_t p : pieces) all.push_back(byBase[p]);
+            if (pieces.empty() || !drawnInOneGo(all)) {
+                // The scripts and limits drawn among them may be what
+                // breaks their drawing order (taken for stacked labels).
+                std::vector<size_t> small = WzDocxRunTextLine::SmallPiecePositions(byBase, positions);
+                smallType = !small.empty();
+                if (smallType) {
+                    pieces.insert(pieces.end(), small.begin(), small.end());
+                    std::sort(pieces.begin(), pieces.end());
+                    pieces.erase(std::unique(pieces.begin(), pieces.end()), pieces.end());
+                    all = candidates;
+                    for (size_t p : pieces) all.push_back(byBase[p]);
+                }
+            }
             if (!pieces.empty() && drawnInOneGo(all)) {
                 for (size_t p : pieces) stacked.push_back(byBase[p]);
                 positions.insert(positions.end(), pieces.begin(), pieces.end());
@@ -94,7 +109,10 @@ void mergeChainInto(std::vector<Line*> byBase, WzArray* group) {
             sorted->release();
             sorted = newArrayOf(candidates);
         }
-        if (scripts) WzDocxRunTextLine::SetupScriptRunTextLineArray(sorted);
+        // Lines joined by their small type are told scripts run by run, by
+        // their type: by frame heights, a tall sign's line (a sum of the
+        // text's size) would be taken for a script of the tallest line.
+        if (scripts && !smallType) WzDocxRunTextLine::SetupScriptRunTextLineArray(sorted);
         WzDocxRunTextLine::SetupShiftedRunTextLineArray(sorted);
         Line* merged = WzDocxRunTextLine::MergeRunTextLineArray(sorted);
         sorted->release();

@@ -215,6 +215,17 @@ public:
     // of the lines read as one).
     static std::vector<size_t> StackedPiecePositions(const std::vector<WzDocxRunTextLine*>& byBase,
                                                      const std::vector<size_t>& taken);
+    // Positions in `byBase` of the lines that the lines at `taken` leave out
+    // although they were drawn among them, set in type a fifth smaller than
+    // the taken lines' largest (by font size) with the middle of their frame
+    // within the taken lines' height: the scripts and limits of a formula
+    // set in a line of text. Their frames stand nearly as tall as the
+    // text's, so a sum's limits under its upper one look like small labels
+    // stacked away, and without them the line is not drawn in one go. In
+    // `byBase` order; none when with them the lines would not lie side by
+    // side (the width test of the lines read as one).
+    static std::vector<size_t> SmallPiecePositions(const std::vector<WzDocxRunTextLine*>& byBase,
+                                                   const std::vector<size_t>& taken);
 
     WzArray* runTextArray;    // the runs; left to right once processed
     WzString* lineText;       // the text with its gaps written out

@@ -75,6 +75,10 @@ size_t tallestIndex(const std::vector<Line*>& lines) {
 
 // ----- Width and height tests with running values ---------------------------------
 
+// How small, against the text's largest type, a script's or a limit's
+// type is at the most (formulas set them at 0.7 and 0.5 of it).
+constexpr float kSmallPieceType = 0.8f;
+
 // The width test folded line by line: union of the frames stretched
 // vertically, total of the run widths (run by run), and the smallest ratio
 // of line width to run widths.
@@ -231,10 +235,23 @@ bool WzDocxRunTextLine::IsStackedAway(const std::vector<WzDocxRunTextLine*>& tak
     return true;
 }
 
-std::vector<size_t> WzDocxRunTextLine::StackedPiecePositions(const std::vector<WzDocxRunTextLine*>& byBase,
-                                                              const std::vector<size_t>& taken) {
+namespace {
+
+float largestTypeOf(const Line* line) {
+    float largest = 0;
+    for (int64_t i = 0; i < line->runTextArray->count; ++i)
+        largest = std::max(largest, std::fabs(runAt(line->runTextArray, i)->ctmInfo.fontSize.height));
+    return largest;
+}
+
+// Positions in `byBase` of the lines that the lines at `taken` leave out
+// although they lie among them (drawn within the taken lines' drawing range,
+// the middle of their frame within the taken lines' height) and that
+// `joins(q, tallest height, largest type of the taken lines, taken lines)`
+// lets in; none when with them the lines would not lie side by side.
+template <typename Joins>
+std::vector<size_t> piecesAmong(const std::vector<Line*>& byBase, const std::vector<size_t>& taken, Joins joins) {
     std::vector<size_t> pieces;
-    if (taken.empty()) return pieces;
     std::vector<bool> isTaken(byBase.size(), false);
     std::vector<Line*> takenLines;
     for (size_t p : taken) {
@@ -247,20 +264,21 @@ std::vector<size_t> WzDocxRunTextLine::StackedPiecePositions(const std::vector<W
     int minIndex = takenLines[0]->minPDFScanIndex;
     int maxIndex = takenLines[0]->maxPDFScanIndex;
     float tallest = heightOf(takenLines[0]);
+    float type = 0;
     for (const Line* line : takenLines) {
         united = WzRectUnion(united, line->lineFrame);
         minIndex = std::min(minIndex, line->minPDFScanIndex);
         maxIndex = std::max(maxIndex, line->maxPDFScanIndex);
         tallest = std::max(tallest, heightOf(line));
+        type = std::max(type, largestTypeOf(line));
     }
     for (size_t i = 0; i < byBase.size(); ++i) {
         if (isTaken[i]) continue;
         const Line* q = byBase[i];
         if (q->minPDFScanIndex < minIndex || q->maxPDFScanIndex > maxIndex) continue;
-        if (!(heightOf(q) < tallest)) continue;
         float middle = topOf(q) + heightOf(q) / 2;
         if (!(middle > WzRectGetMinY(united) && middle < WzRectGetMaxY(united))) continue;
-        if (IsStackedAway(takenLines, q)) continue;
+        if (!joins(q, tallest, type, takenLines)) continue;
         pieces.push_back(i);
     }
     // Together they still lie side by side rather than over each other, as
@@ -271,6 +289,23 @@ std::vector<size_t> WzDocxRunTextLine::StackedPiecePositions(const std::vector<W
     for (size_t p : pieces) width.add(byBase[p]);
     if (!width.enough()) pieces.clear();
     return pieces;
+}
+
+}  // namespace
+
+std::vector<size_t> WzDocxRunTextLine::StackedPiecePositions(const std::vector<WzDocxRunTextLine*>& byBase,
+                                                              const std::vector<size_t>& taken) {
+    return piecesAmong(byBase, taken, [](const Line* q, float tallest, float, const std::vector<Line*>& lines) {
+        return heightOf(q) < tallest && !IsStackedAway(lines, q);
+    });
+}
+
+std::vector<size_t> WzDocxRunTextLine::SmallPiecePositions(const std::vector<WzDocxRunTextLine*>& byBase,
+                                                            const std::vector<size_t>& taken) {
+    return piecesAmong(byBase, taken, [](const Line* q, float, float type, const std::vector<Line*>&) {
+        const float own = largestTypeOf(q);
+        return own > 0 && own <= kSmallPieceType * type;
+    });
 }
 
 namespace {

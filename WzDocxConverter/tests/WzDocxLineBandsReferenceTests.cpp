@@ -389,32 +389,56 @@ Lines refAs1Line(const Lines& lines) {
     return result;
 }
 
+float refLargestType(L* line) {
+    float largest = 0;
+    for (int64_t i = 0; i < line->runTextArray->count; ++i)
+        largest = std::max(largest, std::fabs(static_cast<WzDocxRunText*>(line->runTextArray->objects[i])->ctmInfo.fontSize.height));
+    return largest;
+}
+
 // The lines of `run` (by base line) that the candidates leave out within
-// their drawing range, lower than the tallest of them, with the middle
-// within their height and not stacked away from them; none when with them
-// the lines fail the width test.
-Lines refStackedPieces(const Lines& run, const Lines& candidates) {
+// their drawing range, with the middle within their height, that
+// `joins(q, tallest height, largest type)` lets in; none when with them the
+// lines fail the width test.
+template <typename Joins>
+Lines refPiecesAmong(const Lines& run, const Lines& candidates, Joins joins) {
     WzRect united = candidates[0]->lineFrame;
     int low = candidates[0]->minPDFScanIndex, high = candidates[0]->maxPDFScanIndex;
-    float tallest = 0;
+    float tallest = 0, type = 0;
     for (L* line : candidates) {
         united = WzRectUnion(united, line->lineFrame);
         low = std::min(low, line->minPDFScanIndex);
         high = std::max(high, line->maxPDFScanIndex);
         tallest = std::max(tallest, heightOf(line));
+        type = std::max(type, refLargestType(line));
     }
     Lines pieces;
     for (L* q : byBase(run)) {
         if (std::find(candidates.begin(), candidates.end(), q) != candidates.end()) continue;
         float middle = topOf(q) + heightOf(q) / 2;
-        if (q->minPDFScanIndex >= low && q->maxPDFScanIndex <= high && heightOf(q) < tallest &&
-            middle > WzRectGetMinY(united) && middle < WzRectGetMaxY(united) && !L::IsStackedAway(candidates, q))
+        if (q->minPDFScanIndex >= low && q->maxPDFScanIndex <= high && middle > WzRectGetMinY(united) &&
+            middle < WzRectGetMaxY(united) && joins(q, tallest, type))
             pieces.push_back(q);
     }
     Lines all = candidates;
     all.insert(all.end(), pieces.begin(), pieces.end());
     if (!refWidthEnough(all)) pieces.clear();
     return pieces;
+}
+
+// Lower than the tallest candidate and not stacked away from them.
+Lines refStackedPieces(const Lines& run, const Lines& candidates) {
+    return refPiecesAmong(run, candidates, [&candidates](L* q, float tallest, float) {
+        return heightOf(q) < tallest && !L::IsStackedAway(candidates, q);
+    });
+}
+
+// Set in type a fifth smaller than the candidates' largest.
+Lines refSmallPieces(const Lines& run, const Lines& candidates) {
+    return refPiecesAmong(run, candidates, [](L* q, float, float type) {
+        float own = refLargestType(q);
+        return own > 0 && own <= 0.8f * type;
+    });
 }
 
 // Keeps lines made on the way alive until the end of a test.
@@ -449,10 +473,23 @@ std::vector<Lines> refCreateLineArrayMerged(const Lines& lines, Pool& pool) {
                 while (!run.empty()) {
                     Lines candidates = refAs1Line(run);
                     Lines pieces;
+                    bool smallType = false;
                     if (candidates.size() > 1 && !L::IsRunLineArrayPDFTextIndexContinuous(pool.keep(arrayOf(candidates)))) {
                         pieces = refStackedPieces(run, candidates);
                         Lines all = candidates;
                         all.insert(all.end(), pieces.begin(), pieces.end());
+                        if (pieces.empty() || !L::IsRunLineArrayPDFTextIndexContinuous(pool.keep(arrayOf(all)))) {
+                            Lines small = refSmallPieces(run, candidates);
+                            smallType = !small.empty();
+                            Lines both;
+                            for (L* q : byBase(run))
+                                if (std::find(pieces.begin(), pieces.end(), q) != pieces.end() ||
+                                    std::find(small.begin(), small.end(), q) != small.end())
+                                    both.push_back(q);
+                            pieces = both;
+                            all = candidates;
+                            all.insert(all.end(), pieces.begin(), pieces.end());
+                        }
                         if (pieces.empty() || !L::IsRunLineArrayPDFTextIndexContinuous(pool.keep(arrayOf(all)))) {
                             candidates.resize(1);
                             pieces.clear();
@@ -468,7 +505,7 @@ std::vector<Lines> refCreateLineArrayMerged(const Lines& lines, Pool& pool) {
                     Lines all = candidates;
                     all.insert(all.end(), pieces.begin(), pieces.end());
                     WzArray* sorted = pool.keep(arrayOf(byBase(all)));
-                    if (scripts) L::SetupScriptRunTextLineArray(sorted);
+                    if (scripts && !smallType) L::SetupScriptRunTextLineArray(sorted);
                     L::SetupShiftedRunTextLineArray(sorted);
                     group.push_back(pool.keep(L::MergeRunTextLineArray(sorted)));
                 }

@@ -338,6 +338,55 @@ TEST_F(RunTextLineMergeTest, StackedPiecesOfAFormulaJoinTheirLine) {
     }
 }
 
+// "estimator σ = (n − k) ∑ û. But" on a 10-point base line, the
+// bracket's line framed taller by its minus sign, and a sum of the text's
+// size set a little higher with 7-point limits, "n" above and "i=1" below,
+// all drawn one after the other. The limits' frames stand nearly as tall
+// as the text's, so "i=1" under "n" looks like a label stacked away, and
+// without it the rest was not drawn in one go: the line came apart into
+// seven lines at three heights. Set in a script's type among the line's
+// pieces, it joins them: one line, the limits a superscript and a
+// subscript, the sum of the text's size on the base line. A piece of the
+// text's own type stacked there stays apart.
+TEST_F(RunTextLineMergeTest, SmallLimitsDrawnAmongALineJoinIt) {
+    const struct {
+        const char* what;
+        float limitSize;
+        int64_t lines;
+    } cases[] = {
+        {"limits in a script's type", 7, 1},
+        {"a lower piece of the text's type", 10, 0},
+    };
+    for (const auto& c : cases) {
+        WzArray* lines = newLineArrayTaking({newLineOf({{"estimator σ", 81, 226, 133.4f, 0, 0, 10, 10.9f}}),
+                                             newLineOf({{"= (n − k)", 236, 285, 133.4f, 1, 1, 10, 14.3f}}),
+                                             newLineOf({{"∑", 298.4f, 308.9f, 125.7f, 2, 2, 10, 10}}),
+                                             newLineOf({{"n", 309, 314, 128.8f, 3, 3, 7, 8}}),
+                                             newLineOf({{"i=1", 309, 322.7f, 136.1f, 4, 4, c.limitSize, 9.5f}}),
+                                             newLineOf({{"û", 325, 331, 133.4f, 5, 5, 10, 10.9f}}),
+                                             newLineOf({{". But", 336, 360, 133.4f, 6, 6, 10, 10.9f}})});
+        WzArray* groups = WzDocxPageSection::CreateLineArrayMerged(lines, true, nullptr);
+        int64_t count = 0;
+        for (int64_t g = 0; g < groups->count; ++g) count += arrayIn(groups, g)->count;
+        if (c.lines == 1) {
+            ASSERT_EQ(count, 1) << c.what;
+            WzArray* runs = lineIn(arrayIn(groups, 0), 0)->runTextArray;
+            std::string texts;
+            for (int64_t r = 0; r < runs->count; ++r) {
+                WzDocxRunText* run = runIn(runs, r);
+                texts += textOf(run);
+                texts += run->rProperty.scrpit == WzDocx_Script_Superscript ? "^|"
+                         : run->rProperty.scrpit == WzDocx_Script_Subscript ? "_|" : "|";
+            }
+            EXPECT_EQ(texts, "estimator σ|= (n − k)|∑|n^|i=1_|û|. But|") << c.what;
+        } else {
+            EXPECT_GT(count, 1) << c.what;
+        }
+        groups->release();
+        lines->release();
+    }
+}
+
 // Lines of text beside a run as tall as their column (a rule drawn as a
 // glyph, drawn after them) lie among its drawing range and height, but over
 // each other: they stay lines of their own, not one line with it.
