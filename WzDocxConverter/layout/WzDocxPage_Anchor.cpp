@@ -1,5 +1,8 @@
 // Anchoring floating pictures (images, drawings, text boxes, text paths) to
 // the paragraphs of the page's sections.
+#include <algorithm>
+#include <vector>
+
 #include "WzArray.h"
 #include "WzCast.h"
 #include "WzDocxPage.h"
@@ -28,6 +31,7 @@ void WzDocxPage::insertRunPictArray(WzArray* picts)
         if (WzDocxPageSection* section = sectionAt(pageSectionArray, s)) fallback = section->firstParagraph(true);
     }
 
+    std::vector<WzDocxParagraph*> targets;
     for (int64_t i = 0; i < picts->count; ++i) {
         auto* pict = WzCast<WzDocxRunPict>(picts->objectAtIndex(static_cast<int>(i)));
         if (pict == nullptr) continue;
@@ -50,6 +54,13 @@ void WzDocxPage::insertRunPictArray(WzArray* picts)
             }
             target = fallback;
         }
-        if (target != nullptr) target->insertRunPict(pict);
+        if (target != nullptr) {
+            target->insertRunPict(pict);
+            if (targets.empty() || targets.back() != target) targets.push_back(target);
+        }
     }
+    // Each paragraph once; the order of paragraphs does not matter here.
+    std::sort(targets.begin(), targets.end());
+    targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
+    for (WzDocxParagraph* target : targets) target->orderRightToLeftTextBoxes();
 }

@@ -128,6 +128,11 @@ public:
     // to the last group when it has an info record to place it by.
     void insertRunPict(WzDocxRunPict* pict);
     void insertFloatTable(WzDocxTable* table);
+    // Upright text boxes anchored one after another in the last group that hold
+    // mainly right-to-left text and stand on one line of the page are put
+    // in reading order, the rightmost first (a line of samples set as
+    // several boxes); any other object keeps its place.
+    void orderRightToLeftTextBoxes();
     // Neighbouring text runs of `group` that would be written alike but for
     // their character spacing become one run (a copy; the originals stay as
     // they are) when one spacing for all its characters moves none of the

@@ -20,6 +20,7 @@
 #include "WzDocxRunPict.h"
 #include "WzDocxRunPictInfo.h"
 #include "WzDocxRunTab.h"
+#include "WzDocxRunTextBox.h"
 #include "WzDocxRunText.h"
 #include "WzDocxRunTextLine.h"
 #include "WzDocxTable.h"
@@ -787,3 +788,66 @@ void WzDocxParagraph::insertRunPict(WzDocxRunPict* pict) {
 }
 
 void WzDocxParagraph::insertFloatTable(WzDocxTable* table) { insertRunPict(table); }
+
+void WzDocxParagraph::orderRightToLeftTextBoxes() {
+    auto* group = WzCast<WzArray>(writeRunArray->lastObject());
+    if (group == nullptr || group->count < 2) return;
+    struct Box {
+        WzObject* object;
+        WzRect rect;
+        bool rightToLeft;
+    };
+    std::vector<Box> boxes;
+    boxes.reserve(static_cast<size_t>(group->count));
+    for (int64_t k = 0; k < group->count; ++k) {
+        WzObject* object = group->objectAtIndex(static_cast<int>(k));
+        auto* box = WzCast<WzDocxRunTextBox>(object);
+        Box entry{object, {}, false};
+        if (box != nullptr && box->pictInfo != nullptr && std::fabs(box->pictInfo->rotation) < 1) {
+            WzArray* runs = box->allRunTextArray();
+            std::string text;
+            bool any = false;
+            for (int64_t j = 0; j < runs->count; ++j) {
+                if (WzDocxRunText* run = textRunAt(runs, j)) {
+                    (text += run->text->UTF8String()) += ' ';
+                    any = any || WzDocxBidiText::HasRightToLeft(run->text->UTF8String());
+                }
+            }
+            runs->release();
+            entry.rightToLeft = any && WzDocxBidiText::IsMainlyRightToLeft(text.c_str());
+            entry.rect = box->displayRect();
+        }
+        boxes.push_back(entry);
+    }
+    // A box is on the line of the boxes before it when at least half its
+    // height lies within their height.
+    const auto onLine = [](const WzRect& box, float top, float bottom) {
+        const float overlap = std::min(bottom, box.origin.y + box.size.height) - std::max(top, box.origin.y);
+        return overlap >= 0.5f * box.size.height;
+    };
+    bool changed = false;
+    for (size_t first = 0; first < boxes.size();) {
+        if (!boxes[first].rightToLeft) {
+            ++first;
+            continue;
+        }
+        float top = boxes[first].rect.origin.y;
+        float bottom = top + boxes[first].rect.size.height;
+        size_t end = first + 1;
+        for (; end < boxes.size() && boxes[end].rightToLeft && onLine(boxes[end].rect, top, bottom); ++end) {
+            top = std::min(top, boxes[end].rect.origin.y);
+            bottom = std::max(bottom, boxes[end].rect.origin.y + boxes[end].rect.size.height);
+        }
+        if (end - first > 1) {
+            const auto right = [](const Box& b) { return b.rect.origin.x + b.rect.size.width; };
+            std::stable_sort(boxes.begin() + static_cast<std::ptrdiff_t>(first),
+                             boxes.begin() + static_cast<std::ptrdiff_t>(end),
+                             [&right](const Box& a, const Box& b) { return right(a) > right(b); });
+            changed = true;
+        }
+        first = end;
+    }
+    if (!changed) return;
+    // The same objects in another order: each slot keeps its one reference.
+    for (size_t k = 0; k < boxes.size(); ++k) (*group)[static_cast<int>(k)] = boxes[k].object;
+}

@@ -9,8 +9,10 @@
 #include "DocxFragmentCheck.h"
 #include "DocxTestSupport.h"
 #include "DocxXMLCapture.h"
+#include "RunTextLayoutTestSupport.h"
 #include "PDFTestWriter.h"
 #include "WzArray.h"
+#include "WzCast.h"
 #include "WzDocxImageInfo.h"
 #include "WzDocxManager.h"
 #include "WzDocxPDFExporter.h"
@@ -18,6 +20,8 @@
 #include "WzDocxPageSection.h"
 #include "WzDocxParagraph.h"
 #include "WzDocxRunImage.h"
+#include "WzDocxRunTextBox.h"
+#include "WzDocxTextBoxContent.h"
 #include "WzDocxUtilities.h"
 #include "WzPDFOptions.h"
 #include "XPDFDocument.h"
@@ -140,6 +144,83 @@ TEST(WzDocxPageAnchor, PicturesNoParagraphTakesHangOnABlankParagraphOfTheFirstSe
     image->release();
     second->release();
     page->release();
+}
+
+// A text box's paragraph of one run.
+struct OneRunParagraph : WzDocxObject, WzDocxTextBoxContent {
+    WzDocxRunText* run;
+    explicit OneRunParagraph(const char* text) : run(layouttest::newRun({text})) {}
+    ~OneRunParagraph() override { run->release(); }
+    WzArray* collectAllRunTextArray() override {
+        WzArray* runs = new WzArray();
+        runs->addObject(run);
+        runs->autorelease();
+        return runs;
+    }
+};
+
+// A row of samples set as several boxes on one line is read from the
+// right when the boxes hold right-to-left text, whatever order the page
+// drew them in; boxes of left-to-right text, turned boxes and boxes on
+// another line keep their order.
+TEST(WzDocxPageAnchor, TextBoxesOfOneRightToLeftLineAreReadFromTheRight) {
+    struct Box {
+        const char* text;
+        float x, y, rotation;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Box> boxes;  // as the page has them
+        std::vector<const char*> read;
+    };
+    const Case cases[] = {
+        {"one line, drawn left to right", {{"ا", 100, 60, 0}, {"ب", 200, 62, 0}, {"ت", 300, 58, 0}}, {"ت", "ب", "ا"}},
+        {"drawn in any order", {{"ب", 200, 60, 0}, {"ت", 300, 60, 0}, {"ا", 100, 60, 0}}, {"ت", "ب", "ا"}},
+        {"two lines, each from the right",
+         {{"ا", 100, 60, 0}, {"ب", 200, 60, 0}, {"ت", 100, 90, 0}, {"ث", 200, 90, 0}},
+         {"ب", "ا", "ث", "ت"}},
+        {"a left-to-right box parts the line", {{"ا", 100, 60, 0}, {"x", 200, 60, 0}, {"ب", 300, 60, 0}}, {"ا", "x", "ب"}},
+        {"left-to-right boxes keep their order", {{"one", 100, 60, 0}, {"two", 200, 60, 0}}, {"one", "two"}},
+        {"turned boxes keep their order", {{"ا", 100, 60, 90}, {"ب", 200, 60, 90}}, {"ا", "ب"}},
+    };
+    for (const Case& c : cases) {
+        WzDocxPage* page = new WzDocxPage({612, 792}, WzTransformIdentity, 1, 1, true, true);
+        WzDocx_SectPr sectPr = WzDocxUtilities::defaultSectPropertyHiden();
+        WzDocxPageSection* section = new WzDocxPageSection(sectPr);
+        section->sectionFrame = {{40, 50}, {500, 700}};
+        page->pageSectionArray->addObject(section);
+        section->release();
+        WzArray* picts = new WzArray();
+        for (const Box& b : c.boxes) {
+            WzDocxRunTextBox* box = new WzDocxRunTextBox();
+            box->pictInfo->displayX = b.x;
+            box->pictInfo->displayY = b.y;
+            box->pictInfo->displayWidth = 50;
+            box->pictInfo->displayHeight = 20;
+            box->pictInfo->rotation = b.rotation;
+            OneRunParagraph* paragraph = new OneRunParagraph(b.text);
+            box->paragraphs->addObject(paragraph);
+            paragraph->release();
+            picts->addObject(box);
+            box->release();
+        }
+        page->insertRunPictArray(picts);
+        WzDocxParagraph* anchor = section->firstParagraph(true);
+        ASSERT_NE(anchor, nullptr) << c.what;
+        auto* group = WzCast<WzArray>(anchor->writeRunArray->lastObject());
+        ASSERT_NE(group, nullptr) << c.what;
+        std::vector<std::string> read;
+        for (int k = 0; k < group->count; ++k) {
+            auto* box = WzCast<WzDocxRunTextBox>(group->objectAtIndex(k));
+            ASSERT_NE(box, nullptr) << c.what;
+            auto* content = dynamic_cast<OneRunParagraph*>(box->paragraphs->objectAtIndex(0));
+            ASSERT_NE(content, nullptr) << c.what;
+            read.push_back(content->run->text->UTF8String());
+        }
+        EXPECT_EQ(read, std::vector<std::string>(c.read.begin(), c.read.end())) << c.what;
+        picts->release();
+        page->release();
+    }
 }
 
 }  // namespace
