@@ -689,10 +689,14 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
                 addSpacing(left, d / 2.0);
                 addSpacing(right, d / 2.0);
             } else if (left->text->length() == 1 && right->text->length() == 1 && d < 0.5 * s && !wordSpace &&
-                       !apart) {
+                       !apart && !WzDocxBidiText::HasRightToLeft(left->text->UTF8String()) &&
+                       !WzDocxBidiText::HasRightToLeft(right->text->UTF8String())) {
                 // Letter-spaced text: single characters apart by less
                 // than half a blank.  A single character before a word
-                // ("x 10", "A test") keeps its gap as a word space.
+                // ("x 10", "A test") keeps its gap as a word space. Arabic
+                // and Hebrew are not letter-spaced: a lone letter beside
+                // one drawn apart is a word of its own (a sample's
+                // isolated form before the joined word).
                 lineText->appendString(right->text);
                 addSpacing(left, d);
             } else if (d < 0.5 * left->ctmInfo.fontSize.width && !wordSpace && !apart &&

@@ -331,6 +331,9 @@ TEST_F(ParagraphTest, GapsBecomeSpacingBlanksOrTabs) {
         {"blank appended", "ab", "cd", 5, 6, 1, "ab cd", 5 - 6, 0, 2},
         {"single character", "a", "b", 2, 6, 1, "ab", 2, 0, 2},
         {"single character before a word", "x", "10", 2, 6, 1, "x 10", 2 - 6, 0, 2},
+        // Arabic is not letter-spaced: a lone letter drawn apart from the
+        // next is a word of its own, read from the right.
+        {"single Arabic letters", "\u0649", "\u0628", 2, 6, 1, "\u0628 \u0649", 2 - 6, 0, 2},
         {"wide gap in one line", "Name", "Value", 40, 6, 1, "Name\tValue", 0, 0, 3},
         {"wide gap among lines", "Name", "Value", 40, 6, 2, "Name Value", 40 - 6, 0, 2},
         {"Cyrillic word gap", "\xD0\xB4\xD0\xB0", "\xD0\xBD\xD0\xB5\xD1\x82", 3, 2.5f, 1,
