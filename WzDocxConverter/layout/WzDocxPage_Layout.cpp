@@ -350,6 +350,8 @@ void WzDocxPage::createPageWithColumn() {
     blankRuns->release();
     updateAllPDFScanIndex();
     for (int64_t i = 0; i < lines->count; ++i) static_cast<WzDocxRunTextLine*>(lines->objects[i])->processRunTextArray();
+    // A low opening quote stands in its word's line, not under it.
+    WzDocxRunTextLine::TakeLowQuotesIntoLines(lines);
     if (_takeDropCapitals(lines)) {
         WzArray* byTop = WzDocxRunTextLine::SortRunTextLineArrayByTopY(lines);
         lines->release();

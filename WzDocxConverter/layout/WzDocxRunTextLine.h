@@ -191,6 +191,16 @@ public:
     // line, the lowest of theirs, to the half point.  The other lines as
     // they are, in their order; a band of more than 64 lines as it is.
     static WzArray* JoinLinesBesideOnOneRow(WzArray* lines);
+    // Lines holding only quote marks (which a font draws high in its em),
+    // upright, each right beside a run of about its size of a line of text
+    // whose base line lies above theirs by a tenth to 0.8 of their size and
+    // whose frame holds their ink (0.4 to 0.8 of their size above their base
+    // line): a low opening quote, made by lowering a closing one.  Each such
+    // line joins the nearest of those lines, its marks moved up onto that
+    // base line and lowered again by their position, so that the quote does
+    // not stand as a line of its own (and a band of columns) under its
+    // word.  The emptied lines leave `lines`; true when any joined.
+    static bool TakeLowQuotesIntoLines(WzArray* lines);
     // Positions in `byIndex` (lines by drawing order) of the chain that
     // FindRunTextLineArrayIndexContinuous gives.
     static std::vector<size_t> ChainPositions(const std::vector<WzDocxRunTextLine*>& byIndex);

@@ -417,6 +417,129 @@ WzArray* WzDocxRunTextLine::JoinLinesBesideOnOneRow(WzArray* lines) {
     return result;
 }
 
+namespace {
+
+// Whether the run's text, blanks aside, is only quote marks.
+bool onlyQuoteMarks(const WzDocxRunText* run) {
+    if (run->text == nullptr) return false;
+    static const char* const marks[] = {"'", "\"", "\xE2\x80\x98", "\xE2\x80\x99", "\xE2\x80\x9B",
+                                        "\xE2\x80\x9C", "\xE2\x80\x9D", "\xE2\x80\x9F"};
+    bool any = false;
+    for (const char* c = run->text->UTF8String(); c != nullptr && *c != 0;) {
+        if (*c == ' ') {
+            ++c;
+            continue;
+        }
+        size_t length = 0;
+        for (const char* mark : marks)
+            if (std::strncmp(c, mark, std::strlen(mark)) == 0) length = std::strlen(mark);
+        if (length == 0) return false;
+        c += length;
+        any = true;
+    }
+    return any;
+}
+
+// Whether the line holds only upright runs of quote marks set as written.
+bool quoteMarksOnly(const Line* line) {
+    if (line->runTextArray->count == 0) return false;
+    for (int64_t i = 0; i < line->runTextArray->count; ++i) {
+        const WzDocxRunText* run = runAt(line->runTextArray, i);
+        if (run->ctmInfo.rotation != 0 || !(run->ctmInfo.fontSize.height > 0) || run->rProperty.position != 0 ||
+            run->rProperty.scrpit != WzDocx_Script_Baseline || !onlyQuoteMarks(run))
+            return false;
+    }
+    return true;
+}
+
+// Whether every mark of `marks` is a low quote of `text` (see
+// TakeLowQuotesIntoLines).
+bool lowQuotesOf(const Line* marks, const Line* text) {
+    const float drop = marks->yBase - text->yBase;
+    for (int64_t i = 0; i < marks->runTextArray->count; ++i) {
+        const WzDocxRunText* mark = runAt(marks->runTextArray, i);
+        const float size = mark->ctmInfo.fontSize.height;
+        if (!(drop > 0.1f * size && drop <= 0.8f * size)) return false;
+        const float slack = 0.1f * size;
+        if (!(mark->yBase() - 0.8f * size >= WzRectGetMinY(text->lineFrame) - slack &&
+              mark->yBase() - 0.4f * size <= WzRectGetMaxY(text->lineFrame) + slack))
+            return false;
+        bool besideText = false;
+        for (int64_t r = 0; r < text->runTextArray->count; ++r) {
+            const WzDocxRunText* run = runAt(text->runTextArray, r);
+            const float after = mark->ctmInfo.xLeft - run->ctmInfo.xRight;
+            const float before = run->ctmInfo.xLeft - mark->ctmInfo.xRight;
+            // Over a run of the line: not a quote beside it.
+            if (after < -0.5f && before < -0.5f) return false;
+            const float height = run->ctmInfo.fontSize.height;
+            if (run->ctmInfo.rotation != 0 || !(size >= 0.9f * height && size <= height / 0.9f)) continue;
+            if ((after >= -0.5f && after < size) || (before >= -0.5f && before < size)) besideText = true;
+        }
+        if (!besideText) return false;
+    }
+    return true;
+}
+
+// Moves an upright run up by `rise` points.
+void raiseRun(WzDocxRunText* run, float rise) {
+    WzPDFCTMInfo& info = run->ctmInfo;
+    for (float& y : info.outlineY) y -= rise;
+    info.yLeft -= rise;
+    info.yRight -= rise;
+    info.frame.origin.y -= rise;
+    info.nextTopLeft.y -= rise;
+    info.bottomLeft.y -= rise;
+}
+
+// Lines a line of marks looks at for its text: the nearest ones above it.
+constexpr size_t kMostLinesAboveQuotes = 64;
+
+}  // namespace
+
+bool WzDocxRunTextLine::TakeLowQuotesIntoLines(WzArray* lines) {
+    if (isEmpty(lines) || lines->count < 2) return false;
+    std::vector<Line*> marks;
+    std::vector<Line*> texts;
+    for (Line* line : vectorOf(lines)) {
+        if (!std::isfinite(line->yBase)) continue;
+        (quoteMarksOnly(line) ? marks : texts).push_back(line);
+    }
+    if (marks.empty() || texts.empty()) return false;
+    std::stable_sort(texts.begin(), texts.end(), [](const Line* a, const Line* b) { return a->yBase < b->yBase; });
+    bool any = false;
+    for (Line* line : marks) {
+        // The text lines whose base line lies above the marks', nearest first.
+        auto end = std::lower_bound(texts.begin(), texts.end(), line->yBase,
+                                    [](const Line* text, float base) { return text->yBase < base; });
+        Line* found = nullptr;
+        for (size_t looked = 0; end != texts.begin() && looked < kMostLinesAboveQuotes && found == nullptr; ++looked) {
+            --end;
+            if (lowQuotesOf(line, *end)) found = *end;
+        }
+        if (found == nullptr) continue;
+        const float drop = line->yBase - found->yBase;
+        WzArray* taken = new WzArray(line->runTextArray);
+        for (int64_t i = 0; i < taken->count; ++i) {
+            WzDocxRunText* mark = runAt(taken, i);
+            raiseRun(mark, drop);
+            mark->rProperty.position = -std::round(drop * 2) / 2;
+        }
+        line->runTextArray->removeAllObjects();
+        found->addRunTextArray(taken);
+        taken->release();
+        found->processRunTextArray();
+        any = true;
+    }
+    if (!any) return false;
+    WzArray* kept = new WzArray();
+    for (int64_t i = 0; i < lines->count; ++i)
+        if (lineAt(lines, i)->runTextArray->count > 0) kept->addObject(lineAt(lines, i));
+    lines->removeAllObjects();
+    lines->addObjectsFromArray(kept);
+    kept->release();
+    return true;
+}
+
 std::vector<size_t> WzDocxRunTextLine::As1LinePositions(const std::vector<WzDocxRunTextLine*>& byBase) {
     if (byBase.empty()) return {};
     return as1LinePositions(byBase);

@@ -206,6 +206,55 @@ TEST_F(RunTextLineMergeTest, TheBaseLineIsTheOneHoldingTheText) {
     lines->release();
 }
 
+// A 10-point line "Choice 1:" (40 to 88) "Lamp" (100 to 125) on base line
+// 100, and a line of one run each case places: quote marks lowered under
+// that base line right beside a word (a low opening quote) join the line,
+// moved up onto its base line and lowered by their position; anything else
+// stays a line of its own.
+TEST_F(RunTextLineMergeTest, LowQuotesJoinTheLineOfTheirWord) {
+    const struct {
+        const char* what;
+        const char* text;
+        float left, right, base, size;
+        bool taken;
+    } cases[] = {
+        {"a low quote before its word", "\xE2\x80\x9D", 95, 99.5f, 107, 10, true},
+        {"two low quotes", "\xE2\x80\x9D \xE2\x80\x99", 94, 99.5f, 105.5f, 10, true},
+        {"lowered less than a tenth of its size", "\xE2\x80\x9D", 95, 99.5f, 100.9f, 10, false},
+        {"lowered so far that its ink leaves the line", "\xE2\x80\x9D", 95, 99.5f, 107.9f, 10, false},
+        {"raised above the line", "\xE2\x80\x9D", 95, 99.5f, 93, 10, false},
+        {"over a word of the line", "\xE2\x80\x9D", 110, 114.5f, 107, 10, false},
+        {"right after a word", "\xE2\x80\x9D", 126, 130, 107, 10, true},
+        {"more than its size away from any word", "\xE2\x80\x9D", 136, 140, 107, 10, false},
+        {"a letter lowered", "s", 95, 99.5f, 107, 10, false},
+        {"a comma lowered", ",", 95, 99.5f, 107, 10, false},
+        {"a smaller mark", "\xE2\x80\x9D", 95, 99.5f, 104, 7, false},
+    };
+    for (const auto& c : cases) {
+        WzArray* lines = newLineArrayTaking({newLineOf({{"Choice 1:", 40, 88, 100, 0, 0, 10, 10}, {"Lamp", 100, 125, 100, 2, 2, 10, 10}}),
+                                             newLineOf({{c.text, c.left, c.right, c.base, 1, 1, c.size, c.size}})});
+        WzDocxRunText* mark = runIn(lineIn(lines, 1)->runTextArray, 0);
+        mark->retain();
+        EXPECT_EQ(L::TakeLowQuotesIntoLines(lines), c.taken) << c.what;
+        if (c.taken) {
+            ASSERT_EQ(lines->count, 1) << c.what;
+            WzDocxRunTextLine* line = lineIn(lines, 0);
+            EXPECT_EQ(line->runTextArray->count, 3) << c.what;
+            EXPECT_GE(line->runTextArray->indexOfObject(mark), 0) << c.what;
+            EXPECT_FLOAT_EQ(mark->yBase(), 100) << c.what;
+            EXPECT_FLOAT_EQ(mark->ctmInfo.frame.origin.y, 92) << c.what;
+            EXPECT_EQ(mark->rProperty.position, -std::round((c.base - 100) * 2) / 2) << c.what;
+            EXPECT_FLOAT_EQ(line->yBase, 100) << c.what;
+        } else {
+            ASSERT_EQ(lines->count, 2) << c.what;
+            EXPECT_FLOAT_EQ(mark->yBase(), c.base) << c.what;
+            EXPECT_EQ(mark->rProperty.position, 0) << c.what;
+        }
+        mark->release();
+        lines->release();
+    }
+}
+
 TEST_F(RunTextLineMergeTest, BandStopsAtTheFirstLineOutsideItsReference) {
     // Tops 0, 4, 30, 31: the first line's middle lies in the second (which
     // becomes the reference); the third misses it, so the fourth (inside the

@@ -524,4 +524,23 @@ TEST_F(WzDocxTextFlowTest, ScriptsStandAboveAndBelowTheirLine) {
         EXPECT_EQ(propertiesOfRun(xml, text).find("vertAlign"), std::string::npos) << text;
 }
 
+// A low opening quote as TeX makes it, a closing quote moved 7.4 points
+// under the base line and back, stands in its line lowered by its position:
+// not as a line of its own under its word, which made the line a band of
+// columns ("Choice 1:" in a column too narrow for it) and pushed what
+// followed down the page.
+TEST_F(WzDocxTextFlowTest, ALowOpeningQuoteStaysInItsLine) {
+    const std::string content =
+        contentOf({{72, 700, "This slide lists a few ways of pointing at parts of"}, {72, 686, "a page, each named below."}}) +
+        "BT /F1 11 Tf 72 660 Td (Choice 1:) Tj 52 -7.371 Td (\\272) Tj 3.7 7.371 Td (Lamp\\272 or) Tj "
+        "46 -7.371 Td (\\272) Tj 3.7 7.371 Td (page\\272) Tj ET\n" +
+        contentOf({{90, 640, "switch it on with a key"}, {90, 624, "the rest of the page goes dim"}});
+    std::vector<std::string> words = wordsOf("This slide lists a few ways of pointing at parts of a page, each named below. "
+                                             "Choice 1: \u201DLamp\u201D or \u201Dpage\u201D "
+                                             "switch it on with a key the rest of the page goes dim");
+    const std::string xml = convertBoth({content}, words);
+    EXPECT_EQ(xml.find("<w:cols"), std::string::npos) << xml;
+    EXPECT_NE(propertiesOfRun(xml, "\u201D").find("<w:position w:val=\"-15\"/>"), std::string::npos) << xml;
+}
+
 }  // namespace
