@@ -80,10 +80,16 @@ public:
     // outlined, filled rectangle, two of them facing each other across a
     // gap of 2.5 to 12 points, and none meeting another along a side.
     bool isBoxDiagram();
+    // A bracket of connectors: rules across one direction all at one place
+    // (the bar) and, along the other, two rules or more each with one end on
+    // the bar and the other in the open, those open ends more than 4 points
+    // apart.
+    bool isConnectorBracket();
     // The gate: too many short rules, a flow chart, a chart, a ticked
-    // frame, a plot over its grid, a diagram of boxes, too few points,
-    // a mere box, ragged rows, two filled shapes one inside the other, or
-    // more columns than a document table holds reject the area.  An accepted
+    // frame, a plot over its grid, a diagram of boxes, a bracket of
+    // connectors, too few points, a mere box, ragged rows, two filled shapes
+    // one inside the other, or more columns than a document table holds
+    // reject the area.  An accepted
     // area drops the nested areas that fail the gate themselves (their rules
     // marked invalid), so their texts and images go to it.
     bool isValidTableArea();

@@ -307,6 +307,48 @@ bool WzDocxTableArea::isBoxDiagram()
     return facing;
 }
 
+bool WzDocxTableArea::isConnectorBracket()
+{
+    // Connectors drawn from labels of different lengths to one bar that
+    // groups them each meet the bar with one end and stop in the open with
+    // the other, each at its own place: nothing closes the rows on that
+    // side, and a word of a label reaching past a connector's open end was
+    // cut off into a cell.  A table's rules end on its border or on one
+    // another.
+    constexpr float kNear = 2;
+    std::vector<WzDocxTableLine*> lines;
+    collectDrawnRules(tableLineArray, 0, &lines);
+    for (const bool barsUpright : {true, false}) {
+        float barAt = NAN, barFrom = INFINITY, barTo = -INFINITY;
+        std::vector<float> openEnds;
+        bool bracket = true;
+        for (WzDocxTableLine* line : lines) {
+            if (line->isHorizontalLine == barsUpright) continue;
+            const auto [at, from, to] = spanOf(line);
+            if (!std::isnan(barAt) && std::fabs(at - barAt) > kNear) bracket = false;
+            if (std::isnan(barAt)) barAt = at;
+            barFrom = std::min(barFrom, from);
+            barTo = std::max(barTo, to);
+        }
+        if (!bracket || std::isnan(barAt)) continue;
+        for (WzDocxTableLine* line : lines) {
+            if (line->isHorizontalLine != barsUpright) continue;
+            const auto [at, from, to] = spanOf(line);
+            const bool along = at > barFrom - kNear && at < barTo + kNear;
+            const bool fromOnBar = std::fabs(from - barAt) < kNear, toOnBar = std::fabs(to - barAt) < kNear;
+            if (!along || fromOnBar == toOnBar) {
+                bracket = false;
+                break;
+            }
+            openEnds.push_back(fromOnBar ? to : from);
+        }
+        if (!bracket || openEnds.size() < 2) continue;
+        const auto [least, most] = std::minmax_element(openEnds.begin(), openEnds.end());
+        if (*most - *least > 2 * kNear) return true;
+    }
+    return false;
+}
+
 bool WzDocxTableArea::isValidTableArea()
 {
     // 1. Short rules: more than half of them rejects the area; otherwise
@@ -320,8 +362,10 @@ bool WzDocxTableArea::isValidTableArea()
     for (int64_t i : shortAt) shortLineArray->addObject(tableLineArray->objects[i]);
     for (auto it = shortAt.rbegin(); it != shortAt.rend(); ++it) tableLineArray->removeObjectAtIndex(long(*it));
 
-    // 2, 3. Flow charts, charts, plot frames and box diagrams.
-    if (isFlowChart() || isGraphChart() || isTickedFrame() || isPlotOverRules() || isBoxDiagram()) return false;
+    // 2, 3. Flow charts, charts, plot frames, box diagrams and brackets.
+    if (isFlowChart() || isGraphChart() || isTickedFrame() || isPlotOverRules() || isBoxDiagram() ||
+        isConnectorBracket())
+        return false;
 
     // 4, 5. At least 6 points: 4 or 5 make a box, not a table.
     caculateIntersectionPoints();

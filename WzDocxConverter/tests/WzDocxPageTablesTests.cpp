@@ -512,3 +512,49 @@ TEST(WzDocxPageTables, BoxesSetApartStayDrawingsWithTheirLabels)
         page->release();
     }
 }
+
+// Labels of different lengths, each followed by a connector to a bar that
+// groups them: the connectors end in the open at the labels, each at its
+// own place, so the drawing makes no cells and every label keeps its words
+// (a word reaching past a connector's open end was cut off into a cell).
+// Rules closed by a second bar are a table's as before.
+TEST(WzDocxPageTables, ConnectorsToABracketMakeNoTable)
+{
+    struct Case {
+        const char* what;
+        float ends[4]; // where each connector leaves its label
+        bool leftBar;  // a second bar closing the rows there
+        bool table;
+    };
+    const Case cases[] = {
+        {"ragged open ends", {232, 214, 200, 209}, false, false},
+        {"rows closed by a second bar", {200, 200, 200, 200}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WzDocxPage* page = newPage();
+        int index = 0;
+        const float bar = 260, pitch = 17;
+        for (int i = 0; i < 4; ++i) {
+            const float y = 100 + i * pitch;
+            layouttest::RunSpec spec;
+            spec.text = "Synthesis";
+            spec.xLeft = 150;
+            spec.xRight = c.ends[i] - 3;
+            spec.yBase = y + 3;
+            spec.pdfScanIndex = spec.textScanIndex = index++;
+            add(page->runTextArray, layouttest::newRun(spec));
+            add(page->pathArray, pathtest::newRun({{c.ends[i], y}, {bar, y}}, pathtest::stroke(0.4f), index++));
+        }
+        add(page->pathArray, pathtest::newRun({{bar, 100}, {bar, 100 + 3 * pitch}}, pathtest::stroke(0.8f), index++));
+        if (c.leftBar)
+            add(page->pathArray, pathtest::newRun({{200, 100}, {200, 100 + 3 * pitch}}, pathtest::stroke(0.8f), index++));
+        page->convertPath2TableIfNeed();
+        EXPECT_EQ(page->tableArray->count, c.table ? 1 : 0);
+        if (!c.table) {
+            EXPECT_EQ(page->runTextArray->count, 4);
+            EXPECT_EQ(page->pathArray->count, 5);
+        }
+        page->release();
+    }
+}
