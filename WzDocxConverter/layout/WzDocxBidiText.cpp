@@ -136,6 +136,15 @@ bool WzDocxBidiText::HasLetterOrDigit(const char* text) {
     return false;
 }
 
+bool WzDocxBidiText::HasLetter(const char* text) {
+    if (text == nullptr) return false;
+    std::vector<uint32_t> chars;
+    decode(text, chars);
+    for (uint32_t c : chars)
+        if (FRIBIDI_IS_STRONG(fribidi_get_bidi_type(c))) return true;
+    return false;
+}
+
 bool WzDocxBidiText::HasRightToLeft(const char* text) {
     // Every right-to-left character lies at U+0590 or above, whose UTF-8
     // lead bytes are 0xD6 and up: most text is passed over at once.

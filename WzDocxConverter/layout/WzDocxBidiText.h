@@ -30,6 +30,9 @@ public:
     // strong class, or a European or Arabic number); not signs, brackets,
     // punctuation nor combining marks alone.  False for null.
     static bool HasLetterOrDigit(const char* text);
+    // Whether the UTF-8 text holds a letter (a character of a strong class,
+    // either direction).  False for null.
+    static bool HasLetter(const char* text);
     // Whether more of the text's letters (characters of a strong class)
     // are right-to-left than left-to-right.  False for null.
     static bool IsMainlyRightToLeft(const char* text);

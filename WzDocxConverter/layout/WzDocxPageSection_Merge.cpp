@@ -20,6 +20,7 @@
 
 #include "WzArray.h"
 #include "WzCast.h"
+#include "WzDocxBidiText.h"
 #include "WzDocxManager.h"
 #include "WzDocxParagraph.h"
 #include "WzDocxRunText.h"
@@ -785,6 +786,19 @@ bool continuesAboveAtCloserPitch(WzArray* column, int64_t at, float pitch)
     return std::fabs(above->lineFrame.size.height - h) <= 0.2f * h && gap > 0 && pitch - gap > 2;
 }
 
+// Whether a line under a mainly right-to-left line is read from the right
+// with it although it holds no letter of its own, only figures: the year and
+// full stop a right-to-left sentence wraps onto its last line, drawn
+// ".2024". Its text is then taken in reading order: the full stop is no
+// leader or bullet that starts a paragraph of its own.
+bool isReadFromRightUnder(const Line* above, const Line* line)
+{
+    const char* drawn = bytesOf(line->lineText);
+    const char* before = bytesOf(above->lineText);
+    return !WzDocxBidiText::HasLetter(drawn) && WzDocxBidiText::HasLetterOrDigit(drawn) &&
+           WzDocxBidiText::HasRightToLeft(before) && WzDocxBidiText::IsMainlyRightToLeft(before);
+}
+
 // The end of the group that starts at `start` of `column`; its alignment in
 // `*jc` when it holds more than one paragraph.
 int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float pageRight, bool inCell,
@@ -830,7 +844,10 @@ int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float p
         if (!lq || !lq->lineText || lq->lineText->length() <= 1) {
             break;
         }
-        const char* t = bytesOf(lq->lineText);
+        const bool fromRight = isReadFromRightUnder(lp, lq);
+        const std::string read = fromRight ? WzDocxBidiText::ReadingOrder(bytesOf(lq->lineText), true)
+                                           : std::string(bytesOf(lq->lineText));
+        const char* t = read.c_str();
         if (!mayContinue(t) || hasWideGap(lq) || !pp->isHaveSameFontNameParagraph(q) || areGridRows(lp, lq) ||
             areAlignedFormulaRows(lp, lq)) {
             break;

@@ -52,6 +52,9 @@ TEST_F(BidiTextTest, RightToLeftLettersAndMostlyRightToLeftText) {
     EXPECT_TRUE(WzDocxBidiText::IsMainlyRightToLeft("انه PDF صن"));
     EXPECT_FALSE(WzDocxBidiText::IsMainlyRightToLeft("see the word ابحرم"));
     EXPECT_FALSE(WzDocxBidiText::IsMainlyRightToLeft("123 ..."));
+    EXPECT_TRUE(WzDocxBidiText::HasLetter("2024 x") && WzDocxBidiText::HasLetter("\u05D0."));
+    EXPECT_FALSE(WzDocxBidiText::HasLetter(". | 2024 \u0661\u0662"));  // figures and signs only
+    EXPECT_FALSE(WzDocxBidiText::HasLetter(nullptr));
     // A byte that is no UTF-8 passes through as it was.
     EXPECT_EQ(WzDocxBidiText::ReadingOrder("\xFF" "ba", true), "\xFF" "ba");
     EXPECT_EQ(WzDocxBidiText::BaseLetters("a\uFEFBb"), "aالb");

@@ -81,6 +81,27 @@ TEST_F(WzDocxPageConversionTest, RightToLeftParagraphsAreWrittenInReadingOrder) 
     EXPECT_NE(part.find("<w:rtl/>"), std::string::npos);
 }
 
+// The Arabic paragraph set from the left wraps its year and full stop onto
+// a line of their own, drawn ".2024": with paragraphs merged, as the
+// program converts, that line goes on with its paragraph, read from the
+// right, instead of standing apart as ".2024". (Set from the right, the
+// line still stands apart.)
+TEST_F(WzDocxPageConversionTest, FiguresWrappedFromARightToLeftSentenceGoOnWithIt) {
+    WzPDFOptions options;
+    options.docxOptions = new WzPDFOptions_Docx();
+    WzPDFOptions* saved = WzDocxManager::SharedInstance()->options;
+    WzDocxManager::SharedInstance()->options = &options;
+    std::string part, text;
+    convert(std::string(WZ_TEST_SOURCE_DIR) + "/fixtures/rtl-arabic-hebrew.pdf", &part, &text);
+    WzDocxManager::SharedInstance()->options = saved;
+    const std::string year = "\u0641\u064A \u0639\u0627\u0645 2024.";
+    EXPECT_NE(text.find(year + "\n"), std::string::npos) << text;
+    std::string written;
+    const std::regex run("<w:t[^>]*>([^<]*)</w:t>");
+    for (std::sregex_iterator it(part.begin(), part.end(), run), end; it != end; ++it) written += (*it)[1].str();
+    EXPECT_NE(written.find(year), std::string::npos) << written;
+}
+
 // A scanned page: the recognised words in render mode 3, one line drawn
 // before the full-page picture (JPEG) and one after it, and a printed line
 // over the picture.  Every word stays text; the recognised ones are hidden
