@@ -449,6 +449,57 @@ bool areAlignedFormulaRows(const Line* above, const Line* below)
     return shared >= 3 && 2 * shared >= b.size();
 }
 
+// The line's text runs, blanks split off a word aside.
+std::vector<WzDocxRunText*> textRunsOf(const Line* line)
+{
+    std::vector<WzDocxRunText*> out;
+    const WzArray* runs = line->runTextArray;
+    for (int64_t i = 0; runs != nullptr && i < runs->count; ++i) {
+        auto* run = static_cast<WzDocxRunText*>(runs->objects[i]);
+        if (!run->isBankSpaceRunText()) {
+            out.push_back(run);
+        }
+    }
+    return out;
+}
+
+// The fewest text runs a line set like the one above it needs to be a row
+// of a list rather than a line of prose, and the fewest of them holding
+// other text: one sentence said again but for a word (a count, a name) is
+// no list.
+constexpr size_t kLeastRowRuns = 3;
+constexpr size_t kLeastOtherRuns = 2;
+
+// Whether two lines are rows of one list: three text runs or more each
+// beginning within half a point of where the other line's do, two of them
+// or more holding other text ("-n 5 for thresholds 0.7 - 1.0" over "-n 4
+// for thresholds 0.6 - 0.7"). Such rows all end at one right edge when
+// their texts are as long, and so passed for a justified paragraph
+// narrower than the column; joined, a word processor wrapped them at its
+// own places, one row running into the next. Justified lines spread their
+// blanks line by line, so their runs do not begin at the same places.
+bool areSetAlike(const Line* above, const Line* below)
+{
+    const std::vector<WzDocxRunText*> a = textRunsOf(above);
+    if (a.size() < kLeastRowRuns) {
+        return false;
+    }
+    const std::vector<WzDocxRunText*> b = textRunsOf(below);
+    if (b.size() != a.size()) {
+        return false;
+    }
+    size_t other = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (!(std::fabs(a[i]->ctmInfo.xLeft - b[i]->ctmInfo.xLeft) <= 0.5f)) {
+            return false;
+        }
+        if (std::strcmp(bytesOf(a[i]->text), bytesOf(b[i]->text)) != 0) {
+            ++other;
+        }
+    }
+    return other >= kLeastOtherRuns;
+}
+
 float paragraphHeight(Paragraph* p)
 {
     return p->yBefore + p->yHeight + p->yAfter;
@@ -849,7 +900,8 @@ int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float p
                                            : std::string(bytesOf(lq->lineText));
         const char* t = read.c_str();
         if (!mayContinue(t) || hasWideGap(lq) || !pp->isHaveSameFontNameParagraph(q) || areGridRows(lp, lq) ||
-            areAlignedFormulaRows(lp, lq)) {
+            areAlignedFormulaRows(lp, lq) ||
+            areSetAlike(lp, lq)) {
             break;
         }
         // Lines in a fixed-pitch face are each a line of their own.

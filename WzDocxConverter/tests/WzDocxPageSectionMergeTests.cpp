@@ -30,6 +30,14 @@ struct LineSpec {
     bool bold = false;
 };
 
+// A run of a line: text, left edge, right edge.
+struct Cell {
+    const char* text;
+    float x;
+    float right;
+};
+using Row = std::vector<Cell>;
+
 class SectionMergeTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -104,6 +112,25 @@ protected:
             text += p->paragraphText->UTF8String();
         }
         out->release();
+        return text;
+    }
+
+    // The texts of the merged column of one-line paragraphs, one for each
+    // row of runs, 14 points apart from 100.
+    std::string mergedRows(const std::vector<Row>& rows)
+    {
+        WzArray* col = new WzArray();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            std::vector<WzDocxRunText*> runs;
+            const float yBase = 100 + 14 * static_cast<float>(i);
+            for (const Cell& cell : rows[i]) runs.push_back(newRun({cell.text, cell.x, cell.right, yBase, scan, scan}));
+            ++scan;
+            WzDocxParagraph* p = paragraphOfLine(newLine(runs));
+            col->addObject(p);
+            p->release();
+        }
+        std::string text = merged(col);
+        col->release();
         return text;
     }
 
@@ -435,12 +462,6 @@ TEST_F(SectionMergeTest, LinesSetByWideGapsStayOutOfWrappedParagraphs)
 // up only in part join as before.
 TEST_F(SectionMergeTest, GridRowsStayParagraphsOfTheirOwn)
 {
-    struct Cell {
-        const char* text;
-        float x;
-        float right;
-    };
-    using Row = std::vector<Cell>;
     // Seven cells 60 points apart, ending 50 points after their start
     // (gaps of 10 points: 4 blanks); `narrower` moves their left edges
     // right, `moved` the whole row.
@@ -485,18 +506,47 @@ TEST_F(SectionMergeTest, GridRowsStayParagraphsOfTheirOwn)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        WzArray* col = new WzArray();
-        for (size_t i = 0; i < c.rows.size(); ++i) {
-            std::vector<WzDocxRunText*> runs;
-            const float yBase = 100 + 14 * static_cast<float>(i);
-            for (const Cell& cell : c.rows[i]) runs.push_back(newRun({cell.text, cell.x, cell.right, yBase, scan, scan}));
-            ++scan;
-            WzDocxParagraph* p = paragraphOfLine(newLine(runs));
-            col->addObject(p);
-            p->release();
-        }
-        EXPECT_EQ(merged(col), c.expected);
-        col->release();
+        EXPECT_EQ(mergedRows(c.rows), c.expected);
+    }
+}
+
+// Rows of a list of options, each with its runs at the places of the row
+// above and all as long, end at one edge as a justified paragraph's lines
+// do: each stays a line of its own. Lines whose runs begin elsewhere, that
+// hold too few runs to show a layout, or that differ in one word only,
+// join as before.
+TEST_F(SectionMergeTest, RowsSetAlikeStayLinesOfTheirOwn)
+{
+    const auto option = [](const char* flag, const char* range, float shift = 0) {
+        return Row{{flag, 42.5f, 69}, {"for", 72.2f + shift, 85.8f + shift}, {range, 88.9f + shift, 190}};
+    };
+    const struct {
+        const char* what;
+        std::vector<Row> rows;
+        const char* expected;
+    } cases[] = {
+        {"rows of a list",
+         {option("-n 5", "thresholds 0.7 - 1.0"), option("-n 4", "thresholds 0.6 - 0.7"),
+          option("-n 3", "thresholds 0.5 - 0.6"), option("-n 2", "thresholds 0.4 - 0.5")},
+         "-n 5 for thresholds 0.7 - 1.0|-n 4 for thresholds 0.6 - 0.7|-n 3 for thresholds 0.5 - 0.6|"
+         "-n 2 for thresholds 0.4 - 0.5"},
+        {"runs at other places join",
+         {option("lines of", "a paragraph set"), option("wider or", "narrower blanks", 2.5f),
+          option("line by", "line as it goes", -1.5f)},
+         "lines of for a paragraph set wider or for narrower blanks line by for line as it goes"},
+        {"one sentence again but for a word joins",
+         {{{"Line", 42.5f, 60}, {"1", 62.5f, 68}, {"of", 70.5f, 80}, {"a", 82.5f, 88}, {"paragraph.", 90.5f, 190}},
+          {{"Line", 42.5f, 60}, {"2", 62.5f, 68}, {"of", 70.5f, 80}, {"a", 82.5f, 88}, {"paragraph.", 90.5f, 190}},
+          {{"Line", 42.5f, 60}, {"3", 62.5f, 68}, {"of", 70.5f, 80}, {"a", 82.5f, 88}, {"paragraph.", 90.5f, 190}}},
+         "Line 1 of a paragraph. Line 2 of a paragraph. Line 3 of a paragraph."},
+        {"two runs a line join",
+         {{{"-n 5", 42.5f, 69}, {"thresholds 0.7", 72.2f, 190}}, {{"-n 4", 42.5f, 69}, {"thresholds 0.6", 72.2f, 190}},
+          {{"-n 3", 42.5f, 69}, {"thresholds 0.5", 72.2f, 190}}},
+         "-n 5 thresholds 0.7 -n 4 thresholds 0.6 -n 3 thresholds 0.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(mergedRows(c.rows), c.expected);
     }
 }
 
