@@ -71,6 +71,12 @@ public:
     // end and end in the open with the other.  No rule crosses the frame,
     // so it has no cells.
     bool isTickedFrame();
+    // A plot's panels with their tick marks: four marks or more (rules
+    // under 20 long, set aside short ones too) stand on the outer sides of
+    // the box of the longer rules with one end and point away from it, as
+    // a plotting program marks the axes of one panel or of a lattice of
+    // panels.  A table's rules stay within its frame.
+    bool isTickedPanels();
     // A plot's grid: three slanted strokes or more among the other shapes
     // (a curve by its chord) run across its rules, clear of their ends and
     // their own by more than a point, as a plot's data lines run over its
@@ -86,12 +92,12 @@ public:
     // apart.
     bool isConnectorBracket();
     // The gate: too many short rules, a flow chart, a chart, a ticked
-    // frame, a plot over its grid, a diagram of boxes, a bracket of
-    // connectors, too few points, a mere box, ragged rows, two filled shapes
-    // one inside the other, or more columns than a document table holds
-    // reject the area.  An accepted
-    // area drops the nested areas that fail the gate themselves (their rules
-    // marked invalid), so their texts and images go to it.
+    // frame or ticked panels, a plot over its grid, a diagram of boxes, a
+    // bracket of connectors, too few points, a mere box, ragged rows, two
+    // filled shapes one inside the other, or more columns than a document
+    // table holds reject the area. An accepted area drops the nested areas
+    // that fail the gate themselves (their rules marked invalid), so their
+    // texts and images go to it.
     bool isValidTableArea();
 
     WzArray* childAreaArray;   // owned WzDocxTableArea

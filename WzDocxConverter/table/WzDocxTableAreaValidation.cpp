@@ -2,6 +2,8 @@
 // chart, a chart or a box.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "WzArray.h"
@@ -270,6 +272,75 @@ bool WzDocxTableArea::isTickedFrame()
     return ticks >= 2;
 }
 
+bool WzDocxTableArea::isTickedPanels()
+{
+    // Marks longer than this are rules of the drawing, not ticks; a plot
+    // has its marks by the dozen, a table at most an odd stub.
+    constexpr float kLongestTick = 20, kNear = 2;
+    constexpr int kLeastTicks = 4;
+    std::vector<WzDocxTableLine*> lines;
+    collectDrawnRules(tableLineArray, 0, &lines);
+    collectDrawnRules(shortLineArray, 0, &lines);
+    // The frame: the box of the rules too long to be marks.
+    float left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+    for (WzDocxTableLine* line : lines) {
+        if (!(line->lineLength >= kLongestTick)) continue;
+        const bool level = line->isHorizontalLine;
+        const auto [at, from, to] = spanOf(line);
+        float &acrossLow = level ? top : left, &acrossHigh = level ? bottom : right;
+        float &alongLow = level ? left : top, &alongHigh = level ? right : bottom;
+        acrossLow = std::min(acrossLow, at);
+        acrossHigh = std::max(acrossHigh, at);
+        alongLow = std::min(alongLow, from);
+        alongHigh = std::max(alongHigh, to);
+    }
+    if (!(right - left > 30 && bottom - top > 30)) return false;
+    // What the rules along each side of the frame (top, bottom, left,
+    // right) cover of it, grown by kNear at either end, in order and
+    // merged, so that a mark's foot is looked up by halving.
+    std::vector<std::pair<float, float>> sides[4];
+    for (WzDocxTableLine* line : lines) {
+        const bool level = line->isHorizontalLine;
+        const auto [at, from, to] = spanOf(line);
+        const float low = level ? top : left, high = level ? bottom : right;
+        const int side = level ? 0 : 2;
+        if (std::fabs(at - low) < kNear) sides[side].push_back({from - kNear, to + kNear});
+        if (std::fabs(at - high) < kNear) sides[side + 1].push_back({from - kNear, to + kNear});
+    }
+    for (auto& spans : sides) {
+        std::sort(spans.begin(), spans.end());
+        size_t kept = 0;
+        for (size_t i = 0; i < spans.size(); ++i) {
+            if (kept > 0 && spans[i].first < spans[kept - 1].second)
+                spans[kept - 1].second = std::max(spans[kept - 1].second, spans[i].second);
+            else
+                spans[kept++] = spans[i];
+        }
+        spans.resize(kept);
+    }
+    auto covers = [](const std::vector<std::pair<float, float>>& spans, float where) {
+        auto after = std::upper_bound(spans.begin(), spans.end(), where,
+                                      [](float w, const std::pair<float, float>& span) { return w <= span.first; });
+        return after != spans.begin() && where < std::prev(after)->second;
+    };
+    int ticks = 0;
+    for (WzDocxTableLine* line : lines) {
+        if (!(line->lineLength < kLongestTick)) continue;
+        const bool level = line->isHorizontalLine;
+        const auto [at, from, to] = spanOf(line);
+        // Across the frame, within it; along it, standing on a rule of one
+        // of the frame's sides with one end and pointing away from it.
+        if (!(at > (level ? top : left) + kNear && at < (level ? bottom : right) - kNear)) continue;
+        const float start = level ? left : top, end = level ? right : bottom;
+        const bool beforeStart = std::fabs(to - start) < kNear && from < start - kNear;
+        const bool pastEnd = std::fabs(from - end) < kNear && to > end + kNear;
+        if (!(beforeStart || pastEnd)) continue;
+        const int side = (level ? 2 : 0) + (beforeStart ? 0 : 1);
+        if (covers(sides[side], at) && ++ticks >= kLeastTicks) return true;
+    }
+    return false;
+}
+
 bool WzDocxTableArea::isBoxDiagram()
 {
     // A table's shaded cells meet along the rule they share. Outlined boxes
@@ -363,8 +434,8 @@ bool WzDocxTableArea::isValidTableArea()
     for (auto it = shortAt.rbegin(); it != shortAt.rend(); ++it) tableLineArray->removeObjectAtIndex(long(*it));
 
     // 2, 3. Flow charts, charts, plot frames, box diagrams and brackets.
-    if (isFlowChart() || isGraphChart() || isTickedFrame() || isPlotOverRules() || isBoxDiagram() ||
-        isConnectorBracket())
+    if (isFlowChart() || isGraphChart() || isTickedFrame() || isTickedPanels() || isPlotOverRules() ||
+        isBoxDiagram() || isConnectorBracket())
         return false;
 
     // 4, 5. At least 6 points: 4 or 5 make a box, not a table.

@@ -50,6 +50,21 @@ protected:
         EXPECT_TRUE(readArchive(path(name), archive));
         return archive.entries["word/document.xml"];
     }
+    // Writes `content` as the one-page PDF `name`.pdf, converts it into
+    // `name`.docx and answers its main part (empty on failure).
+    std::string pageXML(const std::string& name, const std::string& content) {
+        if (!writeHelveticaPage(path(name + ".pdf"), content)) {
+            ADD_FAILURE() << "no " << name << ".pdf";
+            return "";
+        }
+        XPDFDocument document(autoreleasedPath(path(name + ".pdf")), autoreleasedPath(cmapSettingsPath()), nullptr,
+                              nullptr);
+        if (!document.isOpenSuccess()) {
+            ADD_FAILURE() << name << ".pdf does not open";
+            return "";
+        }
+        return wordXML(&document, name + ".docx");
+    }
     WzPDFOptions options;
 };
 
@@ -561,15 +576,85 @@ TEST_F(TableConversionTest, PlotFrameWithTickMarksIsNoTable) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.tick) + (c.rule ? " with a rule" : ""));
         const std::string name = "plot" + std::to_string(int(c.tick)) + (c.rule ? "rule" : "");
-        ASSERT_TRUE(writeHelveticaPage(path(name + ".pdf"), plotFrame(c.tick, c.rule)));
-        XPDFDocument document(autoreleasedPath(path(name + ".pdf")), autoreleasedPath(cmapSettingsPath()), nullptr,
-                              nullptr);
-        ASSERT_TRUE(document.isOpenSuccess());
-        const std::string xml = wordXML(&document, name + ".docx");
+        const std::string xml = pageXML(name, plotFrame(c.tick, c.rule));
         EXPECT_EQ(countOf(xml, "<w:tbl>"), c.table ? 1u : 0u) << xml;
         if (!c.table) {
             EXPECT_EQ(countOf(runTexts(xml), "Control"), 1u) << xml;
         }
+    }
+}
+
+namespace {
+
+// A lattice of plots as a statistics package draws it: two rows of two
+// panels 120 x 100, each outlined under a shaded strip 14 high that holds
+// its name, a fitted line through each panel's clip; `ticks` marks `tick`
+// long on the lattice's bottom side and, unless `bottomOnly`, on its other
+// outer sides (the top row's on its strips), standing on it and pointing
+// away, as the package marks its axes.
+std::string panelLattice(int ticks, float tick, bool bottomOnly) {
+    std::string content = "BT /F1 11 Tf 72 760 Td (Figure 2 shows the four sites.) Tj ET ";
+    char part[320];
+    const float x0 = 100, y0 = 400, w = 120, h = 100, strip = 14;
+    const float top = y0 + 2 * h + 2 * strip, right = x0 + 2 * w;
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 2; ++col) {
+            const float x = x0 + col * w, y = y0 + row * (h + strip);
+            std::snprintf(part, sizeof part,
+                          "q %.2f %.2f %.2f %.2f re W n 0 0 1 RG %.2f %.2f m %.2f %.2f l S Q "
+                          "0 0 0 RG %.2f %.2f %.2f %.2f re S "
+                          "0.69 0.77 0.87 rg %.2f %.2f %.2f %.2f re B 0 0 0 rg "
+                          "BT /F1 9 Tf %.2f %.2f Td (site %d) Tj ET ",
+                          x, y, w, h, x, y + 20, x + w, y + 70, x, y, w, h, x, y + h, w, strip, x + 45, y + h + 4,
+                          1 + col + 2 * row);
+            content += part;
+        }
+    content += "0 0 0 RG ";
+    for (int i = 0; i < ticks; ++i) {
+        const float x = x0 + 10 + i * (2 * w - 20) / std::max(1, ticks - 1);
+        const float y = y0 + 10 + i * (top - y0 - 20) / std::max(1, ticks - 1);
+        std::snprintf(part, sizeof part, "%.2f %.2f m %.2f %.2f l S ", x, y0, x, y0 - tick);
+        content += part;
+        if (bottomOnly) continue;
+        std::snprintf(part, sizeof part,
+                      "%.2f %.2f m %.2f %.2f l S %.2f %.2f m %.2f %.2f l S %.2f %.2f m %.2f %.2f l S ", x, top, x,
+                      top + tick, x0, y, x0 - tick, y, right, y, right + tick, y);
+        content += part;
+    }
+    content += "BT /F1 11 Tf 72 360 Td (Figure 2: Response at four sites.) Tj ET";
+    return content;
+}
+
+}  // namespace
+
+// A lattice of panels whose outer sides carry tick marks pointing away
+// from it is a drawing: the marks are no columns and rows of a table, and
+// each stays drawn where it stands. Without marks, or with too few to be
+// an axis's, the ruled lattice stays a table.
+TEST_F(TableConversionTest, PanelLatticeWithOutwardTicksIsNoTable) {
+    const struct {
+        int ticks;
+        float tick;
+        bool bottomOnly;
+        bool table;
+    } cases[] = {{6, 5.67f, false, false}, {6, 5.67f, true, false}, {2, 3.5f, false, false}, {0, 0, false, true},
+                 {3, 5.67f, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.ticks) + " ticks " + std::to_string(c.tick) + " long" +
+                     (c.bottomOnly ? " at the bottom" : ""));
+        const std::string name = "lattice" + std::to_string(c.ticks) + "_" + std::to_string(int(c.tick * 10)) +
+                                 (c.bottomOnly ? "b" : "");
+        const std::string xml = pageXML(name, panelLattice(c.ticks, c.tick, c.bottomOnly));
+        EXPECT_EQ(countOf(xml, "<w:tbl>"), c.table ? 1u : 0u) << xml;
+        if (!c.table) {
+            // Each mark a stroke of its own (as are the four fitted lines).
+            const std::regex stroke("path=\"m-?\\d+,-?\\d+l-?\\d+,-?\\d+e\"");
+            const auto strokes =
+                std::distance(std::sregex_iterator(xml.begin(), xml.end(), stroke), std::sregex_iterator());
+            EXPECT_EQ(strokes, 4 + c.ticks * (c.bottomOnly ? 1 : 4)) << xml;
+        }
+        for (int site = 1; site <= 4; ++site)
+            EXPECT_EQ(countOf(runTexts(xml), "site " + std::to_string(site)), 1u) << xml;
     }
 }
 
