@@ -3,6 +3,7 @@
 
 #include <fribidi.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <numeric>
 #include <vector>
@@ -116,6 +117,45 @@ uint32_t mirrored(uint32_t c, FriBidiLevel level) {
     FriBidiChar mirror = c;
     if ((level & 1) != 0 && fribidi_get_mirror_char(c, &mirror)) return mirror;
     return c;
+}
+
+// A dotted circle stands for the letter a sample mark is set over; its
+// marks, as drawn, stand before it or after it, and in reading order they
+// must follow it. At a left-to-right level (a line read from the left, or
+// the circle at the left end of a right-to-left line) the drawn order is
+// kept: marks of the circle's run right before it are moved after it. At a
+// right-to-left level the stretch is turned round: marks right after it
+// are moved before it, unless a letter of the run follows them (then they
+// may be that letter's, drawn before their base). Owners and levels (by
+// index of `chars`) stay as they are: only marks of the circle's own run
+// and level move.
+void placeMarksOfDottedCircles(std::vector<uint32_t>& chars, const std::vector<int64_t>& owner,
+                               const std::vector<FriBidiLevel>& levels) {
+    constexpr uint32_t kDottedCircle = 0x25CC;
+    const auto isMark = [&](size_t k, size_t circle) {
+        return fribidi_get_bidi_type(chars[k]) == FRIBIDI_TYPE_NSM && owner[k] == owner[circle] &&
+               (levels[k] & 1) == (levels[circle] & 1);
+    };
+    for (size_t i = 0; i < chars.size(); ++i) {
+        if (chars[i] != kDottedCircle) continue;
+        const auto at = [](size_t k) { return static_cast<std::ptrdiff_t>(k); };
+        if ((levels[i] & 1) == 0) {
+            size_t first = i;
+            while (first > 0 && isMark(first - 1, i)) --first;
+            std::rotate(chars.begin() + at(first), chars.begin() + at(i), chars.begin() + at(i + 1));
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < chars.size() && isMark(end, i)) ++end;
+        const bool letterAfter = end < chars.size() && owner[end] == owner[i] &&
+                                 FRIBIDI_IS_STRONG(fribidi_get_bidi_type(chars[end]));
+        if (end == i + 1 || letterAfter) continue;
+        // Marks then the circle, the marks turned round so that reading
+        // turns them back into the order drawn.
+        std::rotate(chars.begin() + at(i), chars.begin() + at(i + 1), chars.begin() + at(end));
+        std::reverse(chars.begin() + at(i), chars.begin() + at(end - 1));
+        i = end - 1;
+    }
 }
 
 bool isTextRun(WzObject* object, WzDocxRunText** run) {
@@ -244,6 +284,7 @@ bool WzDocxBidiText::ToReadingOrder(WzArray* group, bool rightToLeft, std::strin
         map.push_back(static_cast<FriBidiStrIndex>(i));
         levels.push_back(0);
     }
+    placeMarksOfDottedCircles(chars, owner, levels);
 
     // Pieces: stretches of the reading order that come from one object,
     // in one direction, one character after another.

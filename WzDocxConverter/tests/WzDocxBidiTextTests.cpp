@@ -158,6 +158,28 @@ TEST_F(BidiTextTest, AJoiningRunIsAsWideAsThePageDrawsIt) {
     }
 }
 
+TEST_F(BidiTextTest, MarksOverADottedCircleFollowIt) {
+    // Samples of a mark alone on a dotted circle, its marks drawn before or
+    // after it: in reading order they follow it.
+    const OrderCase cases[] = {
+        {"read from the left, the mark drawn before", "\u064F\u25CC \u0628", false, "\u25CC\u064F \u0628"},
+        {"read from the right, the mark drawn after", "\u25CC\u064F \u064F\u0628", true,
+         "\u0628\u064F \u25CC\u064F"},
+        {"two marks drawn after", "\u25CC\u0651\u0650 \u0628", true, "\u0628 \u25CC\u0651\u0650"},
+        {"a letter after the mark may own it", "\u25CC\u064F\u0628", true, "\u0628\u064F\u25CC"},
+    };
+    for (const OrderCase& c : cases) {
+        WzDocxRunText* run = newRun({c.drawn, 0, 40});
+        WzArray* group = new WzArray();
+        group->addObject(run);
+        std::string text;
+        ASSERT_TRUE(WzDocxBidiText::ToReadingOrder(group, c.rightToLeft, &text)) << c.what;
+        EXPECT_EQ(text, c.read) << c.what;
+        group->release();
+        run->release();
+    }
+}
+
 TEST_F(BidiTextTest, ALineWithoutRightToLeftLettersIsLeftAlone) {
     WzDocxRunText* a = newRun({"12 ", 0, 30});
     WzDocxRunText* b = newRun({"\u0663\u0664", 40, 50});
