@@ -491,8 +491,11 @@ void raiseRun(WzDocxRunText* run, float rise) {
     info.bottomLeft.y -= rise;
 }
 
-// Lines a line of marks looks at for its text: the nearest ones above it.
+// Lines a line of marks looks at for its text: the nearest ones above it;
+// and the runs of text a page's marks are compared with in all, so that a
+// page of many marks under long lines stays linear.
 constexpr size_t kMostLinesAboveQuotes = 64;
+constexpr int64_t kMostRunsBesideQuotes = int64_t(1) << 22;
 
 }  // namespace
 
@@ -507,6 +510,7 @@ bool WzDocxRunTextLine::TakeLowQuotesIntoLines(WzArray* lines) {
     if (marks.empty() || texts.empty()) return false;
     std::stable_sort(texts.begin(), texts.end(), [](const Line* a, const Line* b) { return a->yBase < b->yBase; });
     bool any = false;
+    int64_t budget = kMostRunsBesideQuotes;
     for (Line* line : marks) {
         // The text lines whose base line lies above the marks', nearest first.
         auto end = std::lower_bound(texts.begin(), texts.end(), line->yBase,
@@ -514,6 +518,8 @@ bool WzDocxRunTextLine::TakeLowQuotesIntoLines(WzArray* lines) {
         Line* found = nullptr;
         for (size_t looked = 0; end != texts.begin() && looked < kMostLinesAboveQuotes && found == nullptr; ++looked) {
             --end;
+            budget -= line->runTextArray->count * (*end)->runTextArray->count;
+            if (budget < 0) break;
             if (lowQuotesOf(line, *end)) found = *end;
         }
         if (found == nullptr) continue;
