@@ -19,6 +19,8 @@
 #include "WzDocxTextBoxContent.h"
 #include "WzGeometry.h"
 
+#include <vector>
+
 class WzArray;
 class WzDocxRunPict;
 class WzDocxRunText;
@@ -161,8 +163,13 @@ public:
     // alone (half up) could widen a justified line by a point or more and
     // push its last word onto a line of its own.  What is still owed at the
     // line's end goes to the last words of its last run, cut off after a
-    // blank as a run of their own (not in a line of right-to-left text).
-    static void SnapSpacingToTwips(WzArray* group);
+    // blank as a run of their own (not in a line of right-to-left text),
+    // when the next line's first word, ending `nextWordPast` points past
+    // the edge after the line as measured, would come up into the room the
+    // twips owed leave. Otherwise the owed twips stay unwritten: the cut
+    // sets the words before it short by their share of them, and a
+    // justified line spreads what it lacks over its blanks anyway.
+    static void SnapSpacingToTwips(WzArray* group, double nextWordPast = 0);
     // LibreOffice (7.4) ignores a negative character spacing on the last
     // character of a run, and a blank written as a run of its own to close a
     // gap narrower than its font's blank has nothing else: the rest of its
@@ -244,13 +251,20 @@ private:
     // The line fitting of paragraphs of several lines (both writers): tabs
     // that are no leaders leave the groups.
     void _fitLines();
+    // Each line set wider or tighter towards the content's width by how
+    // short it ends; given `nextWordPast` (by line, as `_keepLinesRoom`
+    // returns it), only each line ending more than its height short whose
+    // next word ends at least that far past the edge.
+    void _nudgeLines(const std::vector<double>* nextWordPast);
     // Each line of a paragraph of several lines set left or justified with
     // `ind` (points) keeps its room as a reader sets it: its own text
     // before the edge, the next line's first word not fitting after it. A
     // ragged paragraph's right indent comes in to where the nearest such
     // word would fit (not within half a point of its widest line); a line
     // whose next word would fit still is set wider.
-    void _keepLinesRoom(WzDocx_PPr_Ind* ind);
+    // Returns for each line how far (points) the next line's first word
+    // ends past the edge when set after it, HUGE_VAL where none is measured.
+    std::vector<double> _keepLinesRoom(WzDocx_PPr_Ind* ind);
     // The width a reader gives the first word of line `index` + 1 with its
     // run's spacing; 0 when there is none.
     float _nextFirstWordWidth(int64_t index);

@@ -456,25 +456,37 @@ void WzDocxParagraph::LeaveScriptGapsToReader(WzArray* group) {
 
 namespace {
 
+// The room (points) past the edge within which a next word still counts as
+// coming up into a line set short: a reader's substituted fonts come out
+// narrower than the page's by as much as a short word and its blank ("is"
+// came up after a justified line 5 points short).
+constexpr double kOwedRoom = 8;
+
 // The characters after a blank near the end of `text` that best take
-// `twips` whole twips among them (each as many as all can), so that the
-// fewest are left over: 0 when no such words (the text has no blank, or
-// every tail after a blank is longer than `twips` characters).
-int64_t tailAfterBlank(const WzString* text, double twips) {
+// `twips` whole twips among them (each as many as all can): 0 when no such
+// words (the text has no blank, or every tail after a blank is longer than
+// `twips` characters). The run is written `owed` twips short over its
+// `characters`, evenly owed along it, so the text before the cut lies short
+// by its share of them, and the line's end by what the tail cannot take:
+// the tail chosen leaves the larger of the two least. The fewest twips left
+// over alone chose a short tail taking many twips a character, its words
+// spaced out and the text before them up to two points left of the page's.
+int64_t tailAfterBlank(const WzString* text, double twips, double owed, double characters) {
     const char* bytes = text->UTF8String();
     const int64_t size = text->byteLength();
-    int64_t characters = 0, best = 0;
-    double leastLeft = HUGE_VAL;
+    int64_t count = 0, best = 0;
+    double leastOff = HUGE_VAL;
     for (int64_t at = size - 1; at > 0; --at) {
         if ((static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80) continue;
-        ++characters;
-        if (static_cast<double>(characters) > twips) break;
+        ++count;
+        const double tail = static_cast<double>(count);
+        if (tail > twips) break;
         if (bytes[at - 1] != ' ') continue;
-        const double count = static_cast<double>(characters);
-        const double left = twips - std::floor(twips / count) * count;
-        if (left < leastLeft) {
-            leastLeft = left;
-            best = characters;
+        const double left = twips - std::floor(twips / tail) * tail;
+        const double off = std::max(left, owed * std::max(0.0, characters - tail) / characters);
+        if (off < leastOff) {
+            leastOff = off;
+            best = count;
         }
     }
     return best;
@@ -482,7 +494,7 @@ int64_t tailAfterBlank(const WzString* text, double twips) {
 
 }  // namespace
 
-void WzDocxParagraph::SnapSpacingToTwips(WzArray* group) {
+void WzDocxParagraph::SnapSpacingToTwips(WzArray* group, double nextWordPast) {
     if (group == nullptr) return;
     int64_t last = -1;  // the line's last run with spacing
     bool rightToLeft = false;
@@ -513,7 +525,8 @@ void WzDocxParagraph::SnapSpacingToTwips(WzArray* group) {
         // spacing off a run's last character, so a cut there sets the line
         // wider by that spacing, which the twips added make up for.
         const double more = std::floor(owed + std::min(0.0, each) + 1e-3);
-        const int64_t tail = i == last && !rightToLeft && more >= 1 ? tailAfterBlank(run->text, more) : 0;
+        const bool payOwed = nextWordPast < more / 20 + kOwedRoom;
+        const int64_t tail = payOwed && i == last && !rightToLeft && more >= 1 ? tailAfterBlank(run->text, more, owed, characters) : 0;
         if (tail > 0) {
             const double extra = std::floor(more / static_cast<double>(tail));
             WzDocxRunText* head = run->copy();

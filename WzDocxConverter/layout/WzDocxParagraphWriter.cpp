@@ -244,14 +244,21 @@ void WzDocxParagraph::_fitLines() {
             if (tab != nullptr && !tab->isLeaderTab()) group->removeObjectAtIndex(static_cast<long>(j));
         }
     }
-    // Right-to-left lines are nudged towards the content's width by how
-    // short they end, which their joined letters, drawn narrower than
-    // measured, were tuned with; left-to-right lines keep their room as
-    // measured instead (`_keepLinesRoom`). Right-aligned lines are measured
-    // against the content's own right edge, which leaves nothing to fit.
-    if (!rightToLeft || pProperty.jc == WzDocx_PPr_JC_Right) return;
+    // Lines are nudged towards the content's width by how short they end:
+    // a reader draws text a little narrower than measured (right-to-left
+    // letters joined, pairs kerned). Left-to-right lines set left or
+    // justified keep their room as measured instead (`_keepLinesRoom`).
+    // Right-aligned lines are measured against the content's own right
+    // edge, which leaves nothing to fit.
+    if (pProperty.jc == WzDocx_PPr_JC_Right) return;
+    if (!rightToLeft && pProperty.jc != WzDocx_PPr_JC_Center) return;
+    _nudgeLines(nullptr);
+}
+
+void WzDocxParagraph::_nudgeLines(const std::vector<double>* nextWordPast) {
+    const int64_t lines = std::min(lineArray->count, writeRunArray->count);
     float contentRight = contentFrame.origin.x + contentFrame.size.width;
-    for (int64_t k = 0; k < lineArray->count && k < writeRunArray->count; ++k) {
+    for (int64_t k = 0; k < lines; ++k) {
         auto* line = WzCast<WzDocxRunTextLine>(lineArray->objectAtIndex(static_cast<int>(k)));
         WzArray* group = groupAt(writeRunArray, k);
         if (line == nullptr || group == nullptr) continue;
@@ -259,6 +266,9 @@ void WzDocxParagraph::_fitLines() {
                          ? static_cast<double>(line->lineFrame.size.width) - contentFrame.size.width
                          : static_cast<double>(line->lineFrame.origin.x + line->lineFrame.size.width) - contentRight;
         double h = line->maxRunTextHeight;
+        if (nextWordPast != nullptr &&
+            (!(off < -h) || (static_cast<size_t>(k) < nextWordPast->size() && (*nextWordPast)[static_cast<size_t>(k)] < h)))
+            continue;
         double a = off < -h ? std::min(4.0, h * 0.25) : off < -h * 0.25 ? off : -std::min(4.0, off * 0.5);
         a /= std::max<double>(5, static_cast<double>(group->count));
         if (a == 0) continue;
@@ -284,11 +294,12 @@ float WzDocxParagraph::_nextFirstWordWidth(int64_t index) {
     return std::isfinite(width) && width > 0 ? static_cast<float>(width) : 0;
 }
 
-void WzDocxParagraph::_keepLinesRoom(WzDocx_PPr_Ind* ind) {
+std::vector<double> WzDocxParagraph::_keepLinesRoom(WzDocx_PPr_Ind* ind) {
+    std::vector<double> past(static_cast<size_t>(std::max<int64_t>(0, writeRunArray->count)), HUGE_VAL);
     // Right-to-left lines end at their left: their room is not measured here.
-    if (rightToLeft || !(columnFrame.size.width > 0)) return;
+    if (rightToLeft || !(columnFrame.size.width > 0)) return past;
     const int64_t lines = std::min(lineArray->count, writeRunArray->count);
-    if (lines < 2) return;
+    if (lines < 2) return past;
     const bool ragged = pProperty.jc == WzDocx_PPr_JC_Left;
     // Each line but the last: where its text ends (its trailing blank hangs
     // past the edge in a reader) and where the next line's first word would
@@ -344,8 +355,10 @@ void WzDocxParagraph::_keepLinesRoom(WzDocx_PPr_Ind* ind) {
             move = std::min({kSafeRoom - next, 0.5 * (own - next), kMostWidened});
         else if (ragged && own >= 0 && own < next && own < kSafeRoom)
             move = -std::min(kSafeRoom - own, 0.5 * (next - own));
+        if (!std::isfinite(move)) move = 0;
+        past[static_cast<size_t>(k)] = next + move;
         WzArray* group = groupAt(writeRunArray, k);
-        if (move == 0 || !std::isfinite(move) || group == nullptr) continue;
+        if (move == 0 || group == nullptr) continue;
         double characters = 0;
         for (int64_t j = 0; j < group->count; ++j)
             if (auto* run = WzCast<WzDocxRunText>(group->objectAtIndex(static_cast<int>(j))))
@@ -356,6 +369,7 @@ void WzDocxParagraph::_keepLinesRoom(WzDocx_PPr_Ind* ind) {
                 run->textSpacing = static_cast<float>(run->textSpacing +
                                                       move * static_cast<double>(run->text->length()) / characters);
     }
+    return past;
 }
 
 void WzDocxParagraph::_fitLineInColumn(int64_t index, double lineRight, const WzDocx_PPr_Ind& ind,
@@ -494,9 +508,16 @@ void WzDocxParagraph::writeWithXMLWriter(WzXMLFileWriter* writer) {
     // A line of several that passes the column's edge wraps in a reader as
     // a line alone does (a cell's line drawn to its border, joined to the
     // line above it, adds a line to the row).
+    std::vector<double> nextWordPast;
     if (n > 1 && (P.jc == WzDocx_PPr_JC_Left || P.jc == WzDocx_PPr_JC_Both)) {
-        _keepLinesRoom(&P.ind);
+        nextWordPast = _keepLinesRoom(&P.ind);
         _fitLinesInColumn(P.ind);
+        // A reader kerns what it draws, so a left-to-right line comes out a
+        // little narrower than measured: a line ending far short of the
+        // edge (a paragraph's last), whose room no next word nearly takes,
+        // is still set a little wider, or its words stand up to a point or
+        // two left of the page's.
+        if (!rightToLeft) _nudgeLines(&nextWordPast);
     }
 
     WzDocx_Tabs tabs = createTabsPropertyInParagraph();
@@ -519,7 +540,8 @@ void WzDocxParagraph::writeWithXMLWriter(WzXMLFileWriter* writer) {
     for (int64_t i = 0; i < writeRunArray->count; ++i) {
         LeaveScriptGapsToReader(groupAt(writeRunArray, i));
         MergeRunsDifferingInSpacing(groupAt(writeRunArray, i), drift);
-        SnapSpacingToTwips(groupAt(writeRunArray, i));
+        SnapSpacingToTwips(groupAt(writeRunArray, i),
+                           static_cast<size_t>(i) < nextWordPast.size() ? nextWordPast[static_cast<size_t>(i)] : HUGE_VAL);
         ScaleNarrowedBlanks(groupAt(writeRunArray, i));
     }
     // Hidden text takes no room: a paragraph of hidden text only breaks its

@@ -777,8 +777,9 @@ TEST_F(ParagraphTest, ALineOfSeveralPastItsColumnsEdgeIsSetTighter) {
                  // A reader may set a line a twip a character wider than
                  // measured: 60 characters ending half a point within pass
                  // by two and a half points (in whole twips, -1 twip a
-                 // character, the last word's characters a twip more).
-                 {"long, half a point within, justified", 349.5f, WzDocx_PPr_JC_Both, 2.5f,
+                 // character: with no next line, what the rounding owes
+                 // is not given back to the last words).
+                 {"long, half a point within, justified", 349.5f, WzDocx_PPr_JC_Both, 3,
                   "a justified line of sixty characters ending near the edge..."},
                  {"long, half a point within", 349.5f, WzDocx_PPr_JC_Left, 0,
                   "a justified line of sixty characters ending near the edge..."}};
@@ -1086,20 +1087,37 @@ TEST_F(ParagraphTest, CharacterSpacingIsWrittenInWholeTwipsWithoutWideningTheLin
 // lines 2 to 3 points narrower than the page's, and the next line's first
 // word came up): the last words of the last run take the twips left over as
 // a run of their own, cut after a blank only; right-to-left text is not cut.
+// The words before the cut lie short by their share of what is owed, so the
+// cut comes where neither they nor the line's end lie far off: the fewest
+// twips left over alone gave a last word five twips a letter
+// ("d a t a .") and put the words before it a point and a half left of the
+// page's. A line whose next word lies well past the edge, or that has
+// none, is not cut.
 TEST_F(ParagraphTest, ALinesLastWordsTakeTheTwipsItsSpacingOwes) {
     const struct {
         const char* name;
         const char* text;
         float spacing;  // the run's whole spacing, points
+        double nextWordPast;  // points the next line's first word ends past the edge
         std::vector<std::string> want;
         double least;  // twips the written line may lie short at most
     } cases[] = {
         // -2 twips over 13 letters: -1 each, 11 owed, a twip of them lost
-        // to the cut: "three" takes 2 more each.
-        {"the last word takes what is owed", "one two three", -0.1f, {"one two ", "three"}, 1},
-        {"a word alone is not cut", "onetwothree", -0.1f, {"onetwothree"}, 11},
+        // to the cut: "two three" takes 1 more each, a twip left over.
+        {"the last words take what is owed", "one two three", -0.1f, 0, {"one ", "two three"}, 2},
+        // -9 twips over 41 letters: 32 owed, 31 after the cut. "data."
+        // would take 6 more each, the 36 letters before it 28 twips short;
+        // "which manual printer data." takes 1 more each, 5 twips left over,
+        // the 15 letters before it 12 twips short.
+        {"the cut comes where no words lie far off", "the was footer which manual printer data.", -0.45f, 0,
+         {"the was footer ", "which manual printer data."}, 6},
+        {"a next word coming up into the owed room", "one two three", -0.1f, 1.5, {"one ", "two three"}, 2},
+        {"a next word within a short word's room", "one two three", -0.1f, 8, {"one ", "two three"}, 2},
+        {"a next word well past the edge", "one two three", -0.1f, 9, {"one two three"}, 11},
+        {"no next word", "one two three", -0.1f, HUGE_VAL, {"one two three"}, 11},
+        {"a word alone is not cut", "onetwothree", -0.1f, 0, {"onetwothree"}, 11},
         {"right-to-left text is not cut", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D", -0.1f,
-         {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D"}, 11},
+         0, {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D"}, 11},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1107,7 +1125,7 @@ TEST_F(ParagraphTest, ALinesLastWordsTakeTheTwipsItsSpacingOwes) {
         WzDocxRunText* run = newRun({c.text, 0, 60, 100, 0, 0, 10, 10});
         run->textSpacing = c.spacing;
         group->addObject(run);
-        WzDocxParagraph::SnapSpacingToTwips(group);
+        WzDocxParagraph::SnapSpacingToTwips(group, c.nextWordPast);
         std::vector<std::string> got;
         double written = 0;
         for (int64_t i = 0; i < group->count; ++i) {
@@ -1121,6 +1139,36 @@ TEST_F(ParagraphTest, ALinesLastWordsTakeTheTwipsItsSpacingOwes) {
         EXPECT_STREQ(textOf(run), c.text);  // cut into copies
         group->release();
         run->release();
+    }
+}
+
+// A reader kerns what it draws, so a line comes out a little narrower than
+// measured: a paragraph's last line, ending far short of the edge, was cut
+// and set two points narrower than the page's over its first words (a
+// manual's last lines half a point to two points left of their place). It
+// is still set a little wider, as every line used to be, and not cut.
+TEST_F(ParagraphTest, AParagraphsLastLineFarShortIsSetALittleWiderAndNotCut) {
+    for (const WzDocx_PPr_JC jc : {WzDocx_PPr_JC_Left, WzDocx_PPr_JC_Both}) {
+        SCOPED_TRACE(jc);
+        const char* text = "the was footer which manual printer data.";
+        WzDocxRunTextLine* last = newLine({newRun({text, 0, 200, 112, 1, 1, 10, 10})});
+        WzString* whole = WzString::InitWithChars(text);
+        const float measured = last->getTextWidth(whole);
+        whole->release();
+        WzDocxRunTextLine* lastSet = newLine({newRun({text, 0, measured - 0.45f, 112, 1, 1, 10, 10})});
+        last->release();
+        WzDocxParagraph* paragraph =
+            newParagraph({newLine({newRun({"wwwww wwww", 0, 480, 100, 0, 0, 10, 10})}), lastSet}, 0, 24, 0, jc);
+        const std::string xml = xmlOf(paragraph);
+        WzArray* group = groupOf(paragraph, 1);
+        ASSERT_EQ(group->count, 1) << xml;
+        auto* run = dynamic_cast<WzDocxRunText*>(group->objectAtIndex(0));
+        ASSERT_NE(run, nullptr);
+        EXPECT_STREQ(textOf(run), text);
+        // -9 twips and half a point more: a twip, none a letter.
+        EXPECT_FLOAT_EQ(run->textSpacing, 0);
+        expectValid(xml);
+        paragraph->release();
     }
 }
 
