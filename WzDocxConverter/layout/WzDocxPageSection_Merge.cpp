@@ -421,12 +421,13 @@ std::vector<std::pair<float, std::string>> innerPiecesOf(const Line* line)
 
 // Two rows of a displayed formula set in aligned columns (a system of
 // equations, the rows of an array): most pieces of the lower line, three
-// at least, begin where pieces of the line above begin, after other text
-// (the relation signs, operators and indices stand in columns). Joined as
-// a paragraph, the rows flowed on as text and each row's first letter ended
-// the line above it. Pieces of wrapped lines begin at one place only by
-// chance, a few of them at most, or where the same words stand before them
-// (a phrase said again line after line).
+// at least, begin where pieces of the line above begin, after text of
+// another length (the relation signs, operators and indices stand in
+// columns whatever stands before them). Joined as a paragraph, the rows
+// flowed on as text and each row's first letter ended the line above it.
+// Pieces of wrapped lines begin at one place only by chance, a few of them
+// at most, or after text as long as the other line's (a phrase said again
+// line after line, "Line 1 of ..." over "Line 2 of ...").
 bool areAlignedFormulaRows(const Line* above, const Line* below)
 {
     std::vector<std::pair<float, std::string>> a = innerPiecesOf(above);
@@ -440,7 +441,7 @@ bool areAlignedFormulaRows(const Line* above, const Line* below)
         auto at = std::lower_bound(a.begin(), a.end(), piece.first - kAlignedStart,
                                    [](const auto& x, float v) { return x.first < v; });
         for (; at != a.end() && at->first <= piece.first + kAlignedStart; ++at) {
-            if (at->second != piece.second) {
+            if (at->second.size() != piece.second.size()) {
                 ++shared;
                 break;
             }

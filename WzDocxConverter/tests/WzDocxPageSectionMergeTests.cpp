@@ -571,8 +571,12 @@ TEST_F(SectionMergeTest, RowsOfAnAlignedFormulaStayLinesOfTheirOwn)
     const Row words1 = {{"one", 50}, {"two", 80}, {"three", 120}, {"four", 170}, {"five", 230}, {"six", 300}};
     const Row words2 = {{"seven", 50}, {"eight", 96}, {"nine", 120}, {"ten", 160}, {"eleven", 230}, {"end", 310}};
     const Row words3 = {{"and", 50}, {"so", 75}, {"on", 120}, {"they", 150}, {"went", 230}, {"home", 290}};
-    // A phrase said again: its pieces begin where the same words stand.
+    // A phrase said again: its pieces begin where the same words stand;
+    // and lines told apart by a figure of the same width.
     const Row phrase = {{"Page", 50}, {"read", 80}, {"a", 110}, {"Page", 120}, {"read", 150}, {"a", 180}};
+    const auto numbered = [](const char* number) {
+        return Row{{"Line", 50}, {number, 75}, {"of", 85}, {"a", 100}, {"paragraph", 110}, {"apart.", 170}};
+    };
     // Lines set glyph by glyph, four glyphs of thirty beginning where
     // glyphs above do.
     Row glyphs1, glyphs2;
@@ -589,6 +593,7 @@ TEST_F(SectionMergeTest, RowsOfAnAlignedFormulaStayLinesOfTheirOwn)
         {"words beginning at one place by chance", {words1, words2, words3}, 1},
         {"glyphs beginning at one place by chance", {glyphs1, glyphs2, glyphs1}, 1},
         {"a phrase said again line after line", {phrase, phrase, phrase}, 1},
+        {"numbered lines of one phrase", {numbered("1"), numbered("2"), numbered("3")}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
