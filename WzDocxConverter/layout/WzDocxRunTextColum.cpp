@@ -6,15 +6,18 @@
 #include <cstdio>
 #include <limits>
 #include <set>
+#include <string>
 #include <utility>
 #include <typeinfo>
 #include <vector>
 
 #include "WzArray.h"
+#include "WzDocxBidiText.h"
 #include "WzDocxRunText.h"
 #include "WzDocxRunTextLine.h"
 #include "WzDocxRunTextLineSpace.h"
 #include "WzGeometryClass.h"
+#include "WzString.h"
 
 namespace {
 
@@ -85,6 +88,31 @@ bool removeMarkedSpaces(WzArray* spaces, const std::vector<bool>& dropped) {
         any = true;
     }
     return any;
+}
+
+// The lines stand in one row of mainly right-to-left text: every line
+// holding a letter or a digit shares the height of the first such line by
+// half the lower one's or more (lines of marks or signs alone, drawn apart
+// from their letters, go with it). Such a row splits into several lines
+// where its words were drawn apart, with sliver blanks between them; a
+// single row is no columns of flowing text.
+bool isOneRightToLeftRow(WzArray* lines) {
+    std::string text;
+    const WzDocxRunTextLine* row = nullptr;
+    for (int64_t l = 0; l < lines->count; ++l) {
+        const WzDocxRunTextLine* line = lineAt(lines, l);
+        const char* drawn = line->lineText != nullptr ? line->lineText->UTF8String() : "";
+        if (!WzDocxBidiText::HasLetterOrDigit(drawn)) continue;
+        text += drawn;
+        if (row == nullptr) {
+            row = line;
+            continue;
+        }
+        const WzRect a = row->lineFrame, b = line->lineFrame;
+        const float shared = std::min(bottomOf(a), bottomOf(b)) - std::max(a.origin.y, b.origin.y);
+        if (!(shared >= 0.5f * std::min(a.size.height, b.size.height))) return false;
+    }
+    return row != nullptr && WzDocxBidiText::IsMainlyRightToLeft(text.c_str());
 }
 
 // Some line of `upper` meets some line of `lower` vertically.
@@ -469,7 +497,7 @@ void WzDocxRunTextColum::createColumGroup() {
 
 void WzDocxRunTextColum::optimizeColumnSpaces() {
     const int64_t remembered = columSpaceRectArray->count;
-    if (lineArray->count < 2) {
+    if (lineArray->count < 2 || isOneRightToLeftRow(lineArray)) {
         columSpaceRectArray->removeAllObjects();
         updateColumGroupArrayWhileSpaceUpdated();
     }

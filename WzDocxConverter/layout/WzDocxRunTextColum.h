@@ -46,8 +46,9 @@ public:
     void setLineArray(WzArray* lines);
     // Builds the groups from the spaces unless there are groups already.
     void createColumGroup();
-    // Drops spaces that separate no real columns; empties the groups when
-    // the number of spaces changed.
+    // Drops spaces that separate no real columns (all of them for a single
+    // line, or a single row of mainly right-to-left text); empties the
+    // groups when the number of spaces changed.
     void optimizeColumnSpaces();
     // Regroups the existing groups between the remaining spaces.
     void updateColumGroupArrayWhileSpaceUpdated();

@@ -129,6 +129,31 @@ TEST_F(RunTextColumTest, SpaceOptimisation) {
                                     {{"c", 72, 200, 114, 3, 1}, {"n", 220, 240, 114, 4, 6}, {"d", 300, 500, 114, 5, 10}}},
          3, 2},
         {"a single line", {{{"a", 72, 200, 100, 0, 0}, {"b", 300, 500, 100, 1, 9}}}, 0, 1},
+        // One row drawn as three lines that touch where the quoted word
+        // begins: a space of no width runs through them all. A
+        // left-to-right row keeps it; a right-to-left row is one line of
+        // words, also with a mark drawn apart above it, while two rows of
+        // right-to-left text keep their columns.
+        {"a left-to-right row drawn as three lines",
+         {{{"“.", 362, 370.2f, 100, 0, 0}},
+          {{"from instead", 370.3f, 428.1f, 100, 1, 5}},
+          {{"”bb", 428.1f, 443.6f, 100, 2, 20}}},
+         3, 2},
+        {"a right-to-left row drawn as three lines",
+         {{{"“.", 362, 370.2f, 100, 0, 0}},
+          {{"من بدلا", 370.3f, 428.1f, 100, 1, 5}},
+          {{"”بّ", 428.1f, 443.6f, 100, 2, 20}}},
+         0, 1},
+        {"a right-to-left row with a mark drawn apart",
+         {{{"\u0650", 433.4f, 433.4f, 86, 3, 30}},
+          {{"“.", 362, 370.2f, 100, 0, 0}},
+          {{"من بدلا", 370.3f, 428.1f, 100, 1, 5}},
+          {{"”بّ", 428.1f, 443.6f, 100, 2, 20}}},
+         0, 1},
+        {"two rows of right-to-left columns",
+         {{{"عربي", 72, 200, 100, 0, 0}, {"نص", 300, 500, 100, 1, 9}},
+          {{"عربي", 72, 200, 114, 2, 1}, {"نص", 300, 500, 114, 3, 10}}},
+         3, 2},
     };
     for (const auto& c : cases) {
         std::vector<WzDocxRunTextLine*> made;
