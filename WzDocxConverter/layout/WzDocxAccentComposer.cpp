@@ -450,8 +450,10 @@ std::string WzDocxAccentComposer::ComposedLetter(const std::string& accent, cons
     // made the line wider than the page's.
     const uint32_t mark = combiningMarkOf(a);
     const bool latin = (l >= 'A' && l <= 'Z') || (l >= 'a' && l <= 'z') || l == 0x0131 || l == 0x0237;
+    // Fonts name an Omega or a mu by the ohm and micro signs too (a TeX
+    // document's Ω reads U+2126), the same letters to a reader.
     const bool greek = (l >= 0x0391 && l <= 0x03A9 && l != 0x03A2) || (l >= 0x03B1 && l <= 0x03C9) || l == 0x03D1 ||
-                       l == 0x03D5 || l == 0x03D6 || l == 0x03F1 || l == 0x03F5;
+                       l == 0x03D5 || l == 0x03D6 || l == 0x03F1 || l == 0x03F5 || l == 0x2126 || l == 0x00B5;
     return mark != 0 && (latin || greek) ? utf8Of(l) + utf8Of(mark) : std::string();
 }
 

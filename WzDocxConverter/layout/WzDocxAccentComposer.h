@@ -15,7 +15,8 @@ public:
     // circumflex, tilde, diaeresis, ring, cedilla, caron, macron, breve,
     // dot, double acute, ogonek) over a Latin letter (a dotless i or j as
     // its plain letter); a Latin letter with no such precomposed letter,
-    // or a Greek letter, followed by the accent's combining mark; a large circle round a
+    // or a Greek letter (the ohm and micro signs as Omega and mu), followed
+    // by the accent's combining mark; a large circle round a
     // letter or digit as ©, ® or ℗ for c, r and p, else the letter and the
     // combining enclosing circle; empty for anything else.
     static std::string ComposedLetter(const std::string& accent, const std::string& letter);

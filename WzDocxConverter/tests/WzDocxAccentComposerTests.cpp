@@ -33,6 +33,8 @@ TEST_F(WzDocxAccentComposerTest, ComposedLetters) {
         {"\xCB\x99", "q", "q\xCC\x87"},       // dot over a q
         {"\xC2\xAF", "\xCE\xB1", "\xCE\xB1\xCC\x84"},  // macron alpha: the combining macron
         {"\xCB\x86", "\xCE\xB2", "\xCE\xB2\xCC\x82"},  // an estimate's hat over a beta
+        {"\xCB\x86", "\xE2\x84\xA6", "\xE2\x84\xA6\xCC\x82"},  // a hat over an Omega read as the ohm sign
+        {"\xCB\x9C", "\xC2\xB5", "\xC2\xB5\xCC\x83"},  // a tilde over a mu read as the micro sign
         {"\xC2\xAF", "\xE2\x88\x91", ""},     // no letter (a sum)
         {"x", "e", ""},                       // no accent
         {"\xC2\xB4", "ee", ""},               // more than one letter
