@@ -121,6 +121,64 @@ void mergeChainInto(std::vector<Line*> byBase, WzArray* group) {
     }
 }
 
+// How many bands away from its own a script's line is looked for its
+// formula's line, and how many lines a band searched may hold.
+constexpr size_t kScriptBandReach = 3;
+constexpr size_t kMostLinesSearched = 64;
+
+// A band holding a line set in a script's type that was drawn among the
+// runs of a line of a neighbouring band, and text of another column beside
+// that line, is one band with it (and the bands between). Where the lines
+// of two columns stand at other heights, the bands (lines sharing height,
+// in top order) may set a formula's line and its scripts apart, each with
+// a line of the other column, and the scripts were read with that line,
+// the formula losing them. Within one column the pieces of a display keep
+// their bands.
+void joinBandsOfScripts(std::vector<std::vector<Line*>>& bands) {
+    auto ownerIn = [](const std::vector<Line*>& band, const Line* q) -> const Line* {
+        if (band.size() > kMostLinesSearched) return nullptr;
+        for (const Line* line : band)
+            if (WzDocxRunTextLine::IsSmallPieceDrawnAmong(line, q)) return line;
+        return nullptr;
+    };
+    // Some other line of the band stands wholly left or right of `owner`.
+    auto besideOwner = [](const std::vector<Line*>& band, const Line* q, const Line* owner) {
+        const WzRect o = owner->lineFrame;
+        for (const Line* line : band) {
+            if (line == q) continue;
+            const WzRect r = line->lineFrame;
+            if (WzRectGetMaxX(r) < WzRectGetMinX(o) || WzRectGetMinX(r) > WzRectGetMaxX(o)) return true;
+        }
+        return false;
+    };
+    // joinsNext[b]: band b + 1 is one band with band b.
+    std::vector<bool> joinsNext(bands.size(), false);
+    for (size_t b = 0; b < bands.size(); ++b) {
+        if (bands[b].size() > kMostLinesSearched) continue;
+        for (const Line* q : bands[b]) {
+            if (ownerIn(bands[b], q) != nullptr) continue;
+            for (size_t d = 1; d <= kScriptBandReach; ++d) {
+                const Line* owner = d <= b ? ownerIn(bands[b - d], q) : nullptr;
+                size_t other = b - d;
+                if (owner == nullptr && b + d < bands.size()) {
+                    owner = ownerIn(bands[b + d], q);
+                    other = b + d;
+                }
+                if (owner == nullptr) continue;
+                if (besideOwner(bands[b], q, owner))
+                    for (size_t j = std::min(b, other); j < std::max(b, other); ++j) joinsNext[j] = true;
+                break;
+            }
+        }
+    }
+    std::vector<std::vector<Line*>> joined;
+    for (size_t b = 0; b < bands.size(); ++b) {
+        if (b == 0 || !joinsNext[b - 1]) joined.emplace_back();
+        joined.back().insert(joined.back().end(), bands[b].begin(), bands[b].end());
+    }
+    bands.swap(joined);
+}
+
 }  // namespace
 
 WzDocxPageSection::WzDocxPageSection() : WzDocxPageSection(WzDocxUtilities::defaultSectPropertyHiden()) {}
@@ -192,11 +250,15 @@ WzArray* WzDocxPageSection::CreateLineArrayMerged(WzArray* lines, bool, WzDocxPa
     // Each band is a prefix of what is left in top order, so one sort serves
     // every band.
     WzArray* byTop = WzDocxRunTextLine::SortRunTextLineArrayByTopY(lines);
+    std::vector<std::vector<Line*>> bands;
     for (int64_t start = 0; start < byTop->count;) {
         int64_t end = WzDocxRunTextLine::IntersectBandEndY(byTop, start);
-        std::vector<Line*> band;
-        for (int64_t i = start; i < end; ++i) band.push_back(lineAt(byTop, i));
+        bands.emplace_back();
+        for (int64_t i = start; i < end; ++i) bands.back().push_back(lineAt(byTop, i));
         start = end;
+    }
+    joinBandsOfScripts(bands);
+    for (std::vector<Line*>& band : bands) {
         sortByBase(band);
         WzArray* group = new WzArray();
         if (band.size() > 1) {

@@ -236,6 +236,12 @@ public:
     // side (the width test of the lines read as one).
     static std::vector<size_t> SmallPiecePositions(const std::vector<WzDocxRunTextLine*>& byBase,
                                                    const std::vector<size_t>& taken);
+    // Whether `q` is set in type a fifth smaller than `line`'s largest, was
+    // drawn after some run of `line` and before another, and stands within
+    // its width, its middle no more than its height above or below it: a
+    // script or a limit of a formula in `line`, wherever lines of another
+    // column beside it put it in bands.
+    static bool IsSmallPieceDrawnAmong(const WzDocxRunTextLine* line, const WzDocxRunTextLine* q);
 
     WzArray* runTextArray;    // the runs; left to right once processed
     WzString* lineText;       // the text with its gaps written out

@@ -308,6 +308,24 @@ std::vector<size_t> WzDocxRunTextLine::SmallPiecePositions(const std::vector<WzD
     });
 }
 
+bool WzDocxRunTextLine::IsSmallPieceDrawnAmong(const WzDocxRunTextLine* line, const WzDocxRunTextLine* q) {
+    if (line == nullptr || q == nullptr || line == q) return false;
+    if (isEmpty(line->runTextArray) || isEmpty(q->runTextArray)) return false;
+    // Drawn after some run of the line and before another.
+    if (!(q->minPDFScanIndex > line->minPDFScanIndex && q->maxPDFScanIndex < line->maxPDFScanIndex)) return false;
+    const float own = largestTypeOf(q), type = largestTypeOf(line);
+    if (!(own > 0 && own <= kSmallPieceType * type)) return false;
+    // Within the line's width (a limit may reach half the line's height
+    // past a sum at its end), the middle no farther above or below it than
+    // its height, as a sum's limits stand under it.
+    const WzRect a = line->lineFrame, b = q->lineFrame;
+    const float height = heightOf(line);
+    if (!(WzRectGetMinX(b) >= WzRectGetMinX(a) - height / 2 && WzRectGetMaxX(b) <= WzRectGetMaxX(a) + height / 2))
+        return false;
+    const float middle = topOf(q) + heightOf(q) / 2;
+    return middle > WzRectGetMinY(a) - height && middle < WzRectGetMaxY(a) + height;
+}
+
 namespace {
 
 // A band with more lines than this is no row of a form: its lines are not

@@ -457,12 +457,64 @@ struct Pool {
     }
 };
 
+// A band holding a line set in a script's type and drawn among a line of a
+// band up to three away (the nearest first, the earlier of two as near),
+// none of its own band holding such a line, is one band with that band and
+// those between when another of its lines stands wholly left or right of
+// that line; bands of more than 64 lines are neither searched nor looked in.
+void refJoinScriptBands(std::vector<Lines>& bands) {
+    auto owner = [](const Lines& band, L* q) -> L* {
+        if (band.size() > 64) return nullptr;
+        for (L* line : band)
+            if (L::IsSmallPieceDrawnAmong(line, q)) return line;
+        return nullptr;
+    };
+    std::vector<std::pair<size_t, size_t>> spans;
+    for (size_t b = 0; b < bands.size(); ++b) {
+        if (bands[b].size() > 64) continue;
+        for (L* q : bands[b]) {
+            if (owner(bands[b], q) != nullptr) continue;
+            L* found = nullptr;
+            size_t other = b;
+            for (long d = 1; d <= 3 && found == nullptr; ++d) {
+                const long before = static_cast<long>(b) - d, after = static_cast<long>(b) + d;
+                if (before >= 0 && (found = owner(bands[static_cast<size_t>(before)], q)) != nullptr)
+                    other = static_cast<size_t>(before);
+                else if (after < static_cast<long>(bands.size()) &&
+                         (found = owner(bands[static_cast<size_t>(after)], q)) != nullptr)
+                    other = static_cast<size_t>(after);
+            }
+            bool beside = false;
+            for (L* line : bands[b])
+                if (found != nullptr && line != q &&
+                    (WzRectGetMaxX(line->lineFrame) < WzRectGetMinX(found->lineFrame) ||
+                     WzRectGetMinX(line->lineFrame) > WzRectGetMaxX(found->lineFrame)))
+                    beside = true;
+            if (beside) spans.push_back({std::min(b, other), std::max(b, other)});
+        }
+    }
+    // Bands in one span, or in overlapping spans, are one band.
+    std::vector<Lines> joined;
+    for (size_t b = 0; b < bands.size(); ++b) {
+        bool withPrevious = false;
+        for (const auto& span : spans)
+            if (span.first < b && b <= span.second) withPrevious = true;
+        if (!withPrevious) joined.emplace_back();
+        joined.back().insert(joined.back().end(), bands[b].begin(), bands[b].end());
+    }
+    bands = joined;
+}
+
 std::vector<Lines> refCreateLineArrayMerged(const Lines& lines, Pool& pool) {
     std::vector<Lines> result;
-    Lines remaining = lines;
-    while (!remaining.empty()) {
-        Lines band = refIntersectY(remaining);
-        removeEach(remaining, band);
+    std::vector<Lines> bands;
+    for (Lines remaining = lines; !remaining.empty();) {
+        bands.push_back(refIntersectY(remaining));
+        removeEach(remaining, bands.back());
+    }
+    refJoinScriptBands(bands);
+    for (const Lines& joined : bands) {
+        Lines band = byBase(joined);
         Lines group;
         if (band.size() > 1) {
             WzArray* bandArray = pool.keep(arrayOf(band));

@@ -436,6 +436,65 @@ TEST_F(RunTextLineMergeTest, SmallLimitsDrawnAmongALineJoinIt) {
     }
 }
 
+// Two columns whose lines stand at other heights: the right column's line
+// "ab_{k+1} = ∑_{i+j==k} a_i·b_j" is drawn with its scripts and the sum's
+// limit among its pieces, the sum's glyph hanging from a base line within a
+// point of the left column's line beside it. The bands of lines sharing
+// height put the scripts with the left column's next line; they were read
+// with that line and the formula lost them. Set in a script's type and
+// drawn among the formula's pieces, they are one band with it; set in the
+// text's type they stay where they are. The limit, in a band of its own
+// beside no other column, stays there.
+TEST_F(RunTextLineMergeTest, ScriptsOfAFormulaBesideAnotherColumnStayWithIt) {
+    const struct {
+        const char* what;
+        float scriptSize;
+        bool withFormula;
+    } cases[] = {
+        {"scripts in a script's type", 5.7f, true},
+        {"pieces in the text's type", 8.6f, false},
+    };
+    for (const auto& c : cases) {
+        WzDocxRunText* sum = newRun({"∑", 522.3f, 531, 545.75f, 7, 7, 8.6f, 8.6f});
+        // The sum's glyph hangs below its base line.
+        sum->ctmInfo.frame = {{522.3f, 545.4f}, {8.7f, 8.1f}};
+        WzArray* lines = newLineArrayTaking(
+            {newLine({newRun({"have to be considered", 56.1f, 302.6f, 545.4f, 0, 0, 8.6f, 8.7f}), sum}),
+             newLineOf({{"typed language infor-", 56.1f, 302.9f, 556.32f, 1, 1, 8.6f, 8.7f}}),
+             newLineOf({{"mation provided", 56.1f, 303, 567.24f, 2, 2, 8.6f, 8.7f}}),
+             newLineOf({{"This function computes", 326.9f, 560.3f, 542.21f, 3, 3, 8.6f, 8.7f}}),
+             newLineOf({{"on input, which is ab", 315, 491.3f, 553.13f, 4, 4, 8.6f, 8.7f},
+                        {"=", 505.8f, 512.7f, 553.13f, 6, 6, 8.6f, 8.7f},
+                        {"a", 538.6f, 543.1f, 553.13f, 9, 9, 8.6f, 8.7f},
+                        {"· b", 547.3f, 556.3f, 553.13f, 11, 11, 8.6f, 8.7f},
+                        {".", 559.4f, 561.8f, 553.13f, 13, 13, 8.6f, 8.7f}}),
+             newLineOf({{"k+1", 491.5f, 502, 555.07f, 5, 5, c.scriptSize, 6},
+                        {"i", 543.3f, 544.9f, 555.07f, 10, 10, c.scriptSize, 6},
+                        {"j", 557.1f, 558.6f, 555.07f, 12, 12, c.scriptSize, 6}}),
+             newLineOf({{"i+j==k", 516.2f, 537, 561.18f, 8, 8, c.scriptSize, 5.9f}}),
+             newLineOf({{"Before computing", 315, 560.3f, 570.54f, 14, 14, 8.6f, 8.7f}})});
+        WzArray* groups = WzDocxPageSection::CreateLineArrayMerged(lines, true, nullptr);
+        auto groupOf = [groups](const char* text) {
+            for (int64_t g = 0; g < groups->count; ++g) {
+                WzArray* group = arrayIn(groups, g);
+                for (int64_t l = 0; l < group->count; ++l) {
+                    WzArray* runs = lineIn(group, l)->runTextArray;
+                    for (int64_t r = 0; r < runs->count; ++r)
+                        if (std::string(textOf(runIn(runs, static_cast<int>(r)))) == text) return g;
+                }
+            }
+            return int64_t{-1};
+        };
+        const int64_t formula = groupOf("on input, which is ab");
+        ASSERT_GE(formula, 0) << c.what;
+        for (const char* piece : {"k+1", "i", "j"})
+            EXPECT_EQ(groupOf(piece) == formula, c.withFormula) << c.what << ": " << piece;
+        EXPECT_NE(groupOf("i+j==k"), formula) << c.what;
+        groups->release();
+        lines->release();
+    }
+}
+
 // Lines of text beside a run as tall as their column (a rule drawn as a
 // glyph, drawn after them) lie among its drawing range and height, but over
 // each other: they stay lines of their own, not one line with it.
