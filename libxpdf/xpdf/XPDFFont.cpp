@@ -193,6 +193,32 @@ Unicode sizedCharacterOf(const char* name)
     return 0;
 }
 
+// TeX's extension fonts build delimiters, radicals and arrows too tall for
+// any size from pieces stacked on the page: hooks, middles and extensions
+// that stand for no character alone. No glyph list knows most of their
+// names, so the core passes their codes through as letters ("v", "u", "t"
+// for a radical's top, middle and bottom) or as control codes, which the
+// scanner takes for blanks (a double bar's pieces at 13); those the Adobe
+// list knows it reads as private-use codes no text face draws. Such a
+// piece has no text, and its outline is drawn as the page draws it.
+const char* const kTeXPieceNames[] = {
+    "parenlefttp",       "parenleftex",        "parenleftbt",    "parenrighttp",  "parenrightex",
+    "parenrightbt",      "bracketlefttp",      "bracketleftex",  "bracketleftbt", "bracketrighttp",
+    "bracketrightex",    "bracketrightbt",     "bracelefttp",    "braceleftmid",  "braceleftbt",
+    "bracerighttp",      "bracerightmid",      "bracerightbt",   "braceex",       "arrowvertex",
+    "arrowvertexdbl",    "arrowtp",            "arrowbt",        "arrowdbltp",    "arrowdblbt",
+    "radicalbt",         "radicalvertex",      "radicaltp",      "vextendsingle", "vextenddouble",
+    "bracehtipdownleft", "bracehtipdownright", "bracehtipupleft", "bracehtipupright",
+};
+
+bool isTeXPieceName(const char* name)
+{
+    if (!name) return false;
+    for (const char* piece : kTeXPieceNames)
+        if (std::strcmp(name, piece) == 0) return true;
+    return false;
+}
+
 // TeX's maths fonts name some glyphs by names no glyph list has; the
 // character each draws.
 struct NamedCharacter {
@@ -224,6 +250,17 @@ Unicode namedCharacterOf(const char* name)
 
 // A value that is no text of its own: zero and the C0 and C1 controls.
 bool isControlValue(Unicode v) { return v < 0x20 || (v >= 0x7F && v <= 0x9F); }
+
+// Whether the values the core or a map gives a piece of `code` say no
+// character of their own: nothing, control codes, the code passed through
+// as its letter, or a single value of the private-use block the Adobe glyph
+// list gives the pieces of its symbol font's delimiters. Any other value is
+// a map's word and stands.
+bool isPieceStandIn(CharCode code, const Unicode* values, int count)
+{
+    if (!values || count <= 0 || std::all_of(values, values + count, isControlValue)) return true;
+    return count == 1 && (values[0] == code || (values[0] >= 0xF8E5 && values[0] <= 0xF8FE));
+}
 
 // Whether a ToUnicode map's values for a glyph contradict the character its
 // glyph name stands for in the way of maps that were made from codes, not
@@ -271,6 +308,10 @@ XPDFFont::XPDFFont(std::shared_ptr<GfxFont> font, XRef* xref, Dict* fontDict, XP
         }
         char* const* names = static_cast<Gfx8BitFont*>(font_.get())->getEncoding();
         for (int code = 0; code < 256; ++code) {
+            if (isTeXPieceName(names[code])) {
+                if (!pieceCodes_) pieceCodes_ = std::make_unique<bool[]>(256);
+                pieceCodes_[code] = true;
+            }
             const Unicode sized = sizedCharacterOf(names[code]);
             if (sized == 0) continue;
             if (!sizedCharacters_) sizedCharacters_ = std::make_unique<Unicode[]>(256);
@@ -441,13 +482,16 @@ int XPDFFont::unicodesForCode(CharCode code, const Unicode* coreText, int coreLe
     // advances more ems than any letter is a picture: an ornament of a
     // title page read "M L". It has no text, and its procedure draws it.
     if (pictureCodes_ && code < 256 && pictureCodes_[code] && passedThrough) return 0;
+    if (pieceCodes_ && code < 256 && pieceCodes_[code] && isPieceStandIn(code, coreText, coreLength)) return 0;
     // A sized glyph the core could only pass through as a letter or sign
     // (and a ToUnicode map left out) reads as the character it draws. One
-    // passed through as a control code, which is no text, keeps none: such
-    // a glyph hangs from its base line, and as text of its own it would
-    // stand a line above the formula it belongs to.
-    if (sizedCharacters_ && code >= 0x20 && code < 256 && sizedCharacters_[code] != 0 && coreText &&
-        coreLength == 1 && coreText[0] == code) {
+    // passed through as a control code keeps no text (the scanner would
+    // take codes 9 to 13 for blanks): such a glyph hangs from its base
+    // line, and as text of its own it would stand a line above the formula
+    // it belongs to; its outline is drawn instead.
+    if (sizedCharacters_ && code < 256 && sizedCharacters_[code] != 0 && coreText && coreLength == 1 &&
+        coreText[0] == code) {
+        if (code < 0x20) return 0;
         out[0] = sizedCharacters_[code];
         return 1;
     }

@@ -123,7 +123,10 @@ public:
     // Differences did not rename; a ToUnicode map wins over the encoding;
     // elsewhere the core's values stand.  A glyph TeX names by its
     // character and size ("summationdisplay") that the core or the map
-    // passes through as its code reads as that character.  A font known to draw another
+    // passes through as its code reads as that character, one it passes
+    // through as a control code has none.  A piece of a delimiter or radical
+    // TeX stacks ("radicalvertex", "vextenddouble") has no text unless a map
+    // gives it a character beyond the private-use block.  A font known to draw another
     // character at a code than the one its encoding names there (and with
     // no ToUnicode map to say so, or for TeX's circle fonts a map that
     // leaves the code to the core) answers the character it draws.  A
@@ -158,6 +161,10 @@ private:
     // Codes of a Type 3 font without a ToUnicode map whose glyphs are
     // pictures, not letters (see unicodesForCode); null when none.
     std::unique_ptr<bool[]> pictureCodes_;
+    // Codes of pieces of TeX's stacked delimiters and radicals, which have
+    // no text unless a map gives them a character (see unicodesForCode);
+    // null when the font names none.
+    std::unique_ptr<bool[]> pieceCodes_;
     // The characters of TeX's sized glyphs by code (0: none); null when the
     // font names none.
     std::unique_ptr<Unicode[]> sizedCharacters_;

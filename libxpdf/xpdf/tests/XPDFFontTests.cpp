@@ -316,6 +316,46 @@ TEST(XPDFFont, SizedGlyphsOfTeXReadAsTheirCharacters)
     EXPECT_NE(textOf(f, 0x00), std::vector<Unicode>{0x0028});
 }
 
+// The pieces TeX stacks into a tall radical or delimiter stand for no
+// character alone: a radical read "v u t" (its top, middle and bottom passed
+// through as their codes' letters) and a double bar's pieces, passed
+// through as carriage returns, became blanks. They have no text, so that
+// their outlines are drawn; a sized glyph at a control code likewise. A map
+// that gives a piece a character keeps its word.
+TEST(XPDFFont, PiecesOfTeXsTallSymbolsHaveNoText)
+{
+    const std::string cmapStart = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                                  "1 begincodespacerange <00> <FF> endcodespacerange\n";
+    const std::string cmapEnd = "endcmap CMapName currentdict /CMap defineresource pop end end";
+    const std::string differences = "/Encoding << /Differences [10 /angbracketleftbig 12 /vextendsingle /vextenddouble"
+                                    " 48 /parenlefttp 66 /parenleftex 116 /radicalbt /radicalvertex /radicaltp"
+                                    " 119 /arrowvertexdbl] >>";
+    TestDocument doc(documentWith({
+        simpleFont("/BaseFont /ABCDEF+CMEX10 " + differences),                                     // 4
+        simpleFont("/BaseFont /ABCDEF+CMEX10 " + differences + " /ToUnicode 6 0 R"),               // 5
+        streamBody("", cmapStart + "5 beginbfchar <0d> <2016> <30> <239b> <42> <f8ec> <74> <0074> <75> <23d0>"
+                                   " endbfchar\n" + cmapEnd),
+    }));
+    struct Case {
+        int object;
+        unsigned char code;
+        std::vector<Unicode> text;
+    } cases[] = {
+        {4, 0x74, {}}, {4, 0x75, {}}, {4, 0x76, {}},  // not "t", "u", "v"
+        {4, 0x0C, {}}, {4, 0x0D, {}},                 // not blanks
+        {4, 0x0A, {}},                                // a sized glyph at a control code
+        {4, 0x30, {}}, {4, 0x42, {}},                 // not the glyph list's private-use codes
+        {4, 0x77, {}},
+        {5, 0x0D, {0x2016}}, {5, 0x30, {0x239B}}, {5, 0x75, {0x23D0}},  // the map's characters
+        {5, 0x42, {}}, {5, 0x74, {}}, {5, 0x76, {}},  // the map's private-use code, its code, nothing
+    };
+    for (const Case& c : cases) {
+        LoadedFont f = loadFont(doc, c.object);
+        ASSERT_TRUE(f.record) << c.object;
+        EXPECT_EQ(textOf(f, c.code), c.text) << "object " << c.object << " code " << std::hex << int(c.code);
+    }
+}
+
 // A ToUnicode map made from codes rather than glyphs (as Ghostscript's
 // rewrites of TeX's fonts have them) reads beta as an acute accent, sigma as
 // "A tilde" and a display sum as a control code; the font's own glyph names
