@@ -137,6 +137,12 @@ public:
     // name beyond Latin-1), the name's character stands.  Writes
     // at most `room` values and returns how many.
     int unicodesForCode(CharCode code, const Unicode* coreText, int coreLength, Unicode* out, int room) const;
+    // The character of the glyph at `code` when TeX names it by a character
+    // and a size ("summationdisplay": U+2211), 0 for any other code.
+    Unicode sizedCharacterAt(CharCode code) const
+    {
+        return sizedCharacters_ && code < 256 ? sizedCharacters_[code] : 0;
+    }
 
 private:
     void setFlag(int bit, int on) { flags_ = on ? (flags_ | bit) : (flags_ & ~bit); }

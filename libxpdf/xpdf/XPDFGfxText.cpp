@@ -19,6 +19,13 @@
 namespace {
 
 constexpr int kUnicodeRoom = 8;
+// A large operator of a text face stands about 0.9 em high, a radical sign
+// 0.8 em. A sized glyph counts as drawn tall when the character would stand
+// this much shorter: TeX's text-style operators (an em high, up to 1.3 in
+// other maths fonts) keep their text, display ones (1.4 em) do not. Past
+// the largest factor the outline is no sized glyph's.
+constexpr double kOperatorHeight = 0.9, kRadicalHeight = 0.8;
+constexpr double kLeastSizedGrowth = 1.45, kMostSizedGrowth = 8.0;
 // Strings of at least this many bytes ask the scanner which line positions
 // it keeps glyphs at: a string of millions of glyphs far off the page then
 // costs its advances only.
@@ -220,6 +227,31 @@ void XPDFGfx::drawOutlineGlyph(const std::shared_ptr<GfxFont>& font, CharCode co
     state_->restore();
 }
 
+bool XPDFGfx::isSizedGlyphDrawnTall(const std::shared_ptr<GfxFont>& font, const XPDFFont* record, CharCode code,
+                                    Unicode character)
+{
+    // Only large operators and radicals: a tall delimiter written at the
+    // font's size still closes what it opens on the formula's line, and
+    // wide accents grow in width, not height.
+    const bool operatorOrRadical = (character >= 0x2200 && character <= 0x22FF) ||
+                                   (character >= 0x2A00 && character <= 0x2AFF);
+    if (!record || !operatorOrRadical || record->sizedCharacterAt(code) != character) return false;
+    if (!glyphOutlines_) glyphOutlines_ = std::make_unique<XPDFGlyphOutlines>(xref_);
+    if (!glyphOutlines_->outline(font, code, &outlineSteps_)) return false;
+    double bottom = INFINITY, top = -INFINITY;
+    for (const XPDFGlyphOutlineStep& step : outlineSteps_) {
+        const int points = step.kind == XPDFGlyphOutlineStep::Curve   ? 3
+                           : step.kind == XPDFGlyphOutlineStep::Close ? 0
+                                                                      : 1;
+        for (int i = 0; i < points; ++i) {
+            bottom = std::min(bottom, step.y[i]);
+            top = std::max(top, step.y[i]);
+        }
+    }
+    const double growth = (top - bottom) / (character == 0x221A ? kRadicalHeight : kOperatorHeight);
+    return growth >= kLeastSizedGrowth && growth <= kMostSizedGrowth;
+}
+
 void XPDFGfx::doShowText(const GooString* str)
 {
     GfxState* s = state_->state();
@@ -287,6 +319,14 @@ void XPDFGfx::doShowText(const GooString* str)
                 count = std::min(std::max(uLen, 0), kUnicodeRoom);
                 std::copy(u, u + count, text);
             }
+            // A sized glyph drawn far taller than its character keeps no
+            // text, so that its outline is drawn as the page draws it:
+            // written as the character, a display sum stood at the font's
+            // size, small and a line above the formula it belongs to.
+            // Text that is not drawn keeps its text.
+            if (reported && !type3 && !vertical && count == 1 && (s->getRender() & 3) != 3 &&
+                isSizedGlyphDrawnTall(font, record, code, text[0]))
+                count = 0;
             const bool kept = reported && sendCallback_didScanText(text, count, dx, dy);
             // A glyph of a Type 3 font that leaves no visible text would
             // leave no trace: its procedure draws it instead (bitmap fonts

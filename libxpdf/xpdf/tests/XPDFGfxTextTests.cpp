@@ -499,3 +499,108 @@ TEST(XPDFGfxText, GlyphsWithoutTextOfUnreadableProgramsDrawNothing)
         EXPECT_NEAR(page.state()->getLineX(), 20.01, 1e-9);
     }
 }
+
+namespace {
+
+// Type 1 encryption (eexec and charstrings): each byte is mixed into the key.
+std::string type1Encrypt(const std::string& plain, unsigned short key)
+{
+    std::string out;
+    for (unsigned char c : plain) {
+        const unsigned char cipher = static_cast<unsigned char>(c ^ (key >> 8));
+        key = static_cast<unsigned short>((cipher + key) * 52845u + 22719u);
+        out.push_back(static_cast<char>(cipher));
+    }
+    return out;
+}
+
+// A charstring number.
+std::string type1Number(int v)
+{
+    if (v >= -107 && v <= 107) return std::string(1, static_cast<char>(v + 139));
+    if (v < -1131 || v > 1131) {
+        const unsigned u = static_cast<unsigned>(v);
+        return {'\xff', static_cast<char>(u >> 24), static_cast<char>(u >> 16), static_cast<char>(u >> 8),
+                static_cast<char>(u)};
+    }
+    const int w = (v > 0 ? v : -v) - 108;
+    return {static_cast<char>((v > 0 ? 247 : 251) + (w >> 8)), static_cast<char>(w & 0xFF)};
+}
+
+// A Type 1 program of one font unit per thousandth of an em whose glyphs
+// `summationtext` and `summationdisplay` are boxes hanging from the base
+// line as TeX's are, one em and 1.4 ems deep.
+std::string tallGlyphsType1()
+{
+    const auto glyph = [](int depth) {
+        std::string s = type1Number(0) + type1Number(1000) + "\x0d";  // hsbw
+        if (depth > 0) {
+            s += type1Number(100) + type1Number(-depth) + "\x15";  // rmoveto
+            s += type1Number(800) + type1Number(0) + "\x05";       // rlineto
+            s += type1Number(0) + type1Number(depth) + "\x05";
+            s += type1Number(-800) + type1Number(0) + "\x05";
+            s += "\x09";  // closepath
+        }
+        s += "\x0e";  // endchar
+        return type1Encrypt(std::string(4, '\0') + s, 4330);
+    };
+    const auto entry = [&glyph](const char* name, int depth) {
+        const std::string bytes = glyph(depth);
+        return std::string("/") + name + " " + std::to_string(bytes.size()) + " RD " + bytes + " ND\n";
+    };
+    const std::string clear =
+        "%!PS-AdobeFont-1.0: TallTest 001.000\n12 dict begin\n/FontName /TallTest def\n/PaintType 0 def\n"
+        "/FontType 1 def\n/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n/FontBBox {0 -1400 1000 100} readonly def\n"
+        "/Encoding 256 array 0 1 255 {1 index exch /.notdef put} for\ndup 80 /summationtext put\n"
+        "dup 88 /summationdisplay put\nreadonly def\ncurrentdict end\ncurrentfile eexec\n";
+    const std::string secret =
+        "dup /Private 8 dict dup begin\n/RD {string currentfile exch readstring pop} executeonly def\n"
+        "/ND {noaccess def} executeonly def\n/NP {noaccess put} executeonly def\n/BlueValues [] def\n"
+        "/MinFeature {16 16} def\n/password 5839 def\n2 index /CharStrings 3 dict dup begin\n" +
+        entry(".notdef", 0) + entry("summationtext", 1000) + entry("summationdisplay", 1400) +
+        "end\nend\nreadonly put\nnoaccess put\ndup /FontName get exch definefont pop\nmark currentfile closefile\n";
+    return clear + type1Encrypt(std::string(4, '\0') + secret, 55665) + "\n" + std::string(64, '0') + "\ncleartomark\n";
+}
+
+}  // namespace
+
+// TeX's display sum hangs 1.4 ems from its base line: read as a sum sign,
+// it was written at the font's size, small and a line above its formula.
+// A sized glyph drawn markedly taller than its character has no text and
+// is drawn by its outline; a text sum (an em) stays text, and so does one
+// that is not drawn.
+TEST(XPDFGfxText, SizedGlyphsDrawnTallAreDrawnByTheirOutlines)
+{
+    const std::vector<std::string> objects = {
+        "<< /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+CMEX10 /FirstChar 80 /LastChar 88"
+        " /Widths [1000 0 0 0 0 0 0 0 1000] /FontDescriptor 2 0 R"
+        " /Encoding << /Differences [80 /summationtext 88 /summationdisplay] >> >>",
+        std::string(kDescriptor) + "FontFile 3 0 R >>", xpdftest::streamBody("", tallGlyphsType1())};
+    struct Case {
+        const char* what;
+        std::string content;
+        std::vector<std::string> kinds;
+        std::vector<unsigned int> text;
+    };
+    const Case cases[] = {
+        {"display sum", "(X)", {"font", "text", "path"}, {}},
+        {"text sum", "(P)", {"font", "text"}, {0x2211}},
+        {"display sum not drawn", "3 Tr (X)", {"font", "text"}, {0x2211}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PageRun page("BT /D 10 Tf 20 30 Td " + c.content + " Tj ET", "<< /Font << /D 1 0 R >> >>", objects);
+        page.run();
+        EXPECT_EQ(page.scanner.kinds(), c.kinds);
+        for (const xpdftest::ScanEvent& e : page.scanner.events) {
+            if (e.kind == "text") {
+                EXPECT_EQ(e.text, c.text);
+            }
+            if (e.kind != "path") continue;
+            EXPECT_TRUE(e.fill);
+            EXPECT_NEAR(e.pathBox[1], 16, 0.2);  // 1.4 ems below the base line at 30
+            EXPECT_NEAR(e.pathBox[3], 30, 0.2);
+        }
+        EXPECT_NEAR(page.state()->getLineX(), 10, 1e-9);
+    }
+}
