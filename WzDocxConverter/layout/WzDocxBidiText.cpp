@@ -185,6 +185,10 @@ bool WzDocxBidiText::HasLetter(const char* text) {
     return false;
 }
 
+bool WzDocxBidiText::IsFiguresWrappedFromRightToLeft(const char* line, const char* above) {
+    return !HasLetter(line) && HasLetterOrDigit(line) && HasRightToLeft(above) && IsMainlyRightToLeft(above);
+}
+
 bool WzDocxBidiText::HasRightToLeft(const char* text) {
     // Every right-to-left character lies at U+0590 or above, whose UTF-8
     // lead bytes are 0xD6 and up: most text is passed over at once.

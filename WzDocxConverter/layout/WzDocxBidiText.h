@@ -36,6 +36,11 @@ public:
     // Whether more of the text's letters (characters of a strong class)
     // are right-to-left than left-to-right.  False for null.
     static bool IsMainlyRightToLeft(const char* text);
+    // Whether a line (`line`, its text as drawn) holds figures but no
+    // letter and the line above it (`above`) is mainly right to left: the
+    // year and full stop a right-to-left sentence wraps onto its last line,
+    // drawn ".2024", which is read from the right with that sentence.
+    static bool IsFiguresWrappedFromRightToLeft(const char* line, const char* above);
     // `text` (UTF-8, in drawn order) with every Arabic presentation form
     // (U+FB50-FDFF, U+FE70-FEFF) written as its base letters; the letters
     // of a ligature stand in drawn order (last letter first), as the

@@ -588,7 +588,11 @@ struct WidthState {
     int64_t shortLines = 0;
     float shortRightMin = std::numeric_limits<float>::infinity();
 
-    void add(Paragraph* p)
+    void add(Paragraph* p) { add(p, p->firstWordWidth); }
+
+    // `firstWord`: the width of the word the paragraph's first line begins
+    // with as it is read.
+    void add(Paragraph* p, float firstWord)
     {
         const WzRect f = p->contentFrame;
         unionFrame = empty ? f : WzRectUnion(unionFrame, f);
@@ -600,7 +604,7 @@ struct WidthState {
         }
         if (count > 0 && lastFirstLine) {
             const WzRect lp = lastFirstLine->lineFrame;
-            const float w = p->firstWordWidth;
+            const float w = firstWord;
             if (count >= 2) {
                 maxRightStart = std::max(maxRightStart, lp.origin.x - w);
             }
@@ -839,16 +843,32 @@ bool continuesAboveAtCloserPitch(WzArray* column, int64_t at, float pitch)
 }
 
 // Whether a line under a mainly right-to-left line is read from the right
-// with it although it holds no letter of its own, only figures: the year and
-// full stop a right-to-left sentence wraps onto its last line, drawn
-// ".2024". Its text is then taken in reading order: the full stop is no
+// with it although it holds no letter of its own, only figures: its text is
+// then taken in reading order, and the full stop drawn first (".2024") is no
 // leader or bullet that starts a paragraph of its own.
 bool isReadFromRightUnder(const Line* above, const Line* line)
 {
-    const char* drawn = bytesOf(line->lineText);
-    const char* before = bytesOf(above->lineText);
-    return !WzDocxBidiText::HasLetter(drawn) && WzDocxBidiText::HasLetterOrDigit(drawn) &&
-           WzDocxBidiText::HasRightToLeft(before) && WzDocxBidiText::IsMainlyRightToLeft(before);
+    return WzDocxBidiText::IsFiguresWrappedFromRightToLeft(bytesOf(line->lineText), bytesOf(above->lineText));
+}
+
+// The width of the word a line read from the right begins with: from the
+// line's right edge to the blank before its last word as drawn.
+float rightmostWordWidth(const Line* line)
+{
+    const float right = rightOf(line->lineFrame);
+    float left = right;
+    const WzArray* runs = line->runTextArray;
+    for (int64_t i = runs != nullptr ? runs->count - 1 : -1; i >= 0; --i) {
+        auto* run = WzCast<WzDocxRunText>(runs->objects[i]);
+        if (run == nullptr) {
+            continue;
+        }
+        if (run->isBankSpaceRunText()) {
+            break;
+        }
+        left = std::min(left, run->ctmInfo.frame.origin.x);
+    }
+    return right - left;
 }
 
 // The end of the group that starts at `start` of `column`; its alignment in
@@ -900,6 +920,7 @@ int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float p
         const std::string read = fromRight ? WzDocxBidiText::ReadingOrder(bytesOf(lq->lineText), true)
                                            : std::string(bytesOf(lq->lineText));
         const char* t = read.c_str();
+        const float firstWord = fromRight ? rightmostWordWidth(lq) : q->firstWordWidth;
         if (!mayContinue(t) || hasWideGap(lq) || !pp->isHaveSameFontNameParagraph(q) || areGridRows(lp, lq) ||
             areAlignedFormulaRows(lp, lq) ||
             areSetAlike(lp, lq)) {
@@ -923,7 +944,7 @@ int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float p
         // a number that only wrapped onto the line reads on.
         if (startsWithListNumber(t) &&
             (lq->lineFrame.origin.x < lp->lineFrame.origin.x - 1 ||
-             rightOf(lp->lineFrame) + q->firstWordWidth < rightOf(pp->columnFrame) - 1)) {
+             rightOf(lp->lineFrame) + firstWord < rightOf(pp->columnFrame) - 1)) {
             break;
         }
         const float hp = lp->lineFrame.size.height;
@@ -969,7 +990,7 @@ int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float p
             break;
         }
         WidthState grown = width;
-        grown.add(q);
+        grown.add(q, firstWord);
         if (!grown.holds(grownJc)) {
             break;
         }
@@ -1429,6 +1450,31 @@ WzDocxParagraph* WzDocxPageSection::mergeParagraphs(WzArray* paragraphs, WzDocx_
             p.ind.right += move;
         }
     };
+    // Right-to-left lines set from the right begin at the right: that is
+    // the side the first line's indent and the lines' own edge are measured
+    // from (the writer swaps the sides of a right-to-left paragraph), and
+    // the lines end raggedly at the left, every one within the left indent.
+    if (jc == WzDocx_PPr_JC_Right && merged->rightToLeft) {
+        const float columnRight = rightOf(merged->columnFrame);
+        float start = std::numeric_limits<float>::infinity();
+        float end = std::numeric_limits<float>::infinity();
+        for (int64_t i = 0; i < paragraphs->count; ++i) {
+            const Paragraph* q = paragraphAt(paragraphs, i);
+            if (i > 0) {
+                start = std::min(start, columnRight - rightOf(q->contentFrame));
+            }
+            end = std::min(end, q->pProperty.ind.left);
+        }
+        const float first = columnRight - rightOf(p0->contentFrame);
+        if (std::isfinite(start) && std::isfinite(end) && std::isfinite(first)) {
+            p.ind.right = std::max(0.0f, twips(start));
+            p.ind.firstLine = twips(first) - p.ind.right;
+            p.ind.left = std::max(0.0f, twips(end - room));
+            p.jc = jc;
+            merged->sectProperty = p0->sectProperty;
+            return merged;
+        }
+    }
     switch (jc) {
     case WzDocx_PPr_JC_Left:
     case WzDocx_PPr_JC_Right:

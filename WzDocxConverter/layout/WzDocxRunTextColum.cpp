@@ -79,6 +79,11 @@ Line* lastLine(Block* block) {
     return block->lineArray->count > 0 ? lineAt(block->lineArray, block->lineArray->count - 1) : nullptr;
 }
 
+// A line's text as drawn; empty for none.
+const char* textOf(const Line* line) {
+    return line != nullptr && line->lineText != nullptr ? line->lineText->UTF8String() : "";
+}
+
 // Removes the spaces at the marked positions; tells whether any went.
 bool removeMarkedSpaces(WzArray* spaces, const std::vector<bool>& dropped) {
     bool any = false;
@@ -101,7 +106,7 @@ bool isOneRightToLeftRow(WzArray* lines) {
     const WzDocxRunTextLine* row = nullptr;
     for (int64_t l = 0; l < lines->count; ++l) {
         const WzDocxRunTextLine* line = lineAt(lines, l);
-        const char* drawn = line->lineText != nullptr ? line->lineText->UTF8String() : "";
+        const char* drawn = textOf(line);
         if (!WzDocxBidiText::HasLetterOrDigit(drawn)) continue;
         text += drawn;
         if (row == nullptr) {
@@ -821,7 +826,15 @@ WzArray* WzDocxRunTextColum::FindMergeRunTextColumArray(WzArray* blocks) {
                            widestSpaceBeyond(q->columSpaceRectArray, merged->columSpaceRectArray) <
                                1.5f * tallestLineHeight(q->lineArray) &&
                            eachLineInOneColumn(q->lineArray, merged->columSpaceRectArray, merged->columGroupFrame);
-        bool accepted = sameColumns || brokenLines || (interleaved && merged->_isDrawnContinuousInEveryColumn());
+        // The year and full stop a right-to-left sentence wraps onto a line
+        // of their own are drawn as two touching pieces (".2024") with a
+        // sliver of a space between them: one line is no columns, and it
+        // goes on the block's columns with the sentence it ends.
+        bool wrappedFigures = q->lineArray->count == 1 && merged->columSpaceRectArray->count == accSpaces &&
+                              WzDocxBidiText::IsFiguresWrappedFromRightToLeft(textOf(firstLine(q)),
+                                                                              textOf(lastLine(acc)));
+        bool accepted = sameColumns || brokenLines || wrappedFigures ||
+                        (interleaved && merged->_isDrawnContinuousInEveryColumn());
         // A block of columns drawn one column after the other, and below it
         // a block drawn after all of it, are read in that order (two indexes
         // one above the other; a heading drawn after two columns, standing

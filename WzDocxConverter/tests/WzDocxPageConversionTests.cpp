@@ -81,11 +81,13 @@ TEST_F(WzDocxPageConversionTest, RightToLeftParagraphsAreWrittenInReadingOrder) 
     EXPECT_NE(part.find("<w:rtl/>"), std::string::npos);
 }
 
-// The Arabic paragraph set from the left wraps its year and full stop onto
-// a line of their own, drawn ".2024": with paragraphs merged, as the
-// program converts, that line goes on with its paragraph, read from the
-// right, instead of standing apart as ".2024". (Set from the right, the
-// line still stands apart.)
+// Both Arabic paragraphs, set from the left and from the right, wrap their
+// year and full stop onto a line of their own, drawn ".2024" (the full stop
+// and the year two touching pieces): with paragraphs merged, as the program
+// converts, that line goes on with its paragraph, read from the right,
+// instead of standing apart as ".2024". The paragraph set from the right
+// measures its first line from the right, where it begins: no hanging
+// indent (its edge taken from the left) pushes it out past the left margin.
 TEST_F(WzDocxPageConversionTest, FiguresWrappedFromARightToLeftSentenceGoOnWithIt) {
     WzPDFOptions options;
     options.docxOptions = new WzPDFOptions_Docx();
@@ -95,11 +97,20 @@ TEST_F(WzDocxPageConversionTest, FiguresWrappedFromARightToLeftSentenceGoOnWithI
     convert(std::string(WZ_TEST_SOURCE_DIR) + "/fixtures/rtl-arabic-hebrew.pdf", &part, &text);
     WzDocxManager::SharedInstance()->options = saved;
     const std::string year = "\u0641\u064A \u0639\u0627\u0645 2024.";
-    EXPECT_NE(text.find(year + "\n"), std::string::npos) << text;
+    const auto count = [](const std::string& in, const std::string& what) {
+        int n = 0;
+        for (size_t at = in.find(what); at != std::string::npos; at = in.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count(text, year + "\n"), 2) << text;
+    EXPECT_EQ(count(text, ".2024"), 0) << text;
     std::string written;
     const std::regex run("<w:t[^>]*>([^<]*)</w:t>");
     for (std::sregex_iterator it(part.begin(), part.end(), run), end; it != end; ++it) written += (*it)[1].str();
-    EXPECT_NE(written.find(year), std::string::npos) << written;
+    EXPECT_EQ(count(written, year), 2) << written;
+    const std::regex hanging("w:hanging=\"([0-9]+)\"");
+    for (std::sregex_iterator it(part.begin(), part.end(), hanging), end; it != end; ++it)
+        EXPECT_LT(std::stoi((*it)[1].str()), 20) << (*it)[0].str();  // under a point
 }
 
 // A scanned page: the recognised words in render mode 3, one line drawn
