@@ -13,6 +13,7 @@
 #include <strings.h>
 
 #include "WzArray.h"
+#include "WzDocxBidiText.h"
 #include "WzDocxFontMeasure.h"
 #include "WzDocxRunText.h"
 #include "WzDocxUtilities.h"
@@ -580,6 +581,14 @@ WzArray* WzDocxRunText::CollectTextBoxRunTexts(WzArray* runs) {
         double dy = std::fabs(right->yBase() - left->yBase());
         double dx = right->ctmInfo.xLeft - left->ctmInfo.xRight;
         double blank = left->standardSpaceWidth;
+        // A combining mark the page draws over the letter before it (the
+        // letter's advance taken back) is that letter's: it stays in its
+        // box, and the gap to what follows is measured from the letter.
+        if (dy < 1 && right->ctmInfo.xLeft >= left->ctmInfo.xLeft && right->ctmInfo.xRight <= left->ctmInfo.xRight &&
+            WzDocxBidiText::IsCombiningMarks(right->text->UTF8String())) {
+            box->addObject(right);
+            continue;
+        }
         if (dy < 1) {
             bool tight = false;
             if (left->insideSpacing > dx) {

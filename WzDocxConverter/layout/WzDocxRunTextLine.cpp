@@ -95,8 +95,29 @@ int Comparator_SortRunTextLineByYBase(const void* a, const void* b) {
 
 // The end (exclusive) of the group of runs from `start` on that may join
 // the run at `start`; `runs` are in drawing order.
+// The run at `at` is a combining mark that ends a right-to-left word, drawn
+// after it and back over its last letter (a printer driver draws a lone
+// letter, then its mark; the run before it ends at `right`): joined to that
+// run as drawn, the mark would stand after the letter, and so before it once
+// read from the right. It stays a run of its own, and is taken into the
+// letter it stands on by its place. A mark that the next run carries on
+// from (drawn right after it on its base line, where the run before it
+// ends) is left as drawn: a shaping engine draws a mark before its letter.
+bool endsWordBackOverLetter(WzArray* runs, int64_t at, float right) {
+    WzDocxRunText* mark = runAt(runs, at);
+    if (at == 0 || !(mark->ctmInfo.xLeft < right) || !WzDocxBidiText::IsCombiningMarks(mark->text->UTF8String()) ||
+        !WzDocxBidiText::HasRightToLeft(runAt(runs, at - 1)->text->UTF8String()))
+        return false;
+    if (at + 1 >= runs->count) return true;
+    WzDocxRunText* next = runAt(runs, at + 1);
+    return static_cast<int64_t>(next->pdfScanIndex) != static_cast<int64_t>(mark->pdfScanIndex) + mark->pdfScanIndexCount ||
+           !(std::fabs(next->yBase() - mark->yBase()) < 1) ||
+           !(next->ctmInfo.xLeft - right < WzDocxRunText::JoinGap(mark, next));
+}
+
 int64_t mergeGroupEnd(WzArray* runs, int64_t start) {
     WzDocxRunText* first = runAt(runs, start);
+    if (start > 0 && endsWordBackOverLetter(runs, start, runAt(runs, start - 1)->ctmInfo.xRight)) return start + 1;
     float rightEnd = first->ctmInfo.xRight;
     int64_t end = start + 1;
     for (; end < runs->count; ++end) {
@@ -107,6 +128,7 @@ int64_t mergeGroupEnd(WzArray* runs, int64_t start) {
         if (!IsEqualRPr(first->rProperty, run->rProperty)) break;
         if (!(run->ctmInfo.xLeft > first->ctmInfo.xLeft)) break;
         if (!(run->ctmInfo.xLeft - rightEnd < WzDocxRunText::JoinGap(runAt(runs, end - 1), run))) break;
+        if (endsWordBackOverLetter(runs, end, rightEnd)) break;
         rightEnd = run->ctmInfo.xRight;
     }
     return end;

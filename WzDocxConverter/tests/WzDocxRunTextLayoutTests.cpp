@@ -836,6 +836,28 @@ TEST_F(RunTextLayoutTest, TextBoxCollectionBridgesGapsAndStops) {
     runs->release();
 }
 
+// A printer driver draws a lone Arabic letter, then its mark moved back
+// over it: the mark overlaps the letter entirely, yet it is the letter's and
+// stays in its box, the gap to the next run measured from the letter. Runs
+// that are no marks and overlap as much still end the box.
+TEST_F(RunTextLayoutTest, AMarkDrawnBackOverItsLetterStaysInTheBox) {
+    WzArray* runs = newArrayTaking({boxRun("\u0649", 0, 12, 100, 0), boxRun("\u0670", 2.8f, 2.8f, 100.5f, 1),
+                                    boxRun("\u0626", 12.5f, 20, 100, 2)});
+    WzArray* box = WzDocxRunText::CollectTextBoxRunTexts(runs);
+    ASSERT_EQ(box->count, 3);
+    EXPECT_STREQ(textOf(runIn(box, 1)), "\u0670");
+    EXPECT_FLOAT_EQ(runIn(runs, 0)->textSpacing, 0.25f);
+    EXPECT_FLOAT_EQ(runIn(runs, 1)->textSpacing, 0);
+    box->release();
+    runs->release();
+
+    WzArray* letters = newArrayTaking({boxRun("\u0649", 0, 12, 100, 0), boxRun("\u0626", 2.8f, 6, 100, 1)});
+    WzArray* stopped = WzDocxRunText::CollectTextBoxRunTexts(letters);
+    EXPECT_EQ(stopped->count, 1);
+    stopped->release();
+    letters->release();
+}
+
 }  // namespace
 
 // ----- Word's East Asian fonts on this machine ---------------------------------

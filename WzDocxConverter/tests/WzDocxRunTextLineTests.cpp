@@ -273,27 +273,34 @@ TEST_F(RunTextLineTest, WordGapsOfARightToLeftLineAreNoColumnSpaces) {
 // right-to-left line under it, before the character under it as drawn, so
 // that it follows that character once read from the right; the run it goes
 // into is a copy.  A mark beside every run, and any mark of a line without
-// right-to-left text, stays a run of its own.
+// right-to-left text, stays a run of its own.  A mark drawn right after its
+// right-to-left word, back over it, is not joined to the word's run as
+// drawn (after its letter, so before it once read from the right) but put
+// in place the same way; after a Latin word it keeps its drawn place.
 TEST_F(RunTextLineTest, CombiningMarksGoIntoTheRunUnderThemInARightToLeftLine) {
     const struct {
         const char* what;
         const char* word;  // drawn first, from 0 to 20
-        const char* mark;  // drawn last, without width
+        const char* mark;  // without width, drawn `index` places after the word
         float x;
+        int index;
         const char* lineText;
         int runs;
     } cases[] = {
-        {"over the left letter", "\u0626\u0626", "\u0670", 5, "\u0670\u0626\u0626", 1},
-        {"over the right letter", "\u0626\u0626", "\u0670", 15, "\u0626\u0670\u0626", 1},
-        {"two marks", "\u0628\u0628", "\u0651\u0650", 19, "\u0628\u0651\u0650\u0628", 1},
-        {"over a dotted circle", "\u25CC\u0628", "\u064F", 2, "\u064F\u25CC\u0628", 1},
-        {"beside the word", "\u0626\u0626", "\u0670", 25, "\u0626\u0626 | \u0670", 2},
-        {"a Latin word", "ab", "\u0301", 5, "ab | \u0301", 2},
+        {"over the left letter", "\u0626\u0626", "\u0670", 5, 5, "\u0670\u0626\u0626", 1},
+        {"over the right letter", "\u0626\u0626", "\u0670", 15, 5, "\u0626\u0670\u0626", 1},
+        {"two marks", "\u0628\u0628", "\u0651\u0650", 19, 5, "\u0628\u0651\u0650\u0628", 1},
+        {"over a dotted circle", "\u25CC\u0628", "\u064F", 2, 5, "\u064F\u25CC\u0628", 1},
+        {"beside the word", "\u0626\u0626", "\u0670", 25, 5, "\u0626\u0626 | \u0670", 2},
+        {"a Latin word", "ab", "\u0301", 5, 5, "ab | \u0301", 2},
+        {"drawn next, back over a lone letter", "\u0649", "\u0670", 3, 1, "\u0670\u0649", 1},
+        {"drawn next, back over the right letter", "\u0626\u0626", "\u0670", 15, 1, "\u0626\u0670\u0626", 1},
+        {"drawn next, back over a Latin word", "ab", "\u0301", 15, 1, "ab\u0301", 2},
     };
     for (const auto& c : cases) {
         WzDocxRunText* word = newRun({c.word, 0, 20, 100, 0, 0});
         word->retain();
-        WzDocxRunTextLine* line = newLine({word, newRun({c.mark, c.x, c.x, 97, 5, 5})});
+        WzDocxRunTextLine* line = newLine({word, newRun({c.mark, c.x, c.x, 97, c.index, c.index})});
         EXPECT_STREQ(line->lineText->UTF8String(), c.lineText) << c.what;
         EXPECT_EQ(line->runTextArray->count, c.runs) << c.what;
         EXPECT_STREQ(textOf(word), c.word) << c.what;
