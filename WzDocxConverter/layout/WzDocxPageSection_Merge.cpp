@@ -821,6 +821,10 @@ bool continuesAtCloserPitch(WzArray* column, int64_t at, float pitch)
     return std::fabs(next->lineFrame.size.height - h) <= 0.2f * h && below > 0 && pitch - below > 2;
 }
 
+// The share of the section's width past which a second line starting right
+// of its first is no hanging indent a label leaves (those are a few letters).
+constexpr float kFarHanging = 0.25f;
+
 // Whether the line of paragraph `at` of `column` stands under the last line
 // of the paragraph above, of the same height, closer than `pitch` by more
 // than two points: the last line of a paragraph set left (a note's second
@@ -986,7 +990,13 @@ int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float p
                              : WzDocxPageSection::Recognize3LineTextAlignForMerger(candidate);
             candidate->release();
         }
-        if (i == 1 && grownJc == WzDocx_PPr_JC_Center && continuesAboveAtCloserPitch(column, start, d)) {
+        // So is one whose middle does not, set left as a paragraph with its
+        // second line hanging far right of its first (the folio taken for
+        // a wrapped word): the line dropped to the folio's pitch the same.
+        const bool hangsFarRight =
+            (grownJc == WzDocx_PPr_JC_Left || grownJc == WzDocx_PPr_JC_Both) &&
+            lq->lineFrame.origin.x - lp->lineFrame.origin.x > kFarHanging * sectionWidth;
+        if (i == 1 && (grownJc == WzDocx_PPr_JC_Center || hangsFarRight) && continuesAboveAtCloserPitch(column, start, d)) {
             break;
         }
         WidthState grown = width;

@@ -692,8 +692,9 @@ TEST_F(SectionMergeTest, ALineUnderItsParagraphDoesNotCentreWithAShortLineFurthe
     // page's folio, centred further below: the note's second line, whose
     // middle falls under the folio's, stays with the note and the folio
     // stays a line of its own. Centred with it, the line left its edge and
-    // dropped to the folio's pitch. A short centred line at the pitch of
-    // the lines above, or with no line above, joins as before.
+    // dropped to the folio's pitch; set left with the folio hanging as its
+    // second line, it dropped the same. A short centred line at the pitch
+    // of the lines above, or with no line above, joins as before.
     const LineSpec note = {"4 Satellites near the edge have their names", 20, 470, 745};
     const struct {
         const char* what;
@@ -710,6 +711,13 @@ TEST_F(SectionMergeTest, ALineUnderItsParagraphDoesNotCentreWithAShortLineFurthe
         {"no line above, as far above as the short line is below",
          {{"printed above the square.", 34, 489, 756.7f}, {"31", 255, 268, 783}}, 14.3f,
          "printed above the square. 31"},
+        // Ending short of the folio's middle, the pair was set left with
+        // the folio hanging far right as its second line.
+        {"a note's last line ending short over the folio",
+         {{"4 Satellites near the edge have their names", 58, 305.8f, 745},
+          {"printed above the square.", 71.2f, 469.7f, 756.7f},
+          {"31", 293.2f, 304.3f, 783}}, 0,
+         "4 Satellites near the edge have their names|printed above the square.|31"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
