@@ -297,6 +297,7 @@ private:
     // Glyphs a page draws by their outlines; the rest are left out.
     static constexpr size_t kMaxOutlineGlyphs = 20000;
     size_t outlineGlyphsDrawn_ = 0;
+    size_t sizedGlyphsMeasured_ = 0;  // outlines read to weigh sized glyphs, bounded alike
     std::unique_ptr<XPDFGlyphOutlines> glyphOutlines_;  // made on the first such glyph
     std::vector<XPDFGlyphOutlineStep> outlineSteps_;
 

@@ -236,6 +236,10 @@ bool XPDFGfx::isSizedGlyphDrawnTall(const std::shared_ptr<GfxFont>& font, const 
     const bool operatorOrRadical = (character >= 0x2200 && character <= 0x22FF) ||
                                    (character >= 0x2A00 && character <= 0x2AFF);
     if (!record || !operatorOrRadical || record->sizedCharacterAt(code) != character) return false;
+    // Each look reads an outline: a page of countless such glyphs keeps the
+    // rest as text.
+    if (sizedGlyphsMeasured_ >= kMaxOutlineGlyphs) return false;
+    ++sizedGlyphsMeasured_;
     if (!glyphOutlines_) glyphOutlines_ = std::make_unique<XPDFGlyphOutlines>(xref_);
     if (!glyphOutlines_->outline(font, code, &outlineSteps_)) return false;
     double bottom = INFINITY, top = -INFINITY;

@@ -603,4 +603,16 @@ TEST(XPDFGfxText, SizedGlyphsDrawnTallAreDrawnByTheirOutlines)
         }
         EXPECT_NEAR(page.state()->getLineX(), 10, 1e-9);
     }
+
+    // A page weighs only so many outlines; the sums past them stay text.
+    PageRun page("BT /D 1 Tf 20 30 Td (" + std::string(20002, 'X') + ") Tj ET", "<< /Font << /D 1 0 R >> >>",
+                 objects);
+    page.run();
+    size_t paths = 0, sums = 0;
+    for (const xpdftest::ScanEvent& e : page.scanner.events) {
+        paths += e.kind == "path";
+        sums += e.kind == "text" && e.text == std::vector<unsigned int>{0x2211};
+    }
+    EXPECT_EQ(paths, 20000u);
+    EXPECT_EQ(sums, 2u);
 }
