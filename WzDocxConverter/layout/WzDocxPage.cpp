@@ -210,6 +210,7 @@ void WzDocxPage::processPDFPage(bool isTXT)
         forgetScannedPicture();
     }
     filterAllRunPathArray();
+    hideTextUnderLaterBoxes();
     convertPathsForUnderLineIfNeed();
     convertPathsForHighLightIfNeed();
     convertPath2TableIfNeed();

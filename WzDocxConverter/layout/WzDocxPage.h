@@ -304,6 +304,9 @@ public:
     // (WzDocxPage_Decorations.cpp).
     void convertPathsForUnderLineIfNeed();
     void convertPathsForHighLightIfNeed();
+    // Run texts drawn before an opaque filled rectangle that covers their
+    // frame are written hidden, as the page hides them.
+    void hideTextUnderLaterBoxes();
     // A rectangle run that is stroked, or that has a stroked, unfilled line
     // of the page along the height of its top or bottom edge (horizontal
     // lines) or the position of its left or right edge (vertical lines),

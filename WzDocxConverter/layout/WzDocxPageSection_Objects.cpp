@@ -24,6 +24,9 @@ constexpr int32_t kSectTypeInside = 6;  // the content of a text box or cell
 // A break paragraph's exact line (one twip) and its mark's font size.
 constexpr float kBreakParagraphLine = 0.05f;
 constexpr float kBreakParagraphFontSize = 1.0f;
+// How close to the page's bottom edge a table may reach and still be set in
+// the flow (the room the page's flow keeps spare below its last block).
+constexpr float kFlowBottomRoom = 3.0f;
 
 WzArray* arrayAt(WzArray* arrays, int64_t index) { return static_cast<WzArray*>(arrays->objects[index]); }
 WzDocxParagraph* paragraphAt(WzArray* objects, int64_t index) {
@@ -145,6 +148,28 @@ void WzDocxPageSection::createXMLObjects() {
         tableAt(tablesLeft, t)->sectProperty = sectProperty;
         tableAt(tablesLeft, t)->convertToXMLProperty();
     }
+    // A table down to the page's bottom edge (a bar of shaded cells along
+    // it) leaves the flow no room below it: set there, the text above it
+    // would be pressed together to keep it on its page. It floats at its
+    // place instead. Plain text has no page to keep it on, and reads it
+    // in the flow; without text above, nothing is pressed.
+    bool textAbove = false;
+    for (int64_t c = 0; c < columParagraphArray->count && !textAbove; ++c) {
+        WzArray* column = arrayAt(columParagraphArray, c);
+        for (int64_t i = 0; i < column->count && !textAbove; ++i) {
+            WzDocxParagraph* paragraph = paragraphAt(column, i);
+            textAbove = paragraph != nullptr && paragraph->paragraphText != nullptr &&
+                        paragraph->paragraphText->byteLength() > 0;
+        }
+    }
+    WzArray* atBottom = new WzArray();
+    const bool paged =
+        textAbove && sectionArea == WzDocx_SectionArea_Page && page != nullptr && !page->isWritingText;
+    for (int64_t t = 0; paged && t < tablesLeft->count; ++t) {
+        WzDocxTable* table = tableAt(tablesLeft, t);
+        if (bottomOf(table->bounds) > sectProperty.pgSz.height - kFlowBottomRoom) atBottom->addObject(table);
+    }
+    tablesLeft->removeObjectsInArray(atBottom);
     bool footClosed = false;
     bool singleColumnFoot = true;
     const int64_t columnCount = columParagraphArray->count;
@@ -277,6 +302,8 @@ void WzDocxPageSection::createXMLObjects() {
 
     // Floating tables.  A table with no paragraph to anchor it gets a blank
     // paragraph of its own at the head of the section, so it is not lost.
+    tablesLeft->addObjectsFromArray(atBottom);
+    atBottom->release();
     std::vector<std::pair<WzDocxParagraph*, WzDocxParagraph*>> holders;
     for (int64_t t = 0; t < tablesLeft->count; ++t) {
         WzDocxTable* table = tableAt(tablesLeft, t);

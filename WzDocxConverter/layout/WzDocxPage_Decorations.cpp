@@ -373,6 +373,97 @@ bool WzDocxPage::isFilledRectangeFindStrokedBoarder(WzDocxRunPath* rect)
     return false;
 }
 
+namespace {
+
+// The opaque boxes of a page: rectangles filled in one colour that hide
+// what lies under them (no partial opacity, no blend that lets it show).
+bool IsOpaqueBox(WzDocxRunPath* path)
+{
+    WzDocxPathInfo* info = path ? path->getPictInfo() : nullptr;
+    return info && path->runLineType == WzDocxRunLine_Rect && info->filled && info->fillAlpha >= 0.99f &&
+           !info->darkensBelow && !path->isAnnotation;
+}
+
+// The filled rectangles of a page beside one another: a box whose left or
+// right edge another filled box of the same height touches is a cell of a
+// bar of boxes (a slide's footer of shaded cells), not a mark behind words.
+class TouchingBoxes {
+public:
+    explicit TouchingBoxes(WzArray* paths)
+    {
+        for (int i = 0; i < paths->count; ++i) {
+            WzDocxRunPath* path = PathAt(paths, i);
+            WzDocxPathInfo* info = path ? path->getPictInfo() : nullptr;
+            if (info && path->runLineType == WzDocxRunLine_Rect && info->filled) {
+                boxes_.push_back(info->displayRectangle());
+            }
+        }
+        grid_.emplace(boxes_);
+        for (size_t i = 0; i < boxes_.size(); ++i) {
+            grid_->insert(static_cast<int>(i), boxes_[i]);
+        }
+    }
+
+    bool hasNeighbour(WzRect box)
+    {
+        constexpr float kTouch = 0.5f;
+        const float top = WzRectGetMinY(box), bottom = WzRectGetMaxY(box);
+        const float left = WzRectGetMinX(box), right = WzRectGetMaxX(box);
+        return grid_->anyNear(box, kTouch, [&](int id) {
+            const WzRect other = boxes_[id];
+            const bool level = std::fabs(WzRectGetMinY(other) - top) <= kTouch &&
+                               std::fabs(WzRectGetMaxY(other) - bottom) <= kTouch;
+            return level && (std::fabs(WzRectGetMaxX(other) - left) <= kTouch ||
+                             std::fabs(WzRectGetMinX(other) - right) <= kTouch);
+        });
+    }
+
+private:
+    std::vector<WzRect> boxes_;
+    std::optional<WzDocxRectGrid> grid_;
+};
+
+}  // namespace
+
+void WzDocxPage::hideTextUnderLaterBoxes()
+{
+    if (pathArray->count == 0 || runTextArray->count == 0) {
+        return;
+    }
+    // A glyph the page paints an opaque box over after it is hidden there
+    // (a cell's text running on under the next cell's fill). Written hidden
+    // it keeps its words and reading, and takes no room from the words it
+    // would otherwise show among.
+    std::vector<WzRect> rects;
+    std::vector<int> scanIndex;
+    for (int p = 0; p < pathArray->count; ++p) {
+        WzDocxRunPath* path = PathAt(pathArray, p);
+        if (IsOpaqueBox(path)) {
+            rects.push_back(path->getPictInfo()->displayRectangle());
+            scanIndex.push_back(path->pdfScanIndex);
+        }
+    }
+    if (rects.empty()) {
+        return;
+    }
+    WzDocxRectGrid grid(rects);
+    for (size_t i = 0; i < rects.size(); ++i) {
+        grid.insert(static_cast<int>(i), rects[i]);
+    }
+    for (int t = 0; t < runTextArray->count; ++t) {
+        WzDocxRunText* run = TextAt(runTextArray, t);
+        if (!run || run->rProperty.vanish) {
+            continue;
+        }
+        const WzRect frame = run->ctmInfo.frame;
+        if (grid.anyNear(frame, 0, [&](int id) {
+                return run->pdfScanIndex < scanIndex[id] && WzRectContainsRect(rects[id], frame);
+            })) {
+            run->rProperty.vanish = true;
+        }
+    }
+}
+
 void WzDocxPage::convertPathsForHighLightIfNeed()
 {
     if (pathArray->count == 0) {
@@ -381,6 +472,7 @@ void WzDocxPage::convertPathsForHighLightIfNeed()
     // Built for the first filled rectangle that may mark text: a
     // spreadsheet's cells all have borders and none needs it.
     std::optional<TextIndex> index;
+    std::optional<TouchingBoxes> touching;
     const StrokedEdges edges(pathArray);
     std::vector<bool> used(pathArray->count, false);
     bool any = false;
@@ -413,6 +505,9 @@ void WzDocxPage::convertPathsForHighLightIfNeed()
         const float spanX = maxX - minX, spanY = maxY - minY;
         if (inside.empty() || !(spanX > 0) || !(std::fabs(info->displayWidth - spanX) < 3) || !(spanY > 0) ||
             !(2 * spanY > std::fabs(info->displayHeight - spanY))) {
+            continue;
+        }
+        if ((touching ? *touching : touching.emplace(pathArray)).hasNeighbour(info->displayRectangle())) {
             continue;
         }
         for (WzDocxRunText* run : inside) {

@@ -238,4 +238,49 @@ TEST_F(WzDocxPageConversionTest, ALongParagraphOfManyRunsIsWrittenInPiecesOfWhol
     for (const std::string& word : words) EXPECT_NE(text.find(word), std::string::npos) << word;
 }
 
+// A footer bar of three shaded cells along the page's bottom edge, each
+// painted before its text; the first cell's text runs on past its cell,
+// where the next cell's fill, painted after it, hides the tail "/)". The
+// bar is a table of three shaded cells, floating at its place so that the
+// flow above keeps its spacing; no cell's grey is written as run shading
+// (which shades only behind the letters); the hidden tail stays in the
+// first cell, hidden, and in the text.
+TEST_F(WzDocxPageConversionTest, AFooterBarOfShadedCellsStaysWholeAndHidesWhatItCovers) {
+    const std::string content =
+        "BT /F1 12 Tf 72 700 Td (Body text of the slide) Tj ET "
+        "0.7 g 0 0 204 11 re f "
+        "0 g BT /F1 8 Tf 12 3 Td (Claire Example \\(https://www.example.org/home/yosys) Tj ET "
+        "BT /F1 8 Tf 204.3 3 Td (/\\)) Tj ET "
+        "0.75 g 204 0 204 11 re f "
+        "0 g BT /F1 8 Tf 260 3 Td (The Title of the Talk) Tj ET "
+        "0.8 g 408 0 204 11 re f "
+        "0 g BT /F1 8 Tf 470 3 Td (December 3, 2022) Tj ET";
+    ASSERT_TRUE(writeHelveticaPage(path("footer.pdf"), content));
+    std::string part, text;
+    convert(path("footer.pdf"), &part, &text);
+    std::string hidden, shown;
+    for (const auto& word : runWords(part)) (word.second ? hidden : shown) += word.first + " ";
+    EXPECT_EQ(hidden, "/) ") << part;
+    EXPECT_EQ(shown, "Body text of the slide Claire Example (https://www.example.org/home/yosys The Title of the Talk "
+                     "December 3, 2022 ")
+        << part;
+    const size_t table = part.find("<w:tbl>");
+    ASSERT_NE(table, std::string::npos) << part;
+    const std::string bar = part.substr(table, part.find("</w:tbl>", table) - table);
+    size_t cells = 0, shaded = 0;
+    for (size_t at = bar.find("<w:tc>"); at != std::string::npos; at = bar.find("<w:tc>", at + 1)) ++cells;
+    for (size_t at = bar.find("<w:shd "); at != std::string::npos; at = bar.find("<w:shd ", at + 1)) ++shaded;
+    EXPECT_EQ(cells, 3u) << bar;
+    EXPECT_EQ(shaded, 3u) << bar;
+    EXPECT_NE(bar.find("/)</w:t>"), std::string::npos) << "the tail stays in the first cell\n" << bar;
+    size_t shadings = 0;
+    for (size_t at = part.find("<w:shd "); at != std::string::npos; at = part.find("<w:shd ", at + 1)) ++shadings;
+    EXPECT_EQ(shadings, shaded) << "no run is shaded\n" << part;
+    // The table floats in its box at the page's coordinates.
+    const size_t box = part.rfind("<v:shape id=\"Table ", table);
+    ASSERT_NE(box, std::string::npos) << part;
+    EXPECT_NE(part.find("mso-position-vertical-relative:page", box), std::string::npos);
+    EXPECT_NE(text.find("(https://www.example.org/home/yosys/)"), std::string::npos) << text;
+}
+
 }  // namespace

@@ -119,8 +119,20 @@ void PlainHighlight(WzDocxPage* page)
             inside.push_back(run);
         }
         float sx = maxX - minX, sy = maxY - minY;
+        // A filled box as high touching its left or right edge: a cell.
+        bool touched = false;
+        const WzRect f = info->displayRectangle();
+        for (int q = 0; q < page->pathArray->count && !touched; ++q) {
+            WzDocxRunPath* other = PathAt(page->pathArray, q);
+            if (other->runLineType != 6 || !other->getPictInfo()->filled) continue;
+            const WzRect o = other->getPictInfo()->displayRectangle();
+            touched = std::fabs(o.origin.y - f.origin.y) <= 0.5f &&
+                      std::fabs(o.origin.y + o.size.height - f.origin.y - f.size.height) <= 0.5f &&
+                      (std::fabs(o.origin.x + o.size.width - f.origin.x) <= 0.5f ||
+                       std::fabs(o.origin.x - f.origin.x - f.size.width) <= 0.5f);
+        }
         if (!inside.empty() && sx > 0 && std::fabs(info->displayWidth - sx) < 3 && sy > 0 &&
-            2 * sy > std::fabs(info->displayHeight - sy)) {
+            2 * sy > std::fabs(info->displayHeight - sy) && !touched) {
             for (WzDocxRunText* run : inside) {
                 run->rProperty.highlight = true;
                 run->rProperty.highlightColor = info->fillColorValue;
@@ -130,6 +142,21 @@ void PlainHighlight(WzDocxPage* page)
     }
     page->pathArray->removeObjectsInArray(removed);
     removed->release();
+}
+
+void PlainHiddenUnderBoxes(WzDocxPage* page)
+{
+    for (int t = 0; t < page->runTextArray->count; ++t) {
+        WzDocxRunText* run = TextAt(page->runTextArray, t);
+        for (int p = 0; p < page->pathArray->count && !run->rProperty.vanish; ++p) {
+            WzDocxRunPath* path = PathAt(page->pathArray, p);
+            WzDocxPathInfo* info = path->getPictInfo();
+            if (path->runLineType == 6 && info->filled && info->fillAlpha >= 0.99f && !info->darkensBelow &&
+                run->pdfScanIndex < path->pdfScanIndex &&
+                WzRectContainsRect(info->displayRectangle(), run->ctmInfo.frame))
+                run->rProperty.vanish = true;
+        }
+    }
 }
 
 void PlainHiddenText(WzDocxPage* page)
@@ -215,6 +242,8 @@ WzDocxPage* RandomPage(unsigned seed, int texts, int paths)
             paint.stroked = chance(0.2);
             float h = chance(0.8) ? std::round(uni(8, 30)) : std::round(uni(30, 120));
             addPath(page, pathtest::newRect({{x, y}, {w, h}}, paint, index++));
+            // Now and then a cell beside it, as a bar of shaded cells has.
+            if (chance(0.15)) addPath(page, pathtest::newRect({{x + w, y}, {20, h}}, pathtest::fill(color), index++));
         }
     }
     return page;
@@ -242,18 +271,49 @@ TEST(PageDecorationsReference, UnderlineAndHighlightMatchThePlainProcedures)
         SCOPED_TRACE(seed);
         WzDocxPage* fast = RandomPage(seed, 80, 60);
         WzDocxPage* plain = RandomPage(seed, 80, 60);
+        const int paths = fast->pathArray->count;
         fast->convertPathsForUnderLineIfNeed();
         PlainUnderline(plain);
         fast->convertPathsForHighLightIfNeed();
         PlainHighlight(plain);
         ExpectSameRuns(fast->runTextArray, plain->runTextArray);
         ExpectSameRuns(fast->pathArray, plain->pathArray);
-        decorated += 60 - fast->pathArray->count;
+        decorated += paths - fast->pathArray->count;
         fast->release();
         plain->release();
         WzGarbager::SharedGarbager()->clean();
     }
     EXPECT_GT(decorated, 50);  // the pages do exercise the matches
+}
+
+TEST(PageDecorationsReference, TextUnderLaterBoxesMatchesThePlainProcedure)
+{
+    int hidden = 0;
+    for (unsigned seed = 1; seed <= 150; ++seed) {
+        SCOPED_TRACE(seed);
+        WzDocxPage* fast = RandomPage(seed, 80, 60);
+        WzDocxPage* plain = RandomPage(seed, 80, 60);
+        for (WzDocxPage* page : {fast, plain}) {
+            std::mt19937 rng(seed * 104729u);
+            for (int p = 0; p < page->pathArray->count; ++p) {
+                WzDocxPathInfo* info = PathAt(page->pathArray, p)->getPictInfo();
+                if (rng() % 6 == 0) info->setFillAlpha(0.5f);
+                if (rng() % 6 == 0) info->darkensBelow = true;
+            }
+        }
+        fast->hideTextUnderLaterBoxes();
+        PlainHiddenUnderBoxes(plain);
+        ASSERT_EQ(fast->runTextArray->count, plain->runTextArray->count);
+        for (int t = 0; t < fast->runTextArray->count; ++t) {
+            const bool vanish = TextAt(fast->runTextArray, t)->rProperty.vanish;
+            EXPECT_EQ(vanish, TextAt(plain->runTextArray, t)->rProperty.vanish) << t;
+            hidden += vanish ? 1 : 0;
+        }
+        fast->release();
+        plain->release();
+        WzGarbager::SharedGarbager()->clean();
+    }
+    EXPECT_GT(hidden, 50);
 }
 
 TEST(PageDecorationsReference, HiddenTextMatchesThePlainProcedure)

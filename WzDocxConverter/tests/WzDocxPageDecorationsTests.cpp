@@ -182,6 +182,36 @@ TEST_F(PageDecorationsTest, FilledBoxesAroundText)
     }
 }
 
+// A filled box with another beside it, edge to edge and as high, is a cell
+// of a bar of shaded cells (a slide's footer), which the table writer
+// shades whole; only a box standing alone marks its words.
+TEST_F(PageDecorationsTest, BoxesSideBySideAreCellsNotMarks)
+{
+    struct Case {
+        const char* name;
+        WzRect neighbour;
+        bool highlight;
+    } cases[] = {
+        {"a box touching its right edge", {{50, 89}, {40, 15}}, false},
+        {"a box touching its left edge", {{-30, 89}, {40, 15}}, false},
+        {"touching within half a point", {{50.4f, 89.3f}, {40, 15}}, false},
+        {"one point apart", {{51, 89}, {40, 15}}, true},
+        {"touching but twice as high", {{50, 89}, {40, 30}}, true},
+        {"below it", {{10, 104}, {40, 15}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WzDocxPage* p = newPage();
+        WzDocxRunText* run = addText(p, kMarked);
+        addPath(p, pathtest::newRect({{10, 89}, {40, 15}}, pathtest::fill(0xB3B3B3), 0));
+        addPath(p, pathtest::newRect(c.neighbour, pathtest::fill(0xBFBFBF), 1));
+        p->convertPathsForHighLightIfNeed();
+        EXPECT_EQ(run->rProperty.highlight, c.highlight);
+        EXPECT_EQ(p->pathArray->count, c.highlight ? 1 : 2);
+        p->release();
+    }
+}
+
 TEST_F(PageDecorationsTest, StrokedBorderTestComparesEdgeCoordinatesOnly)
 {
     WzDocxRunPath* box = addPath(page, pathtest::newRect({{10, 89}, {40, 15}}, pathtest::fill(0xFFFF00), 0));
@@ -222,6 +252,44 @@ TEST_F(PageDecorationsTest, TextUnderOpaquePictures)
         p->filterAllRunTextArray();
         ASSERT_EQ(p->runTextArray->count, c.hidden ? 1 : 2);
         EXPECT_STREQ(layouttest::textOf(layouttest::runIn(p->runTextArray, c.hidden ? 0 : 1)), "beside");
+        p->release();
+    }
+}
+
+// What an opaque box painted later covers whole is hidden on the page: it
+// stays text, written hidden. Drawn before, see-through, darkening what is
+// under it or covering part of the glyphs, the box leaves the text shown.
+TEST_F(PageDecorationsTest, TextUnderALaterOpaqueBoxIsHidden)
+{
+    struct Case {
+        const char* name;
+        WzRect box;
+        int boxIndex;  // the text is drawn at 5
+        float alpha;
+        bool filled, darkens;
+        bool hidden;
+    } cases[] = {
+        {"opaque box painted after the text", {{100, 100}, {100, 40}}, 9, 1, true, false, true},
+        {"painted before the text", {{100, 100}, {100, 40}}, 2, 1, true, false, false},
+        {"see-through", {{100, 100}, {100, 40}}, 9, 0.5f, true, false, false},
+        {"darkening what lies under it", {{100, 100}, {100, 40}}, 9, 1, true, true, false},
+        {"an outline only", {{100, 100}, {100, 40}}, 9, 1, false, false, false},
+        {"covering the left half of the word", {{100, 100}, {30, 40}}, 9, 1, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WzDocxPage* p = newPage();
+        WzDocxRunText* covered = addText(p, {"covered", 110, 150, 120, 5, 0, 10, 10});
+        WzDocxRunText* beside = addText(p, {"beside", 400, 440, 120, 6, 1, 10, 10});
+        pathtest::Paint paint = c.filled ? pathtest::fill(0xCCCCCC) : pathtest::stroke(1);
+        paint.fillAlpha = c.alpha;
+        WzDocxRunPath* box = addPath(p, pathtest::newRect(c.box, paint, c.boxIndex));
+        box->getPictInfo()->darkensBelow = c.darkens;
+        p->hideTextUnderLaterBoxes();
+        ASSERT_EQ(p->runTextArray->count, 2);
+        EXPECT_EQ(covered->rProperty.vanish, c.hidden);
+        EXPECT_FALSE(beside->rProperty.vanish);
+        EXPECT_EQ(p->pathArray->count, 1);
         p->release();
     }
 }
