@@ -157,10 +157,19 @@ void WzDocxPage::optimizeAllRunTextPropertyIfNeed(bool replaceLocalizedFontNames
             }
         }
     }
+    // The blanks a turned line's runs begin with stand for the gaps the
+    // page leaves between its words and figures: such a run is spaced to
+    // set them, and its glyph, as wide as the page does in the font now
+    // named, so the figures of a turned table stay in their columns.
     WzArray* boxRuns = allRunTextArrayInTextBoxes();
     for (int i = 0; i < boxRuns->count; ++i) {
         if (WzDocxRunText* run = TextAt(boxRuns, i)) {
             SettleFontNames(run->rProperty, installed);
+            float spacing = 0;
+            if (run->text->byteLength() > 1 && run->text->UTF8String()[0] == ' ' &&
+                run->widthToWrittenSpacing(&spacing)) {
+                run->textSpacing = spacing;
+            }
         }
     }
     boxRuns->release();

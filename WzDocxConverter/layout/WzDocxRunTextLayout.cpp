@@ -475,7 +475,11 @@ bool WzDocxRunText::takeFontShowingText(float size, float pageWidth, float* spac
 }
 
 bool WzDocxRunText::widthToPageSpacing(float* spacing) const {
-    if (!spacedToPageWidth || rProperty.scrpit != 0 || text->length() == 0 || !usableWidth(textWidth)) return false;
+    return spacedToPageWidth && widthToWrittenSpacing(spacing);
+}
+
+bool WzDocxRunText::widthToWrittenSpacing(float* spacing) const {
+    if (rProperty.scrpit != 0 || text->length() == 0 || !usableWidth(textWidth)) return false;
     float size = 0;
     if (!standardSizeOf(rProperty.sz, &size)) return false;
     const float width = replacementWidth(rProperty.ascii.c_str(), size, rProperty.bold, text);

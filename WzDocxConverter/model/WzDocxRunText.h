@@ -199,6 +199,10 @@ public:
     // reader), and where the font gives no usable width or the difference
     // is more than half the text's width.
     bool widthToPageSpacing(float* spacing) const;
+    // The same for any run, spacedToPageWidth or not: what sets its text,
+    // written, as wide as the page has it (a turned line's runs, whose
+    // widths are the page's).
+    bool widthToWrittenSpacing(float* spacing) const;
     // For a run whose installed font cannot show all of its text: the
     // first of the replacement and the stock font of the font's class
     // (Times New Roman, Courier New, Arial) that is installed and shows it

@@ -143,9 +143,10 @@ public:
     // through the main text again.
     void usingDocxTextBox(WzString *glyph, WzSize offset);
     void usingDocxTextPath(WzString *glyph, WzSize offset);
-    // The text as a run of its own in the box's last paragraph; the blank
-    // width is not read.
-    void appendDocxTextBox(WzString *text, WzSize offset, float blankWidth);
+    // The text as a run of its own in the box's last paragraph, as wide as
+    // its glyph's step along the line and `gap`, the distance its leading
+    // blanks stand for.
+    void appendDocxTextBox(WzString *text, WzSize offset, float gap);
     void appendDocxTextPath(WzString *glyph, WzSize offset);
     // Close the open box or path into a run; nothing when none is open.
     void endTextBoxWritingIfNeed();

@@ -158,7 +158,7 @@ void WzDocxPDFPageParser::usingDocxTextBox(WzString *glyph, WzSize offset)
             if (glyph) {
                 text.append(glyph->UTF8String(), static_cast<size_t>(glyph->byteLength()));
             }
-            appendDocxTextBox(WzString::withChars(text.c_str()), offset, step.blanks * step.blankWidth);
+            appendDocxTextBox(WzString::withChars(text.c_str()), offset, step.gap);
         } else {
             appendDocxTextBox(glyph, offset, 0);
         }
@@ -171,7 +171,7 @@ void WzDocxPDFPageParser::usingDocxTextBox(WzString *glyph, WzSize offset)
     usingDocxMainText(glyph, offset);
 }
 
-void WzDocxPDFPageParser::appendDocxTextBox(WzString *text, WzSize offset, float)
+void WzDocxPDFPageParser::appendDocxTextBox(WzString *text, WzSize offset, float gap)
 {
     WzDocxTextBoxInfo *box = currentPage ? currentPage->cachedTextBoxInfo : nullptr;
     WzDocxParagraph *paragraph = currentPage ? currentPage->cachedTextBoxLastParagraph() : nullptr;
@@ -189,7 +189,8 @@ void WzDocxPDFPageParser::appendDocxTextBox(WzString *text, WzSize offset, float
     run->setPdfScanIndex(index);
     run->textScanIndex = index;
     run->rProperty = currentRProperty(box->rotation);
-    run->textWidth = 0;
+    // The blanks that lead the run stand for the gap before its glyph.
+    run->textWidth = std::isfinite(gap) && gap > 0 ? gap : 0;
     run->spaceWidth = 0;
     run->insideSpacing = 0;
     run->textSpacing = 0;
@@ -232,6 +233,7 @@ void WzDocxPDFPageParser::endTextBoxWritingIfNeed()
     }
     WzDocxTextBoxInfo *box = currentPage->cachedTextBoxInfo;
     WzArray *paragraphs = currentPage->cachedTextBoxParagraphArray;
+
     currentPage->cachedTextBoxInfo = nullptr;
     currentPage->cachedTextBoxParagraphArray = nullptr;
     if (!box) {

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "ExportTestSupport.h"
+#include "WzDocxFontMeasure.h"
 #include "WzDocxManager.h"
 #include "WzDocxPageSection.h"
 #include "WzPDFOptions.h"
+#include "WzString.h"
 
 using namespace docxtest;
 
@@ -281,6 +283,52 @@ TEST_F(WzDocxPageConversionTest, AFooterBarOfShadedCellsStaysWholeAndHidesWhatIt
     ASSERT_NE(box, std::string::npos) << part;
     EXPECT_NE(part.find("mso-position-vertical-relative:page", box), std::string::npos);
     EXPECT_NE(text.find("(https://www.example.org/home/yosys/)"), std::string::npos) << text;
+}
+
+// A turned line of two figures a little more than three blanks apart, as
+// the columns of a table set sideways stand: the line is written as long as
+// on the page in the font it names (its runs' widths and character
+// spacing), so the figures stay in their columns. Three blanks alone fall
+// 2.2 points short.
+TEST_F(WzDocxPageConversionTest, ATurnedLineIsSetAsLongAsOnThePage) {
+    // Helvetica 10: "12.5" and "3.25" are 19.46 wide; the second begins
+    // 30 after the first.
+    const std::string content =
+        "BT /F1 12 Tf 72 700 Td (Text across the page) Tj ET "
+        "BT /F1 10 Tf 0 1 -1 0 200 300 Tm (12.5) Tj ET "
+        "BT /F1 10 Tf 0 1 -1 0 200 330 Tm (3.25) Tj ET";
+    ASSERT_TRUE(writeHelveticaPage(path("turned.pdf"), content));
+    // As the command line converts: fonts named as installed and measured.
+    WzPDFOptions options;
+    options.docxOptions = new WzPDFOptions_Docx();
+    WzPDFOptions* saved = WzDocxManager::SharedInstance()->options;
+    WzDocxManager::SharedInstance()->options = &options;
+    std::string part, text;
+    convert(path("turned.pdf"), &part, &text);
+    WzDocxManager::SharedInstance()->options = saved;
+    const size_t box = part.find("<w:txbxContent>");
+    ASSERT_NE(box, std::string::npos) << part;
+    const std::string boxContent = part.substr(box, part.find("</w:txbxContent>", box) - box);
+    const std::regex run("<w:r>\\s*<w:rPr>([\\s\\S]*?)</w:rPr>\\s*<w:t[^>]*>([^<]*)</w:t>");
+    const std::regex font("w:ascii=\"([^\"]+)\""), size("<w:sz w:val=\"(\\d+)\""), spacing("<w:spacing w:val=\"(-?\\d+)\"");
+    double length = 0;
+    std::string written;
+    for (std::sregex_iterator it(boxContent.begin(), boxContent.end(), run), end; it != end; ++it) {
+        const std::string properties = (*it)[1].str(), characters = (*it)[2].str();
+        std::smatch f, z, c;
+        ASSERT_TRUE(std::regex_search(properties, f, font)) << properties;
+        ASSERT_TRUE(std::regex_search(properties, z, size)) << properties;
+        WzString* runText = WzString::InitWithChars(characters.c_str());
+        const float width = WzDocxFontMeasure::widthForString(f[1].str().c_str(), std::stof(z[1].str()) / 2, false, runText);
+        const double each = std::regex_search(properties, c, spacing) ? std::stod(c[1].str()) / 20 : 0;
+        length += width + each * static_cast<double>(runText->length());
+        runText->release();
+        written += characters;
+    }
+    EXPECT_EQ(written, "12.5   3.25") << boxContent;
+    // Within a point: whole twips a character, and runs of nearly one
+    // spacing written as one.
+    EXPECT_NEAR(length, 30 + 19.46, 1.0) << boxContent;
 }
 
 }  // namespace
