@@ -217,6 +217,10 @@ void WzDocxPage::processPDFPage(bool isTXT)
     convertAnnotion2TextBox();
     filterAllRunTextArray();
     if (!isTXT) {
+        // Labels and text drawn over other text leave the page's runs for
+        // boxes of their own here; an accent over one of their letters (a
+        // wide tilde over a formula's letter) is joined to it first.
+        takeAccentsIntoLetters();
         convertFigureLabels2TextBoxes();
         convertTextOverText2TextBoxes();
     }

@@ -338,6 +338,8 @@ public:
     static TextBoxSectionLayout textBoxSectionLayout;
 
     // The layout driver.
+    // Accents drawn over a letter as glyphs of their own become part of it.
+    void takeAccentsIntoLetters();
     void createPageWithColumn();
 
 private:

@@ -332,11 +332,14 @@ bool WzDocxPage::_takeDropCapitals(WzArray* lines) {
     return found;
 }
 
-void WzDocxPage::createPageWithColumn() {
-    // Accents drawn over a letter as glyphs of their own become part of it.
+void WzDocxPage::takeAccentsIntoLetters() {
     WzArray* accents = WzDocxAccentComposer::TakeAccentsIntoLetters(runTextArray);
     runTextArray->removeObjectsInArray(accents);
     accents->release();
+}
+
+void WzDocxPage::createPageWithColumn() {
+    takeAccentsIntoLetters();
     // Overprinted runs.
     WzArray* duplicates = FindDuplicateRunTextsToRemove(runTextArray);
     runTextArray->removeObjectsInArray(duplicates);

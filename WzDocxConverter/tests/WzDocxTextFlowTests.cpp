@@ -457,6 +457,20 @@ TEST_F(WzDocxTextFlowTest, AccentsOverLettersMakeOneLetter) {
                 {"Caf\xC3\xA9", "et", "\xC3\xA7" "a"});
 }
 
+// The same inside a norm under a radical sign, both drawn as paths: the
+// letter they enclose is a figure's label and goes into a box of its own,
+// and the tilde (0xC4) over it still makes one letter with it.
+TEST_F(WzDocxTextFlowTest, AnAccentOverALetterUnderADrawnRadicalMakesOneLetter) {
+    convertBoth({"BT /F1 12 Tf 72 700 Td (The norm of the matrix is bounded by) Tj ET\n"
+                 "1 w 200 650 m 204 640 l 210 680 l 260 680 l S\n"
+                 "211 652 0.6 20 re f 213 652 0.6 20 re f 236 652 0.6 20 re f 238 652 0.6 20 re f\n"
+                 "BT /F1 12 Tf 220 660 Td (A) Tj ET\n"
+                 "BT /F1 12 Tf 221 662 Td (\\304) Tj ET\n"
+                 "BT /F1 12 Tf 72 630 Td (and the text goes on below it.) Tj ET\n"},
+                {"The", "norm", "of", "the", "matrix", "is", "bounded", "by", "\xC3\x83", "and", "the", "text", "goes",
+                 "on", "below", "it."});
+}
+
 // A plot's tick labels, each shown by an operator of its own at 8 points
 // and 0.9 points apart (under a point, over a tenth of their size), stay
 // words, upright and along a turned axis (in its text box's braces).
