@@ -1423,6 +1423,7 @@ WzDocxParagraph* WzDocxPageSection::mergeParagraphs(WzArray* paragraphs, WzDocx_
                                             p0->columnFrame, jc, p0->sectProperty);
     lines->release();
     merged->isColumnBreakBefore = columnBreak;
+    merged->columnSpaceAfter = p0->columnSpaceAfter;
     merged->rProperty = p0->rProperty;
 
     WzDocx_PPr& p = merged->pProperty;

@@ -137,6 +137,11 @@ void WzDocxPageSection::setColumGroupArray(WzArray* columns) {
         } else {
             _walkColumnLines(column, columnContentFrame, columnFrame, trend, sectPr, paragraphs);
         }
+        if (severalColumns && c + 1 < columnCount) {
+            for (int64_t k = 0; k < paragraphs->count; ++k)
+                if (auto* paragraph = WzCast<WzDocxParagraph>(paragraphs->objects[k]))
+                    paragraph->columnSpaceAfter = sectProperty.cols.colArray[size_t(c)].space;
+        }
         if (c > 0) {
             WzDocxParagraph* first = WzDocxParagraph::FirstParagraph(paragraphs);
             if (first != nullptr) first->isColumnBreakBefore = true;

@@ -126,6 +126,7 @@ WzDocxParagraph* WzDocxParagraph::copy() {
     other->yHeight = yHeight;
     other->yAfter = yAfter;
     other->columnFrame = columnFrame;
+    other->columnSpaceAfter = columnSpaceAfter;
     other->contentFrame = contentFrame;
     other->isColumnBreakBefore = isColumnBreakBefore;
     other->rightToLeft = rightToLeft;

@@ -239,6 +239,9 @@ public:
     WzArray* lineArray;          // WzDocxRunTextLine, top to bottom
     bool isColumnBreakBefore;
     WzRect columnFrame;
+    // The space between this paragraph's column and the next column of its
+    // section (points); negative in a section's last or only column.
+    float columnSpaceAfter = -1;
     WzRect contentFrame;
     WzString* paragraphText;     // never null
     float yBefore;
@@ -275,6 +278,13 @@ private:
     // is at most a tenth of the text's size a character; a reader wraps such
     // a line and pushes what follows down by a line.
     void _fitOneLineInColumn(const WzDocx_PPr_Ind& ind);
+    // The room (points, 0 for none) a one-line paragraph set left with no
+    // right indent (`right`) is given past its column's right edge, where
+    // its line reaches that edge and the next column's text begins a sliver
+    // further on: the line's last glyph, drawn wider by a reader's
+    // substituted font, stands past the edge instead of wrapping under the
+    // line's start.
+    float _slackAtSliverColumnEdge(float right);
     // The same for each line of a paragraph of several lines, each line
     // measured by its own right edge.
     void _fitLinesInColumn(const WzDocx_PPr_Ind& ind);

@@ -97,6 +97,8 @@ constexpr double kTwip = 0.05;
 // The room (points) a ragged paragraph keeps past its widest line, for a
 // reader whose words come out a little wider than the page's.
 constexpr float kRaggedRoom = 3;
+// Columns whose texts stand closer than this (points) touch on the page.
+constexpr float kSliverColumnSpace = 1;
 // How far past the edge a line's next word reaches at least, and how far
 // before it a line's own text ends, when a line keeps its room (points).
 constexpr double kWordRoom = 0.5;
@@ -424,6 +426,28 @@ float WzDocxParagraph::_oneLineRightIndent() {
     return std::isfinite(right) ? right : 0;
 }
 
+float WzDocxParagraph::_slackAtSliverColumnEdge(float right) {
+    // A column ends where the next one's text begins less the least spacing
+    // the format keeps; where the page set the two less than a point apart
+    // (a display's lines folded into columns), a line of this column ends at
+    // the edge with no room for a glyph a reader draws wider.
+    if (rightToLeft || !(columnSpaceAfter >= 0) || !(columnSpaceAfter < kSliverColumnSpace) || right != 0) return 0;
+    float size = 0;
+    if (WzArray* group = groupAt(writeRunArray, 0))
+        for (int64_t j = 0; j < group->count; ++j)
+            if (auto* run = dynamic_cast<WzDocxRunText*>(group->objectAtIndex(static_cast<int>(j))))
+                size = std::max(size, run->rProperty.sz);
+    // Half the text's size: room for a glyph's width to differ, far less
+    // than a word of the next column; a line ending further short of the
+    // edge has that room already.
+    const float slack = std::floor(size / 2);
+    const float columnRight = columnFrame.origin.x + columnFrame.size.width;
+    if (!std::isfinite(slack) || !(slack > 0) ||
+        !(contentFrame.origin.x + contentFrame.size.width > columnRight - slack))
+        return 0;
+    return slack;
+}
+
 void WzDocxParagraph::_fitOneLineInColumn(const WzDocx_PPr_Ind& ind) {
     if (writeRunArray->count != 1) return;
     _fitLineInColumn(0, static_cast<double>(contentFrame.origin.x) + contentFrame.size.width, ind);
@@ -504,7 +528,14 @@ void WzDocxParagraph::writeWithXMLWriter(WzXMLFileWriter* writer) {
         P.spacing.line = std::max(P.spacing.line, leastTextLine());
     }
 
-    if (n == 1 && P.jc == WzDocx_PPr_JC_Left) _fitOneLineInColumn(P.ind);
+    if (n == 1 && P.jc == WzDocx_PPr_JC_Left) {
+        const float slack = _slackAtSliverColumnEdge(P.ind.right);
+        if (slack > 0) {
+            P.ind.right = -slack;
+            P.endPastEdge = true;
+        }
+        _fitOneLineInColumn(P.ind);
+    }
     // A line of several that passes the column's edge wraps in a reader as
     // a line alone does (a cell's line drawn to its border, joined to the
     // line above it, adds a line to the row).

@@ -247,6 +247,9 @@ struct WzDocx_PPr {
     // and alignments (as the page has them here) swapped to the start and
     // end sides a reader takes them for.
     bool bidi = false;
+    // The end indent is written when negative too (else only when
+    // positive): a line given room past its column's edge.
+    bool endPastEdge = false;
 };
 
 struct WzDocx_Tab {

@@ -152,7 +152,7 @@ void writeParagraphProperties(const WzDocx_PPr& pPr, const WzDocx_RPr& rPr,
     const float start = pPr.bidi ? pPr.ind.right : pPr.ind.left;
     const float end = pPr.bidi ? pPr.ind.left : pPr.ind.right;
     attribute(writer, "left", start == 0 ? "0" : roundedTwips(start, true, number));
-    if (end > 0)
+    if (end > 0 || (end < 0 && pPr.endPastEdge))
         attribute(writer, "right", roundedTwips(end, true, number));
     writer->writeEndElement();
 

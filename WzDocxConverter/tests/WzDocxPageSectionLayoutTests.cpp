@@ -460,6 +460,40 @@ TEST_F(PageSectionLayoutTest, TwoColumnsBreakBeforeTheSecondAndKeepNoSpaceUnderT
     section->release();
 }
 
+// A display folded into two columns whose texts touch (the first column's
+// line ends a sliver before the second's begins): a reader drawing the
+// line's last glyph a little wider than the page would wrap it under the
+// line's start, so the line is given room past its column's edge. Columns
+// apart, and the last column, keep their edges.
+TEST_F(PageSectionLayoutTest, ALineEndingWhereTheNextColumnTouchesHasRoomPastTheEdge) {
+    struct Case {
+        const char* name;
+        float firstRight;  // the first column's line, its trailing blank of 2.5 points included
+        float secondLeft;
+        int pastEdge;  // lines written with room past their column's edge
+    } cases[] = {{"touching", 302.5f, 302.52f, 1}, {"a point apart", 302.5f, 304, 0}, {"apart", 290, 320, 0}};
+    std::string body;
+    for (const Case& c : cases) {
+        WzDocxPageSection* section = newSectionWithColumns({}, rect(72, 95, 468, 300), rect(72, 100, 468, 10));
+        WzArray* left = newLines({newLineAt(150, c.firstRight - 2.5f, 100, 10, "size", 0)});
+        WzArray* right = newLines({newLineAt(c.secondLeft, 540, 96, 10, "log", 1)});
+        WzArray* columns = WzArray::NewArrayWithObjects(left, right);
+        section->setColumGroupArray(columns);
+        ASSERT_EQ(section->sectProperty.cols.num, 2u) << c.name;
+        section->createXMLObjects();
+        const std::string xml = objectsXML(section);
+        // Half the type's size past the edge: 5 points.
+        EXPECT_EQ(countOf(xml, "w:right=\"-100\""), c.pastEdge) << c.name << "\n" << xml;
+        EXPECT_EQ(countOf(xml, "w:right=\"-"), c.pastEdge) << c.name;
+        body += xml;
+        columns->release();
+        left->release();
+        right->release();
+        section->release();
+    }
+    expectValidBody(body);
+}
+
 TEST_F(PageSectionLayoutTest, OverlappingLinesWithoutHeightGetFiniteSpacing) {
     WzDocxPageSection* section = newSectionWithColumns({}, rect(72, 100, 468, 100), rect(72, 100, 468, 40));
     WzDocxRunTextLine* a = newLineAt(72, 300, 100, 10, "a", 0);
