@@ -235,6 +235,31 @@ std::string characterBeforeLast(const char* s)
     return lastCharacter(rest.c_str());
 }
 
+// Whether the last word of `text` (a hyphen at its end) is a setting, a
+// path or an address rather than a word of prose: its letters before the
+// hyphen follow an "=", a slash, a colon, an underscore, an "@" or a full
+// stop inside the word ("digits=Sindhi-", "GR:Urdu-").  A word processor
+// breaks such a word only at a hyphen it holds, so the hyphen is the text's.
+bool endsInCodeWord(const char* text)
+{
+    std::string rest(text);
+    rest.resize(rest.size() - lastCharacter(text).size());
+    while (!rest.empty()) {
+        const std::string c = lastCharacter(rest.c_str());
+        if (isBlankCharacter(c)) {
+            return false;
+        }
+        if (c.size() == 1 && std::string("=/\\:_@.").find(c[0]) != std::string::npos) {
+            // Only inside the word: one that opens it (".net-") joins
+            // nothing to it.
+            rest.resize(rest.size() - 1);
+            return !rest.empty() && !isBlankCharacter(lastCharacter(rest.c_str()));
+        }
+        rest.resize(rest.size() - c.size());
+    }
+    return false;
+}
+
 bool containsAny(const char* text, std::initializer_list<const char*> marks)
 {
     const std::string s(text);
@@ -1387,7 +1412,7 @@ bool WzDocxPageSection::IsLineEndHyphenDropped(WzString* above, WzString* below)
 {
     const char* text = bytesOf(above);
     return isHyphenCharacter(lastCharacter(text)) && isAlphabeticLetter(codePointOf(characterBeforeLast(text))) &&
-           isSmallLetter(codePointOf(firstCharacter(bytesOf(below))));
+           isSmallLetter(codePointOf(firstCharacter(bytesOf(below)))) && !endsInCodeWord(text);
 }
 
 WzDocxParagraph* WzDocxPageSection::mergeParagraphs(WzArray* paragraphs, WzDocx_PPr_JC jc)

@@ -952,6 +952,10 @@ TEST_F(SectionMergeTest, WordsBrokenAtTheLineEndAreJoinedWithoutTheirHyphen)
         {"the Anglo-", "Saxon word", "the Anglo-Saxon word"},
         {"pages 3-", "5 and", "pages 3-5 and"},
         {"one more -", "dash", "one more - dash"},
+        // A setting or a path is broken only at a hyphen of its own.
+        {"GR:Eastern digits=Sindhi-", "style\"", "GR:Eastern digits=Sindhi-style\""},
+        {"see /usr/share/fonts-", "extra", "see /usr/share/fonts-extra"},
+        {"the .net-", "work", "the .network"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.above);
