@@ -215,6 +215,33 @@ std::string withMarks(const std::string& text, std::vector<TakenMarks>& taken) {
     return out;
 }
 
+// The run a combining mark (the run at `at`, `base` the letters' run left of
+// it or null) stands on when a shaping engine drew it right before that run:
+// the mark is drawn before its letter, and a mark on the first letter of a
+// run (a ligature's or a joined word's glyphs drawn apart from the letters
+// before them) may be set back from that run's left edge over the seam
+// with the run before it, where by its place it would go to the wrong
+// letter. The run after the mark (left to right) must hold right-to-left
+// text, be the next one drawn, and begin within a fifth of its font size of
+// the mark's middle, which lies at most as far inside `base` (a mark in the
+// gap between the two keeps its own run there). -1 for none.
+int64_t letterDrawnRightAfter(WzArray* runs, int64_t at, WzDocxRunText* base) {
+    WzDocxRunText* mark = runAt(runs, at);
+    int64_t next = at + 1;
+    while (next < runs->count && WzDocxBidiText::IsCombiningMarks(runAt(runs, next)->text->UTF8String())) ++next;
+    if (next >= runs->count) return -1;
+    WzDocxRunText* letters = runAt(runs, next);
+    if (static_cast<int64_t>(letters->pdfScanIndex) !=
+        static_cast<int64_t>(mark->pdfScanIndex) + mark->pdfScanIndexCount)
+        return -1;
+    const float middle = 0.5f * (mark->ctmInfo.xLeft + mark->ctmInfo.xRight);
+    const float reach = 0.2f * letters->ctmInfo.fontSize.height;
+    const float before = letters->ctmInfo.xLeft - middle;
+    if (!(before > 0 && before < reach)) return -1;
+    if (base == nullptr || !(middle <= base->ctmInfo.xRight && base->ctmInfo.xRight - middle < reach)) return -1;
+    return WzDocxBidiText::HasRightToLeft(letters->text->UTF8String()) ? next : -1;
+}
+
 // Combining marks drawn as runs of their own (a mark without an advance set
 // over its letter, often drawn after the whole word or line) stand apart
 // from their letters in a right-to-left line: sorted by their place they
@@ -245,6 +272,16 @@ void takeMarksIntoLetters(WzArray* runs) {
         }
         const float middle = 0.5f * (run->ctmInfo.xLeft + run->ctmInfo.xRight);
         WzDocxRunText* base = letter >= 0 ? runAt(runs, letter) : nullptr;
+        const int64_t drawnNext = letterDrawnRightAfter(runs, i, base);
+        if (drawnNext >= 0) {
+            // Before the first character drawn after it, which it follows
+            // once the stretch is read from the right.
+            const auto at = static_cast<size_t>(drawnNext);
+            taken[at].push_back({0, text});
+            gone[static_cast<size_t>(i)] = true;
+            any = true;
+            continue;
+        }
         if (base == nullptr || !(middle >= base->ctmInfo.xLeft && middle <= base->ctmInfo.xRight)) continue;
         const auto at = static_cast<size_t>(letter);
         if (counts[at] < 0) counts[at] = characterCount(base->text->UTF8String());

@@ -309,6 +309,34 @@ TEST_F(RunTextLineTest, CombiningMarksGoIntoTheRunUnderThemInARightToLeftLine) {
     }
 }
 
+// A shaping engine draws a mark right before the glyphs of its letter; a
+// mark on the first letter of a run may be set back over the seam with the
+// run before it, and by its place alone it went to that run's letter.
+TEST_F(RunTextLineTest, AMarkDrawnRightBeforeARunAtItsSeamGoesToThatRun) {
+    const struct {
+        const char* what;
+        float leftEnd;  // the left run "\u0647" is drawn first, from 0
+        float x;        // the mark, without width, set 3 points higher
+        int index;      // the right run "\u0649\u062A", from 10 to 20, is drawn third
+        std::vector<const char*> texts;
+    } cases[] = {
+        {"drawn right before it", 10, 9, 1, {"\u0647", "\u0670\u0649\u062A"}},
+        {"drawn after both", 10, 9, 5, {"\u0670\u0647", "\u0649\u062A"}},
+        {"well inside the left run", 10, 5, 1, {"\u0670\u0647", "\u0649\u062A"}},
+        {"in the gap between them", 8, 9, 1, {"\u0647", "\u0670", "\u0649\u062A"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WzDocxRunTextLine* line = newLine({newRun({"\u0647", 0, c.leftEnd, 100, 0, 0}),
+                                           newRun({"\u0670", c.x, c.x, 97, c.index, c.index}),
+                                           newRun({"\u0649\u062A", 10, 20, 100, 2, 2})});
+        ASSERT_EQ(line->runTextArray->count, static_cast<int64_t>(c.texts.size()));
+        for (size_t i = 0; i < c.texts.size(); ++i)
+            EXPECT_STREQ(textOf(runIn(line->runTextArray, static_cast<int>(i))), c.texts[i]);
+        line->release();
+    }
+}
+
 TEST_F(RunTextLineTest, LineArrayMeasures) {
     std::vector<WzDocxRunTextLine*> made;
     for (float base : {100.0f, 114.0f, 128.5f, 142.0f})
