@@ -580,8 +580,10 @@ WzArray* WzDocxRunText::CollectTextBoxRunTexts(WzArray* runs) {
     WzArray* box = new WzArray();
     WzDocxRunText* left = runAt(runs, 0);
     box->addObject(left);
+    float boxLeft = left->ctmInfo.xLeft;
     for (int64_t i = 1; i < runs->count; ++i) {
         WzDocxRunText* right = runAt(runs, i);
+        boxLeft = std::min(boxLeft, left->ctmInfo.xLeft);
         double dy = std::fabs(right->yBase() - left->yBase());
         double dx = right->ctmInfo.xLeft - left->ctmInfo.xRight;
         double blank = left->standardSpaceWidth;
@@ -623,6 +625,16 @@ WzArray* WzDocxRunText::CollectTextBoxRunTexts(WzArray* runs) {
             bool nextInTextOrder =
                 static_cast<int64_t>(right->textScanIndex) == static_cast<int64_t>(left->textScanIndex) + 1;
             if (!(dy < 1.5 * left->ctmInfo.fontSize.width && nextInTextOrder && dx < 1.5 * blank)) break;
+            // A line the box's text wraps onto goes on in its size under
+            // it, left-, right-set or centred: a line below in another size
+            // that ends before the box begins is another cell's, drawn next
+            // (a table row's name after the last large sample of the row
+            // above). Pieces of one line drawn from the right stand a little
+            // higher or lower only.
+            const float size = left->ctmInfo.fontSize.width, nextSize = right->ctmInfo.fontSize.width;
+            const bool below = right->yBase() - left->yBase() > 0.5 * size;
+            const bool resized = size > 1.5f * nextSize || nextSize > 1.5f * size;
+            if (below && resized && !(right->ctmInfo.xRight > boxLeft)) break;
         }
         box->addObject(right);
         left = right;

@@ -858,6 +858,34 @@ TEST_F(RunTextLayoutTest, AMarkDrawnBackOverItsLetterStaysInTheBox) {
     letters->release();
 }
 
+// A box's text goes on to the next line drawn when that line lies under it;
+// the next row's name of a table in small print, drawn right after the
+// row's last large sample and ending before the sample begins, is another
+// cell's.
+TEST_F(RunTextLayoutTest, ALineBelowInAnotherSizeThatEndsBeforeTheBoxBeginsIsNotItsText) {
+    const struct {
+        const char* what;
+        const char* text;
+        float xLeft, xRight, yBase, size;
+        int64_t boxed;
+    } cases[] = {
+        {"the next row's name, left of the box", "Sindhi", 93, 120, 110, 6, 1},
+        {"a wrapped line under the box", "more", 380, 400, 110, 6, 2},
+        {"the first letter of a longer centred line", "a", 370, 375, 110, 10, 2},
+        {"a piece of the line drawn from the right", "\u0628", 350, 365, 101.5f, 10, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WzDocxRunText* next = boxRun(c.text, c.xLeft, c.xRight, c.yBase, 1);
+        next->ctmInfo.fontSize = {c.size, c.size};
+        WzArray* runs = newArrayTaking({boxRun("\u25CC", 380, 395, 100, 0), next});
+        WzArray* box = WzDocxRunText::CollectTextBoxRunTexts(runs);
+        EXPECT_EQ(box->count, c.boxed);
+        box->release();
+        runs->release();
+    }
+}
+
 }  // namespace
 
 // ----- Word's East Asian fonts on this machine ---------------------------------
