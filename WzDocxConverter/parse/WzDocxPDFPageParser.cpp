@@ -12,6 +12,7 @@
 #include "WzDocxDocument.h"
 #include "WzDocxManager.h"
 #include "WzDocxPage.h"
+#include "WzDocxPageEvents.h"
 #include "WzPDFUtilities.h"
 #include "XPDFFont.h"
 #include "XPDFGfxState.h"
@@ -256,8 +257,9 @@ WzSize WzDocxPDFPageParser::convertToDisplaySpaceWidth(float width)
     const WzTransform after =
         WzTransformConcat(WzTransformConcat(WzTransformTranslate(lm, width, 0), ctm), currentPageTransform);
     const GfxFont *font = gs->getFont().get();
-    const float ascent = font ? (float)font->getAscent() : 0.8f;
-    const float descent = font ? (float)font->getDescent() : -0.2f;
+    float ascent = font ? (float)font->getAscent() : 0.8f;
+    float descent = font ? (float)font->getDescent() : -0.2f;
+    WzDocxPageEvents::TextFrameSplit(&ascent, &descent, font && font->isSymbolic());
     return WzPDFTransformGetFontFrame(before, after, (float)gs->getFontSize(), ascent, descent).size;
 }
 

@@ -28,13 +28,15 @@ struct FontMetrics {
     float descent;
 };
 
-// The state's font size with the font's ascent and descent (the usual 0.8
-// and -0.2 without a font).
+// The state's font size with the font's ascent and descent as its glyphs'
+// frames share them (the usual 0.8 and -0.2 without a font).
 FontMetrics metricsOf(GfxState *gs)
 {
     const GfxFont *font = gs->getFont().get();
-    return {static_cast<float>(gs->getFontSize()), font ? static_cast<float>(font->getAscent()) : 0.8f,
-            font ? static_cast<float>(font->getDescent()) : -0.2f};
+    FontMetrics m = {static_cast<float>(gs->getFontSize()), font ? static_cast<float>(font->getAscent()) : 0.8f,
+                     font ? static_cast<float>(font->getDescent()) : -0.2f};
+    WzDocxPageEvents::TextFrameSplit(&m.ascent, &m.descent, font && font->isSymbolic());
+    return m;
 }
 
 // Text filled and then stroked (modes 2 and 6) is how producers embolden a

@@ -117,6 +117,14 @@ WzDocxGlyphRoute WzDocxPageEvents::RouteForGlyph(bool flip, float rotation)
     return WzDocxGlyphRoute_TextPath;
 }
 
+void WzDocxPageEvents::TextFrameSplit(float* ascent, float* descent, bool symbolic)
+{
+    if (symbolic && *ascent > 0 && *descent < 0 && -*descent < 0.05f * (*ascent - *descent)) {
+        *ascent = 0.8f;
+        *descent = -0.2f;
+    }
+}
+
 bool WzDocxPageEvents::IsMainTextGlyphOnPage(const WzPDFCTMInfo& info, WzSize pageSize)
 {
     // The middle of the glyph box: a glyph whose box only crosses an edge

@@ -92,6 +92,16 @@ public:
     // glyph of the line can meet the page.
     static bool KeptTextLine(const double textMatrix[6], const double ctm[6], WzTransform page, double lineY,
                              float fontSize, float ascent, float descent, WzSize pageSize, double* from, double* to);
+    // How a glyph's frame (an em tall) is shared above and below its base
+    // line: the font's ascent and descent, except in a font of signs
+    // (`symbolic`) whose descent is under a twentieth of their span. Such a
+    // descriptor was written from the box of the glyphs a subset keeps
+    // (operators and marks standing on the base line), not from the font's
+    // em: its frames would stand wholly above the base line, a raised
+    // script's above the top of the text it belongs to, and the script
+    // made a line of its own. The usual 0.8 and -0.2 stand for it. Text
+    // fonts keep theirs: their lines' room is measured by them.
+    static void TextFrameSplit(float* ascent, float* descent, bool symbolic);
     // The main-text glyph lies on the page of `pageSize`: the middle of its
     // box (base line from xLeft to xRight, ascent to descent side) is on the
     // page, edges included.  A glyph that only crosses an edge stays.

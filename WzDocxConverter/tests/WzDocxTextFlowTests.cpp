@@ -69,11 +69,14 @@ protected:
                  const std::string& mediaBox = "0 0 612 792", const std::string& baseFont = "Helvetica") {
         PDFTestWriter pdf;
         const int font = pdf.addObject("<< /Type /Font /Subtype /Type1 /BaseFont /" + baseFont + " >>");
+        std::string fonts = "/F1 " + PDFTestWriter::ref(font);
+        for (size_t i = 0; i < moreFonts.size(); ++i)
+            fonts += " /F" + std::to_string(i + 2) + " " + PDFTestWriter::ref(pdf.addObject(moreFonts[i]));
         std::vector<PDFTestWriter::Page> pages(contents.size());
         for (size_t i = 0; i < contents.size(); ++i) {
             pages[i].mediaBox = mediaBox;
             pages[i].content = contents[i];
-            pages[i].resources = "<< /Font << /F1 " + PDFTestWriter::ref(font) + " >> >>";
+            pages[i].resources = "<< /Font << " + fonts + " >> >>";
         }
         if (!pdf.writeFile(path("in.pdf"), pdf.addPages(pages))) return false;
         std::string settings = std::string(WZ_RESOURCES_DIR) + "/WzPDFParser.bundle/PDFCMap/cmapfile";
@@ -83,6 +86,9 @@ protected:
         for (size_t i = 0; i < contents.size(); ++i) numbers.push_back(static_cast<int>(i) + 1);
         return exportPages(&document, path(output), numbers);
     }
+
+    // Font dictionaries the pages name /F2, /F3... after /F1.
+    std::vector<std::string> moreFonts;
 
     std::string documentPart(const std::string& package) {
         Archive archive;
@@ -536,6 +542,40 @@ TEST_F(WzDocxTextFlowTest, ScriptsStandAboveAndBelowTheirLine) {
     // The text beside them stays on the base line.
     for (const char* text : {"The charge is 1.6 x 10", "4.2 x 10", "m"})
         EXPECT_EQ(propertiesOfRun(xml, text).find("vertAlign"), std::string::npos) << text;
+}
+
+// A Type 1 font of 95 glyphs half an em wide whose descriptor gives the
+// flags (32 text, 4 signs), ascent and descent (in thousandths of an em).
+std::string fontWithMetrics(const std::string& name, int flags, int ascent, int descent) {
+    std::string widths;
+    for (int i = 0; i < 95; ++i) widths += " 500";
+    const std::string a = std::to_string(ascent), d = std::to_string(descent);
+    return "<< /Type /Font /Subtype /Type1 /BaseFont /" + name + " /FirstChar 32 /LastChar 126 /Widths [" + widths +
+           " ] /FontDescriptor << /Type /FontDescriptor /FontName /" + name + " /Flags " + std::to_string(flags) +
+           " /FontBBox [0 " + d + " 1000 " + a + "] /ItalicAngle 0 /Ascent " + a + " /Descent " + d +
+           " /CapHeight " + a + " /StemV 80 >> >>";
+}
+
+// A transpose's sign raised over an index, as a formula sets it, from a
+// font of signs whose subset's descriptor holds only its glyphs' box
+// (standing on the base line: descent 14 thousandths): it stays a
+// superscript in its line, as it does from the whole font's descriptor.
+// Its frame, an em tall from that near-zero descent, stood above the top
+// of the line's, and the sign made a line of its own above the text.
+TEST_F(WzDocxTextFlowTest, AScriptFromAFontOfGlyphsOnTheBaseLineStaysInItsLine) {
+    const std::string content = "BT /F2 10.9 Tf 72 700 Td (The product of the vectors x) Tj ET\n"
+                                "BT /F3 8 Tf 222 704.44 Td (T) Tj ET\n"
+                                "BT /F2 6 Tf 222 697.3 Td (i) Tj ET\n"
+                                "BT /F2 10.9 Tf 228 700 Td (y is a number.) Tj ET\n"
+                                "BT /F2 10.9 Tf 72 686 Td (The next line of the text follows here.) Tj ET\n";
+    const std::vector<std::string> words =
+        wordsOf("The product of the vectors xTi y is a number. The next line of the text follows here.");
+    for (int descent : {-194, -14}) {
+        moreFonts = {fontWithMetrics("TextRoman", 32, 750, -250), fontWithMetrics("MathSymbols", 4, 694, descent)};
+        const std::string xml = convertBoth({content}, words);
+        EXPECT_NE(propertiesOfRun(xml, "T").find("<w:vertAlign w:val=\"superscript\"/>"), std::string::npos)
+            << descent << "\n" << xml;
+    }
 }
 
 // A low opening quote as TeX makes it, a closing quote moved 7.4 points
