@@ -26,6 +26,10 @@ public:
     // Whether the UTF-8 text is one or more combining marks only (every
     // character of bidirectional class NSM).  False for null or empty.
     static bool IsCombiningMarks(const char* text);
+    // How far left of a right-to-left letter, in parts of the mark's size,
+    // a printer driver may set a mark it draws right after that letter
+    // (the mark's ink lies right of where it is set).
+    static constexpr float kMarkLead = 0.1f;
     // Whether the UTF-8 text holds a letter or a digit (a character of a
     // strong class, or a European or Arabic number); not signs, brackets,
     // punctuation nor combining marks alone.  False for null.

@@ -93,28 +93,55 @@ int Comparator_SortRunTextLineByYBase(const void* a, const void* b) {
     return compareAscending(upper->yBase, lower->yBase);
 }
 
-// The end (exclusive) of the group of runs from `start` on that may join
-// the run at `start`; `runs` are in drawing order.
-// The run at `at` is a combining mark that ends a right-to-left word, drawn
-// after it and back over its last letter (a printer driver draws a lone
-// letter, then its mark; the run before it ends at `right`): joined to that
-// run as drawn, the mark would stand after the letter, and so before it once
-// read from the right. It stays a run of its own, and is taken into the
-// letter it stands on by its place. A mark that the next run carries on
-// from (drawn right after it on its base line, where the run before it
-// ends) is left as drawn: a shaping engine draws a mark before its letter.
+// Whether the run after `at` carries on from it: drawn right after it, on
+// its base line, where the runs before it end (`right`).
+bool carriesOn(WzArray* runs, int64_t at, float right) {
+    if (at + 1 >= runs->count) return false;
+    WzDocxRunText* run = runAt(runs, at);
+    WzDocxRunText* next = runAt(runs, at + 1);
+    const int64_t after = static_cast<int64_t>(run->pdfScanIndex) + run->pdfScanIndexCount;
+    return static_cast<int64_t>(next->pdfScanIndex) == after && std::fabs(next->yBase() - run->yBase()) < 1 &&
+           next->ctmInfo.xLeft - right < WzDocxRunText::JoinGap(run, next);
+}
+
+// Runs of a word walked to see how it ends: a word is a few letters and
+// their marks, and a long chain is not walked again for each of its marks.
+constexpr int64_t kWordRuns = 64;
+
+// The run at `at` is a combining mark drawn after a right-to-left letter
+// and back over it (the run before it ends at `right`). A printer driver
+// draws each letter, then its mark: joined to the letter's run as drawn,
+// the mark would stand after the letter, and so before it once read from
+// the right. It stays a run of its own, and is taken into the letter it
+// stands on by its place. A shaping engine draws a mark before its letter,
+// and such a mark is left as drawn. The word drawn on from the mark tells
+// them apart: the driver's ends in a mark drawn back over its last letter
+// (a lone letter and its mark are such a word), the engine's in a letter.
 bool endsWordBackOverLetter(WzArray* runs, int64_t at, float right) {
     WzDocxRunText* mark = runAt(runs, at);
     if (at == 0 || !(mark->ctmInfo.xLeft < right) || !WzDocxBidiText::IsCombiningMarks(mark->text->UTF8String()) ||
         !WzDocxBidiText::HasRightToLeft(runAt(runs, at - 1)->text->UTF8String()))
         return false;
-    if (at + 1 >= runs->count) return true;
-    WzDocxRunText* next = runAt(runs, at + 1);
-    return static_cast<int64_t>(next->pdfScanIndex) != static_cast<int64_t>(mark->pdfScanIndex) + mark->pdfScanIndexCount ||
-           !(std::fabs(next->yBase() - mark->yBase()) < 1) ||
-           !(next->ctmInfo.xLeft - right < WzDocxRunText::JoinGap(mark, next));
+    int64_t last = at;
+    float before = right;  // where the runs before `last` end
+    right = std::max(right, mark->ctmInfo.xRight);
+    while (last - at < kWordRuns && carriesOn(runs, last, right)) {
+        before = right;
+        ++last;
+        right = std::max(right, runAt(runs, last)->ctmInfo.xRight);
+    }
+    if (last == at) return true;
+    if (carriesOn(runs, last, right)) return false;
+    WzDocxRunText* end = runAt(runs, last);
+    if (WzDocxBidiText::IsCombiningMarks(end->text->UTF8String())) return end->ctmInfo.xLeft < before;
+    // The one run drawn right after the word's last letter stands on
+    // another line: the driver's mark over that letter, set higher or lower.
+    return last + 1 < runs->count && static_cast<int64_t>(runAt(runs, last + 1)->pdfScanIndex) ==
+                                         static_cast<int64_t>(end->pdfScanIndex) + end->pdfScanIndexCount + 1;
 }
 
+// The end (exclusive) of the group of runs from `start` on that may join
+// the run at `start`; `runs` are in drawing order.
 int64_t mergeGroupEnd(WzArray* runs, int64_t start) {
     WzDocxRunText* first = runAt(runs, start);
     if (start > 0 && endsWordBackOverLetter(runs, start, runAt(runs, start - 1)->ctmInfo.xRight)) return start + 1;
@@ -242,6 +269,23 @@ int64_t letterDrawnRightAfter(WzArray* runs, int64_t at, WzDocxRunText* base) {
     return WzDocxBidiText::HasRightToLeft(letters->text->UTF8String()) ? next : -1;
 }
 
+// Whether the mark at `at` (`runs` left to right) belongs to the run right
+// of it: a right-to-left letter drawn just before the mark, whose left edge
+// the mark stands a little short of. A printer driver draws a letter and
+// then its mark; a shaping engine draws the mark before its letter, so the
+// run drawn before the mark stands left of it there.
+bool drawnJustLeftOf(WzArray* runs, int64_t at, float middle) {
+    if (at + 1 >= runs->count) return false;
+    WzDocxRunText* mark = runAt(runs, at);
+    WzDocxRunText* letter = runAt(runs, at + 1);
+    const std::string text = letter->text->UTF8String();
+    const float lead = letter->ctmInfo.xLeft - middle;
+    const int64_t after = static_cast<int64_t>(letter->pdfScanIndex) + letter->pdfScanIndexCount;
+    return after == static_cast<int64_t>(mark->pdfScanIndex) && lead > 0 &&
+           lead <= WzDocxBidiText::kMarkLead * mark->ctmInfo.fontSize.width &&
+           WzDocxBidiText::HasRightToLeft(text.c_str()) && !WzDocxBidiText::IsCombiningMarks(text.c_str());
+}
+
 // Combining marks drawn as runs of their own (a mark without an advance set
 // over its letter, often drawn after the whole word or line) stand apart
 // from their letters in a right-to-left line: sorted by their place they
@@ -271,8 +315,8 @@ void takeMarksIntoLetters(WzArray* runs) {
             continue;
         }
         const float middle = 0.5f * (run->ctmInfo.xLeft + run->ctmInfo.xRight);
-        WzDocxRunText* base = letter >= 0 ? runAt(runs, letter) : nullptr;
-        const int64_t drawnNext = letterDrawnRightAfter(runs, i, base);
+        WzDocxRunText* left = letter >= 0 ? runAt(runs, letter) : nullptr;
+        const int64_t drawnNext = letterDrawnRightAfter(runs, i, left);
         if (drawnNext >= 0) {
             // Before the first character drawn after it, which it follows
             // once the stretch is read from the right.
@@ -282,8 +326,12 @@ void takeMarksIntoLetters(WzArray* runs) {
             any = true;
             continue;
         }
-        if (base == nullptr || !(middle >= base->ctmInfo.xLeft && middle <= base->ctmInfo.xRight)) continue;
-        const auto at = static_cast<size_t>(letter);
+        const int64_t owner = drawnJustLeftOf(runs, i, middle) ? i + 1 : letter;
+        WzDocxRunText* base = owner >= 0 ? runAt(runs, owner) : nullptr;
+        if (base == nullptr ||
+            (owner == letter && !(middle >= base->ctmInfo.xLeft && middle <= base->ctmInfo.xRight)))
+            continue;
+        const auto at = static_cast<size_t>(owner);
         if (counts[at] < 0) counts[at] = characterCount(base->text->UTF8String());
         const float width = base->ctmInfo.xRight - base->ctmInfo.xLeft;
         const float share = width > 0 ? (middle - base->ctmInfo.xLeft) / width : 0;

@@ -337,6 +337,44 @@ TEST_F(RunTextLineTest, AMarkDrawnRightBeforeARunAtItsSeamGoesToThatRun) {
     }
 }
 
+// A word of three letters drawn left to right (beh 0-10, teh 10-20, theh
+// 20-30), each mark drawn where the case puts it (-1: not in this line, as
+// a mark set higher goes to a line of its own); drawing positions count on
+// through the marks. Each mark belongs to the letter it is drawn after,
+// except where a shaping engine draws it before its letter.
+TEST_F(RunTextLineTest, MarksOfAWordDrawnLetterByLetterGoIntoTheirLetters) {
+    const struct {
+        const char* what;
+        float marks[3];  // x of the mark drawn after each letter, or -1
+        float lift[3];   // how far each mark stands above the base line
+        const char* lineText;
+    } cases[] = {
+        {"each after its letter, on the base line", {2, 12, 22}, {0, 0.5f, 0.5f},
+         "\u0670\u0628\u0670\u062A\u0670\u062B"},
+        {"the last just left of its letter", {2, 12, 19.6f}, {0, 0.5f, 0.5f}, "\u0670\u0628\u0670\u062A\u0670\u062B"},
+        {"the middle one on a line of its own", {2, -1, 22}, {0, 0, 0.5f}, "\u0670\u0628\u062A\u0670\u062B"},
+    };
+    const char* letters[] = {"\u0628", "\u062A", "\u062B"};
+    for (const auto& c : cases) {
+        std::vector<WzDocxRunText*> runs;
+        for (int k = 0; k < 3; ++k) {
+            const float left = 10.0f * static_cast<float>(k);
+            runs.push_back(newRun({letters[k], left, left + 10, 100, 2 * k, 2 * k}));
+            if (c.marks[k] >= 0)
+                runs.push_back(newRun({"\u0670", c.marks[k], c.marks[k], 100 - c.lift[k], 2 * k + 1, 2 * k + 1}));
+        }
+        WzDocxRunTextLine* line = newLine(runs);
+        EXPECT_STREQ(line->lineText->UTF8String(), c.lineText) << c.what;
+        line->release();
+    }
+    // A shaping engine's mark, drawn before the letter it stands on, stays
+    // where it is drawn although it reaches back over the letter before.
+    WzDocxRunTextLine* line = newLine({newRun({"\u0628", 0, 10, 100, 0, 0}), newRun({"\u0670", 9, 9, 100, 1, 1}),
+                                       newRun({"\u062A", 10, 20, 100, 2, 2}), newRun({"\u062B", 20, 30, 100, 3, 3})});
+    EXPECT_STREQ(line->lineText->UTF8String(), "\u0628\u0670\u062A\u062B");
+    line->release();
+}
+
 TEST_F(RunTextLineTest, LineArrayMeasures) {
     std::vector<WzDocxRunTextLine*> made;
     for (float base : {100.0f, 114.0f, 128.5f, 142.0f})
