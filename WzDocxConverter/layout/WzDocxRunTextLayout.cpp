@@ -589,8 +589,15 @@ WzArray* WzDocxRunText::CollectTextBoxRunTexts(WzArray* runs) {
         double blank = left->standardSpaceWidth;
         // A combining mark the page draws over the letter before it (the
         // letter's advance taken back) is that letter's: it stays in its
-        // box, and the gap to what follows is measured from the letter.
-        if (dy < 1 && right->ctmInfo.xLeft >= left->ctmInfo.xLeft && right->ctmInfo.xRight <= left->ctmInfo.xRight &&
+        // box, and the gap to what follows is measured from the letter. A
+        // printer driver sets the mark over a right-to-left letter a little
+        // raised or lowered, and may set it a little short of the letter.
+        const bool fromRight = WzDocxBidiText::HasRightToLeft(left->text->UTF8String());
+        const float size = left->ctmInfo.fontSize.width;
+        const float rise = fromRight ? std::max(1.0f, WzDocxBidiText::kMarkLead * size) : 1.0f;
+        const float lead = fromRight ? WzDocxBidiText::kMarkLead * size : 0.0f;
+        if (dy < rise && right->ctmInfo.xLeft >= left->ctmInfo.xLeft - lead &&
+            right->ctmInfo.xRight <= left->ctmInfo.xRight &&
             WzDocxBidiText::IsCombiningMarks(right->text->UTF8String())) {
             box->addObject(right);
             continue;

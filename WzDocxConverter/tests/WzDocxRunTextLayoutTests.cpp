@@ -851,6 +851,18 @@ TEST_F(RunTextLayoutTest, AMarkDrawnBackOverItsLetterStaysInTheBox) {
     box->release();
     runs->release();
 
+    // A printer driver sets a mark of a larger size a little raised and a
+    // little short of the letter (within a tenth of its size).
+    for (float lift : {1.2f, 2.0f}) {
+        WzArray* large = newArrayTaking({boxRun("\u0649", 0, 12, 100, 0), boxRun("\u0670", -0.5f, -0.5f, 100 - lift, 1),
+                                         boxRun("\u0626", 12.5f, 20, 100, 2)});
+        for (int64_t i = 0; i < large->count; ++i) runIn(large, static_cast<int>(i))->ctmInfo.fontSize = {22, 22};
+        WzArray* kept = WzDocxRunText::CollectTextBoxRunTexts(large);
+        EXPECT_EQ(kept->count, 3) << lift;
+        kept->release();
+        large->release();
+    }
+
     WzArray* letters = newArrayTaking({boxRun("\u0649", 0, 12, 100, 0), boxRun("\u0626", 2.8f, 6, 100, 1)});
     WzArray* stopped = WzDocxRunText::CollectTextBoxRunTexts(letters);
     EXPECT_EQ(stopped->count, 1);
