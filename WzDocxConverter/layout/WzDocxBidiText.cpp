@@ -113,6 +113,13 @@ bool readingMap(const std::vector<uint32_t>& chars, bool rightToLeft, std::vecto
     return fribidi_reorder_line(0, types.data(), length, 0, direction, work.data(), nullptr, map.data()) != 0;
 }
 
+bool holdsMark(const std::string& text) {
+    std::vector<uint32_t> chars;
+    decode(text.c_str(), chars);
+    return std::any_of(chars.begin(), chars.end(),
+                       [](uint32_t c) { return fribidi_get_bidi_type(c) == FRIBIDI_TYPE_NSM; });
+}
+
 uint32_t mirrored(uint32_t c, FriBidiLevel level) {
     FriBidiChar mirror = c;
     if ((level & 1) != 0 && fribidi_get_mirror_char(c, &mirror)) return mirror;
@@ -365,6 +372,12 @@ bool WzDocxBidiText::ToReadingOrder(WzArray* group, bool rightToLeft, std::strin
             written->textSpacing -= written->insideSpacing;
             written->textWidth += written->insideSpacing;
             written->insideSpacing = 0;
+            // A word with combining marks is not widened: the reader
+            // spreads letter spacing over the word by stretching its joins
+            // and comes out far wider than the spacing asks for (a font's
+            // sample rows wrapped in their boxes), while its own joined word
+            // is about as wide as the page's.
+            if (written->textSpacing > 0 && holdsMark(piece.text)) written->textSpacing = 0;
         }
         ordered->addObject(written);
         written->release();

@@ -136,6 +136,7 @@ TEST_F(BidiTextTest, AJoiningRunIsAsWideAsThePageDrawsIt) {
     };
     const Case cases[] = {
         {"an Arabic word keeps only its gap", "ابحرم", 3, 40},
+        {"an Arabic word with a mark is not widened", "اب\u0670حرم", 0, 40},
         {"a Hebrew word, unjoined, keeps its spacing", "םולש", -17, 60},
         {"a Latin word keeps its spacing", "hello", -17, 60},
     };
