@@ -95,9 +95,18 @@ bool WzDocxPageEvents::IsGlyphTextDropped(WzString* glyph, bool beforeFirstGlyph
         return false;
     }
     const int64_t bytes = glyph->byteLength();
+    // Control characters show nothing: a font that passes its codes through
+    // as text (a bitmap font of TeX output) gives its glyph at code 0x7F, an
+    // ornament, the text DEL, and a word processor would draw none of it.
     if (bytes == 1) {
         const unsigned char c = static_cast<unsigned char>(glyph->UTF8String()[0]);
-        return c < 0x20 || (beforeFirstGlyph && c == 0x20);
+        return c < 0x20 || c == 0x7F || (beforeFirstGlyph && c == 0x20);
+    }
+    if (bytes == 2) {
+        const unsigned char* c = reinterpret_cast<const unsigned char*>(glyph->UTF8String());
+        if (c[0] == 0xC2 && c[1] >= 0x80 && c[1] <= 0x9F) {
+            return true;
+        }
     }
     return beforeFirstGlyph && glyph->isBlank();
 }

@@ -43,6 +43,10 @@ TEST_F(WzDocxPageEventsTest, GlyphTextFilterBeforeAndAfterTheFirstMainTextGlyph)
         {"  ", true, true},      {" \t\n", true, true},   {"", true, true},       {"A", true, false},
         {nullptr, true, false},  {" ", false, false},     {"  ", false, false},   {"\t", false, true},
         {"\x1f", false, true},   {"A", false, false},     {nullptr, false, false}, {"\xc2\xa0", true, false},
+        // DEL and the C1 controls show nothing either; the letters about
+        // them stay.
+        {"\x7f", false, true},   {"\x7f", true, true},    {"\xc2\x80", false, true}, {"\xc2\x9f", false, true},
+        {"~", false, false},     {"\xc2\xa1", false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(WzDocxPageEvents::IsGlyphTextDropped(text(c.glyph), c.before), c.dropped)

@@ -39,12 +39,14 @@ bool outsideKeptLine(double x, double from, double to)
     return x < from - room || x > to + room;
 }
 
-// Whether a glyph's values give it any text: control characters, zero and
-// the non-characters the core uses for "no value" give none.
+// Whether a glyph's values give it any text: control characters (DEL and
+// the C1 range as well), zero and the non-characters the core uses for "no
+// value" give none.
 bool hasGlyphText(const Unicode* values, int count)
 {
     return std::any_of(values, values + count, [](Unicode v) {
-        return v >= 0x20 && v <= 0x10FFFF && v != 0xFFFE && v != 0xFFFF && (v < 0xD800 || v > 0xDFFF);
+        return v >= 0x20 && (v < 0x7F || v > 0x9F) && v <= 0x10FFFF && v != 0xFFFE && v != 0xFFFF &&
+               (v < 0xD800 || v > 0xDFFF);
     });
 }
 

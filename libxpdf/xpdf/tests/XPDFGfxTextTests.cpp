@@ -317,16 +317,26 @@ TEST(XPDFGfxText, Type3GlyphsWithoutTextAreDrawnByTheirProcedures)
         page.run();
         EXPECT_EQ(page.scanner.kinds(), c.kinds) << c.content;
     }
-    // An ornament of a bitmap font, named only by its code ("x4A") and six
-    // ems wide, is no letter "J": it has no text and is drawn.
-    const std::vector<std::string> ornament = {
-        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 6000 3000] /FontMatrix [0.001 0 0 0.001 0 0]"
-        " /CharProcs << /x4A 2 0 R >> /Encoding << /Differences [74 /x4A] >> /FirstChar 74 /LastChar 74"
-        " /Widths [6000] >>",
-        xpdftest::streamBody("", "6000 0 0 0 6000 3000 d1 0 0 6000 3000 re f")};
-    PageRun drawn("BT /O 10 Tf (J) Tj ET", "<< /Font << /O 1 0 R >> >>", ornament);
-    drawn.run();
-    EXPECT_EQ(drawn.scanner.kinds(), (std::vector<std::string>{"font", "text", "path"}));
+    // Glyphs of bitmap fonts named only by their codes, each drawn and
+    // with no text: an ornament six ems wide is no letter "J", and the
+    // drop ornament whose code passes through as DEL shows nothing as text.
+    struct Ornament {
+        const char* name;
+        int code, width;
+        const char* shown;
+    };
+    const Ornament ornaments[] = {{"x4A", 74, 6000, "(J)"}, {"char7f", 127, 1000, "(\\177)"}};
+    for (const Ornament& o : ornaments) {
+        const std::string width = std::to_string(o.width), code = std::to_string(o.code);
+        const std::vector<std::string> font = {
+            "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 " + width + " 3000] /FontMatrix [0.001 0 0 0.001 0 0]"
+            " /CharProcs << /" + o.name + " 2 0 R >> /Encoding << /Differences [" + code + " /" + o.name +
+            "] >> /FirstChar " + code + " /LastChar " + code + " /Widths [" + width + "] >>",
+            xpdftest::streamBody("", width + " 0 0 0 " + width + " 3000 d1 0 0 " + width + " 3000 re f")};
+        PageRun drawn(std::string("BT /O 10 Tf ") + o.shown + " Tj ET", "<< /Font << /O 1 0 R >> >>", font);
+        drawn.run();
+        EXPECT_EQ(drawn.scanner.kinds(), (std::vector<std::string>{"font", "text", "path"})) << o.name;
+    }
 
     // The box lands at the glyph's place: after an "A" of 5 units, at
     // 20 + 5 along x, 10 units to the glyph space's 1000.
