@@ -143,6 +143,12 @@ public:
     {
         return sizedCharacters_ && code < 256 ? sizedCharacters_[code] : 0;
     }
+    // The character a font made to draw one at another's code draws at
+    // `code` (a circle font's disc: U+25CF), 0 for any other code.
+    Unicode drawnCharacterAt(CharCode code) const
+    {
+        return drawnCharacters_ && code < 256 ? drawnCharacters_[code] : 0;
+    }
 
 private:
     void setFlag(int bit, int on) { flags_ = on ? (flags_ | bit) : (flags_ & ~bit); }

@@ -290,8 +290,9 @@ private:
     // that a glyph without text is still drawn.
     void drawOutlineGlyph(const std::shared_ptr<GfxFont>& font, CharCode code);
     // Whether a large operator or radical TeX draws at a size of its own (a
-    // display sum) and that reads as `character` stands markedly taller on
-    // the page than that character would at the font size.
+    // display sum), or a circle font's circle or disc, that reads as
+    // `character` stands markedly taller on the page than that character
+    // would at the font size.
     bool isSizedGlyphDrawnTall(const std::shared_ptr<GfxFont>& font, const XPDFFont* record, CharCode code,
                                Unicode character);
     // Glyphs a page draws by their outlines; the rest are left out.

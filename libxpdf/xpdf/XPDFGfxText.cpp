@@ -25,6 +25,9 @@ constexpr int kUnicodeRoom = 8;
 // other maths fonts) keep their text, display ones (1.4 em) do not. Past
 // the largest factor the outline is no sized glyph's.
 constexpr double kOperatorHeight = 0.9, kRadicalHeight = 0.8;
+// A circle or disc character of a text face stands about 0.6 em high; TeX's
+// circle fonts draw them in sixteen sizes under one character each.
+constexpr double kCircleHeight = 0.6;
 constexpr double kLeastSizedGrowth = 1.45, kMostSizedGrowth = 8.0;
 // Strings of at least this many bytes ask the scanner which line positions
 // it keeps glyphs at: a string of millions of glyphs far off the page then
@@ -232,12 +235,16 @@ void XPDFGfx::drawOutlineGlyph(const std::shared_ptr<GfxFont>& font, CharCode co
 bool XPDFGfx::isSizedGlyphDrawnTall(const std::shared_ptr<GfxFont>& font, const XPDFFont* record, CharCode code,
                                     Unicode character)
 {
-    // Only large operators and radicals: a tall delimiter written at the
-    // font's size still closes what it opens on the formula's line, and
-    // wide accents grow in width, not height.
+    // Only large operators, radicals and circle fonts' circles and discs: a
+    // tall delimiter written at the font's size still closes what it opens
+    // on the formula's line, and wide accents grow in width, not height. A
+    // form's corner mark, a disc an em across, written as a disc character
+    // stood half as wide as on the page.
+    if (!record) return false;
     const bool operatorOrRadical = (character >= 0x2200 && character <= 0x22FF) ||
                                    (character >= 0x2A00 && character <= 0x2AFF);
-    if (!record || !operatorOrRadical || record->sizedCharacterAt(code) != character) return false;
+    const bool circle = (character == 0x25CB || character == 0x25CF) && record->drawnCharacterAt(code) == character;
+    if (!circle && (!operatorOrRadical || record->sizedCharacterAt(code) != character)) return false;
     // Each look reads an outline: a page of countless such glyphs keeps the
     // rest as text.
     if (sizedGlyphsMeasured_ >= kMaxOutlineGlyphs) return false;
@@ -254,7 +261,8 @@ bool XPDFGfx::isSizedGlyphDrawnTall(const std::shared_ptr<GfxFont>& font, const 
             top = std::max(top, step.y[i]);
         }
     }
-    const double growth = (top - bottom) / (character == 0x221A ? kRadicalHeight : kOperatorHeight);
+    const double growth =
+        (top - bottom) / (circle ? kCircleHeight : character == 0x221A ? kRadicalHeight : kOperatorHeight);
     return growth >= kLeastSizedGrowth && growth <= kMostSizedGrowth;
 }
 

@@ -538,9 +538,11 @@ std::string type1Number(int v)
 }
 
 // A Type 1 program of one font unit per thousandth of an em whose glyphs
-// `summationtext` and `summationdisplay` are boxes hanging from the base
-// line as TeX's are, one em and 1.4 ems deep.
-std::string tallGlyphsType1()
+// `summationtext` and `summationdisplay` (or the names given) are boxes
+// hanging from the base line as TeX's are, one em and 1.4 ems deep (or the
+// depths given).
+std::string tallGlyphsType1(const char* small = "summationtext", int smallDepth = 1000,
+                            const char* large = "summationdisplay", int largeDepth = 1400)
 {
     const auto glyph = [](int depth) {
         std::string s = type1Number(0) + type1Number(1000) + "\x0d";  // hsbw
@@ -561,13 +563,13 @@ std::string tallGlyphsType1()
     const std::string clear =
         "%!PS-AdobeFont-1.0: TallTest 001.000\n12 dict begin\n/FontName /TallTest def\n/PaintType 0 def\n"
         "/FontType 1 def\n/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n/FontBBox {0 -1400 1000 100} readonly def\n"
-        "/Encoding 256 array 0 1 255 {1 index exch /.notdef put} for\ndup 80 /summationtext put\n"
-        "dup 88 /summationdisplay put\nreadonly def\ncurrentdict end\ncurrentfile eexec\n";
+        "/Encoding 256 array 0 1 255 {1 index exch /.notdef put} for\ndup 80 /" + std::string(small) +
+        " put\ndup 88 /" + large + " put\nreadonly def\ncurrentdict end\ncurrentfile eexec\n";
     const std::string secret =
         "dup /Private 8 dict dup begin\n/RD {string currentfile exch readstring pop} executeonly def\n"
         "/ND {noaccess def} executeonly def\n/NP {noaccess put} executeonly def\n/BlueValues [] def\n"
         "/MinFeature {16 16} def\n/password 5839 def\n2 index /CharStrings 3 dict dup begin\n" +
-        entry(".notdef", 0) + entry("summationtext", 1000) + entry("summationdisplay", 1400) +
+        entry(".notdef", 0) + entry(small, smallDepth) + entry(large, largeDepth) +
         "end\nend\nreadonly put\nnoaccess put\ndup /FontName get exch definefont pop\nmark currentfile closefile\n";
     return clear + type1Encrypt(std::string(4, '\0') + secret, 55665) + "\n" + std::string(64, '0') + "\ncleartomark\n";
 }
@@ -586,20 +588,34 @@ TEST(XPDFGfxText, SizedGlyphsDrawnTallAreDrawnByTheirOutlines)
         " /Widths [1000 0 0 0 0 0 0 0 1000] /FontDescriptor 2 0 R"
         " /Encoding << /Differences [80 /summationtext 88 /summationdisplay] >> >>",
         std::string(kDescriptor) + "FontFile 3 0 R >>", xpdftest::streamBody("", tallGlyphsType1())};
+    // A circle font's disc an em across (a form's corner mark) is drawn as
+    // the page draws it, where a disc character at the font's size stood
+    // half as wide; one half an em across reads as that character.
+    const std::vector<std::string> discs = {
+        "<< /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+LCIRCLE10 /FirstChar 112 /LastChar 121"
+        " /Widths [500 0 0 0 0 0 0 0 0 1000] /FontDescriptor 2 0 R"
+        " /Encoding << /Differences [112 /a112 121 /a121] >> >>",
+        std::string(kDescriptor) + "FontFile 3 0 R >>",
+        xpdftest::streamBody("", tallGlyphsType1("a112", 500, "a121", 1000))};
     struct Case {
         const char* what;
+        const std::vector<std::string>& fonts;
         std::string content;
         std::vector<std::string> kinds;
         std::vector<unsigned int> text;
+        double bottom;  // of the outline drawn
+        double end = 10;  // the line position after the glyph
     };
     const Case cases[] = {
-        {"display sum", "(X)", {"font", "text", "path"}, {}},
-        {"text sum", "(P)", {"font", "text"}, {0x2211}},
-        {"display sum not drawn", "3 Tr (X)", {"font", "text"}, {0x2211}},
+        {"display sum", objects, "(X)", {"font", "text", "path"}, {}, 16},  // 1.4 ems below the base line at 30
+        {"text sum", objects, "(P)", {"font", "text"}, {0x2211}, 0},
+        {"display sum not drawn", objects, "3 Tr (X)", {"font", "text"}, {0x2211}, 0},
+        {"large disc", discs, "(y)", {"font", "text", "path"}, {}, 20},
+        {"small disc", discs, "(p)", {"font", "text"}, {0x25CF}, 0, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PageRun page("BT /D 10 Tf 20 30 Td " + c.content + " Tj ET", "<< /Font << /D 1 0 R >> >>", objects);
+        PageRun page("BT /D 10 Tf 20 30 Td " + c.content + " Tj ET", "<< /Font << /D 1 0 R >> >>", c.fonts);
         page.run();
         EXPECT_EQ(page.scanner.kinds(), c.kinds);
         for (const xpdftest::ScanEvent& e : page.scanner.events) {
@@ -608,10 +624,10 @@ TEST(XPDFGfxText, SizedGlyphsDrawnTallAreDrawnByTheirOutlines)
             }
             if (e.kind != "path") continue;
             EXPECT_TRUE(e.fill);
-            EXPECT_NEAR(e.pathBox[1], 16, 0.2);  // 1.4 ems below the base line at 30
+            EXPECT_NEAR(e.pathBox[1], c.bottom, 0.2);
             EXPECT_NEAR(e.pathBox[3], 30, 0.2);
         }
-        EXPECT_NEAR(page.state()->getLineX(), 10, 1e-9);
+        EXPECT_NEAR(page.state()->getLineX(), c.end, 1e-9);
     }
 
     // A page weighs only so many outlines; the sums past them stay text.
