@@ -220,6 +220,10 @@ struct WzDocx_RPr {
     // The run holds right-to-left text in reading order: written marked so,
     // and set right to left by the reader.
     bool rtl = false;
+    // A delimiter the page draws taller than its size (TeX's \Big
+    // parentheses): the height it stands, in ems of sz; 0 for text drawn at
+    // its size. Only the written size follows it: layout reads sz.
+    float drawnHeight = 0;
 };
 
 struct WzDocx_PPr_Spacing {

@@ -1,6 +1,7 @@
 #include "WzDocxRunText.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <typeinfo>
 
@@ -14,6 +15,11 @@
 namespace {
 
 bool isXMLBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The height of TeX's formula axis over the base line, and of the middle
+// of a parenthesis or bracket of the common text faces, in ems.
+constexpr float kAxisHeight = 0.25f;
+constexpr float kBracketMiddle = 0.26f;
 
 }  // namespace
 
@@ -105,23 +111,48 @@ void WzDocxRunText::setRunText(WzString* newText) {
 
 void WzDocxRunText::writeWithXMLWriter(WzXMLFileWriter* writer) {
     if (writer == nullptr) return;
-    const char* w = gl_namespace_xmlns_w;
-    WzXMLFragment markup(writer);
-    markup.startElement(w, "r");
     WzDocx_RPr properties = rProperty;
     int64_t characters = text->length();
     properties.spacing = characters > 1 ? textSpacing / static_cast<float>(characters) : textSpacing;
+    int64_t length = text->byteLength();
+    const char* bytes = text->UTF8String();
+    const size_t whole = length > 0 ? static_cast<size_t>(length) : 0;
+    const size_t used = whole > 0 ? strnlen(bytes, whole) : 0;
+    const float drawn = properties.drawnHeight * properties.sz;
+    if (!(drawn > properties.sz) || !std::isfinite(drawn) || used == 0) {
+        writePiece(writer, properties, bytes, whole, softHyphenBehind);
+        return;
+    }
+    // A delimiter drawn taller than its size is written at the size it is
+    // drawn at, its middle lowered from a bracket's to the formula's axis
+    // (TeX centres such delimiters on it, a quarter em above the base
+    // line). Blanks beside it keep the run's size: grown, they would widen
+    // the line.
+    size_t from = 0, to = used;
+    while (from < to && isXMLBlank(bytes[from])) ++from;
+    while (to > from && isXMLBlank(bytes[to - 1])) --to;
+    WzDocx_RPr tall = properties;
+    tall.sz = std::round(drawn * 2) / 2;
+    tall.position = properties.position + kAxisHeight * properties.sz - kBracketMiddle * tall.sz;
+    if (from > 0) writePiece(writer, properties, bytes, from, false);
+    if (to > from) writePiece(writer, tall, bytes + from, to - from, softHyphenBehind && to == used);
+    if (used > to) writePiece(writer, properties, bytes + to, used - to, softHyphenBehind);
+}
+
+void WzDocxRunText::writePiece(WzXMLFileWriter* writer, const WzDocx_RPr& properties, const char* bytes,
+                               size_t length, bool hyphenBehind) {
+    const char* w = gl_namespace_xmlns_w;
+    WzXMLFragment markup(writer);
+    markup.startElement(w, "r");
     WzDocxUtilities::WriteRProperty(properties, markup);
     markup.startElement(w, "t");
     // Readers drop blanks at either end of a w:t unless told to keep them.
-    int64_t length = text->byteLength();
-    const char* bytes = text->UTF8String();
     if (length > 0 && (isXMLBlank(bytes[0]) || isXMLBlank(bytes[length - 1])))
         markup.attribute(gl_namespace_xml, "space", "preserve");
     // Up to the first zero byte, as the text has always been written.
-    markup.characters(bytes, length > 0 ? strnlen(bytes, static_cast<size_t>(length)) : 0);
+    markup.characters(bytes, length > 0 ? strnlen(bytes, length) : 0);
     markup.endElement();
-    if (softHyphenBehind) markup.emptyElement(w, "softHyphen");
+    if (hyphenBehind) markup.emptyElement(w, "softHyphen");
     markup.endElement();
 }
 

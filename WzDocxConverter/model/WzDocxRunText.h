@@ -39,7 +39,10 @@ public:
 
     // w:r with the run properties (the run's textSpacing spread over its
     // characters as character spacing) and w:t with the text, then
-    // w:softHyphen when softHyphenBehind is set.
+    // w:softHyphen when softHyphenBehind is set. A delimiter drawn tall
+    // (rProperty.drawnHeight) is written at the size it is drawn at,
+    // centred on the formula's axis, blanks around it in a w:r of their own
+    // at the run's size.
     void writeWithXMLWriter(WzXMLFileWriter* writer) override;
     // The text unchanged; nothing for an empty run.
     void writeWithTextWriter(WzTextFileWriter* writer, bool flag) override;
@@ -252,6 +255,10 @@ private:
     // The constructors' common part: `heldText` is the run's own reference.
     struct HeldText {};
     WzDocxRunText(const WzDocx_RPr& rPr, WzString* heldText, WzString* runLanguage, HeldText);
+    // One w:r of `properties` and the `length` bytes at `bytes`, then
+    // w:softHyphen when `hyphenBehind`.
+    static void writePiece(WzXMLFileWriter* writer, const WzDocx_RPr& properties, const char* bytes, size_t length,
+                           bool hyphenBehind);
 };
 
 #endif

@@ -230,6 +230,7 @@ void WzDocxPDFPageParser::usingDocxMainText(WzString *glyph, WzSize offset)
         run->ctmInfo = info;
         run->textWidth = info.xRight - info.xLeft;
         run->spaceWidth = spaceWidth;
+        run->rProperty.drawnHeight = static_cast<float>(extension.drawnDelimiterHeight);
     };
     // A copy of a run drawn here before is tried on the stack: the page
     // keeps no run of its own for it.

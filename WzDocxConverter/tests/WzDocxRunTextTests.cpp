@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -176,6 +177,38 @@ TEST_F(WzDocxRunTextTest, TextIsEscapedAndBlanksAtEitherEndAreKept) {
     WzDocxRunText* empty = textRun("");
     EXPECT_EQ(textOf(empty), "");
     empty->release();
+}
+
+// A parenthesis the page draws 1.8 times its size is written at that size,
+// lowered so that its middle stands on the formula's axis; blanks beside
+// it stay at the run's size, and the text is unchanged. A run drawn at its
+// size is written as one.
+TEST_F(WzDocxRunTextTest, DelimitersDrawnTallAreWrittenAtTheSizeDrawn) {
+    const std::string tall = "<w:rPr>" + kDefaultProperties +
+                             "<w:position w:val=\"-4\"/><w:sz w:val=\"36\"/><w:szCs w:val=\"36\"/></w:rPr>";
+    const std::string small = "<w:rPr>" + kDefaultProperties + "<w:sz w:val=\"20\"/><w:szCs w:val=\"20\"/></w:rPr>";
+    const struct {
+        const char* text;
+        float drawnHeight;
+        std::string written;
+    } cases[] = {
+        {"(", 1.8f, "<w:r>" + tall + "<w:t>(</w:t></w:r>"},
+        {"( ", 1.8f,
+         "<w:r>" + tall + "<w:t>(</w:t></w:r><w:r>" + small + "<w:t xml:space=\"preserve\"> </w:t></w:r>"},
+        {" )", 1.8f,
+         "<w:r>" + small + "<w:t xml:space=\"preserve\"> </w:t></w:r><w:r>" + tall + "<w:t>)</w:t></w:r>"},
+        {" ", 1.8f, "<w:r>" + small + "<w:t xml:space=\"preserve\"> </w:t></w:r>"},
+        {"( ", 0, "<w:r>" + small + "<w:t xml:space=\"preserve\">( </w:t></w:r>"},
+        {"(", NAN, "<w:r>" + small + "<w:t>(</w:t></w:r>"},
+    };
+    for (const auto& c : cases) {
+        WzDocxRunText* run = textRun(c.text);
+        run->rProperty.sz = 10;
+        run->rProperty.drawnHeight = c.drawnHeight;
+        EXPECT_EQ(write(run), c.written) << c.text << " " << c.drawnHeight;
+        EXPECT_EQ(textOf(run), c.text);
+        run->release();
+    }
 }
 
 TEST_F(WzDocxRunTextTest, CopiesAndFrames) {

@@ -288,6 +288,7 @@ TEST(WzDocxEquality, ColoursAndRunProperties) {
         {"strikethrough", [](WzDocx_RPr& r) { r.strikethrough = 1; }},
         {"script", [](WzDocx_RPr& r) { r.scrpit = WzDocx_Script_Subscript; }},
         {"raise", [](WzDocx_RPr& r) { r.position = 1.5f; }},
+        {"drawn height", [](WzDocx_RPr& r) { r.drawnHeight = 1.8f; }},
     };
     for (const Change& change : changes) {
         other = base;

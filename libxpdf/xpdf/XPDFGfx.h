@@ -289,12 +289,13 @@ private:
     // `code` of an embedded outline font at the current line position, so
     // that a glyph without text is still drawn.
     void drawOutlineGlyph(const std::shared_ptr<GfxFont>& font, CharCode code);
-    // Whether a large operator or radical TeX draws at a size of its own (a
-    // display sum), or a circle font's circle or disc, that reads as
-    // `character` stands markedly taller on the page than that character
-    // would at the font size.
-    bool isSizedGlyphDrawnTall(const std::shared_ptr<GfxFont>& font, const XPDFFont* record, CharCode code,
-                               Unicode character);
+    // How many times taller than `character` would stand at the font size
+    // a large operator, radical or delimiter TeX draws at a size of its own
+    // (a display sum, a \Big parenthesis), or a circle font's circle or
+    // disc, that reads as `character` stands on the page, when markedly
+    // taller; 0 otherwise.
+    double sizedGlyphGrowth(const std::shared_ptr<GfxFont>& font, const XPDFFont* record, CharCode code,
+                            Unicode character);
     // Glyphs a page draws by their outlines; the rest are left out.
     static constexpr size_t kMaxOutlineGlyphs = 20000;
     size_t outlineGlyphsDrawn_ = 0;

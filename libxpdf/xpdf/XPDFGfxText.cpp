@@ -22,13 +22,32 @@ constexpr int kUnicodeRoom = 8;
 // A large operator of a text face stands about 0.9 em high, a radical sign
 // 0.8 em. A sized glyph counts as drawn tall when the character would stand
 // this much shorter: TeX's text-style operators (an em high, up to 1.3 in
-// other maths fonts) keep their text, display ones (1.4 em) do not. Past
-// the largest factor the outline is no sized glyph's.
-constexpr double kOperatorHeight = 0.9, kRadicalHeight = 0.8;
+// other maths fonts) keep their text, display ones (1.4 em) do not. A
+// parenthesis or bracket of a text face stands an em: TeX's \big ones (1.2
+// em) pass for it, \Big (1.8) and taller do not. Past the largest factor
+// the outline is no sized glyph's.
+constexpr double kOperatorHeight = 0.9, kRadicalHeight = 0.8, kDelimiterHeight = 1.0;
 // A circle or disc character of a text face stands about 0.6 em high; TeX's
 // circle fonts draw them in sixteen sizes under one character each.
 constexpr double kCircleHeight = 0.6;
 constexpr double kLeastSizedGrowth = 1.45, kMostSizedGrowth = 8.0;
+
+bool isSizedOperator(Unicode c)
+{
+    return (c >= 0x2200 && c <= 0x22FF) || (c >= 0x2A00 && c <= 0x2AFF);
+}
+
+bool isCircle(Unicode c)
+{
+    return c == 0x25CB || c == 0x25CF;
+}
+
+// Parentheses, brackets, braces, slashes, floors, ceilings and angle
+// brackets: the delimiters TeX draws at sizes of their own.
+bool isSizedDelimiter(Unicode c)
+{
+    return (c < 0x80 && c != 0) || (c >= 0x2308 && c <= 0x230B) || c == 0x27E8 || c == 0x27E9;
+}
 // Strings of at least this many bytes ask the scanner which line positions
 // it keeps glyphs at: a string of millions of glyphs far off the page then
 // costs its advances only.
@@ -232,25 +251,24 @@ void XPDFGfx::drawOutlineGlyph(const std::shared_ptr<GfxFont>& font, CharCode co
     state_->restore();
 }
 
-bool XPDFGfx::isSizedGlyphDrawnTall(const std::shared_ptr<GfxFont>& font, const XPDFFont* record, CharCode code,
-                                    Unicode character)
+double XPDFGfx::sizedGlyphGrowth(const std::shared_ptr<GfxFont>& font, const XPDFFont* record, CharCode code,
+                                 Unicode character)
 {
-    // Only large operators, radicals and circle fonts' circles and discs: a
-    // tall delimiter written at the font's size still closes what it opens
-    // on the formula's line, and wide accents grow in width, not height. A
-    // form's corner mark, a disc an em across, written as a disc character
-    // stood half as wide as on the page.
-    if (!record) return false;
-    const bool operatorOrRadical = (character >= 0x2200 && character <= 0x22FF) ||
-                                   (character >= 0x2A00 && character <= 0x2AFF);
-    const bool circle = (character == 0x25CB || character == 0x25CF) && record->drawnCharacterAt(code) == character;
-    if (!circle && (!operatorOrRadical || record->sizedCharacterAt(code) != character)) return false;
+    // Large operators, radicals, delimiters and circle fonts' circles and
+    // discs: wide accents grow in width, not height. A form's corner mark, a
+    // disc an em across, written as a disc character stood half as wide as
+    // on the page.
+    if (!record) return 0;
+    const bool circle = isCircle(character) && record->drawnCharacterAt(code) == character;
+    if (!circle && (record->sizedCharacterAt(code) != character ||
+                    !(isSizedOperator(character) || isSizedDelimiter(character))))
+        return 0;
     // Each look reads an outline: a page of countless such glyphs keeps the
-    // rest as text.
-    if (sizedGlyphsMeasured_ >= kMaxOutlineGlyphs) return false;
+    // rest at their font's size.
+    if (sizedGlyphsMeasured_ >= kMaxOutlineGlyphs) return 0;
     ++sizedGlyphsMeasured_;
     if (!glyphOutlines_) glyphOutlines_ = std::make_unique<XPDFGlyphOutlines>(xref_);
-    if (!glyphOutlines_->outline(font, code, &outlineSteps_)) return false;
+    if (!glyphOutlines_->outline(font, code, &outlineSteps_)) return 0;
     double bottom = INFINITY, top = -INFINITY;
     for (const XPDFGlyphOutlineStep& step : outlineSteps_) {
         const int points = step.kind == XPDFGlyphOutlineStep::Curve   ? 3
@@ -261,9 +279,11 @@ bool XPDFGfx::isSizedGlyphDrawnTall(const std::shared_ptr<GfxFont>& font, const 
             top = std::max(top, step.y[i]);
         }
     }
-    const double growth =
-        (top - bottom) / (circle ? kCircleHeight : character == 0x221A ? kRadicalHeight : kOperatorHeight);
-    return growth >= kLeastSizedGrowth && growth <= kMostSizedGrowth;
+    double height = kDelimiterHeight;
+    if (circle) height = kCircleHeight;
+    else if (isSizedOperator(character)) height = character == 0x221A ? kRadicalHeight : kOperatorHeight;
+    const double growth = (top - bottom) / height;
+    return growth >= kLeastSizedGrowth && growth <= kMostSizedGrowth ? growth : 0;
 }
 
 void XPDFGfx::doShowText(const GooString* str)
@@ -338,10 +358,16 @@ void XPDFGfx::doShowText(const GooString* str)
             // written as the character, a display sum stood at the font's
             // size, small and a line above the formula it belongs to.
             // Text that is not drawn keeps its text.
-            if (reported && !type3 && !vertical && count == 1 && (s->getRender() & 3) != 3 &&
-                isSizedGlyphDrawnTall(font, record, code, text[0]))
-                count = 0;
+            // A tall delimiter keeps its text, which closes what it opens
+            // on the formula's line; its height goes with it, so that it
+            // can be written as tall as the page draws it.
+            double growth = 0;
+            if (reported && !type3 && !vertical && count == 1 && (s->getRender() & 3) != 3)
+                growth = sizedGlyphGrowth(font, record, code, text[0]);
+            if (growth > 0 && (isSizedOperator(text[0]) || isCircle(text[0]))) count = 0;
+            state_->extension().drawnDelimiterHeight = growth > 0 && count == 1 ? growth * kDelimiterHeight : 0;
             const bool kept = reported && sendCallback_didScanText(text, count, dx, dy);
+            state_->extension().drawnDelimiterHeight = 0;
             // A glyph of a Type 3 font that leaves no visible text would
             // leave no trace: its procedure draws it instead (bitmap fonts
             // of TeX output).  So it does for a glyph that has no text, one

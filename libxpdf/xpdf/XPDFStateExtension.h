@@ -38,6 +38,10 @@ public:
     // BT operators and text-showing operators (Tj, TJ, ', ") run in this state.
     int textObjectCount = 0;
     int textShowCount = 0;
+    // While a glyph is reported: for a sized delimiter of TeX's extension
+    // fonts drawn markedly taller than its character, the height its
+    // outline stands, in ems of the font size; 0 for any other glyph.
+    double drawnDelimiterHeight = 0;
 
     int savedClipPathCount() const { return static_cast<int>(clips_.size()); }
     // The entry at `index`, null outside 0 .. count - 1.

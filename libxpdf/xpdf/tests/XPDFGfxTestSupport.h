@@ -71,6 +71,7 @@ struct ScanEvent {
     // subpath count; none without a path.
     double pathBox[4] = {0, 0, 0, 0};
     int subpaths = 0;
+    double drawnDelimiterHeight = 0;  // the state extension's, as reported
 };
 
 class RecordingScanner : public XPDFScannerBase {
@@ -182,6 +183,7 @@ private:
         e.lineX = s->getLineX();
         e.lineY = s->getLineY();
         e.render = s->getRender();
+        e.drawnDelimiterHeight = gfx->extension().drawnDelimiterHeight;
         s->getClipBBox(&e.clip[0], &e.clip[1], &e.clip[2], &e.clip[3]);
         if (s->getFillColorSpace()) {
             e.fillSpaceMode = s->getFillColorSpace()->getMode();

@@ -540,7 +540,8 @@ std::string type1Number(int v)
 // A Type 1 program of one font unit per thousandth of an em whose glyphs
 // `summationtext` and `summationdisplay` (or the names given) are boxes
 // hanging from the base line as TeX's are, one em and 1.4 ems deep (or the
-// depths given).
+// depths given), and so are `parenleftbig` and `parenleftBig`, 1.2 and 1.8
+// ems deep.
 std::string tallGlyphsType1(const char* small = "summationtext", int smallDepth = 1000,
                             const char* large = "summationdisplay", int largeDepth = 1400)
 {
@@ -564,12 +565,14 @@ std::string tallGlyphsType1(const char* small = "summationtext", int smallDepth 
         "%!PS-AdobeFont-1.0: TallTest 001.000\n12 dict begin\n/FontName /TallTest def\n/PaintType 0 def\n"
         "/FontType 1 def\n/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n/FontBBox {0 -1400 1000 100} readonly def\n"
         "/Encoding 256 array 0 1 255 {1 index exch /.notdef put} for\ndup 80 /" + std::string(small) +
-        " put\ndup 88 /" + large + " put\nreadonly def\ncurrentdict end\ncurrentfile eexec\n";
+        " put\ndup 88 /" + large +
+        " put\ndup 97 /parenleftbig put\ndup 98 /parenleftBig put\nreadonly def\ncurrentdict end\ncurrentfile eexec\n";
     const std::string secret =
         "dup /Private 8 dict dup begin\n/RD {string currentfile exch readstring pop} executeonly def\n"
         "/ND {noaccess def} executeonly def\n/NP {noaccess put} executeonly def\n/BlueValues [] def\n"
-        "/MinFeature {16 16} def\n/password 5839 def\n2 index /CharStrings 3 dict dup begin\n" +
+        "/MinFeature {16 16} def\n/password 5839 def\n2 index /CharStrings 5 dict dup begin\n" +
         entry(".notdef", 0) + entry(small, smallDepth) + entry(large, largeDepth) +
+        entry("parenleftbig", 1200) + entry("parenleftBig", 1800) +
         "end\nend\nreadonly put\nnoaccess put\ndup /FontName get exch definefont pop\nmark currentfile closefile\n";
     return clear + type1Encrypt(std::string(4, '\0') + secret, 55665) + "\n" + std::string(64, '0') + "\ncleartomark\n";
 }
@@ -641,4 +644,32 @@ TEST(XPDFGfxText, SizedGlyphsDrawnTallAreDrawnByTheirOutlines)
     }
     EXPECT_EQ(paths, 20000u);
     EXPECT_EQ(sums, 2u);
+}
+
+// A tall parenthesis keeps its text, which closes what it opens on the
+// formula's line, and is reported with the height it is drawn at, in ems;
+// a \big one passes for the character, and one not drawn is not measured.
+TEST(XPDFGfxText, SizedDelimitersDrawnTallKeepTheirTextWithTheirHeight)
+{
+    const std::vector<std::string> objects = {
+        "<< /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+CMEX10 /FirstChar 97 /LastChar 98"
+        " /Widths [500 500] /FontDescriptor 2 0 R /Encoding << /Differences [97 /parenleftbig /parenleftBig] >> >>",
+        std::string(kDescriptor) + "FontFile 3 0 R >>", xpdftest::streamBody("", tallGlyphsType1())};
+    const struct {
+        const char* content;
+        double height;
+    } parentheses[] = {{"(b)", 1.8}, {"(a)", 0}, {"3 Tr (b)", 0}};
+    for (const auto& c : parentheses) {
+        SCOPED_TRACE(c.content);
+        PageRun page("BT /D 10 Tf 20 30 Td " + std::string(c.content) + " Tj ET", "<< /Font << /D 1 0 R >> >>",
+                     objects);
+        page.run();
+        EXPECT_EQ(page.scanner.kinds(), (std::vector<std::string>{"font", "text"}));
+        for (const xpdftest::ScanEvent& e : page.scanner.events) {
+            if (e.kind != "text") continue;
+            EXPECT_EQ(e.text, std::vector<unsigned int>{0x28});
+            EXPECT_NEAR(e.drawnDelimiterHeight, c.height, 1e-6);
+        }
+        EXPECT_EQ(page.gfx->state()->extension().drawnDelimiterHeight, 0.0);
+    }
 }
