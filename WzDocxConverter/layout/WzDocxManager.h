@@ -7,7 +7,9 @@
 // which it must not outlive. Until then (or without a facade) it points at a
 // default record of its own: mode 1, resolution 300, no DOCX sub-record, so
 // readers of `docxOptions` must accept null. One conversion at a time; the
-// manager takes no lock.
+// manager takes no lock. It stands at the top of layout/, above its rooms
+// (page/, sections/, paragraphs/, lines/, scripts/), because all of them
+// read it.
 
 #include "WzPDFOptions.h"
 

@@ -1,3 +1,9 @@
+// layout/lines/ -- text lines.  Reads the page's text runs: standardises
+// their sizes and blanks (the text run's layout operations), measures text
+// in the face a reader will draw it with, gathers the runs of one base line
+// into lines, joins lines that share a band and measures their spacing;
+// hands the lines on to sections/ and paragraphs/.
+//
 // A text line: the text runs that stand on one base line, kept left to
 // right once processed, with the frame, base line and drawing-order range
 // the layout steps compare.  Processing joins runs drawn one after another

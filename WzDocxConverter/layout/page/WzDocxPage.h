@@ -1,3 +1,11 @@
+// layout/page/ -- the page pipeline.  Reads what the page parser collected
+// for one page (text runs, paths, pictures, text boxes) and the options the
+// layout manager carries; filters and normalises the runs, takes apart what
+// decorates text (underlines, highlights), figure labels, floating pictures
+// and recognised tables, measures fonts, keeps the page within its work
+// budget, and hands the text runs on to sections/ in bands; it then writes
+// the sections it gets back, in order, with their anchored pictures.
+//
 // One PDF page on its way to WordprocessingML or plain text.  The page
 // parser makes one for each scan of a page and fills its run arrays while
 // the content stream is interpreted; it then asks for the dominant text-box

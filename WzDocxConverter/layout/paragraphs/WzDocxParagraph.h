@@ -1,3 +1,9 @@
+// layout/paragraphs/ -- paragraphs and their writing.  Reads the text lines a
+// section puts together; turns them into the runs to write (blanks, tabs,
+// character spacing), derives the paragraph's properties from its geometry,
+// and writes it as a w:p or as plain text.  A text box's runs written as
+// they stand make a paragraph of their own kind here as well.
+//
 // One paragraph of output: text lines that the section layout decided belong
 // together, with the blank space measured above, inside and below them.  At
 // construction the lines become runs to write (one group per line, with the

@@ -1,3 +1,9 @@
+// layout/scripts/ -- writing systems.  Reads runs and their text; puts
+// right-to-left text in reading order, its shaped forms turned back into
+// letters, and joins accents drawn apart to their letters; hands back text
+// in the order and the form a reader expects, to lines/, paragraphs/,
+// sections/ and the page.
+//
 // Right-to-left text in reading order.  A PDF stores the glyphs of Arabic,
 // Hebrew and the other right-to-left scripts as they are drawn, left to
 // right, and often as the shaped forms of their letters; a word processor

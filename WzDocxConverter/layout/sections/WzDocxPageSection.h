@@ -1,3 +1,11 @@
+// layout/sections/ -- page sections and their columns.  Reads a band's text
+// lines (lines/) and the tables that lie in it; finds its columns, makes
+// paragraphs (paragraphs/) of each column's lines, joins the paragraphs that
+// continue one another (the group finder and the line tests it reads), and
+// sets spacing, alignment and the objects to write; hands each section's
+// paragraphs and tables to the page's writer.  A text box's or a table
+// cell's content is laid out here too, with the page's own run steps.
+//
 // One horizontal band of a page, or the whole content of a text box or a
 // table cell: the columns of text lines it was laid out from, the
 // paragraphs of each column, the blank paragraphs above the columns, the

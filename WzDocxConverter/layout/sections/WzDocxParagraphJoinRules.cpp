@@ -1,0 +1,434 @@
+// The line tests of paragraph joining; see the header.
+#include "WzDocxParagraphJoinRules.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "WzArray.h"
+#include "WzCast.h"
+#include "WzDocxBidiText.h"
+#include "WzDocxManager.h"
+#include "WzDocxParagraph.h"
+#include "WzDocxRunText.h"
+#include "WzDocxRunTextLine.h"
+#include "WzPDFFontUtilities.h"
+#include "WzPDFOptions.h"
+#include "WzString.h"
+
+namespace WzDocxParagraphJoinRules {
+
+// How near, in points, pieces of two lines begin to stand in one column.
+constexpr float kAlignedStart = 0.3f;
+
+Paragraph* paragraphAt(WzArray* array, int64_t i)
+{
+    return static_cast<Paragraph*>(array->objectAtIndex(static_cast<int>(i)));
+}
+
+float rightOf(WzRect r)
+{
+    return r.origin.x + r.size.width;
+}
+
+float middleOf(WzRect r)
+{
+    return r.origin.x + r.size.width * 0.5f;
+}
+
+// ----- UTF-8 -------------------------------------------------------------------
+
+const char* bytesOf(const WzString* text)
+{
+    return text ? text->UTF8String() : "";
+}
+
+// The first and the last character of the text as UTF-8 bytes ("" for none).
+std::string firstCharacter(const char* s)
+{
+    if (!*s) {
+        return "";
+    }
+    size_t n = 1;
+    while (s[n] && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) {
+        ++n;
+    }
+    return std::string(s, n);
+}
+
+std::string lastCharacter(const char* s)
+{
+    size_t end = std::char_traits<char>::length(s);
+    if (end == 0) {
+        return "";
+    }
+    size_t start = end - 1;
+    while (start > 0 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) {
+        --start;
+    }
+    return std::string(s + start, end - start);
+}
+
+bool isBlankCharacter(const std::string& c)
+{
+    return c == " " || c == "\t" || c == "\n" || c == "\r" || c == "\f" || c == "\v" || c == "\xC2\xA0" ||
+           c == "\xE3\x80\x80";
+}
+
+bool isUnspacedCharacter(const std::string& c)
+{
+    return !c.empty() && WzDocxParagraph::IsUnspacedScriptText(WzString::withChars(c.c_str()));
+}
+
+// The code point of one character's UTF-8 bytes (0 for none or a broken
+// sequence).
+uint32_t codePointOf(const std::string& c)
+{
+    if (c.empty()) {
+        return 0;
+    }
+    const unsigned char b0 = static_cast<unsigned char>(c[0]);
+    if (b0 < 0x80) {
+        return b0;
+    }
+    const int extra = b0 >= 0xF0 ? 3 : b0 >= 0xE0 ? 2 : 1;
+    if (static_cast<int>(c.size()) != extra + 1) {
+        return 0;
+    }
+    uint32_t cp = b0 & (0x3F >> extra);
+    for (int i = 1; i <= extra; ++i) {
+        cp = (cp << 6) | (static_cast<unsigned char>(c[i]) & 0x3F);
+    }
+    return cp;
+}
+
+// Letters of the alphabetic scripts that break words with a hyphen at a
+// line end: Latin, Greek and Cyrillic.
+bool isAlphabeticLetter(uint32_t cp)
+{
+    return (cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z') || (cp >= 0xC0 && cp <= 0x24F && cp != 0xD7 && cp != 0xF7) ||
+           (cp >= 0x386 && cp <= 0x3FF && cp != 0x387) || (cp >= 0x400 && cp <= 0x4FF);
+}
+
+bool isSmallLetter(uint32_t cp)
+{
+    return (cp >= 'a' && cp <= 'z') || (cp >= 0xDF && cp <= 0xFF && cp != 0xF7) ||
+           (cp >= 0x100 && cp <= 0x17F && (cp & 1) == 1) || (cp >= 0x3AC && cp <= 0x3CE) ||
+           (cp >= 0x430 && cp <= 0x45F);
+}
+
+bool isHyphenCharacter(const std::string& c)
+{
+    return c == "-" || c == "\xE2\x80\x90" || c == "\xC2\xAD";
+}
+
+// The character before the last one of `s` ("" for none).
+std::string characterBeforeLast(const char* s)
+{
+    const std::string last = lastCharacter(s);
+    const std::string rest(s, std::char_traits<char>::length(s) - last.size());
+    return lastCharacter(rest.c_str());
+}
+
+// Whether the last word of `text` (a hyphen at its end) is a setting, a
+// path or an address rather than a word of prose: its letters before the
+// hyphen follow an "=", a slash, a colon, an underscore, an "@" or a full
+// stop inside the word ("digits=Sindhi-", "GR:Urdu-").  A word processor
+// breaks such a word only at a hyphen it holds, so the hyphen is the text's.
+bool endsInCodeWord(const char* text)
+{
+    std::string rest(text);
+    rest.resize(rest.size() - lastCharacter(text).size());
+    while (!rest.empty()) {
+        const std::string c = lastCharacter(rest.c_str());
+        if (isBlankCharacter(c)) {
+            return false;
+        }
+        if (c.size() == 1 && std::string("=/\\:_@.").find(c[0]) != std::string::npos) {
+            // Only inside the word: one that opens it (".net-") joins
+            // nothing to it.
+            rest.resize(rest.size() - 1);
+            return !rest.empty() && !isBlankCharacter(lastCharacter(rest.c_str()));
+        }
+        rest.resize(rest.size() - c.size());
+    }
+    return false;
+}
+
+bool containsAny(const char* text, std::initializer_list<const char*> marks)
+{
+    const std::string s(text);
+    for (const char* m : marks) {
+        if (s.find(m) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool endsWithColon(const char* text)
+{
+    const std::string last = lastCharacter(text);
+    return last == ":" || last == "\xEF\xBC\x9A";
+}
+
+// Table-of-contents and index leaders, set close or spaced.
+bool hasLeader(const char* text)
+{
+    return containsAny(text, {"....", "\xC2\xB7\xC2\xB7\xC2\xB7\xC2\xB7"}) || WzDocxParagraph::HasSpacedLeader(text);
+}
+
+// A line that begins a list item or a form field, or is an entry with a
+// leader, starts a paragraph of its own.
+bool mayContinue(const char* text)
+{
+    if (containsAny(text, {"\xC2\xB7", "\xE2\x80\xA2", "\xE2\x98\x85", "\xE2\x98\x86", "\xE2\x99\xA6",
+                           "\xE2\x97\x86", "\xE2\x97\x8A", "\xE2\x97\x87", "\xE2\x80\xA3", "\xE2\x87\x92"})) {
+        return false;
+    }
+    if (containsAny(text, {"\xE2\x96\xA1", "\xE2\x88\x9A", "\xE2\x97\x87", "\xE2\x97\xBC"})) {
+        return false;
+    }
+    const std::string first = firstCharacter(text);
+    if (first == "." || first == "o" || first == "\xEF\x81\xAC" || first == "\xEF\x81\xB6") {
+        return false;
+    }
+    return !hasLeader(text) && !containsAny(text, {"\xE2\x80\xA6"});
+}
+
+// Whether the text begins with a list item's number: one to three digits
+// followed by "." or ")", or a digit group or one small letter in
+// parentheses or followed by ")", and then a blank ("2. If", "(b) the",
+// "iii) and" is not one: a roman number reads as a word), or one to three
+// digits followed by the ideographic comma, as Chinese numbers its items
+// ("2、具体").
+bool startsWithListNumber(const char* text)
+{
+    const char* p = text;
+    const bool open = *p == '(';
+    if (open) {
+        ++p;
+    }
+    int digits = 0;
+    while (digits < 4 && p[digits] >= '0' && p[digits] <= '9') {
+        ++digits;
+    }
+    if (digits > 3) {
+        return false;
+    }
+    if (digits == 0) {
+        if (!(*p >= 'a' && *p <= 'z')) {
+            return false;
+        }
+        digits = 1;
+    }
+    p += digits;
+    if (!open && p[-1] >= '0' && p[-1] <= '9' && std::strncmp(p, "\xE3\x80\x81", 3) == 0) {
+        return true;
+    }
+    const bool closes = *p == ')' || (!open && *p == '.' && p[-1] >= '0' && p[-1] <= '9');
+    return closes && p[1] == ' ';
+}
+
+// Whether two runs of the line stand more than three line heights apart: a
+// running head with its page number, a row of a list. Such a line is set
+// by its gaps, not wrapped, and reads as no line of a wrapped paragraph.
+bool hasWideGap(const Line* line)
+{
+    const WzArray* runs = line->runTextArray;
+    const float wide = 3 * line->lineFrame.size.height;
+    for (int64_t i = 1; runs != nullptr && i < runs->count; ++i) {
+        const auto* left = static_cast<const WzDocxRunText*>(runs->objects[i - 1]);
+        const auto* right = static_cast<const WzDocxRunText*>(runs->objects[i]);
+        if (right->ctmInfo.xLeft - left->ctmInfo.xRight > wide) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The gaps between the cells of a line set as a row of a grid: gaps as
+// wide as a line of its own writes as a tab (one and a half blanks and 3.1
+// points at least), each as the right edge of the text before it and the
+// left edge of the text after it. Blanks split off a word are no cell.
+std::vector<std::pair<float, float>> cellStopsOf(const Line* line)
+{
+    std::vector<std::pair<float, float>> stops;
+    const WzArray* runs = line->runTextArray;
+    WzDocxRunText* previous = nullptr;
+    for (int64_t i = 0; runs != nullptr && i < runs->count; ++i) {
+        auto* run = static_cast<WzDocxRunText*>(runs->objects[i]);
+        if (run->isBankSpaceRunText()) {
+            continue;
+        }
+        if (previous != nullptr) {
+            const float from = previous->ctmInfo.xRight, to = run->ctmInfo.xLeft;
+            if (to - from >= std::max(1.5f * previous->standardSpaceWidth, 3.1f)) {
+                stops.emplace_back(from, to);
+            }
+        }
+        previous = run;
+    }
+    return stops;
+}
+
+// Whether the line's text is figures only (digits with their points,
+// commas, signs, percent and brackets, between blanks, tabs and the bars
+// the line's text puts between runs apart), a digit among them.
+bool isFiguresOnly(const Line* line)
+{
+    const char* text = bytesOf(line->lineText);
+    bool digit = false;
+    for (const char* c = text; *c; ++c) {
+        if (*c >= '0' && *c <= '9') {
+            digit = true;
+        } else if (!std::strchr(" \t|.,+-%()", *c)) {
+            return false;
+        }
+    }
+    return digit;
+}
+
+// Two rows of a grid (numbers of a spreadsheet, one line above the other):
+// three cells or more on each, or two cells of figures only, parted at the
+// same places, every cell of one beginning or ending where the other's
+// does. Each stays a paragraph of its own whose gaps are tabs; joined as
+// running text, every gap would be a blank with a spacing of its own, slow
+// to open for a word processor and justified off the columns (two columns
+// of figures wrapped as one paragraph, their pairs out of line). Words of
+// running text line up so only by chance, and never at each of their gaps.
+bool areGridRows(const Line* above, const Line* below)
+{
+    const std::vector<std::pair<float, float>> a = cellStopsOf(above);
+    if (a.empty() || (a.size() < 2 && !(isFiguresOnly(above) && isFiguresOnly(below)))) {
+        return false;
+    }
+    const std::vector<std::pair<float, float>> b = cellStopsOf(below);
+    if (b.size() != a.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (!(std::fabs(a[i].first - b[i].first) <= 1) && !(std::fabs(a[i].second - b[i].second) <= 1)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The pieces of the line after its first, blanks aside: where each begins
+// and the text before it on the line (blanks left out).
+std::vector<std::pair<float, std::string>> innerPiecesOf(const Line* line)
+{
+    std::vector<std::pair<float, std::string>> pieces;
+    const WzArray* runs = line->runTextArray;
+    std::string before;
+    for (int64_t i = 0; runs != nullptr && i < runs->count; ++i) {
+        auto* run = static_cast<WzDocxRunText*>(runs->objects[i]);
+        if (run->isBankSpaceRunText()) {
+            continue;
+        }
+        if (!before.empty()) {
+            pieces.emplace_back(run->ctmInfo.xLeft, before);
+        }
+        for (const char* c = bytesOf(run->text); *c; ++c) {
+            if (*c != ' ' && *c != '\t') {
+                before += *c;
+            }
+        }
+    }
+    return pieces;
+}
+
+// Two rows of a displayed formula set in aligned columns (a system of
+// equations, the rows of an array): most pieces of the lower line, three
+// at least, begin where pieces of the line above begin, after text of
+// another length (the relation signs, operators and indices stand in
+// columns whatever stands before them). Joined as a paragraph, the rows
+// flowed on as text and each row's first letter ended the line above it.
+// Pieces of wrapped lines begin at one place only by chance, a few of them
+// at most, or after text as long as the other line's (a phrase said again
+// line after line, "Line 1 of ..." over "Line 2 of ...").
+bool areAlignedFormulaRows(const Line* above, const Line* below)
+{
+    std::vector<std::pair<float, std::string>> a = innerPiecesOf(above);
+    const std::vector<std::pair<float, std::string>> b = innerPiecesOf(below);
+    if (a.size() < 3 || b.size() < 3) {
+        return false;
+    }
+    std::stable_sort(a.begin(), a.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    size_t shared = 0;
+    for (const auto& piece : b) {
+        auto at = std::lower_bound(a.begin(), a.end(), piece.first - kAlignedStart,
+                                   [](const auto& x, float v) { return x.first < v; });
+        for (; at != a.end() && at->first <= piece.first + kAlignedStart; ++at) {
+            if (at->second.size() != piece.second.size()) {
+                ++shared;
+                break;
+            }
+        }
+    }
+    return shared >= 3 && 2 * shared >= b.size();
+}
+
+// The line's text runs, blanks split off a word aside.
+std::vector<WzDocxRunText*> textRunsOf(const Line* line)
+{
+    std::vector<WzDocxRunText*> out;
+    const WzArray* runs = line->runTextArray;
+    for (int64_t i = 0; runs != nullptr && i < runs->count; ++i) {
+        auto* run = static_cast<WzDocxRunText*>(runs->objects[i]);
+        if (!run->isBankSpaceRunText()) {
+            out.push_back(run);
+        }
+    }
+    return out;
+}
+
+// The fewest text runs a line set like the one above it needs to be a row
+// of a list rather than a line of prose, and the fewest of them holding
+// other text: one sentence said again but for a word (a count, a name) is
+// no list.
+constexpr size_t kLeastRowRuns = 3;
+constexpr size_t kLeastOtherRuns = 2;
+
+// Whether two lines are rows of one list: three text runs or more each
+// beginning within half a point of where the other line's do, two of them
+// or more holding other text ("-n 5 for thresholds 0.7 - 1.0" over "-n 4
+// for thresholds 0.6 - 0.7"). Such rows all end at one right edge when
+// their texts are as long, and so passed for a justified paragraph
+// narrower than the column; joined, a word processor wrapped them at its
+// own places, one row running into the next. Justified lines spread their
+// blanks line by line, so their runs do not begin at the same places.
+bool areSetAlike(const Line* above, const Line* below)
+{
+    const std::vector<WzDocxRunText*> a = textRunsOf(above);
+    if (a.size() < kLeastRowRuns) {
+        return false;
+    }
+    const std::vector<WzDocxRunText*> b = textRunsOf(below);
+    if (b.size() != a.size()) {
+        return false;
+    }
+    size_t other = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (!(std::fabs(a[i]->ctmInfo.xLeft - b[i]->ctmInfo.xLeft) <= 0.5f)) {
+            return false;
+        }
+        if (std::strcmp(bytesOf(a[i]->text), bytesOf(b[i]->text)) != 0) {
+            ++other;
+        }
+    }
+    return other >= kLeastOtherRuns;
+}
+
+float paragraphHeight(Paragraph* p)
+{
+    return p->yBefore + p->yHeight + p->yAfter;
+}
+
+}  // namespace WzDocxParagraphJoinRules

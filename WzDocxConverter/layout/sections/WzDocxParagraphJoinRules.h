@@ -1,0 +1,58 @@
+// The tests on lines and their text that decide whether two paragraphs of a
+// section continue one another: the characters at a line's ends (a hyphen
+// that stays or goes, a blank between the joined lines), the openings that
+// start a paragraph of their own (list numbers, leaders, form fields), and
+// lines set as rows (a grid of figures, aligned formula rows, a list whose
+// pieces begin at one place). Both the group finder and the joining read
+// them.
+#ifndef WZ_DOCX_PARAGRAPH_JOIN_RULES_H
+#define WZ_DOCX_PARAGRAPH_JOIN_RULES_H
+
+#include <cstdint>
+#include <string>
+
+#include "WzGeometry.h"
+
+class WzArray;
+class WzDocxParagraph;
+class WzDocxRunTextLine;
+class WzString;
+
+namespace WzDocxParagraphJoinRules {
+
+using Paragraph = WzDocxParagraph;
+using Line = WzDocxRunTextLine;
+
+Paragraph* paragraphAt(WzArray* array, int64_t i);
+float rightOf(WzRect r);
+float middleOf(WzRect r);
+float paragraphHeight(Paragraph* p);
+
+// ----- Characters at the ends of lines (UTF-8) -----
+const char* bytesOf(const WzString* text);
+std::string firstCharacter(const char* s);
+std::string lastCharacter(const char* s);
+bool isBlankCharacter(const std::string& c);
+bool isUnspacedCharacter(const std::string& c);
+uint32_t codePointOf(const std::string& c);
+bool isAlphabeticLetter(uint32_t cp);
+bool isSmallLetter(uint32_t cp);
+bool isHyphenCharacter(const std::string& c);
+std::string characterBeforeLast(const char* s);
+bool endsInCodeWord(const char* text);
+
+// ----- Openings and endings of a line's text -----
+bool endsWithColon(const char* text);
+bool hasLeader(const char* text);
+bool mayContinue(const char* text);
+bool startsWithListNumber(const char* text);
+
+// ----- Lines set as rows -----
+bool hasWideGap(const Line* line);
+bool areGridRows(const Line* above, const Line* below);
+bool areAlignedFormulaRows(const Line* above, const Line* below);
+bool areSetAlike(const Line* above, const Line* below);
+
+}  // namespace WzDocxParagraphJoinRules
+
+#endif
