@@ -91,6 +91,12 @@ public:
     // the bar and the other in the open, those open ends more than 4 points
     // apart.
     bool isConnectorBracket();
+    // A figure's tiles: among the rule paths, shapes each drawn as one
+    // filled rectangle (a mosaic's tiles, a chart's bars, the boxes of an
+    // association plot) are two or more and outnumber the other rule paths.
+    // Asked of an area whose cells hold no text: a table's shaded cells
+    // carry their values.
+    bool isDataTiles();
     // The gate: too many short rules, a flow chart, a chart, a ticked
     // frame or ticked panels, a plot over its grid, a diagram of boxes, a
     // bracket of connectors, too few points, a mere box, ragged rows, two

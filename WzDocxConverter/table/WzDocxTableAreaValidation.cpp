@@ -420,6 +420,16 @@ bool WzDocxTableArea::isConnectorBracket()
     return false;
 }
 
+bool WzDocxTableArea::isDataTiles()
+{
+    int64_t tiles = 0;
+    for (int64_t i = 0; i < linePathArray->count; ++i) {
+        WzDocxRunPath* path = pathAt(linePathArray, i);
+        if (isFilledPath(path) && path->runLineType == WzDocxRunLine_Rect) ++tiles;
+    }
+    return tiles >= 2 && 2 * tiles > linePathArray->count;
+}
+
 bool WzDocxTableArea::isValidTableArea()
 {
     // 1. Short rules: more than half of them rejects the area; otherwise

@@ -133,6 +133,45 @@ TEST(WzDocxPageTables, ATextlessTableMustBeBigEnough)
     }
 }
 
+// A row of an association plot: a base line through two cells and, on it,
+// two boxes of different sizes, each one filled rectangle (outlined unless
+// `outlined` is false). Their sides and the base line meet in a grid.
+void addPlotRow(WzDocxPage* page, bool outlined)
+{
+    int index = int(page->pathArray->count);
+    add(page->pathArray, pathtest::newRun({{90, 200}, {250, 200}}, pathtest::stroke(0.5f), index++));
+    pathtest::Paint tile = pathtest::fill(0xCCCCCC);
+    tile.stroked = outlined;
+    add(page->pathArray, pathtest::newRect({{100, 160}, {60, 40}}, tile, index++));
+    add(page->pathArray, pathtest::newRect({{180, 200}, {40, 35}}, tile, index++));
+}
+
+// Boxes of a plot that meet its base lines make a grid without text: it is
+// the plot, drawn; as a table its cells took the boxes' places and sizes
+// (a box shrank to a line, another was lost). With text in its cells the
+// same grid is a shaded table.
+TEST(WzDocxPageTables, AGridOfTilesWithoutTextIsAFigure)
+{
+    const struct {
+        const char* name;
+        bool outlined, withText, table;
+    } cases[] = {
+        {"outlined boxes", true, false, false},
+        {"filled tiles", false, false, false},
+        {"outlined boxes with a value", true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WzDocxPage* page = newPage();
+        addPlotRow(page, c.outlined);
+        if (c.withText) addCellText(page, 110, 185, 10);
+        page->convertPath2TableIfNeed();
+        EXPECT_EQ(page->tableArray->count, c.table ? 1 : 0);
+        EXPECT_EQ(page->pathArray->count, c.table ? 0 : 3);
+        page->release();
+    }
+}
+
 // A glyph drawn without an advance (a combining mark set over its letter)
 // has no area: it goes with the table whose grid holds its middle, as its
 // letter does, and not into the main text apart from that letter.

@@ -1236,6 +1236,47 @@ std::string writeSymbolsPDF(const std::string &path)
     return writeHelveticaAndCourierPDF(path, content);
 }
 
+// An association plot as a statistics package draws it: three rows of four
+// cells, in each a dotted base line and on it an outlined grey box whose
+// height (up or down) and width are the data; column names above, row names
+// at the right, no text inside; body text above and below.
+constexpr double kPlotTop = 700, kPlotCell = 80, kPlotRow = 70;
+const double kPlotHeights[3][4] = {{20, -12, 4, -25}, {-8, 30, -3, 10}, {14, -18, 22, -2}};
+
+double plotBase(int row) { return kPlotTop - 40 - kPlotRow * row; }
+
+// The box of `row` and `column`, in PDF points.
+Box plotBox(int row, int column)
+{
+    const double width = 50 - 10 * column + 5 * row, height = kPlotHeights[row][column];
+    const double middle = 110 + kPlotCell * column + kPlotCell / 2, base = plotBase(row);
+    return {middle - width / 2, height > 0 ? base : base + height, middle + width / 2, height > 0 ? base + height : base};
+}
+
+std::string writeAssociationPlotPDF(const std::string &path)
+{
+    std::string content;
+    for (int k = 0; k < 3; ++k)
+        content += showText("F1", 12, 72, 780 - 16 * k, "Body text above the plot, line " + std::to_string(k + 1) + " of the page.");
+    const char *const columns[] = {"Brown", "Blue", "Hazel", "Green"}, *const rows[] = {"Black", "Red", "Blond"};
+    for (int column = 0; column < 4; ++column) content += showText("F1", 9, 120 + kPlotCell * column, kPlotTop + 8, columns[column]);
+    char text[300];
+    for (int row = 0; row < 3; ++row) {
+        content += "0 g " + showText("F1", 9, 460, plotBase(row), rows[row]);
+        for (int column = 0; column < 4; ++column) {
+            const double left = 110 + kPlotCell * column;
+            const Box box = plotBox(row, column);
+            std::snprintf(text, sizeof text, "0 G 0.5 w 1 J [0 2] 0 d %g %g m %g %g l S [] 0 d 0.8 g %g %g %g %g re B\n", left,
+                          plotBase(row), left + kPlotCell, plotBase(row), box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+            content += text;
+        }
+    }
+    content += "0 g\n";
+    for (int k = 0; k < 3; ++k)
+        content += showText("F1", 12, 72, 420 - 16 * k, "Body text below the plot, line " + std::to_string(k + 1) + " of the page.");
+    return writeHelveticaAndCourierPDF(path, content);
+}
+
 // The text of a rendering as pdftotext reads it, in reading order.
 std::string textOf(const std::string &pdf, const std::string &txt)
 {
@@ -1285,7 +1326,8 @@ protected:
             {"boxes", writeBoxDiagramPDF(folder_->file("boxes.pdf"))},
             {"journal", writeJournalPDF(folder_->file("journal.pdf"))},
             {"rules", writeRulesPDF(folder_->file("rules.pdf"))},
-            {"symbols", writeSymbolsPDF(folder_->file("symbols.pdf"))}};
+            {"symbols", writeSymbolsPDF(folder_->file("symbols.pdf"))},
+            {"plot", writeAssociationPlotPDF(folder_->file("plot.pdf"))}};
         if (!convertAndRender(*folder_, documents)) return;
         for (const auto &[name, pdf] : documents) {
             Document &document = rendered_[name];
@@ -1430,6 +1472,29 @@ TEST_F(WzRenderedPagesDrawingsTest, SymbolsBesideTheirLabelsKeepTheirOrderAndSpa
         expectInkAtHeight(symbols.pdf[0], symbols.rendered[0], label, 1.5);
     }
     expectInOrder(texts_["symbols"], std::vector<std::string>(std::begin(kSymbolLabels), std::end(kSymbolLabels)));
+}
+
+// The boxes of an association plot keep their places and sizes: read as
+// the cells of a table without text, the grid of their sides and base lines
+// set each box in a cell, so boxes moved, one shrank to a line and another
+// was lost.
+TEST_F(WzRenderedPagesDrawingsTest, APlotsBoxesKeepTheirPlacesAndSizes)
+{
+    const Document &plot = pagesOf("plot");
+    if (plot.pdf.empty() || plot.rendered.empty()) return;
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            SCOPED_TRACE("row " + std::to_string(row + 1) + ", column " + std::to_string(column + 1));
+            const Box box = plotBox(row, column);
+            // The box's outline, its side away from the base line only.
+            const bool up = kPlotHeights[row][column] > 0;
+            const Box far{box.x0 - 2, up ? box.y1 - 2 : box.y0 - 2, box.x1 + 2, up ? box.y1 + 2 : box.y0 + 2};
+            expectInkAgrees(plot.pdf[0], plot.rendered[0], far, 0.9);
+            // Its left side.
+            expectInkAgrees(plot.pdf[0], plot.rendered[0], Box{box.x0 - 2, box.y0 - 2, box.x0 + 2, box.y1 + 2}, 0.9);
+        }
+    }
+    expectInOrder(texts_["plot"], {"Body text above the plot, line 3", "Brown", "Blue", "Hazel", "Green"});
 }
 
 }  // namespace

@@ -186,8 +186,8 @@ void WzDocxPage::convertPath2TableIfNeed()
     });
     giveRunsToAreas(imageArray, accepted, [](WzDocxTableArea* area, WzDocxRun* run) { area->addRunImage(run); });
 
-    // 10. Tables.  A table without text must be big enough to be one, and
-    // not the background of a figure drawn over it.
+    // 10. Tables.  A table without text must be big enough to be one, not
+    // the background of a figure drawn over it, nor a figure's tiles.
     WzArray* tables = new WzArray();
     for (int64_t a = 0; a < accepted->count; ++a) {
         WzDocxTableArea* area = areaAt(accepted, a);
@@ -195,7 +195,7 @@ void WzDocxPage::convertPath2TableIfNeed()
         bool keep = table != nullptr;
         if (keep && (!table->runTextArray || table->runTextArray->count == 0)) {
             const float w = table->bounds.size.width, h = table->bounds.size.height;
-            keep = !(w < 32 || h < 32 || w * w < 3600) && !isDrawnOver(area);
+            keep = !(w < 32 || h < 32 || w * w < 3600) && !isDrawnOver(area) && !area->isDataTiles();
         }
         if (keep) {
             table->isWhiteBackground = isPageWhiteBackground(area);
