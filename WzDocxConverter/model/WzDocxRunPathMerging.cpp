@@ -1,5 +1,5 @@
 // Merging of path runs: thin shapes become lines, collinear touching line
-// pieces of one colour and thickness become one line, touching or nested
+// pieces of one colour, thickness and dash pattern become one line, touching or nested
 // filled rectangles of one colour become one rectangle.  A merged run is the
 // group's chosen member changed in place, so it keeps its place in drawing
 // order; the other members are dropped from the list.
@@ -14,6 +14,7 @@
 #include "WzDocxRectGrid.h"
 #include "WzDocxRunPath.h"
 #include "WzDocxUtilities.h"
+#include "WzNumber.h"
 #include "WzPath.h"
 
 namespace {
@@ -54,6 +55,34 @@ WzDocx_Color lineColor(WzDocxRunPath* run, WzDocx_Color fallback)
     return fallback;
 }
 
+// The dash pattern a line piece is drawn with: its stroke's, none when
+// solid or not stroked.
+WzArray* lineDash(WzDocxRunPath* run)
+{
+    WzDocxPathInfo* info = run->pictInfo;
+    return info && info->stroked && info->strokeDashPattern && info->strokeDashPattern->count > 0
+               ? info->strokeDashPattern
+               : nullptr;
+}
+
+// Whether two pieces are drawn with one pattern: a dotted base line and the
+// solid bar lying on it stay apart, each as the page draws it.
+bool sameDash(WzDocxRunPath* m, WzDocxRunPath* p)
+{
+    WzArray *a = lineDash(m), *b = lineDash(p);
+    if (!a || !b)
+        return !a && !b;
+    if (a->count != b->count)
+        return false;
+    for (int64_t i = 0; i < a->count; i++) {
+        auto* x = dynamic_cast<WzNumber*>(a->objectAtIndex(int(i)));
+        auto* y = dynamic_cast<WzNumber*>(b->objectAtIndex(int(i)));
+        if (!x || !y || !(std::fabs(x->value - y->value) <= 0.01))
+            return false;
+    }
+    return true;
+}
+
 // Line piece p may join a group through member m.
 bool linesFit(WzDocxRunPath* m, WzDocxRunPath* p)
 {
@@ -61,6 +90,8 @@ bool linesFit(WzDocxRunPath* m, WzDocxRunPath* p)
         return false;
     WzDocx_Color mc = lineColor(m, {0, 0, 0, 1});
     if (!IsEqualColor(mc, lineColor(p, mc)))
+        return false;
+    if (!sameDash(m, p))
         return false;
     WzRect mf = m->boundingBox, pf = p->boundingBox;
     WzRect u = WzRectUnion(mf, pf);

@@ -516,6 +516,21 @@ WzPath *WzDocxClipRegion::DashedPath(WzPath *path, const Dash &dash)
     return pathOf(pieces, false);
 }
 
+WzDocxClipRegion::Dash WzDocxClipRegion::WithFlatCaps(const Dash &dash)
+{
+    const double cap = std::isfinite(dash.capExtent) && dash.capExtent > 0 ? dash.capExtent : 0;
+    if (!(cap > 0) || dash.lengths.empty()) return dash;
+    Dash flat;
+    flat.lengths = dash.lengths;
+    // An odd count repeats once more: a length is a piece one round and a
+    // gap the next.
+    if (flat.lengths.size() % 2 != 0) flat.lengths.insert(flat.lengths.end(), dash.lengths.begin(), dash.lengths.end());
+    for (size_t i = 0; i < flat.lengths.size(); ++i)
+        flat.lengths[i] = i % 2 == 0 ? flat.lengths[i] + 2 * cap : std::max(0.0, flat.lengths[i] - 2 * cap);
+    flat.phase = (std::isfinite(dash.phase) ? dash.phase : 0) + cap;
+    return flat;
+}
+
 WzPath *WzDocxClipRegion::cutLines(const Paths &lines, bool *failed) const
 {
     *failed = false;

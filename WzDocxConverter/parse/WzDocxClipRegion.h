@@ -88,6 +88,13 @@ public:
     // stroked `path` (display space), each a subpath; null when the pattern
     // draws no gaps or would make more than kMostDashes pieces.
     static WzPath *DashedPath(WzPath *path, const Dash &dash);
+    // The pattern that draws with flat caps what `dash` draws with its caps:
+    // each piece longer by a cap at either end, each gap shorter by two (a
+    // gap the caps close is none), the phase one cap further on; capExtent
+    // 0. A word processor ends its dashes flat: a round-capped dot pattern
+    // of no-length dashes is a pattern of dots as long as the stroke is
+    // wide.
+    static Dash WithFlatCaps(const Dash &dash);
 
     // Whether `path` outlines one axis-aligned rectangle.
     static bool IsRectangle(WzPath *path);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -352,6 +353,58 @@ TEST(WzDocxClipRegionTest, DashPatternsBreakStrokesIntoTheirPieces)
             ASSERT_EQ(pieces[i].size(), 2u) << c.what;
             EXPECT_NEAR(pieces[i].front().X / WzDocxClipRegion::kScale, c.pieces[i].first, 0.01) << c.what << " " << i;
             EXPECT_NEAR(pieces[i].back().X / WzDocxClipRegion::kScale, c.pieces[i].second, 0.01) << c.what << " " << i;
+        }
+    }
+}
+
+// A pattern read with flat caps draws what the capped one draws: round
+// dots of no length become dashes as long as the stroke is wide, a gap the
+// caps close is none.
+TEST(WzDocxClipRegionTest, APatternWithFlatCapsDrawsWhatTheCappedOneDraws)
+{
+    const struct {
+        const char* what;
+        WzDocxClipRegion::Dash dash;
+        std::vector<double> lengths;
+        double phase;
+    } cases[] = {
+        {"round dots", {{0, 2}, 0, 0.25}, {0.5, 1.5}, 0.25},
+        {"odd count read twice", {{4}, 1, 1}, {6, 2}, 2},
+        {"a gap the caps close", {{3, 1}, 0, 1}, {5, 0}, 1},
+        {"butt caps", {{3, 1}, 0.5, 0}, {3, 1}, 0.5},
+    };
+    for (const auto& c : cases) {
+        const WzDocxClipRegion::Dash flat = WzDocxClipRegion::WithFlatCaps(c.dash);
+        EXPECT_EQ(flat.lengths, c.lengths) << c.what;
+        EXPECT_DOUBLE_EQ(flat.phase, c.phase) << c.what;
+        EXPECT_EQ(flat.capExtent, 0) << c.what;
+    }
+    // The pieces along a line are the same, for patterns whose gaps the
+    // caps leave open read from their start along a line that ends in a
+    // gap clear of the caps (a capped pattern read from within, or ending
+    // where a cap reaches, loses the cap of a dash beyond, which a viewer
+    // draws).
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> length(0, 6), cap(0, 1.5);
+    const double k = WzDocxClipRegion::kScale;
+    for (int round = 0; round < 200; ++round) {
+        WzDocxClipRegion::Dash dash;
+        dash.capExtent = cap(random);
+        const int count = 2 + 2 * (round % 2);
+        double total = 0;
+        for (int i = 0; i < count; ++i) {
+            dash.lengths.push_back(length(random) + (i % 2 != 0 ? 2 * dash.capExtent + 0.5 : 0));
+            total += dash.lengths.back();
+        }
+        const double end = 5 * total + dash.lengths[0] + dash.capExtent + 0.25;
+        const ClipperLib::Paths lines = {{ClipperLib::IntPoint(0, 0), ClipperLib::IntPoint(ClipperLib::cInt(end * k), 0)}};
+        ClipperLib::Paths capped, flat;
+        ASSERT_EQ(WzDocxClipRegion::DashLines(lines, dash, 1000, &capped),
+                  WzDocxClipRegion::DashLines(lines, WzDocxClipRegion::WithFlatCaps(dash), 1000, &flat));
+        ASSERT_EQ(capped.size(), flat.size()) << "round " << round;
+        for (size_t i = 0; i < capped.size(); ++i) {
+            EXPECT_NEAR(double(capped[i].front().X), double(flat[i].front().X), 2) << "round " << round << " piece " << i;
+            EXPECT_NEAR(double(capped[i].back().X), double(flat[i].back().X), 2) << "round " << round << " piece " << i;
         }
     }
 }

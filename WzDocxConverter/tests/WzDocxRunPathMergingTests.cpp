@@ -206,6 +206,36 @@ TEST(WzDocxRunPathMerging, ShortLineInsideAnotherMergesWhateverItsThickness)
     runs->release();
 }
 
+// A dotted base line and the flat bar a plot draws on it (a box of no
+// height, outlined) are drawn apart, each with its own pattern: merged, the
+// bar took the dots and was gone. Pieces of one pattern still merge.
+TEST(WzDocxRunPathMerging, PiecesOfAnotherDashPatternStayApart)
+{
+    const double dots[] = {0.5, 1.5}, dashes[] = {3, 1};
+    const struct {
+        const char* name;
+        const double* second;  // the bar's pattern; none for solid
+        int expectedCount;
+    } cases[] = {
+        {"a solid bar on a dotted line", nullptr, 2},
+        {"a dashed bar on a dotted line", dashes, 2},
+        {"a dotted piece on a dotted line", dots, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WzDocxRunPath* line = newRun({{0, 50}, {200, 50}}, stroke(0.5f), 0);
+        line->pictInfo->setStrokeDash(dots, 2, 0);
+        WzDocxRunPath* bar = newRun({{20, 50}, {120, 50}}, stroke(0.5f), 1);
+        if (c.second) bar->pictInfo->setStrokeDash(c.second, 2, 0);
+        WzArray* runs = arrayOf({line, bar});
+        WzArray* result = WzDocxRunPath::MergeOverlapLinesIfNeed(runs);
+        ASSERT_EQ(result->count, c.expectedCount);
+        EXPECT_EQ(at(result, 0), line);
+        result->release();
+        runs->release();
+    }
+}
+
 struct RectCase {
     const char* name;
     WzRect second;
@@ -321,6 +351,10 @@ WzArray* randomRules(unsigned seed, int count)
             run = newRun({{start, across}, {end, across}}, paint, scan(random));
         else
             run = newRun({{across, start}, {across, end}}, paint, scan(random));
+        if (k == 4) {  // dotted
+            const double dots[] = {1, 2};
+            run->pictInfo->setStrokeDash(dots, 2, 0);
+        }
         run->pdfAnnotionIndex = i;  // identifies the run across the two copies
         runs->addObject(run);
         run->release();

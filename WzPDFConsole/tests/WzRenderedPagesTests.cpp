@@ -1277,6 +1277,27 @@ std::string writeAssociationPlotPDF(const std::string &path)
     return writeHelveticaAndCourierPDF(path, content);
 }
 
+// Dotted arrows of a diagram: round dots of no length, 3 points wide and
+// 9 apart, in dark grey, each line ending in a dot of its own.
+constexpr double kDotsTop = 700, kDotsBottom = 560, kDotsWidth = 3;
+const double kDotsAt[] = {150, 220, 290};
+
+std::string writeDottedArrowsPDF(const std::string &path)
+{
+    std::string content;
+    for (int k = 0; k < 3; ++k)
+        content += showText("F1", 12, 72, 780 - 16 * k, "Body text above the diagram, line " + std::to_string(k + 1) + " of the page.");
+    char text[300];
+    for (const double x : kDotsAt) {
+        std::snprintf(text, sizeof text, "0.3 0.3 0.3 RG %g w 1 J [0 9] 0 d %g %g m %g %g l S [] 0 d %g %g m %g %g l S\n", kDotsWidth, x,
+                      kDotsBottom, x, kDotsTop, x, kDotsTop + 4, x, kDotsTop + 4);
+        content += text;
+    }
+    for (int k = 0; k < 3; ++k)
+        content += showText("F1", 12, 72, 420 - 16 * k, "Body text below the diagram, line " + std::to_string(k + 1) + " of the page.");
+    return writeHelveticaAndCourierPDF(path, content);
+}
+
 // The text of a rendering as pdftotext reads it, in reading order.
 std::string textOf(const std::string &pdf, const std::string &txt)
 {
@@ -1327,7 +1348,8 @@ protected:
             {"journal", writeJournalPDF(folder_->file("journal.pdf"))},
             {"rules", writeRulesPDF(folder_->file("rules.pdf"))},
             {"symbols", writeSymbolsPDF(folder_->file("symbols.pdf"))},
-            {"plot", writeAssociationPlotPDF(folder_->file("plot.pdf"))}};
+            {"plot", writeAssociationPlotPDF(folder_->file("plot.pdf"))},
+            {"dots", writeDottedArrowsPDF(folder_->file("dots.pdf"))}};
         if (!convertAndRender(*folder_, documents)) return;
         for (const auto &[name, pdf] : documents) {
             Document &document = rendered_[name];
@@ -1495,6 +1517,29 @@ TEST_F(WzRenderedPagesDrawingsTest, APlotsBoxesKeepTheirPlacesAndSizes)
         }
     }
     expectInOrder(texts_["plot"], {"Body text above the plot, line 3", "Brown", "Blue", "Hazel", "Green"});
+}
+
+// Dotted lines stay dotted: read without their round caps, the patterns of
+// no-length dots became dashes and dots that filled the gaps.
+TEST_F(WzRenderedPagesDrawingsTest, DottedLinesKeepTheirDots)
+{
+    const Document &dots = pagesOf("dots");
+    if (dots.pdf.empty() || dots.rendered.empty()) return;
+    for (const double x : kDotsAt) {
+        SCOPED_TRACE("the line at " + std::to_string(int(x)));
+        const InkAgreement ink = agreement(dots.pdf[0], dots.rendered[0], Box{x - 4, kDotsBottom - 4, x + 4, kDotsTop + 8});
+        EXPECT_GT(ink.pdfInk, 0);
+        EXPECT_GE(ink.recall, 0.9);
+        // The middles of the gaps, 9 points apart between the dots.
+        int pdfInk = 0, renderedInk = 0;
+        for (double middle = kDotsBottom + 4.5; middle < kDotsTop; middle += 9) {
+            const InkAgreement gap = agreement(dots.pdf[0], dots.rendered[0], Box{x - 2, middle - 1, x + 2, middle + 1});
+            pdfInk += gap.pdfInk;
+            renderedInk += gap.renderedInk;
+        }
+        EXPECT_EQ(pdfInk, 0);
+        EXPECT_LE(renderedInk, 2);
+    }
 }
 
 }  // namespace
