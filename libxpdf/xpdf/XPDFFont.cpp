@@ -4,6 +4,7 @@
 #include "XPDFEncodingTables.h"
 #include "XPDFFontCache.h"
 #include "XPDFFontProgramName.h"
+#include "XPDFTeXGlyphNames.h"
 
 #include <CharCodeToUnicode.h>
 #include <Dict.h>
@@ -152,6 +153,64 @@ bool isDrawnCharacterFont(const std::optional<std::string>& name, const char* fo
     return key == font;
 }
 
+// TeX's maths alphabet fonts draw their letters in another alphabet than
+// the glyph names say: the AMS blackboard font's "R" is the double-struck
+// R of the real numbers, the Euler fraktur fonts' "G" a fraktur G. Their
+// names, and ToUnicode maps made from the names, read as plain letters;
+// the text is the letter of the Unicode maths alphabet (or of the
+// letter-like symbols, for the letters that block had before), which maths
+// faces draw. Fonts are named by family and design size ("msbm10",
+// "eufm7"), compared as kDrawnCharacters' names are.
+struct DrawnAlphabet {
+    const char* family;
+    Unicode capitalA;  // the alphabet's A
+    Unicode smallA;    // its a, 0 where the font draws no small letters
+};
+const DrawnAlphabet kDrawnAlphabets[] = {
+    {"msbm", 0x1D538, 0},         // double-struck
+    {"eufm", 0x1D504, 0x1D51E},   // fraktur
+    {"eufb", 0x1D56C, 0x1D586},   // bold fraktur
+};
+
+// Letters of the maths alphabets that Unicode keeps among the letter-like
+// symbols, leaving their places in the alphabet empty.
+struct LetterlikeLetter {
+    Unicode alphabetPlace, letter;
+};
+const LetterlikeLetter kLetterlikeLetters[] = {
+    {0x1D506, 0x212D}, {0x1D50B, 0x210C}, {0x1D50C, 0x2111}, {0x1D515, 0x211C}, {0x1D51D, 0x2128},  // fraktur
+    {0x1D53A, 0x2102}, {0x1D53F, 0x210D}, {0x1D545, 0x2115}, {0x1D547, 0x2119}, {0x1D548, 0x211A},  // double-struck
+    {0x1D549, 0x211D}, {0x1D551, 0x2124},
+};
+
+// The character of the maths alphabet `alphabet` for the plain letter
+// `name` names ("R"), 0 when the name is no single letter the font draws.
+Unicode alphabetLetterOf(const DrawnAlphabet& alphabet, const char* name)
+{
+    if (!name || name[0] == 0 || name[1] != 0) return 0;
+    Unicode letter = 0;
+    if (name[0] >= 'A' && name[0] <= 'Z') letter = alphabet.capitalA + static_cast<Unicode>(name[0] - 'A');
+    if (name[0] >= 'a' && name[0] <= 'z' && alphabet.smallA != 0)
+        letter = alphabet.smallA + static_cast<Unicode>(name[0] - 'a');
+    for (const LetterlikeLetter& l : kLetterlikeLetters)
+        if (l.alphabetPlace == letter) return l.letter;
+    return letter;
+}
+
+// Whether the font `name` names is of `family` at some design size: the
+// family's name followed by one or two digits.
+bool isDrawnAlphabetFont(const std::optional<std::string>& name, const char* family)
+{
+    if (!name) return false;
+    std::string key = XPDFFont::base14LookupName(*name);
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const size_t length = std::strlen(family);
+    if (key.size() <= length || key.size() > length + 2 || key.compare(0, length, family) != 0) return false;
+    return std::all_of(key.begin() + static_cast<std::ptrdiff_t>(length), key.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // TeX's extension fonts name their large operators, delimiters and wide
 // accents by the character and the size they are drawn at
 // ("summationdisplay", "parenleftBig", "radicalbigg", "tildewide"); no glyph
@@ -209,6 +268,11 @@ const char* const kTeXPieceNames[] = {
     "arrowvertexdbl",    "arrowtp",            "arrowbt",        "arrowdbltp",    "arrowdblbt",
     "radicalbt",         "radicalvertex",      "radicaltp",      "vextendsingle", "vextenddouble",
     "bracehtipdownleft", "bracehtipdownright", "bracehtipupleft", "bracehtipupright",
+    // Glyphs TeX sets over or beside another to make one symbol: the slash
+    // of a negated relation, the bar of "maps to", the hooks of hooked
+    // arrows, the arrow of a vector over its letter. Read as a character of
+    // their own they would stand apart from the symbol they belong to.
+    "negationslash", "mapsto", "arrowhookleft", "arrowhookright", "vector",
 };
 
 bool isTeXPieceName(const char* name)
@@ -219,32 +283,13 @@ bool isTeXPieceName(const char* name)
     return false;
 }
 
-// TeX's maths fonts name some glyphs by names no glyph list has; the
-// character each draws.
-struct NamedCharacter {
-    const char* name;
-    Unicode character;
-};
-const NamedCharacter kTeXNamedCharacters[] = {
-    {"epsilon1", 0x03B5}, {"rho1", 0x03F1}, {"pi1", 0x03D6},         {"theta1", 0x03D1},
-    {"sigma1", 0x03C2},   {"phi1", 0x03D5}, {"latticetop", 0x22A4}, {"prime", 0x2032},
-};
-
-Unicode texNamedCharacterOf(const char* name)
-{
-    if (!name) return 0;
-    for (const NamedCharacter& c : kTeXNamedCharacters)
-        if (std::strcmp(name, c.name) == 0) return c.character;
-    return 0;
-}
-
 // The character a glyph name stands for: a sized glyph's, a TeX name's, else
 // the glyph list's; 0 when the name says none.
 Unicode namedCharacterOf(const char* name)
 {
     if (!name) return 0;
     if (const Unicode sized = sizedCharacterOf(name)) return sized;
-    if (const Unicode tex = texNamedCharacterOf(name)) return tex;
+    if (const Unicode tex = XPDFTeXGlyphNames::characterOf(name)) return tex;
     return globalParams ? globalParams->mapNameToUnicodeText(name) : 0;
 }
 
@@ -307,6 +352,18 @@ XPDFFont::XPDFFont(std::shared_ptr<GfxFont> font, XRef* xref, Dict* fontDict, XP
             drawnOverPassedCode_ = drawn.overPassedCode;
         }
         char* const* names = static_cast<Gfx8BitFont*>(font_.get())->getEncoding();
+        for (const DrawnAlphabet& alphabet : kDrawnAlphabets) {
+            if (!isDrawnAlphabetFont(name_, alphabet.family)) continue;
+            for (int code = 0; code < 256; ++code) {
+                const Unicode letter = alphabetLetterOf(alphabet, names[code]);
+                if (letter == 0) continue;
+                if (!drawnCharacters_) drawnCharacters_ = std::make_unique<Unicode[]>(256);
+                if (!drawnStandIns_) drawnStandIns_ = std::make_unique<Unicode[]>(256);
+                drawnCharacters_[code] = letter;
+                drawnStandIns_[code] = static_cast<unsigned char>(names[code][0]);
+            }
+            drawnOverPassedCode_ = true;
+        }
         for (int code = 0; code < 256; ++code) {
             if (isTeXPieceName(names[code])) {
                 if (!pieceCodes_) pieceCodes_ = std::make_unique<bool[]>(256);
@@ -334,11 +391,14 @@ XPDFFont::XPDFFont(std::shared_ptr<GfxFont> font, XRef* xref, Dict* fontDict, XP
         // are weighed against its ToUnicode map: a base encoding's names say
         // what the codes would be, not what the font draws. Without a map
         // the core reads names of the glyph list itself and passes TeX's
-        // own names through as their codes.
+        // own names through as their codes, whether the Differences give
+        // them or the font program's own encoding does (TeX's symbol font
+        // embedded as it is, with no map: its angle brackets read "h" and
+        // "i"); no standard encoding has such names.
         const bool mapped = font_->hasToUnicodeCMap();
         for (int code = 0; code < 256; ++code) {
-            if (!renamed_[code]) continue;
-            const Unicode named = mapped ? namedCharacterOf(names[code]) : texNamedCharacterOf(names[code]);
+            if (mapped && !renamed_[code]) continue;
+            const Unicode named = mapped ? namedCharacterOf(names[code]) : XPDFTeXGlyphNames::characterOf(names[code]);
             if (named == 0) continue;
             if (!namedCharacters_) namedCharacters_ = std::make_unique<Unicode[]>(256);
             namedCharacters_[code] = named;
@@ -472,8 +532,10 @@ int XPDFFont::unicodesForCode(CharCode code, const Unicode* coreText, int coreLe
 {
     if (!out || room <= 0) return 0;
     const bool passedThrough = coreText && coreLength == 1 && coreText[0] == code;
+    const bool standIn = drawnStandIns_ && code < 256 && coreText && coreLength == 1 &&
+                         coreText[0] == drawnStandIns_[code];
     if (drawnCharacters_ && code < 256 && drawnCharacters_[code] != 0 &&
-        (!font_->hasToUnicodeCMap() || (drawnOverPassedCode_ && (passedThrough || coreLength <= 0)))) {
+        (!font_->hasToUnicodeCMap() || (drawnOverPassedCode_ && (passedThrough || standIn || coreLength <= 0)))) {
         out[0] = drawnCharacters_[code];
         return 1;
     }

@@ -126,15 +126,19 @@ public:
     // passes through as its code reads as that character, one it passes
     // through as a control code has none.  A piece of a delimiter or radical
     // TeX stacks ("radicalvertex", "vextenddouble") has no text unless a map
-    // gives it a character beyond the private-use block.  A font known to draw another
-    // character at a code than the one its encoding names there (and with
-    // no ToUnicode map to say so, or for TeX's circle fonts a map that
-    // leaves the code to the core) answers the character it draws.  A
+    // gives it a character beyond the private-use block; so does a glyph
+    // TeX sets with another to make one symbol (a negation slash).  A font
+    // known to draw another character at a code than the one its encoding
+    // names there (and with no ToUnicode map to say so, or for TeX's circle
+    // and maths alphabet fonts a map that leaves the code to the core or
+    // gives the plain letter) answers the character it draws.  A
     // Type 3 glyph without a map, named only by its code and advancing more
     // than three ems, is a picture and has no text.  Where a
     // ToUnicode map contradicts a glyph name of the font's Differences as
     // maps made from codes do (only control codes, or a Latin-1 value for a
-    // name beyond Latin-1), the name's character stands.  Writes
+    // name beyond Latin-1), the name's character stands; without a map, a
+    // TeX name the core passes through as its code reads as its character,
+    // wherever the name comes from.  Writes
     // at most `room` values and returns how many.
     int unicodesForCode(CharCode code, const Unicode* coreText, int coreLength, Unicode* out, int room) const;
     // The character of the glyph at `code` when TeX names it by a character
@@ -170,6 +174,10 @@ private:
     // gives the code itself or nothing.
     std::unique_ptr<Unicode[]> drawnCharacters_;
     bool drawnOverPassedCode_ = false;
+    // For a maths alphabet font: the plain letter each glyph's name says,
+    // which a map made from the names gives and the drawn letter replaces
+    // (0: none); null for other fonts.
+    std::unique_ptr<Unicode[]> drawnStandIns_;
     // Codes of a Type 3 font without a ToUnicode map whose glyphs are
     // pictures, not letters (see unicodesForCode); null when none.
     std::unique_ptr<bool[]> pictureCodes_;
@@ -180,8 +188,9 @@ private:
     // The characters of TeX's sized glyphs by code (0: none); null when the
     // font names none.
     std::unique_ptr<Unicode[]> sizedCharacters_;
-    // With a ToUnicode map: the characters the Differences' glyph names
-    // stand for by code (0: none); null when the font has no map or names
+    // The characters glyph names stand for by code (0: none): with a
+    // ToUnicode map those of the Differences' names, without one those of
+    // TeX's own names wherever the encoding has them; null when there are
     // none.
     std::unique_ptr<Unicode[]> namedCharacters_;
 };

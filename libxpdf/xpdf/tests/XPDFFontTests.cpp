@@ -3,6 +3,7 @@
 #include "XPDFFontProgramName.h"
 #include "XPDFFontCache.h"
 #include "XPDFFontTable.h"
+#include "XPDFTeXGlyphNames.h"
 #include "XPDFTestSupport.h"
 
 #include <Dict.h>
@@ -393,6 +394,159 @@ TEST(XPDFFont, GlyphNamesWinOverAToUnicodeMapThatContradictsThem)
         {6, 0x10, {0x0028}}, {6, 0x58, {0x2211}}, {6, 0x71, {0x221A}},
         {8, 0xE9, {0x00C3}},   // no names of the font's own
         {10, 0x0F, {0x03B5}}, {10, 0x30, {0x2032}},
+    };
+    for (const Case& c : cases) {
+        LoadedFont f = loadFont(doc, c.object);
+        ASSERT_TRUE(f.record) << c.object;
+        EXPECT_EQ(textOf(f, c.code), c.text) << "object " << c.object << " code " << std::hex << int(c.code);
+    }
+}
+
+namespace {
+
+// The cleartext of a Type 1 program whose own encoding names the given
+// codes; the core reads a program's encoding from this part alone.
+std::string type1WithEncoding(const std::vector<std::pair<int, std::string>>& names)
+{
+    std::string program = "%!PS-AdobeFont-1.0: EncodingTest 001.000\n12 dict begin\n/FontName /EncodingTest def\n"
+                          "/FontType 1 def\n/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n"
+                          "/Encoding 256 array\n0 1 255 {1 index exch /.notdef put} for\n";
+    for (const auto& [code, name] : names) program += "dup " + std::to_string(code) + " /" + name + " put\n";
+    return program + "readonly def\ncurrentdict end\ncurrentfile eexec\n";
+}
+
+// A CFF INDEX of `items`, with one-byte offsets.
+std::string cffIndex(const std::vector<std::string>& items)
+{
+    std::string out = {static_cast<char>(items.size() >> 8), static_cast<char>(items.size() & 0xFF)};
+    if (items.empty()) return out;
+    out.push_back(1);
+    std::string data;
+    out.push_back(1);
+    for (const std::string& item : items) {
+        data += item;
+        out.push_back(static_cast<char>(1 + data.size()));
+    }
+    return out + data;
+}
+
+// A CFF integer operand in its five-byte form.
+std::string cffInteger(int v)
+{
+    const unsigned u = static_cast<unsigned>(v);
+    return {'\x1d', static_cast<char>(u >> 24), static_cast<char>(u >> 16), static_cast<char>(u >> 8),
+            static_cast<char>(u)};
+}
+
+// A bare CFF font program (as a PDF embeds a Type 1C font) whose custom
+// encoding gives each code the glyph of that name; every glyph is empty.
+std::string cffWithEncoding(const std::vector<std::pair<int, std::string>>& names)
+{
+    std::vector<std::string> strings, glyphs = {"\x0e"};
+    std::string charset = {0}, encoding = {0, static_cast<char>(names.size())};
+    for (size_t i = 0; i < names.size(); ++i) {
+        strings.push_back(names[i].second);
+        const int sid = 391 + static_cast<int>(i);  // the first string past the standard ones
+        charset += {static_cast<char>(sid >> 8), static_cast<char>(sid & 0xFF)};
+        encoding.push_back(static_cast<char>(names[i].first));
+        glyphs.push_back("\x0e");  // endchar
+    }
+    const std::string privateDict = "\x8b\x14";  // defaultWidthX 0
+    const std::string head = std::string("\x01\x00\x04\x01") + cffIndex({"EncodingTest"});
+    const auto topDict = [&privateDict](size_t charsetAt, size_t encodingAt, size_t glyphsAt, size_t privateAt) {
+        return cffInteger(static_cast<int>(charsetAt)) + "\x0f" + cffInteger(static_cast<int>(encodingAt)) + "\x10" +
+               cffInteger(static_cast<int>(glyphsAt)) + "\x11" + cffInteger(static_cast<int>(privateDict.size())) +
+               cffInteger(static_cast<int>(privateAt)) + "\x12";
+    };
+    // The top dictionary's size does not depend on the offsets it holds.
+    const size_t charsetAt =
+        head.size() + cffIndex({topDict(0, 0, 0, 0)}).size() + cffIndex(strings).size() + cffIndex({}).size();
+    const size_t encodingAt = charsetAt + charset.size();
+    const size_t glyphsAt = encodingAt + encoding.size();
+    const size_t privateAt = glyphsAt + cffIndex(glyphs).size();
+    return head + cffIndex({topDict(charsetAt, encodingAt, glyphsAt, privateAt)}) + cffIndex(strings) +
+           cffIndex({}) + charset + encoding + cffIndex(glyphs) + privateDict;
+}
+
+}  // namespace
+
+// TeX's symbol fonts embedded as they are carry their glyph names in their
+// own encoding and no ToUnicode map; the core knows few of TeX's names and
+// passed the others through as their codes: the angle brackets of TeX's
+// symbol font read "h" and "i", the AMS font's "less than or similar" ".".
+// The names say what each glyph is; a glyph that only makes a symbol with
+// its neighbour (a negation slash) has no text and is drawn.
+TEST(XPDFFont, TeXNamesOfTheFontsOwnEncodingReadAsTheirCharacters)
+{
+    const std::vector<std::pair<int, std::string>> cmsy = {
+        {0x68, "angbracketleft"}, {0x69, "angbracketright"}, {0x31, "infinity"}, {0x36, "negationslash"},
+        {0x0F, "epsilon1"},       {0x3C, "Rfractur"},        {0x41, "A"},        {0x13, "reflexsuperset"}};
+    const std::vector<std::pair<int, std::string>> msam = {
+        {0x2E, "lessorsimilar"}, {0x26, "greaterorsimilar"}, {0x41, "squareoriginal"}, {0x61, "a"}};
+    const std::string descriptor = "<< /Type /FontDescriptor /FontName /ABCDEF+CMSY10 /Flags 4"
+                                   " /FontBBox [0 0 1000 1000] /ItalicAngle 0 /Ascent 800 /Descent -200 ";
+    const std::string cmapStart = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                                  "1 begincodespacerange <00> <FF> endcodespacerange\n";
+    TestDocument doc(documentWith({
+        simpleFont("/BaseFont /ABCDEF+CMSY10 /FontDescriptor 5 0 R"),                              // 4
+        descriptor + "/FontFile 6 0 R >>", streamBody("", type1WithEncoding(cmsy)),
+        simpleFont("/BaseFont /ABCDEF+MSAM10 /FontDescriptor 8 0 R"),                              // 7
+        descriptor + "/FontFile3 9 0 R >>", streamBody("/Subtype /Type1C", cffWithEncoding(msam)),
+        // A ToUnicode map keeps its word where the font's own encoding names a glyph.
+        simpleFont("/BaseFont /ABCDEF+CMSY10 /FontDescriptor 5 0 R /ToUnicode 11 0 R"),             // 10
+        streamBody("", cmapStart + "1 beginbfchar <68> <0068> endbfchar\nendcmap CMapName currentdict"
+                                   " /CMap defineresource pop end end"),
+    }));
+    struct Case {
+        int object;
+        unsigned char code;
+        std::vector<Unicode> text;
+    } cases[] = {
+        {4, 0x68, {0x27E8}}, {4, 0x69, {0x27E9}}, {4, 0x0F, {0x03B5}}, {4, 0x3C, {0x211C}},
+        {4, 0x13, {0x2287}},  // a name the glyph list has keeps its value
+        {4, 0x31, {0x221E}}, {4, 0x41, {'A'}},
+        {4, 0x36, {}},       // the negation slash, not "6"
+        {7, 0x2E, {0x2272}}, {7, 0x26, {0x2273}}, {7, 0x41, {0x2290}}, {7, 0x61, {'a'}},
+        {10, 0x68, {'h'}},
+    };
+    for (const Case& c : cases) {
+        LoadedFont f = loadFont(doc, c.object);
+        ASSERT_TRUE(f.record) << c.object;
+        EXPECT_EQ(textOf(f, c.code), c.text) << "object " << c.object << " code " << std::hex << int(c.code);
+    }
+    EXPECT_TRUE(XPDFTeXGlyphNames::isSorted());
+}
+
+// The AMS blackboard font and the Euler fraktur fonts name their letters
+// as plain letters: the real numbers' R read "R", a fraktur G "G". Their
+// letters are those of the maths alphabets, with or without a map made from
+// the names; a map that says otherwise, the fonts' other glyphs and fonts
+// of other names keep their text.
+TEST(XPDFFont, MathsAlphabetFontsReadAsTheirAlphabet)
+{
+    const std::string cmapStart = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                                  "1 begincodespacerange <00> <FF> endcodespacerange\n";
+    const std::string cmapEnd = "endcmap CMapName currentdict /CMap defineresource pop end end";
+    TestDocument doc(documentWith({
+        simpleFont("/BaseFont /YFZSKS+MSBM10 /Encoding /WinAnsiEncoding"),                                   // 4
+        simpleFont("/BaseFont /MSBM7 /Encoding << /Differences [1 /R /emptyset] >> /ToUnicode 6 0 R"),      // 5
+        streamBody("", cmapStart + "2 beginbfchar <01> <0052> <52> <0058> endbfchar\n" + cmapEnd),
+        simpleFont("/BaseFont /ABCDEF+EUFM10 /Encoding /WinAnsiEncoding"),                                   // 7
+        simpleFont("/BaseFont /EUFB10 /Encoding /WinAnsiEncoding"),                                          // 8
+        simpleFont("/BaseFont /ABCDEF+MSBMStyle /Encoding /WinAnsiEncoding"),                                // 9
+    }));
+    struct Case {
+        int object;
+        unsigned char code;
+        std::vector<Unicode> text;
+    } cases[] = {
+        {4, 'R', {0x211D}},  {4, 'N', {0x2115}},  {4, 'A', {0x1D538}}, {4, 'Z', {0x2124}},
+        {4, 'k', {'k'}},     {4, '1', {'1'}},     // no small letters, no digits of the alphabet
+        {5, 0x01, {0x211D}},                      // the map gives the plain letter
+        {5, 'R', {'X'}},                          // the map says otherwise
+        {7, 'G', {0x1D50A}}, {7, 'g', {0x1D524}}, {7, 'R', {0x211C}}, {7, '1', {'1'}},
+        {8, 'G', {0x1D572}}, {8, 'z', {0x1D59F}},
+        {9, 'R', {'R'}},
     };
     for (const Case& c : cases) {
         LoadedFont f = loadFont(doc, c.object);
