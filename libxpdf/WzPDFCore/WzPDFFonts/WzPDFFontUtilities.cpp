@@ -1,6 +1,7 @@
 #include "WzPDFFontUtilities.h"
 
 #include <cstring>
+#include <iconv.h>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -537,6 +538,48 @@ std::string WzPDFFontUtilities::FontNameWithoutSubsetTag(const std::string& name
     if (plus != std::string::npos)
         plain = plain.substr(plus + 1);
     return plain;
+}
+
+namespace {
+
+// `bytes` read in `encoding` as UTF-8; empty unless every byte reads.
+std::string decodedAs(const char* encoding, const std::string& bytes)
+{
+    iconv_t converter = iconv_open("UTF-8", encoding);
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        return std::string();
+    std::string in = bytes;
+    std::string out(bytes.size() * 4 + 4, '\0');
+    char* inAt = in.data();
+    char* outAt = out.data();
+    size_t inLeft = in.size();
+    size_t outLeft = out.size();
+    const size_t done = iconv(converter, &inAt, &inLeft, &outAt, &outLeft);
+    iconv_close(converter);
+    if (done == static_cast<size_t>(-1) || inLeft != 0)
+        return std::string();
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+}  // namespace
+
+std::string WzPDFFontUtilities::FontNameFromLegacyEncoding(const std::string& name)
+{
+    if (name.empty() || WzStringIsUTF8Chars(name.c_str()))
+        return std::string();
+    // A font name is short; one longer is damage, not a name to read.
+    if (name.size() > 256 || name.find('\0') != std::string::npos)
+        return std::string();
+    for (const char* encoding : {"GB18030", "BIG5", "SHIFT_JIS", "EUC-KR"}) {
+        const std::string read = decodedAs(encoding, name);
+        if (read.empty())
+            continue;
+        StandardFont found;
+        if (FontBookStandard_FindForPDFFontName(WzString::withChars(read.c_str()), &found))
+            return read;
+    }
+    return decodedAs("GB18030", name);
 }
 
 WzString* WzPDFFontUtilities::CleanFontName(WzString* name, bool* isBold, bool* isItalic)

@@ -47,6 +47,12 @@ public:
     static WzString* CleanFontName(WzString* name, bool* isBold, bool* isItalic);
     // The name without its subset tag only (as above), as std::string.
     static std::string FontNameWithoutSubsetTag(const std::string& name);
+    // A font name that is not UTF-8 as UTF-8, read in the legacy encoding
+    // East Asian producers write names in: the first of GBK (GB 18030),
+    // Big5, Shift-JIS and EUC-KR that reads every byte and gives a name
+    // the standard table knows; else GBK's reading when it reads every
+    // byte. Empty when the name is UTF-8 already or no reading fits.
+    static std::string FontNameFromLegacyEncoding(const std::string& name);
 
     // ----- The standard table and Word's fonts ---------------------------------
     // What the standard table says of a name (squashed; a name ending in

@@ -92,7 +92,20 @@ void XPDFFontMatching::settle(XPDFFont* font, bool remember)
 {
     if (font == nullptr)
         return;
-    const std::optional<std::string> embedded = font->getEmbeddedFontName();
+    // Chinese producers write names in GBK ("黑体" as the bytes BA DA CC E5):
+    // read so, the name finds its face, where as bytes that are no UTF-8 it
+    // found none.
+    if (font->getName()) {
+        const std::string read = WzPDFFontUtilities::FontNameFromLegacyEncoding(*font->getName());
+        if (!read.empty())
+            font->setName(read);
+    }
+    std::optional<std::string> embedded = font->getEmbeddedFontName();
+    if (embedded) {
+        const std::string read = WzPDFFontUtilities::FontNameFromLegacyEncoding(*embedded);
+        if (!read.empty())
+            embedded = read;
+    }
     if (!font->getName())
         font->setName(embedded ? *embedded : std::string("unknow font"));
     else if (embedded && embedded->size() >= 2)

@@ -149,6 +149,47 @@ TEST_F(FontMatchingTest, CascadeClearsSerifAndKeepsOtherBits)
     EXPECT_EQ(font->flags(), 0x40000);
 }
 
+// Chinese producers write font names in GBK, not UTF-8 (黑体 as the bytes
+// BA DA CC E5), and Taiwanese ones in Big5: such a name, read in its
+// encoding, finds its face, where as bytes it found none and the text was
+// set in the stock serif. Names that are UTF-8 already, or that no
+// encoding reads, are looked up as before.
+TEST_F(FontMatchingTest, NamesInLegacyChineseEncodingsFindTheirFace)
+{
+    // A machine whose Chinese face stands in for the Word fonts of China and Taiwan.
+    WzSystemFontSearch::setInstalledFonts({face("WenQuanYi Zen Hei", "Regular")});
+    WzSystemFontSearch::setMetricAliases({{"SimSun", {"WenQuanYi Zen Hei"}},
+                                          {"SimHei", {"WenQuanYi Zen Hei"}},
+                                          {"KaiTi", {"WenQuanYi Zen Hei"}},
+                                          {"MingLiU", {"WenQuanYi Zen Hei"}}});
+    const struct {
+        const char* baseFont;
+        const char* name;
+        const char* replacement;
+    } cases[] = {
+        {"#BA#DA#CC#E5", "黑体", "SimHei"},
+        {"ABCDEF+#CB#CE#CC#E5", "ABCDEF+宋体", "SimSun"},
+        {"#BF#AC#CC#E5#5F#47#42#32#33#31#32", "楷体_GB2312", "KaiTi"},
+        {"#B2#D3#A9#FA#C5#E9", "細明體", "MingLiU"},  // Big5
+        {"#E5#AE#8B#E4#BD#93", "宋体", "SimSun"},     // UTF-8
+    };
+    for (const auto& c : cases) {
+        MatchedFont font(std::string("<< /Type /Font /Subtype /TrueType /BaseFont /") + c.baseFont + " >>");
+        ASSERT_NE(font.get(), nullptr) << c.name;
+        XPDFFontMatching::settleFont(font.get());
+        EXPECT_EQ(text(font->getName()), c.name);
+        EXPECT_EQ(text(font->getNameReplace()), c.replacement) << c.name;
+    }
+    // Bytes no encoding reads stay as they are and find what no name finds.
+    MatchedFont unread("<< /Type /Font /Subtype /TrueType /BaseFont /#FF#FF#FF >>");
+    MatchedFont none("<< /Type /Font /Subtype /TrueType /BaseFont /QQQQ >>");
+    ASSERT_TRUE(unread.get() && none.get());
+    XPDFFontMatching::settleFont(unread.get());
+    XPDFFontMatching::settleFont(none.get());
+    EXPECT_EQ(text(unread->getName()), "\xFF\xFF\xFF");
+    EXPECT_EQ(text(unread->getNameReplace()), text(none->getNameReplace()));
+}
+
 TEST_F(FontMatchingTest, RememberedAnswersEqualFreshLookups)
 {
     // Names the catalogue, the replacement table and the style words know,
