@@ -324,6 +324,35 @@ bool contradictsName(const Unicode* values, int count, Unicode named)
     return v >= 0xA0 && v <= 0xFF && named > 0xFF && !(v == 0xB5 && named == 0x03BC);
 }
 
+// Whether `name` only numbers the glyph at `code`: "a" and the code in
+// decimal ("a167" at 167), as bitmap fonts converted from TeX's name their
+// glyphs. The Adobe glyph list gives such names to ZapfDingbats' glyphs
+// ("a167" is an arrow there), a reading that says nothing of a font that
+// merely numbers its glyphs.
+bool numbersItsCode(const char* name, int code)
+{
+    if (!name || name[0] != 'a' || name[1] == 0 || name[1] == '0') return false;
+    int number = 0;
+    for (const char* c = name + 1; *c; ++c) {
+        if (*c < '0' || *c > '9' || number > 255) return false;
+        number = number * 10 + (*c - '0');
+    }
+    return number == code;
+}
+
+// Whether the font `name` names is ZapfDingbats or one of its clones,
+// whose "a<number>" names are its own.
+bool isDingbatsFont(const std::optional<std::string>& name)
+{
+    if (!name) return false;
+    std::string key = *name;
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (const char* word : {"dingbat", "zapf", "pzdr"})
+        if (key.find(word) != std::string::npos) return true;
+    return false;
+}
+
 }  // namespace
 
 XPDFFont::XPDFFont(std::shared_ptr<GfxFont> font, XRef* xref, Dict* fontDict, XPDFFontCache* cache)
@@ -396,6 +425,21 @@ XPDFFont::XPDFFont(std::shared_ptr<GfxFont> font, XRef* xref, Dict* fontDict, XP
         // embedded as it is, with no map: its angle brackets read "h" and
         // "i"); no standard encoding has such names.
         const bool mapped = font_->hasToUnicodeCMap();
+        // A map made from names that only number their glyphs reads them as
+        // ZapfDingbats' glyphs: a bitmap font's section sign at 167, named
+        // "a167", read as an arrow (math-sweave-lme4: "➜2.2" for "§2.2").
+        // Such a code reads as the standard encoding's character there, the
+        // encoding a font without a base encoding of its own has.
+        const unsigned short* standard = PDF_UnicodesForPredefinedCharSet(XPDFEncodingStandard);
+        if (mapped && standard && predefinedEncoding_ == XPDFEncodingNone && !isDingbatsFont(name_)) {
+            for (int code = 0; code < 256; ++code) {
+                if (!renamed_[code] || !numbersItsCode(names[code], code) || standard[code] == 0) continue;
+                const Unicode dingbat = globalParams ? globalParams->mapNameToUnicodeAll(names[code]) : 0;
+                if (dingbat == 0) continue;
+                if (!numberedCodes_) numberedCodes_ = std::make_unique<NumberedCode[]>(256);
+                numberedCodes_[code] = {dingbat, standard[code]};
+            }
+        }
         for (int code = 0; code < 256; ++code) {
             if (mapped && !renamed_[code]) continue;
             const Unicode named = mapped ? namedCharacterOf(names[code]) : XPDFTeXGlyphNames::characterOf(names[code]);
@@ -555,6 +599,11 @@ int XPDFFont::unicodesForCode(CharCode code, const Unicode* coreText, int coreLe
         coreText[0] == code) {
         if (code < 0x20) return 0;
         out[0] = sizedCharacters_[code];
+        return 1;
+    }
+    if (numberedCodes_ && code < 256 && numberedCodes_[code].dingbat != 0 && coreText && coreLength == 1 &&
+        coreText[0] == numberedCodes_[code].dingbat) {
+        out[0] = numberedCodes_[code].standard;
         return 1;
     }
     // A ToUnicode map made from codes rather than glyphs gives the glyphs

@@ -136,7 +136,9 @@ public:
     // than three ems, is a picture and has no text.  Where a
     // ToUnicode map contradicts a glyph name of the font's Differences as
     // maps made from codes do (only control codes, or a Latin-1 value for a
-    // name beyond Latin-1), the name's character stands; without a map, a
+    // name beyond Latin-1), the name's character stands; where the map
+    // reads a name that only numbers its code ("a167") as ZapfDingbats'
+    // glyph of that name, the standard encoding's character stands; without a map, a
     // TeX name the core passes through as its code reads as its character,
     // wherever the name comes from.  Writes
     // at most `room` values and returns how many.
@@ -193,6 +195,15 @@ private:
     // TeX's own names wherever the encoding has them; null when there are
     // none.
     std::unique_ptr<Unicode[]> namedCharacters_;
+    // Codes whose Differences name only numbers them ("a167") in a font
+    // with a ToUnicode map and no base encoding: the ZapfDingbats character
+    // a map made from such names gives, and the standard encoding's
+    // character that stands for it; null when there are none.
+    struct NumberedCode {
+        Unicode dingbat = 0;
+        Unicode standard = 0;
+    };
+    std::unique_ptr<NumberedCode[]> numberedCodes_;
 };
 
 #endif

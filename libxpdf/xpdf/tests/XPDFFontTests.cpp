@@ -555,6 +555,54 @@ TEST(XPDFFont, MathsAlphabetFontsReadAsTheirAlphabet)
     }
 }
 
+// Bitmap fonts converted from TeX's name their glyphs by their codes
+// ("a167" at 167), names the Adobe glyph list gives ZapfDingbats' glyphs,
+// and a ToUnicode map made from such names reads a section sign as an arrow
+// ("➜2.2" for "§2.2"). Where the map gives just that reading of a name that
+// numbers its code, the standard encoding's character stands; a map that
+// says anything else, a name of another number and ZapfDingbats itself keep
+// the map's word.
+TEST(XPDFFont, NamesThatOnlyNumberTheirCodesAreNoDingbats)
+{
+    const std::string cmapStart = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                                  "1 begincodespacerange <00> <FF> endcodespacerange\n";
+    const std::string cmapEnd = "endcmap CMapName currentdict /CMap defineresource pop end end";
+    const auto type3 = [](const std::string& toUnicode) {
+        return "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 600 300] /FontMatrix [0.01 0 0 0.01 0 0]"
+               " /CharProcs << /a167 9 0 R /a121 9 0 R /a65 9 0 R >>"
+               " /Encoding << /Type /Encoding /Differences [66 /a65 121 /a121 167 /a167] >>"
+               " /FirstChar 66 /LastChar 167 /Widths 10 0 R /ToUnicode " + toUnicode + " >>";
+    };
+    std::string widths = "[";
+    for (int code = 66; code <= 167; ++code) widths += "60 ";
+    widths += "]";
+    TestDocument doc(documentWith({
+        type3("5 0 R"),                                                                          // 4
+        streamBody("", cmapStart + "3 beginbfchar <a7> <279c> <79> <2461> <42> <2736> endbfchar\n" + cmapEnd),
+        type3("7 0 R"),                                                                          // 6
+        streamBody("", cmapStart + "2 beginbfchar <a7> <00a7> <79> <0041> endbfchar\n" + cmapEnd),
+        simpleFont("/BaseFont /ABCDEF+ZapfDingbatsClone /Encoding << /Differences [167 /a167] >>"
+                   " /ToUnicode 5 0 R"),                                                          // 8
+        streamBody("", "0 0 d0 0 0 10 10 re f"),
+        widths,
+    }));
+    struct Case {
+        int object;
+        unsigned char code;
+        std::vector<Unicode> text;
+    } cases[] = {
+        {4, 167, {0x00A7}}, {4, 121, {'y'}},
+        {4, 66, {0x2736}},                    // "a65" at 66 numbers another code
+        {6, 167, {0x00A7}}, {6, 121, {'A'}},  // the map says otherwise
+        {8, 167, {0x279C}},                   // ZapfDingbats' own names
+    };
+    for (const Case& c : cases) {
+        LoadedFont f = loadFont(doc, c.object);
+        ASSERT_TRUE(f.record) << c.object;
+        EXPECT_EQ(textOf(f, c.code), c.text) << "object " << c.object << " code " << std::dec << int(c.code);
+    }
+}
+
 // Fonts that draw symbols under names that only number their glyphs, which
 // the core passes through as the codes' letters: TeX's circle font (a
 // form's corner marks read "y") and a bitmap Type 3 font of ornaments (a
