@@ -1172,6 +1172,73 @@ TEST_F(ParagraphTest, AParagraphsLastLineFarShortIsSetALittleWiderAndNotCut) {
     }
 }
 
+// Writes `paragraph` (released here) with the line `group` (its reference
+// passes to the paragraph) and checks the written run ending in `text`:
+// narrowed by character scale `wantScale` (percent) without spacing, or
+// with 0 its spacing written as `spacing` points a character and no scale.
+void expectScaleOrSpacing(WzDocxParagraph* paragraph, WzArray* group, const std::string& text, int wantScale,
+                          float spacing, const char* name) {
+    paragraph->writeRunArray->addObject(group);
+    group->release();
+    const std::string xml = xmlOf(paragraph);
+    paragraph->release();
+    expectValid(xml);
+    const size_t at = xml.find(text);
+    ASSERT_NE(at, std::string::npos) << name << xml;
+    const size_t start = xml.rfind("<w:r>", at);
+    const std::string run = xml.substr(start, at - start);
+    const size_t scale = run.find("<w:w w:val=\"");
+    const size_t written = run.find("<w:spacing w:val=\"");
+    if (wantScale > 0) {
+        ASSERT_NE(scale, std::string::npos) << name << run;
+        EXPECT_EQ(std::stoi(run.substr(scale + 12)), wantScale) << name;
+        EXPECT_EQ(written, std::string::npos) << name << run;
+    } else {
+        EXPECT_EQ(scale, std::string::npos) << name << run;
+        ASSERT_NE(written, std::string::npos) << name << run;
+        EXPECT_EQ(std::stoi(run.substr(written + 18)), static_cast<int>(std::lround(spacing * 20))) << name;
+    }
+}
+
+// A code font of half an em's pitch written in a fixed-pitch face of 0.6
+// em took a negative spacing of a tenth of an em a character, and the
+// face's glyphs, as wide as ever, ran into each other ("TEST_DEVICE" at 11
+// points, -22 twips). A text run in a fixed-pitch face is narrowed by
+// character scale instead (Courier New advances 6.6 points at 11: 5.5 is
+// 83 percent); a proportional face, a widened run, a scale under half and
+// hidden text keep their spacing.
+TEST_F(ParagraphTest, AFixedPitchRunNarrowedToThePagesPitchIsScaledNotOverlapped) {
+    const struct {
+        const char* name;
+        const char* face;
+        float spacing;  // points a character
+        bool hidden;
+        int wantScale;  // percent; 0: the spacing is written as it was
+    } cases[] = {
+        {"code in Courier New", "Courier New", -1.1f, false, 83},
+        {"code in Liberation Mono", "Liberation Mono", -1.1f, false, 83},
+        {"a proportional face", "Times New Roman", -1.1f, false, 0},
+        {"a widened run", "Courier New", 1.1f, false, 0},
+        {"a scale under half", "Courier New", -4.0f, false, 0},
+        {"hidden code", "Courier New", -1.1f, true, 0},
+    };
+    for (const auto& c : cases) {
+        WzDocxParagraph* paragraph = new WzDocxParagraph();
+        WzArray* group = new WzArray();
+        WzDocxRunText* code = newRun({"TEST_DEVICE", 0, 60.5f, 100, 0, 0, 11, 11});
+        WzDocxRunText* after = newRun({"after", 64, 90, 100, 1, 1, 11, 11});
+        WzDocxCopyText(code->rProperty.ascii, c.face);
+        WzDocxCopyText(after->rProperty.ascii, "Times New Roman");
+        code->rProperty.vanish = c.hidden;
+        code->textSpacing = c.spacing * static_cast<float>(code->text->length());
+        for (WzDocxRunText* run : {code, after}) {
+            group->addObject(run);
+            run->release();
+        }
+        expectScaleOrSpacing(paragraph, group, ">TEST_DEVICE</w:t>", c.wantScale, c.spacing, c.name);
+    }
+}
+
 // A gap narrower than its font's blank is written as a blank run with a
 // negative spacing, which LibreOffice ignores on a run's last character:
 // the blank stood at its full width and the rest of the line right of its
@@ -1196,7 +1263,9 @@ TEST_F(ParagraphTest, ABlankNarrowerThanItsFontsIsWrittenAsWideAsItAsks) {
         {"a blank at the line's end", " ", -2.75f, false, false, false, 0},
         {"a spacing pulling back past the blank", " ", -7.0f, true, false, false, 0},
         {"a widened blank", " ", 3.0f, true, false, false, 0},
-        {"a word with its blank", "ab ", -1.0f, true, false, false, 0},
+        // Not a blank alone: as text in a fixed-pitch face it is narrowed by
+        // scale all the same (Courier New advances 6 points at 10).
+        {"a word with its blank", "ab ", -1.0f, true, false, false, 83},
         {"a hidden blank", " ", -2.75f, true, false, true, 0},
     };
     for (const auto& c : cases) {
@@ -1214,27 +1283,7 @@ TEST_F(ParagraphTest, ABlankNarrowerThanItsFontsIsWrittenAsWideAsItAsks) {
             if (run != after || c.textAfter) group->addObject(run);
             run->release();
         }
-        paragraph->writeRunArray->addObject(group);
-        group->release();
-        const std::string xml = xmlOf(paragraph);
-        paragraph->release();
-        expectValid(xml);
-        const std::string text = std::string(">") + c.blank + "</w:t>";
-        const size_t at = xml.find(text);
-        ASSERT_NE(at, std::string::npos) << c.name << xml;
-        const size_t start = xml.rfind("<w:r>", at);
-        const std::string run = xml.substr(start, at - start);
-        const size_t scale = run.find("<w:w w:val=\"");
-        const size_t spacing = run.find("<w:spacing w:val=\"");
-        if (c.wantScale > 0) {
-            ASSERT_NE(scale, std::string::npos) << c.name << run;
-            EXPECT_EQ(std::stoi(run.substr(scale + 12)), c.wantScale) << c.name;
-            EXPECT_EQ(spacing, std::string::npos) << c.name << run;
-        } else {
-            EXPECT_EQ(scale, std::string::npos) << c.name << run;
-            ASSERT_NE(spacing, std::string::npos) << c.name << run;
-            EXPECT_EQ(std::stoi(run.substr(spacing + 18)), static_cast<int>(std::lround(c.spacing * 20))) << c.name;
-        }
+        expectScaleOrSpacing(paragraph, group, std::string(">") + c.blank + "</w:t>", c.wantScale, c.spacing, c.name);
     }
 }
 

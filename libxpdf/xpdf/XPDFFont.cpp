@@ -15,6 +15,7 @@
 #include <XRef.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -353,6 +354,157 @@ bool isDingbatsFont(const std::optional<std::string>& name)
     return false;
 }
 
+// The most a ToUnicode map is read for the letters it names.
+const size_t kMostMapRead = 1u << 20;
+
+// The tokens of a ToUnicode map that say what codes are: hex strings
+// (their value, -1 when longer than four digits), the brackets of a range's
+// array, and the keywords that open and close character and range lists.
+struct MapToken {
+    enum Kind { Hex, Open, Close, CharsBegin, RangesBegin, End, Other } kind;
+    long value;
+};
+
+std::vector<MapToken> mapTokens(const std::string& text)
+{
+    std::vector<MapToken> tokens;
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '<') {
+            const size_t close = text.find('>', i);
+            if (close == std::string::npos) break;
+            long value = 0;
+            size_t digits = 0;
+            for (size_t k = i + 1; k < close; ++k) {
+                const char d = text[k];
+                const int v = d >= '0' && d <= '9' ? d - '0' : d >= 'a' && d <= 'f' ? d - 'a' + 10 : d >= 'A' && d <= 'F' ? d - 'A' + 10 : -1;
+                if (v < 0) continue;
+                value = digits < 4 ? value * 16 + v : value;
+                ++digits;
+            }
+            tokens.push_back({MapToken::Hex, digits <= 4 ? value : -1});
+            i = close + 1;
+        } else if (c == '[' || c == ']') {
+            tokens.push_back({c == '[' ? MapToken::Open : MapToken::Close, 0});
+            ++i;
+        } else if (std::isalpha(static_cast<unsigned char>(c))) {
+            size_t end = i;
+            while (end < text.size() && std::isalpha(static_cast<unsigned char>(text[end]))) ++end;
+            const std::string word = text.substr(i, end - i);
+            tokens.push_back({word == "beginbfchar"    ? MapToken::CharsBegin
+                              : word == "beginbfrange" ? MapToken::RangesBegin
+                              : word == "endbfchar" || word == "endbfrange" ? MapToken::End
+                                                                            : MapToken::Other,
+                              0});
+            i = end;
+        } else {
+            ++i;
+        }
+    }
+    return tokens;
+}
+
+// The ASCII letter a font's own ToUnicode map gives each one-byte code (0:
+// none), read apart from the encoding the core merges the map with.
+std::vector<char> mappedLetters(Dict* fontDict)
+{
+    std::vector<char> letters(256, 0);
+    Object map = fontDict->lookup("ToUnicode");
+    if (!map.isStream()) return letters;
+    Stream* stream = map.getStream();
+    stream->reset();
+    std::string text;
+    unsigned char chunk[4096];
+    for (int n; text.size() < kMostMapRead && (n = stream->doGetChars(sizeof chunk, chunk)) > 0;)
+        text.append(reinterpret_cast<const char*>(chunk), static_cast<size_t>(n));
+    stream->close();
+    const auto set = [&letters](long code, long value) {
+        if (code >= 0 && code < 256 && ((value >= 'a' && value <= 'z') || (value >= 'A' && value <= 'Z')))
+            letters[static_cast<size_t>(code)] = static_cast<char>(value);
+    };
+    const std::vector<MapToken> tokens = mapTokens(text);
+    MapToken::Kind list = MapToken::End;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const MapToken& t = tokens[i];
+        if (t.kind == MapToken::CharsBegin || t.kind == MapToken::RangesBegin || t.kind == MapToken::End) {
+            list = t.kind;
+            continue;
+        }
+        if (t.kind != MapToken::Hex) continue;
+        if (list == MapToken::CharsBegin && i + 1 < tokens.size() && tokens[i + 1].kind == MapToken::Hex) {
+            set(t.value, tokens[i + 1].value);
+            ++i;
+        } else if (list == MapToken::RangesBegin && i + 2 < tokens.size() && tokens[i + 1].kind == MapToken::Hex) {
+            const long low = t.value, high = std::min(tokens[i + 1].value, 255L);
+            if (tokens[i + 2].kind == MapToken::Hex) {
+                for (long code = low; code >= 0 && code <= high; ++code) set(code, tokens[i + 2].value + (code - low));
+                i += 2;
+            } else if (tokens[i + 2].kind == MapToken::Open) {
+                size_t k = i + 3;
+                for (long code = low; k < tokens.size() && tokens[k].kind == MapToken::Hex; ++k, ++code)
+                    if (code <= high) set(code, tokens[k].value);
+                i = k;
+            }
+        }
+    }
+    return letters;
+}
+
+// Whether a simple font sets its letters equally wide although its
+// descriptor does not say it is fixed-pitch: a subset of a monospaced face
+// whose producer sets only the symbolic flag (the M+ 1mn code face of
+// asciidoctor's PDFs) was matched as a proportional face, and its code
+// blocks lost their columns. The letters are the codes whose width the font
+// dictionary's Widths give and which its ToUnicode map, or without one its
+// encoding's glyph name, reads as an ASCII letter: such a subset numbers
+// its glyphs in the order the text uses them, so only the map says which
+// are letters, and gives every code it leaves out one width of its own. At
+// least eight letters, a narrow one (i, j, l, f, r, t, I) and a wide one
+// (m, w, M, W) among them, nine in ten of them as wide as each other and
+// every narrow and wide one that wide: a proportional face sets many
+// letters alike (n, o, u and h in Times), never a narrow and a wide one.
+bool setsLettersEqually(Gfx8BitFont* font, char* const* names, Dict* fontDict)
+{
+    if (!fontDict) return false;
+    Object first = fontDict->lookup("FirstChar");
+    Object given = fontDict->lookup("Widths");
+    if (!first.isInt() || !given.isArray()) return false;
+    const int firstCode = first.getInt();
+    const int count = given.arrayGetLength();
+    const bool mapped = font->hasToUnicodeCMap();
+    const std::vector<char> mapLetters = mapped ? mappedLetters(fontDict) : std::vector<char>(256, 0);
+    std::vector<std::pair<char, double>> letters;
+    for (int code = std::max(0, firstCode); code < 256 && code - firstCode < count; ++code) {
+        if (!given.arrayGet(code - firstCode).isNum()) continue;
+        char c = mapLetters[static_cast<size_t>(code)];
+        if (!mapped && names[code] && names[code][0] != 0 && names[code][1] == 0) c = names[code][0];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) continue;
+        letters.emplace_back(c, font->getWidth(static_cast<unsigned char>(code)));
+    }
+    if (letters.size() < 8) return false;
+    // The width most letters share, and how many share it.
+    double common = 0;
+    size_t most = 0;
+    for (const auto& letter : letters) {
+        const size_t same = static_cast<size_t>(std::count_if(letters.begin(), letters.end(), [&letter](const auto& l) {
+            return std::fabs(l.second - letter.second) <= 1e-3;
+        }));
+        if (same > most) {
+            most = same;
+            common = letter.second;
+        }
+    }
+    if (!(common > kUnsetWidth) || most * 10 < letters.size() * 9) return false;
+    bool narrow = false, wide = false;
+    for (const auto& [c, width] : letters) {
+        const bool isNarrow = std::strchr("ijlfrtI", c) != nullptr, isWide = std::strchr("mwMW", c) != nullptr;
+        if ((isNarrow || isWide) && std::fabs(width - common) > 1e-3) return false;
+        narrow = narrow || isNarrow;
+        wide = wide || isWide;
+    }
+    return narrow && wide;
+}
+
 }  // namespace
 
 XPDFFont::XPDFFont(std::shared_ptr<GfxFont> font, XRef* xref, Dict* fontDict, XPDFFontCache* cache)
@@ -381,6 +533,8 @@ XPDFFont::XPDFFont(std::shared_ptr<GfxFont> font, XRef* xref, Dict* fontDict, XP
             drawnOverPassedCode_ = drawn.overPassedCode;
         }
         char* const* names = static_cast<Gfx8BitFont*>(font_.get())->getEncoding();
+        if (font_->getType() != fontType3 && setsLettersEqually(static_cast<Gfx8BitFont*>(font_.get()), names, fontDict))
+            flags_ |= XPDFFontFixedWidth;
         for (const DrawnAlphabet& alphabet : kDrawnAlphabets) {
             if (!isDrawnAlphabetFont(name_, alphabet.family)) continue;
             for (int code = 0; code < 256; ++code) {

@@ -17,7 +17,9 @@ struct Ref;
 // Style bits of XPDFFont::flags(): the font descriptor's Flags as the PDF
 // core reads them (serif alone when there is no descriptor), with the
 // all-caps bit 0x400 of this system's own (the descriptor's AllCap bit is not
-// used for it) and the descriptor's ForceBold bit as bold.
+// used for it) and the descriptor's ForceBold bit as bold; a simple font
+// whose letters are all as wide as each other is fixed-width whatever its
+// descriptor says.
 enum XPDFFontFlag : int {
     XPDFFontFixedWidth = 0x1,
     XPDFFontSerif = 0x2,

@@ -186,6 +186,18 @@ public:
     // scale rounds to a whole percent.  A spacing that asks for no width at
     // all, a blank at the line's end, a script's or hidden blank keep theirs.
     static void ScaleNarrowedBlanks(WzArray* group);
+    // A fixed-pitch face written for a font of a narrower pitch (the common
+    // monospaced faces advance 0.6 em, a code font may advance 0.5) needs a
+    // negative character spacing to keep the page's columns, and the
+    // glyphs, as wide as before, run into each other ("TEST_DEVICE" with
+    // its letters overlapping). A text run in a fixed-pitch face whose
+    // whole-twip spacing is negative is written by character scale instead,
+    // as wide as it asks: every character of such a face advances as far as
+    // its blank, so the scale is exact, and the glyphs narrow with their
+    // advance. Scales under kLeastCondensedScale percent, scripts, hidden
+    // runs and runs of blanks alone (ScaleNarrowedBlanks) keep their spacing.
+    static void ScaleCondensedFixedPitchRuns(WzArray* group);
+    static constexpr double kLeastCondensedScale = 50;
     // A word processor sets a fifth of the type size apart where an East
     // Asian letter meets a Western letter or digit (LibreOffice 7.4; Word a
     // quarter), after the character before the change, on top of that

@@ -25,6 +25,7 @@
 #include "WzDocxRunTextLine.h"
 #include "WzDocxTable.h"
 #include "WzDocxUtilities.h"
+#include "WzPDFFontUtilities.h"
 #include "WzString.h"
 
 namespace {
@@ -568,6 +569,35 @@ void WzDocxParagraph::ScaleNarrowedBlanks(WzArray* group) {
         if (!(blank > 0)) continue;
         const double scale = std::round(100 * (blank + twips / 20) / blank);
         if (!(scale >= 1 && scale < 100)) continue;
+        run->rProperty.scale = static_cast<float>(scale);
+        run->textSpacing = 0;
+    }
+}
+
+void WzDocxParagraph::ScaleCondensedFixedPitchRuns(WzArray* group) {
+    if (group == nullptr) return;
+    for (int64_t i = 0; i < group->count; ++i) {
+        WzDocxRunText* run = mergeableRun(group->objectAtIndex(static_cast<int>(i)));
+        if (run == nullptr) continue;
+        const WzDocx_RPr& rPr = run->rProperty;
+        if (rPr.scale != 100 || rPr.scrpit != 0 || rPr.vanish) continue;
+        WzString* face = WzString::InitWithChars(rPr.ascii.c_str());
+        const bool fixedPitch = WzPDFFontUtilities::isFixedWidthFontName(face);
+        face->release();
+        if (!fixedPitch) continue;
+        // Blanks alone are ScaleNarrowedBlanks's to weigh.
+        const size_t bytes = static_cast<size_t>(run->text->byteLength());
+        if (std::strspn(run->text->UTF8String(), " ") == bytes) continue;
+        // As the run's spacing is written: whole twips a character.
+        const double characters = static_cast<double>(run->text->length());
+        if (!(characters > 0)) continue;
+        const double twips = std::floor(static_cast<double>(run->textSpacing) * 20 / characters + 1e-3);
+        if (!(twips <= -1)) continue;
+        // Every character of a fixed-pitch face advances as far as its blank.
+        const double advance = run->writtenBlankWidth();
+        if (!(advance > 0)) continue;
+        const double scale = std::round(100 * (advance + twips / 20) / advance);
+        if (!(scale >= kLeastCondensedScale && scale < 100)) continue;
         run->rProperty.scale = static_cast<float>(scale);
         run->textSpacing = 0;
     }

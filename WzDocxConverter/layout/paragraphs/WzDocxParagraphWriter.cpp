@@ -574,6 +574,7 @@ void WzDocxParagraph::writeWithXMLWriter(WzXMLFileWriter* writer) {
         SnapSpacingToTwips(groupAt(writeRunArray, i),
                            static_cast<size_t>(i) < nextWordPast.size() ? nextWordPast[static_cast<size_t>(i)] : HUGE_VAL);
         ScaleNarrowedBlanks(groupAt(writeRunArray, i));
+        ScaleCondensedFixedPitchRuns(groupAt(writeRunArray, i));
     }
     // Hidden text takes no room: a paragraph of hidden text only breaks its
     // lines where the page does and ends with a shown blank, so it keeps its

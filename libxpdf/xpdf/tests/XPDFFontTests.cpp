@@ -188,6 +188,66 @@ TEST(XPDFFont, NamesAndStyleFlags)
     EXPECT_EQ(styled.getNameReplace(), std::optional<std::string>("Replacement"));
 }
 
+// A subset of a monospaced face whose producer sets only the symbolic flag
+// (asciidoctor's M+ 1mn code font: Flags 4, every letter 500, the glyphs
+// the subset leaves out 364) was matched as a proportional face. A font
+// whose letters are as wide as each other is fixed-width; a proportional
+// one, one of a few letters and one whose i and m differ are not.
+TEST(XPDFFont, EqualLetterWidthsMakeAFontFixedWidth)
+{
+    // WinAnsi widths from 32 to 126: `letter` for letters, `other` for the
+    // rest, with the given codes set apart.
+    const auto widths = [](int letter, int other, std::vector<std::pair<int, int>> apart) {
+        std::string list = "/FirstChar 32 /LastChar 126 /Widths [";
+        for (int code = 32; code <= 126; ++code) {
+            int width = ((code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z')) ? letter : other;
+            for (const auto& [at, w] : apart)
+                if (at == code) width = w;
+            list += std::to_string(width) + " ";
+        }
+        return list + "]";
+    };
+    const std::string descriptor = "<< /Type /FontDescriptor /FontName /F /Flags 4 /FontBBox [0 -270 1000 1025]"
+                                   " /ItalicAngle 0 /Ascent 860 /Descent -140 >>";
+    const std::string cmapStart = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                                  "1 begincodespacerange <00> <FF> endcodespacerange\n";
+    const std::string cmapEnd = "endcmap CMapName currentdict /CMap defineresource pop end end";
+    TestDocument doc(documentWith({
+        simpleFont("/BaseFont /ABCDEF+mplus1mn-regular /Encoding /WinAnsiEncoding /FontDescriptor 8 0 R " +
+                   widths(500, 500, {{'Y', 364}, {'Z', 364}, {'&', 364}})),                       // 4
+        simpleFont("/BaseFont /Proportional /Encoding /WinAnsiEncoding /FontDescriptor 8 0 R " +
+                   widths(556, 278, {{'i', 222}, {'m', 833}, {'l', 222}})),                       // 5
+        simpleFont("/BaseFont /FewLetters /Encoding << /Differences [65 /A /B /C /D /i /m /period] >>"
+                   " /FontDescriptor 8 0 R /FirstChar 65 /LastChar 71 /Widths [500 500 500 500 500 500 300]"),  // 6
+        simpleFont("/BaseFont /NarrowI /Encoding /WinAnsiEncoding /FontDescriptor 8 0 R " +
+                   widths(500, 500, {{'i', 300}})),                                                // 7
+        descriptor,
+        // Subsets that number their glyphs in the order the text uses them,
+        // their map saying which are letters, and give every other code one
+        // width: code letters 500 wide among 364s, and a serif face whose
+        // map names two letters among 500s.
+        simpleFont("/BaseFont /ABCDEF+mplus1mn-regular /Encoding /WinAnsiEncoding /FontDescriptor 8 0 R"
+                   " /ToUnicode 10 0 R " + widths(364, 364, {{33, 500}, {34, 500}, {35, 500}, {36, 500}, {37, 500},
+                                                              {38, 500}, {39, 500}, {40, 500}, {41, 500}})),  // 9
+        streamBody("", cmapStart + "2 beginbfchar <20> <0020> <21> <0069> endbfchar\n"
+                                   "1 beginbfrange <22> <29> [<006d> <0054> <0045> <0053> <0057> <0064> <0072> <0062>]"
+                                   " endbfrange\n" + cmapEnd),
+        simpleFont("/BaseFont /ABCDEF+NotoSerif /Encoding /WinAnsiEncoding /FontDescriptor 8 0 R"
+                   " /ToUnicode 12 0 R " + widths(500, 500, {{33, 354}, {34, 200}})),           // 11
+        streamBody("", cmapStart + "1 beginbfrange <21> <22> <0069> endbfrange\n" + cmapEnd),
+    }));
+    const struct {
+        int object;
+        bool fixed;
+    } cases[] = {{4, true}, {5, false}, {6, false}, {7, false}, {9, true}, {11, false}};
+    for (const auto& c : cases) {
+        LoadedFont f = loadFont(doc, c.object);
+        ASSERT_TRUE(f.record) << c.object;
+        EXPECT_EQ(f.record->isFixedWidth(), c.fixed) << c.object;
+        EXPECT_TRUE(f.record->isSymbolic()) << c.object;
+    }
+}
+
 TEST(XPDFFont, ResourceNameIsBoundedAtACharacter)
 {
     TestDocument doc(documentWith({simpleFont("/BaseFont /Plain")}));
