@@ -289,6 +289,9 @@ private:
     // `code` of an embedded outline font at the current line position, so
     // that a glyph without text is still drawn.
     void drawOutlineGlyph(const std::shared_ptr<GfxFont>& font, CharCode code);
+    // Whether drawOutlineGlyph would find an outline for `code` (within the
+    // page's budget of such glyphs).
+    bool hasOutlineGlyph(const std::shared_ptr<GfxFont>& font, CharCode code);
     // How many times taller than `character` would stand at the font size
     // a large operator, radical or delimiter TeX draws at a size of its own
     // (a display sum, a \Big parenthesis), or a circle font's circle or

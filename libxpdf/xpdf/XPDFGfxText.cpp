@@ -42,6 +42,13 @@ bool isCircle(Unicode c)
     return c == 0x25CB || c == 0x25CF;
 }
 
+// A code of the private-use areas: a character only the font that maps it
+// knows (an icon font's info sign at U+F05A), which no reader's face draws.
+bool isPrivateUse(Unicode c)
+{
+    return (c >= 0xE000 && c <= 0xF8FF) || (c >= 0xF0000 && c <= 0x10FFFD);
+}
+
 // Parentheses, brackets, braces, slashes, floors, ceilings and angle
 // brackets: the delimiters TeX draws at sizes of their own.
 bool isSizedDelimiter(Unicode c)
@@ -197,6 +204,13 @@ void XPDFGfx::drawType3Glyph(Gfx8BitFont* font, CharCode code)
     --formDepth_;
     state_->extension().formDepth = formDepth_;
     --type3Depth_;
+}
+
+bool XPDFGfx::hasOutlineGlyph(const std::shared_ptr<GfxFont>& font, CharCode code)
+{
+    if (outlineGlyphsDrawn_ >= kMaxOutlineGlyphs) return false;
+    if (!glyphOutlines_) glyphOutlines_ = std::make_unique<XPDFGlyphOutlines>(xref_);
+    return glyphOutlines_->outline(font, code, &outlineSteps_) && !outlineSteps_.empty();
 }
 
 void XPDFGfx::drawOutlineGlyph(const std::shared_ptr<GfxFont>& font, CharCode code)
@@ -365,6 +379,14 @@ void XPDFGfx::doShowText(const GooString* str)
             if (reported && !type3 && !vertical && count == 1 && (s->getRender() & 3) != 3)
                 growth = sizedGlyphGrowth(font, record, code, text[0]);
             if (growth > 0 && (isSizedOperator(text[0]) || isCircle(text[0]))) count = 0;
+            // A glyph whose text is a private-use code would be written as
+            // a character no reader's face draws: an icon font's admonition
+            // signs stood as empty boxes. Where the page shows it and the
+            // font's program has its outline, it keeps no text and is drawn
+            // as the page draws it; elsewhere its code stays.
+            if (reported && !type3 && !vertical && count == 1 && isPrivateUse(text[0]) &&
+                (s->getRender() & 3) != 3 && hasOutlineGlyph(font, code))
+                count = 0;
             state_->extension().drawnDelimiterHeight = growth > 0 && count == 1 ? growth * kDelimiterHeight : 0;
             const bool kept = reported && sendCallback_didScanText(text, count, dx, dy);
             state_->extension().drawnDelimiterHeight = 0;

@@ -488,6 +488,52 @@ TEST(XPDFGfxText, GlyphsWithoutTextAreFilledByTheirOutlines)
     }
 }
 
+// An icon font maps its glyphs to private-use codes (the info sign at
+// U+F05A), which no reader's face draws: written as text they stood as
+// empty boxes. Such a glyph keeps no text and is filled by its outline
+// where the page shows it; a glyph of real text stays text, and so does a
+// private-use code without a program to draw it or not shown.
+TEST(XPDFGfxText, PrivateUseGlyphsAreDrawnByTheirOutlines)
+{
+    const std::string dejaVu = fileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_FALSE(dejaVu.empty()) << "fonts-dejavu-core is needed";
+    const std::string map = xpdftest::streamBody(
+        "", "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n/CMapName /Icons def /CMapType 2 def\n"
+            "1 begincodespacerange <00> <FF> endcodespacerange\n2 beginbfchar <41> <f05a> <42> <0042> endbfchar\n"
+            "endcmap CMapName currentdict /CMap defineresource pop end end");
+    const std::string font = "<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+Icons /FirstChar 65 /LastChar 66"
+                             " /Widths [667 667] /FontDescriptor 2 0 R /ToUnicode 4 0 R >>";
+    const std::vector<std::string> embedded = {font, std::string(kDescriptor) + "FontFile2 3 0 R >>",
+                                               xpdftest::streamBody("", dejaVu), map};
+    const std::vector<std::string> notEmbedded = {
+        font, "<< /Type /FontDescriptor /FontName /ABCDEF+Icons /Flags 32 /FontBBox [-200 -300 1200 1000]"
+              " /ItalicAngle 0 /Ascent 900 /Descent -250 /CapHeight 700 /StemV 80 >>",
+        "null", map};
+    const struct {
+        const char* what;
+        const std::vector<std::string>* objects;
+        std::string content;
+        std::vector<std::string> kinds;
+        std::vector<unsigned int> firstText;
+    } cases[] = {
+        {"an icon", &embedded, "(A) Tj", {"font", "text", "path"}, {}},
+        {"a letter", &embedded, "(B) Tj", {"font", "text"}, {'B'}},
+        {"an icon without a program", &notEmbedded, "(A) Tj", {"font", "text"}, {0xF05A}},
+        {"an icon not shown", &embedded, "3 Tr (A) Tj", {"font", "text"}, {0xF05A}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PageRun page("BT /D 10 Tf 20 30 Td " + c.content + " ET", "<< /Font << /D 1 0 R >> >>", *c.objects);
+        page.run();
+        EXPECT_EQ(page.scanner.kinds(), c.kinds);
+        for (const xpdftest::ScanEvent& e : page.scanner.events) {
+            if (e.kind == "text") {
+                EXPECT_EQ(e.text, c.firstText);
+            }
+        }
+    }
+}
+
 // Programs a damaged or hostile file may hold draw nothing and break
 // nothing: none at all, one FreeType cannot open, a TrueType program cut
 // short.
