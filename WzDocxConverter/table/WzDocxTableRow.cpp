@@ -6,6 +6,7 @@
 #include "WzDocxParagraph.h"
 #include "WzDocxTableCell.h"
 #include "WzDocxTableCellGroup.h"
+#include "WzDocxTableRowLines.h"
 #include "WzDocxUtilities.h"
 #include "WzPDFOpenXMLNameSpace.h"
 #include "WzTextFileWriter.h"
@@ -152,8 +153,16 @@ void WzDocxTableRow::writeWithXMLWriter(WzXMLFileWriter* writer) {
 void WzDocxTableRow::writeWithTextWriter(WzTextFileWriter* writer, bool inTable) {
     if (writer == nullptr)
         return;
-    if (!inTable)
+    // Unruled rows kept in one row, a line of each in every cell, are
+    // written a line each, as the page reads them.
+    if (!inTable) {
+        WzDocxTableRowLines lines(this);
+        if (lines.standAsRows()) {
+            lines.write(writer);
+            return;
+        }
         writer->writeCharacters("\n");
+    }
     for (int64_t i = 0; i < tableCellArray->count; ++i)
         cellAt(tableCellArray, i)->writeWithTextWriter(writer, true);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <random>
@@ -723,4 +724,81 @@ TEST(WzDocxTable, AnEmptyCellSitsAsTheNearestMergedCell) {
     expectValid(tableXML(empty));
     EXPECT_EQ(rowOf(empty, 0)->sampleDisplayTableCell(cellOf(empty, 0, 0)), nullptr);
     empty->release();
+}
+
+// The lines between the table's frame lines, blanks and tabs squeezed to
+// one blank each.
+static std::vector<std::string> tableTextLines(WzDocxTable* table) {
+    std::string text = CaptureDocxText([&](WzTextFileWriter* writer) { table->writeWithTextWriter(writer, false); });
+    std::vector<std::string> lines;
+    std::string line;
+    bool blank = false;
+    for (char c : text + "\n") {
+        if (c == '\n') {
+            if (!line.empty() && line.find("\xE2\x80\x94") == std::string::npos)
+                lines.push_back(line);
+            line.clear();
+            blank = false;
+        } else if (c == ' ' || c == '\t') {
+            blank = !line.empty();
+        } else {
+            if (blank)
+                line += ' ';
+            line += c;
+            blank = false;
+        }
+    }
+    return lines;
+}
+
+TEST(WzDocxTable, UnruledRowsKeptInOneRowAreWrittenALineEach) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::pair<const char*, float>>> columns;  // texts and base lines
+        std::vector<std::string> expected;
+        const char* font = "Times-Roman";
+    };
+    const std::vector<Case> cases = {
+        // Figures in a column have the table cut into rows before it is
+        // written; marks, symbols and units do not.
+        {"rows of constants and units, one symbol missing",
+         {{{"Speed", 20}, {"Charge", 45}, {"Mass", 70}},
+          {{"c", 20}, {"m", 70}},
+          {{"m/s", 20}, {"coulomb", 45}, {"kg", 70}}},
+         {"Speed c m/s", "Charge coulomb", "Mass m kg"}},
+        {"a label beside one value each: one line as before",
+         {{{"Label", 20}}, {{"1", 20}}, {{"2", 20}}},
+         {"Label 1 2"}},
+        {"a cell's lines beside single lines: read cell by cell as before",
+         {{{"Note", 20}}, {{"first", 20}, {"second", 45}, {"third", 70}}, {{"x", 20}}},
+         {"Note first second third x"}},
+        {"wrapped texts beside each other: each read whole",
+         {{{"the first line of", 20}, {"a wrapped note that", 45}, {"ends here", 70}},
+          {{"another wrapped one", 20}, {"text beside it and", 45}, {"more", 70}},
+          {}},
+         {"the first line of a wrapped note that ends here another wrapped one text beside it and more"}},
+        {"headings wrapped over two lines: each read whole",
+         {{{"EANx", 20}, {"32%", 45}}, {{"Air", 32}}, {{"EANx", 20}, {"36%", 45}}},
+         {"EANx 32% Air EANx 36%"}},
+        {"listings of code side by side: each read whole",
+         {{{"f x =", 20}, {"let y = x + 1 in print y", 45}, {"y", 70}},
+          {{"f x =", 20}, {"let y = ref (x + 1) in print !y", 45}, {"!y", 70}},
+          {}},
+         {"f x = let y = x + 1 in print y y f x = let y = ref (x + 1) in print !y !y"},
+         "Courier"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rules r;
+        WzDocxTableArea* area = validArea(r, gridRules(r, 3, 1, 200, 90, 0, 0));
+        for (size_t column = 0; column < c.columns.size(); ++column)
+            for (const auto& [text, yBase] : c.columns[column])
+                addText(area, text, 200 * float(column) + 10, 200 * float(column) + 10 + 8 * float(strlen(text)), yBase)
+                    ->rProperty.ascii.assign(c.font);
+        WzDocxTable* table = WzDocxTable::CreateTableWithTableArea(area, nullptr);
+        ASSERT_NE(table, nullptr);
+        tableXML(table);
+        EXPECT_EQ(tableTextLines(table), c.expected);
+        table->release();
+    }
 }
