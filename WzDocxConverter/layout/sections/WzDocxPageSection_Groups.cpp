@@ -455,7 +455,7 @@ int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float p
         }
         Paragraph* q = paragraphAt(column, at);
         Line* lq = q->firstRunTextLine();
-        if (!lq || !lq->lineText || lq->lineText->length() <= 1) {
+        if (!lq || !lq->lineText || lq->lineText->length() <= 1 || endsWithEntryPage(bytesOf(lp->lineText))) {
             break;
         }
         const bool fromRight = isReadFromRightUnder(lp, lq);

@@ -183,6 +183,22 @@ bool hasLeader(const char* text)
     return containsAny(text, {"....", "\xC2\xB7\xC2\xB7\xC2\xB7\xC2\xB7"}) || WzDocxParagraph::HasSpacedLeader(text);
 }
 
+bool endsWithEntryPage(const char* text)
+{
+    std::string s = text != nullptr ? text : "";
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    size_t digits = 0;
+    while (digits < s.size() && std::isdigit(static_cast<unsigned char>(s[s.size() - 1 - digits]))) ++digits;
+    if (digits == 0 || digits > 4) return false;
+    s.resize(s.size() - digits);
+    int dots = 0;
+    while (!s.empty() && (s.back() == ' ' || s.back() == '.')) {
+        if (s.back() == '.') ++dots;
+        s.pop_back();
+    }
+    return dots >= 3;
+}
+
 // A line that begins a list item or a form field, or is an entry with a
 // leader, starts a paragraph of its own.
 bool mayContinue(const char* text)

@@ -44,6 +44,11 @@ bool endsInCodeWord(const char* text);
 // ----- Openings and endings of a line's text -----
 bool endsWithColon(const char* text);
 bool hasLeader(const char* text);
+// Whether the text ends as a contents entry does: a page number after three
+// leader dots or more, close or spaced ("Curves . . . 10"). Shorter rows of
+// dots than hasLeader asks for still end the entry: the next line begins the
+// next one.
+bool endsWithEntryPage(const char* text);
 bool mayContinue(const char* text);
 bool startsWithListNumber(const char* text);
 
