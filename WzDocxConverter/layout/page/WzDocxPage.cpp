@@ -211,6 +211,9 @@ void WzDocxPage::processPDFPage(bool isTXT)
     }
     filterAllRunPathArray();
     hideTextUnderLaterBoxes();
+    // A display's fraction rules are noted before lines under text become
+    // underlines: a rule over a denominator is no numerator's underline.
+    if (!isTXT) findDisplayFormulas();
     convertPathsForUnderLineIfNeed();
     convertPathsForHighLightIfNeed();
     convertPath2TableIfNeed();
@@ -223,6 +226,7 @@ void WzDocxPage::processPDFPage(bool isTXT)
         takeAccentsIntoLetters();
         convertFigureLabels2TextBoxes();
         convertTextOverText2TextBoxes();
+        convertDisplayFormulas2TextBoxes();
     }
     createPageWithColumn();
     _addBlankSectionIfNeed();

@@ -113,6 +113,17 @@ public:
     // larger text's line it could only follow it, the larger text giving up
     // its width to make room.
     void convertTextOverText2TextBoxes();
+    // Displayed formulas (WzDocxPage_DisplayFormulas.cpp): the strips of
+    // the page that WzDocxDisplayFormulas finds are noted first, so that
+    // their fraction rules stay drawn rather than underline a numerator;
+    // later the glyph strings still in the main text within each strip
+    // (none where a table took the strip) leave it for text boxes, one per
+    // string of one base line and size, where the page draws them.
+    void findDisplayFormulas();
+    void convertDisplayFormulas2TextBoxes();
+    // The strips noted and the rules they hold (compared, never followed).
+    std::vector<WzRect> displayStrips;
+    std::vector<const WzDocxRunPath*> displayRules;
     // Positions in `frames` (glyph boxes) of the boxes lying so within
     // another, not blank per `blank`, where that other holds no second one.
     static std::vector<size_t> TextOverTextPositions(const std::vector<WzRect>& frames,
@@ -330,7 +341,9 @@ public:
     static bool CoversFrame(WzRect pictureRect, WzDocxImageInfo* rotated, WzRect frame);
     // A text box (owned by the caller) holding the runs, 2 points round
     // their frame, with the next text-box z-index; null for no runs.
-    static WzDocxRunTextBox* NewTextBoxWithRunTextArray(WzArray* runs, WzDocxPage* page);
+    // `roomRight` (points) widens the box past its text, so that a reader's
+    // wider substitute font does not wrap a line the box must keep whole.
+    static WzDocxRunTextBox* NewTextBoxWithRunTextArray(WzArray* runs, WzDocxPage* page, float roomRight = 0);
     // New array (owned by the caller) of new arrays: the runs grouped into
     // text boxes.  Duplicates (their survivor made bold) and blank runs
     // leave `runs`, which is then renumbered on its own.

@@ -285,7 +285,8 @@ void WzDocxPage::convertPathsForUnderLineIfNeed()
         WzDocxRunPath* path = PathAt(pathArray, p);
         WzDocxPathInfo* info = path ? path->getPictInfo() : nullptr;
         if (!info || path->runLineType != WzDocxRunLine_Horizontal || info->displayHeight > 10 ||
-            uprights.meet(path->boundingBox)) {
+            uprights.meet(path->boundingBox) ||
+            std::binary_search(displayRules.begin(), displayRules.end(), path)) {
             continue;
         }
         // The line is drawn a little below the glyph box: look one point up.
@@ -636,13 +637,14 @@ void WzDocxPage::convertAnnotion2TextBox()
 // ---------------------------------------------------------------------------
 // Text boxes from run texts
 
-WzDocxRunTextBox* WzDocxPage::NewTextBoxWithRunTextArray(WzArray* runs, WzDocxPage* page)
+WzDocxRunTextBox* WzDocxPage::NewTextBoxWithRunTextArray(WzArray* runs, WzDocxPage* page, float roomRight)
 {
     if (!runs || runs->count == 0 || !page) {
         return nullptr;
     }
     WzDocxRun* first = static_cast<WzDocxRun*>(runs->firstObject());
-    const WzRect f = WzRectInset(WzDocxRunText::FrameOfRunTextArray(runs), -2, -2);
+    WzRect f = WzRectInset(WzDocxRunText::FrameOfRunTextArray(runs), -2, -2);
+    if (roomRight > 0 && std::isfinite(roomRight)) f.size.width += roomRight;
 
     WzDocxRunTextBox* box = new WzDocxRunTextBox();
     WzDocxTextBoxInfo* info = box->getPictInfo();

@@ -1,0 +1,200 @@
+// Displayed formulas keep the page's geometry: their glyph strings leave the
+// main text for text boxes placed where the page draws them, and their
+// fraction rules stay drawings.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "WzArray.h"
+#include "WzCast.h"
+#include "WzDocxDisplayFormulas.h"
+#include "WzDocxPage.h"
+#include "WzDocxRunPath.h"
+#include "WzDocxRunText.h"
+#include "WzDocxRunTextBox.h"
+#include "WzDocxTable.h"
+#include "WzString.h"
+
+namespace {
+
+// Strings on base lines closer than this (points) and less than this share
+// of their size apart go into one box.
+constexpr float kBoxBase = 0.3f;
+constexpr float kBoxGap = 0.5f;
+
+bool level(const WzDocxRunText* run)
+{
+    const float r = run->ctmInfo.rotation;
+    return std::fabs(r) < 0.5f || std::fabs(r - 360.0f) < 0.5f;
+}
+
+float sizeOf(const WzDocxRunText* run) { return run->rProperty.sz > 0 ? run->rProperty.sz : run->ctmInfo.fontSize.height; }
+
+// TeX's maths fonts and the maths fonts of Unicode typesetting, by name (a
+// subset's six-letter tag aside).
+bool isMathsFont(const char* name)
+{
+    if (!name) return false;
+    const char* plus = std::strchr(name, '+');
+    if (plus && plus - name == 6) name = plus + 1;
+    std::string lower;
+    for (const char* c = name; *c; ++c) lower += char(std::tolower(static_cast<unsigned char>(*c)));
+    static const char* const kPrefixes[] = {"cmmi", "cmsy", "cmex", "cmbsy", "msam", "msbm", "eufm", "eusm",
+                                            "rsfs", "esint", "stmary", "wasy"};
+    for (const char* prefix : kPrefixes)
+        if (lower.compare(0, std::strlen(prefix), prefix) == 0) return true;
+    return lower.find("math") != std::string::npos;
+}
+
+bool isLetter(uint32_t c)
+{
+    return (c < 0x80 && std::isalpha(int(c))) || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) ||
+           (c >= 0x370 && c <= 0x3FF) || (c >= 0x400 && c <= 0x52F);
+}
+
+// Letters and words of four letters or more in `text` (UTF-8).
+void countWords(const WzString* text, size_t* letters, size_t* words)
+{
+    *letters = *words = 0;
+    if (!text) return;
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(text->UTF8String());
+    const int64_t n = text->byteLength();
+    size_t run = 0;
+    for (int64_t i = 0; s && i < n;) {
+        uint32_t c = s[i];
+        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        if (extra) c &= 0x3Fu >> extra;
+        ++i;
+        for (; extra > 0 && i < n && (s[i] & 0xC0) == 0x80; --extra, ++i) c = (c << 6) | (s[i] & 0x3F);
+        if (isLetter(c)) {
+            ++*letters;
+            ++run;
+        } else {
+            if (run >= 4) ++*words;
+            run = 0;
+        }
+    }
+    if (run >= 4) ++*words;
+}
+
+}  // namespace
+
+void WzDocxPage::findDisplayFormulas()
+{
+    displayStrips.clear();
+    displayRules.clear();
+    if (runTextArray->count == 0) return;
+    std::vector<WzDocxDisplayFormulas::Glyphs> glyphs;
+    for (int64_t i = 0; i < runTextArray->count; ++i) {
+        auto* run = WzCast<WzDocxRunText>(runTextArray->objects[i]);
+        if (!run || run->isAnnotation || run->isBankSpaceRunText() || !level(run)) continue;
+        const float size = sizeOf(run);
+        WzDocxDisplayFormulas::Glyphs g =
+            WzDocxDisplayFormulas::Extent(run->ctmInfo.xLeft, run->ctmInfo.xRight, run->yBase(), size);
+        if (g.right < g.left) std::swap(g.left, g.right);
+        g.tall = run->rProperty.drawnHeight > 0;
+        if (g.tall) {
+            // Its middle on the formula's axis, a quarter of its size up.
+            const float axis = g.base - 0.25f * size, half = 0.5f * run->rProperty.drawnHeight * size;
+            g.top = axis - half;
+            g.bottom = axis + half;
+        }
+        g.maths = g.tall || isMathsFont(run->rProperty.fontName.c_str());
+        if (!g.maths) countWords(run->text, &g.letters, &g.longWords);
+        glyphs.push_back(g);
+    }
+    std::vector<WzRect> rules;
+    std::vector<const WzDocxRunPath*> rulePaths;
+    for (int64_t i = 0; i < pathArray->count; ++i) {
+        auto* path = WzCast<WzDocxRunPath>(pathArray->objects[i]);
+        if (!path || path->isAnnotation || !path->pictInfo) continue;
+        const WzRect box = path->boundingBox;
+        if (box.size.height <= WzDocxDisplayFormulas::kThickestRule &&
+            box.size.width >= WzDocxDisplayFormulas::kShortestRule && !IsDrawnFreely(path->runWzPath)) {
+            rules.push_back(box);
+            rulePaths.push_back(path);
+        }
+    }
+    for (const auto& strip : WzDocxDisplayFormulas::Find(glyphs, rules)) {
+        float left = 0, right = 0;
+        for (size_t k = 0; k < strip.glyphs.size(); ++k) {
+            const auto& g = glyphs[strip.glyphs[k]];
+            left = k == 0 ? g.left : std::min(left, g.left);
+            right = k == 0 ? g.right : std::max(right, g.right);
+        }
+        displayStrips.push_back({{left, strip.top}, {right - left, strip.bottom - strip.top}});
+        for (size_t k : strip.rules) displayRules.push_back(rulePaths[k]);
+    }
+    std::sort(displayRules.begin(), displayRules.end());
+}
+
+void WzDocxPage::convertDisplayFormulas2TextBoxes()
+{
+    if (displayStrips.empty()) return;
+    WzArray* leaving = new WzArray();
+    for (const WzRect& strip : displayStrips) {
+        bool inTable = false;
+        for (int64_t t = 0; t < tableArray->count && !inTable; ++t)
+            if (auto* table = dynamic_cast<WzDocxTable*>(tableArray->objects[t]))
+                inTable = WzRectIntersectsRect(table->bounds, strip);
+        if (inTable) continue;
+        // The strip's strings: each one whose middle lies within it.
+        std::vector<WzDocxRunText*> runs;
+        for (int64_t i = 0; i < runTextArray->count; ++i) {
+            auto* run = WzCast<WzDocxRunText>(runTextArray->objects[i]);
+            if (!run || run->isAnnotation || !level(run)) continue;
+            const float x = (run->ctmInfo.xLeft + run->ctmInfo.xRight) / 2;
+            const float y = run->yBase() - 0.25f * sizeOf(run);
+            if (x >= WzRectGetMinX(strip) - 1 && x <= WzRectGetMaxX(strip) + 1 && y > WzRectGetMinY(strip) &&
+                y < WzRectGetMaxY(strip))
+                runs.push_back(run);
+        }
+        std::stable_sort(runs.begin(), runs.end(), [](const WzDocxRunText* a, const WzDocxRunText* b) {
+            const float da = a->yBase(), db = b->yBase();
+            if (std::fabs(da - db) > kBoxBase) return da < db;
+            return std::min(a->ctmInfo.xLeft, a->ctmInfo.xRight) < std::min(b->ctmInfo.xLeft, b->ctmInfo.xRight);
+        });
+        // Boxes: strings of one base line and size, each close after the last.
+        WzArray* group = nullptr;
+        const auto close = [&]() {
+            if (!group) return;
+            WzArray* boxes = CreateTextboxArrayWithRunTextArray(group);
+            for (int64_t b = 0; b < boxes->count; ++b) {
+                auto* runs = static_cast<WzArray*>(boxes->objects[b]);
+                // Room for the reader's font, as much again as the text and an em.
+                const WzRect frame = WzDocxRunText::FrameOfRunTextArray(runs);
+                const float room = frame.size.width + sizeOf(static_cast<WzDocxRunText*>(runs->firstObject()));
+                if (WzDocxRunTextBox* box = NewTextBoxWithRunTextArray(runs, this, room)) {
+                    textBoxArray->addObject(box);
+                    box->release();
+                }
+            }
+            boxes->release();
+            group->release();
+            group = nullptr;
+        };
+        const WzDocxRunText* last = nullptr;
+        for (WzDocxRunText* run : runs) {
+            leaving->addObject(run);
+            if (last) {
+                const float size = std::max(sizeOf(last), sizeOf(run));
+                const float gap = std::min(run->ctmInfo.xLeft, run->ctmInfo.xRight) -
+                                  std::max(last->ctmInfo.xLeft, last->ctmInfo.xRight);
+                if (std::fabs(run->yBase() - last->yBase()) > kBoxBase ||
+                    std::fabs(sizeOf(run) - sizeOf(last)) > 0.5f || gap > kBoxGap * size)
+                    close();
+            }
+            if (!group) group = new WzArray();
+            group->addObject(run);
+            last = run;
+        }
+        close();
+    }
+    if (leaving->count > 0) {
+        runTextArray->removeObjectsInArray(leaving);
+        updateAllPDFScanIndex();
+    }
+    leaving->release();
+}

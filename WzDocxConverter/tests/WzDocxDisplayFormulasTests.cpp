@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "WzDocxDisplayFormulas.h"
+
+namespace {
+
+using Glyphs = WzDocxDisplayFormulas::Glyphs;
+
+WzRect rect(float x, float y, float w, float h) { return {{x, y}, {w, h}}; }
+
+// A string of `characters` at `x` on `base`, 0.5 of its size wide per
+// character, in a maths font or a text font with `words` long words and
+// `letters` letters.
+Glyphs maths(float x, float base, float size, int characters)
+{
+    Glyphs g = WzDocxDisplayFormulas::Extent(x, x + 0.5f * size * float(characters), base, size);
+    g.maths = true;
+    return g;
+}
+Glyphs text(float x, float base, float size, int characters, size_t words, size_t letters)
+{
+    Glyphs g = WzDocxDisplayFormulas::Extent(x, x + 0.5f * size * float(characters), base, size);
+    g.longWords = words;
+    g.letters = letters;
+    return g;
+}
+// A line of running text: eight words of six letters at 10 points.
+std::vector<Glyphs> prose(float base)
+{
+    std::vector<Glyphs> line;
+    for (int i = 0; i < 8; ++i) line.push_back(text(72.0f + 40 * i, base, 10, 6, 1, 6));
+    return line;
+}
+void append(std::vector<Glyphs>& to, const std::vector<Glyphs>& from) { to.insert(to.end(), from.begin(), from.end()); }
+
+// "-2 log f(u) = q log(2 pi sigma^2) + |u|^2 / sigma^2" on base line `base`
+// from x = 150: the fraction's rule at the axis, numerator and denominator
+// 7 points over and under the base line, each sigma with its exponent.
+struct Fraction {
+    std::vector<Glyphs> glyphs;
+    WzRect rule;
+};
+Fraction fraction(float base, float x)
+{
+    Fraction f;
+    f.glyphs.push_back(text(x, base, 10, 4, 0, 3));            // "-2 log"
+    f.glyphs.push_back(maths(x + 22, base, 10, 4));            // "f(u)"
+    f.glyphs.push_back(text(x + 44, base, 10, 10, 0, 3));      // "= q log(2"
+    f.glyphs.push_back(maths(x + 94, base, 10, 2));            // "pi sigma"
+    f.glyphs.push_back(text(x + 104, base - 3.6f, 7, 1, 0, 0));  // "2"
+    f.glyphs.push_back(text(x + 108, base, 10, 3, 0, 0));      // ") +"
+    f.glyphs.push_back(maths(x + 126, base - 6.9f, 10, 3));    // "|u|"
+    f.glyphs.push_back(text(x + 141, base - 10.5f, 7, 1, 0, 0));  // "2"
+    f.rule = rect(x + 125, base - 2.7f, 22, 0.4f);
+    f.glyphs.push_back(maths(x + 130, base + 6.9f, 10, 1));    // "sigma"
+    f.glyphs.push_back(text(x + 135, base + 3.3f, 7, 1, 0, 0));  // its "2"
+    return f;
+}
+
+struct Case {
+    const char* name;
+    std::vector<Glyphs> glyphs;
+    std::vector<WzRect> rules;
+    size_t strips;      // displays found
+    size_t firstCount;  // strings of the first, when one is found
+};
+
+std::vector<Case> cases()
+{
+    std::vector<Case> all;
+    {
+        // A display between two paragraphs.
+        Case c{"display fraction", prose(280), {}, 1, 10};
+        const Fraction f = fraction(320, 150);
+        append(c.glyphs, f.glyphs);
+        append(c.glyphs, prose(352));
+        c.rules = {f.rule};
+        all.push_back(c);
+    }
+    {
+        // The same fraction set inline in a paragraph's line.
+        Case c{"inline fraction", prose(280), {}, 0, 0};
+        const Fraction f = fraction(292, 400);
+        append(c.glyphs, f.glyphs);
+        append(c.glyphs, prose(292));
+        append(c.glyphs, prose(304));
+        c.rules = {f.rule};
+        all.push_back(c);
+    }
+    {
+        // An underlined word over the next line of its paragraph.
+        Case c{"underlined prose", prose(280), {rect(112, 281.5f, 30, 0.5f)}, 0, 0};
+        append(c.glyphs, prose(292));
+        all.push_back(c);
+    }
+    {
+        // Two aligned rows "X(t+i) = (1-t)^3 x_i + 3t x_i^+": scripts stacked.
+        Case c{"aligned rows with stacked scripts", prose(280), {}, 2, 5};
+        for (float base : {306.0f, 322.0f}) {
+            c.glyphs.push_back(maths(150, base, 10, 6));
+            c.glyphs.push_back(text(190, base, 10, 1, 0, 0));
+            c.glyphs.push_back(maths(210, base, 10, 8));
+            c.glyphs.push_back(text(250, base + 1.5f, 7, 1, 0, 0));  // subscript i
+            c.glyphs.push_back(maths(250, base - 3.6f, 7, 1));        // superscript +
+        }
+        append(c.glyphs, prose(346));
+        all.push_back(c);
+    }
+    {
+        // A paragraph whose line holds a script pair x_i^2.
+        Case c{"inline stacked scripts", prose(280), {}, 0, 0};
+        std::vector<Glyphs> line = prose(292);
+        line.push_back(maths(400, 292, 10, 1));
+        line.push_back(text(405, 293.5f, 7, 1, 0, 0));
+        line.push_back(maths(405, 288.4f, 7, 1));
+        append(c.glyphs, line);
+        all.push_back(c);
+    }
+    {
+        // A code listing and a table of figures set tight, rules between.
+        Case c{"code and a tight table", {}, {}, 0, 0};
+        for (int i = 0; i < 6; ++i) c.glyphs.push_back(text(72, 300.0f + 9.5f * float(i), 10, 30, 2, 16));
+        for (int i = 0; i < 4; ++i)
+            for (int k = 0; k < 3; ++k) c.glyphs.push_back(text(72.0f + 60 * k, 400.0f + 9.0f * float(i), 10, 4, 0, 0));
+        c.rules = {rect(72, 401.5f, 160, 0.4f)};
+        all.push_back(c);
+    }
+    {
+        // A table's heading over a row whose figure has an exponent with a
+        // maths minus, under the heading's word.
+        Case c{"a table's heading over an exponent", {}, {}, 0, 0};
+        c.glyphs.push_back(text(148, 209, 10, 7, 1, 7));  // "googols"
+        c.glyphs.push_back(text(144, 221, 10, 1, 0, 0));  // "1"
+        c.glyphs.push_back(maths(151, 221, 10, 1));       // "x"
+        c.glyphs.push_back(text(161, 221, 10, 2, 0, 0));  // "10"
+        c.glyphs.push_back(maths(171, 217.5f, 7, 3));     // "-24"
+        c.glyphs.push_back(text(148, 233, 10, 1, 0, 0));
+        all.push_back(c);
+    }
+    {
+        // A tall delimiter alone on its row.
+        Case c{"tall delimiter", prose(280), {}, 1, 3};
+        Glyphs bracket = maths(150, 312, 10, 1);
+        bracket.tall = true;
+        bracket.top = 297;
+        bracket.bottom = 318;
+        c.glyphs.push_back(bracket);
+        c.glyphs.push_back(maths(160, 306, 10, 4));
+        c.glyphs.push_back(maths(160, 318, 10, 4));
+        append(c.glyphs, prose(346));
+        all.push_back(c);
+    }
+    return all;
+}
+
+}  // namespace
+
+TEST(WzDocxDisplayFormulas, DisplaysAreFoundAndRunningTextIsNot)
+{
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        const auto strips = WzDocxDisplayFormulas::Find(c.glyphs, c.rules);
+        ASSERT_EQ(strips.size(), c.strips);
+        if (c.strips == 0) continue;
+        EXPECT_EQ(strips[0].glyphs.size(), c.firstCount);
+        for (size_t i : strips[0].glyphs) EXPECT_EQ(c.glyphs[i].longWords, 0u);
+    }
+}
+
+TEST(WzDocxDisplayFormulas, AFractionsStripHoldsItsRuleAndBothSidesOfIt)
+{
+    std::vector<Glyphs> glyphs = prose(280);
+    const Fraction f = fraction(320, 150);
+    const size_t first = glyphs.size();
+    append(glyphs, f.glyphs);
+    append(glyphs, prose(352));
+    const auto strips = WzDocxDisplayFormulas::Find(glyphs, {rect(72, 290, 300, 0.4f), f.rule});
+    ASSERT_EQ(strips.size(), 1u);
+    // The rule over the denominator, not the one between the paragraphs.
+    EXPECT_EQ(strips[0].rules, std::vector<size_t>{1});
+    std::vector<size_t> expected;
+    for (size_t i = 0; i < f.glyphs.size(); ++i) expected.push_back(first + i);
+    std::vector<size_t> got = strips[0].glyphs;
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, expected);
+    EXPECT_LT(strips[0].top, 320 - 10.5f - 3);
+    EXPECT_GT(strips[0].bottom, 320 + 6.9f);
+}
+
+TEST(WzDocxDisplayFormulas, PagesPastTheBoundsOrWithoutNumbersAreLeftAlone)
+{
+    const Fraction f = fraction(320, 150);
+    std::vector<Glyphs> many(WzDocxDisplayFormulas::kMostGlyphs + 1, maths(10, 10, 10, 1));
+    std::copy(f.glyphs.begin(), f.glyphs.end(), many.begin());
+    EXPECT_TRUE(WzDocxDisplayFormulas::Find(many, {f.rule}).empty());
+    std::vector<Glyphs> odd = f.glyphs;
+    for (Glyphs& g : odd) g.base = g.top = g.bottom = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(WzDocxDisplayFormulas::Find(odd, {f.rule}).empty());
+}
