@@ -123,6 +123,48 @@ TEST_F(RunTextLineMergeTest, ScriptSizesAndKinds) {
     }
 }
 
+// Runs of a line off the tallest one are scripts of it only where smaller
+// than most of its text and, when far smaller, right beside one of its
+// glyphs: a row's top-aligned cell beside a larger sample glyph and a
+// note's line beside a large icon are not.
+TEST_F(RunTextLineMergeTest, ScriptLinesStandBesideTheirText) {
+    const struct {
+        const char* what;
+        std::vector<RunSpec> tallest, other;
+        WzDocx_RPr_Script script;
+        float sz;
+    } cases[] = {
+        {"a cell's text as large as its row's, raised beside a sample glyph",
+         {{"asterisk", 32, 55, 100, 0, 0, 6, 6}, {"42", 117, 123, 100, 1, 1, 6, 6}, {"*", 137, 141, 100, 2, 2, 10, 10}},
+         {{"002A", 157, 170, 98, 3, 3, 6, 6}},
+         WzDocx_Script_Baseline,
+         6},
+        {"a note's line 30 points right of a large icon",
+         {{"i", 66, 90, 100, 0, 0, 24, 24}},
+         {{"Very early", 120, 170, 87.2f, 1, 1, 10.5f, 10.5f}},
+         WzDocx_Script_Baseline,
+         10.5f},
+        {"a far smaller script right after its glyph",
+         {{"x", 72, 86, 100, 0, 0, 24, 24}},
+         {{"2", 86.5f, 91, 90, 1, 1, 10, 10}},
+         WzDocx_Script_Superscript,
+         10},
+        {"a script in a script's type after its line's end",
+         {{"n", 133, 140, 100, 0, 0, 10.9f, 10.9f}},
+         {{"T", 161, 168, 96, 1, 1, 8, 8}},
+         WzDocx_Script_Superscript,
+         10.9f},
+    };
+    for (const auto& c : cases) {
+        WzArray* lines = newLineArrayTaking({newLineOf(c.tallest), newLineOf(c.other)});
+        L::SetupScriptRunTextLineArray(lines);
+        WzDocxRunText* run = runIn(lineIn(lines, 1)->runTextArray, 0);
+        EXPECT_EQ(run->rProperty.scrpit, c.script) << c.what;
+        EXPECT_EQ(run->rProperty.sz, c.sz) << c.what;
+        lines->release();
+    }
+}
+
 // Runs that stand off the base line of the text they are read with: a
 // 10-point line "x 10" (base 100, ending at 100) and a second line of runs
 // each case places.

@@ -1543,3 +1543,104 @@ TEST_F(WzRenderedPagesDrawingsTest, DottedLinesKeepTheirDots)
 }
 
 }  // namespace
+
+namespace {
+
+// The right edge (PDF points) of the rightmost ink inside a box; false when
+// there is none.
+bool inkRightmost(const Raster &raster, const Box &box, double *rightmost)
+{
+    const double scale = kDpi / 72;
+    const int top = std::max(0, int((kPageHeight - box.y1) * scale));
+    const int bottom = std::min(raster.height, int((kPageHeight - box.y0) * scale + 1));
+    for (int x = std::min(raster.width, int(box.x1 * scale + 1)) - 1; x >= std::max(0, int(box.x0 * scale)); --x)
+        for (int y = top; y < bottom; ++y)
+            if (raster.ink(x, y)) {
+                *rightmost = (x + 1) / scale;
+                return true;
+            }
+    return false;
+}
+
+// A chart whose rows set a 12-point sample glyph in one cell and 8-point
+// text in the others, the code and name cells top-aligned 2 points above
+// the row's base line; and a note whose first line stands beside a
+// 24-point icon, 29 points right of it.
+constexpr double kChartBase = 700, kChartPitch = 20, kNoteLineBase = 465;
+const char *const kChartRows[][5] = {{"asterisk", "42", "*", "002A", "ASTERISK OPERATOR SIGN"},
+                                     {"comma", "44", ",", "002C", "COMMA PUNCTUATION MARK"},
+                                     {"period", "46", ".", "002E", "FULL STOP OR PERIOD MARK"},
+                                     {"slash", "47", "/", "002F", "SOLIDUS OR SLASH SIGN"}};
+
+std::string writeCellsAndNotePDF(const std::string &path)
+{
+    std::string content;
+    for (int k = 0; k < 3; ++k)
+        content += showText("F1", 10, 72, 780 - 14 * k, "Body text above the chart, line " + std::to_string(k + 1) + " of the page.");
+    for (size_t i = 0; i < std::size(kChartRows); ++i) {
+        const double y = kChartBase - kChartPitch * double(i);
+        const char *const *row = kChartRows[i];
+        content += showText("F1", 8, 32, y, row[0]) + showText("F1", 8, 117, y, row[1]) + showText("F1", 12, 140, y, row[2]) +
+                   showText("F1", 8, 160, y + 2, row[3]) + showText("F1", 8, 214, y + 2, row[4]);
+    }
+    content += showText("F3", 24, 66, 454, "l") +
+               showText("F1", 10.5, 114, kNoteLineBase, "Very early versions hijacked the device major number 43. This is long") +
+               showText("F1", 10.5, 114, kNoteLineBase - 14, "obsolete; 147 is the registered device major.");
+    for (int k = 0; k < 3; ++k)
+        content += showText("F1", 10, 72, 400 - 14 * k, "Body text below the note, line " + std::to_string(k + 1) + " of the page.");
+    PDFTestWriter pdf;
+    const int helvetica = pdf.addObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+    const int dingbats = pdf.addObject("<< /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >>");
+    PDFTestWriter::Page page;
+    page.mediaBox = "0 0 595 842";
+    page.content = content;
+    page.resources = "<< /Font << /F1 " + PDFTestWriter::ref(helvetica) + " /F3 " + PDFTestWriter::ref(dingbats) + " >> >>";
+    pdf.writeFile(path, pdf.addPages({page}));
+    return path;
+}
+
+// Text set at the page's size: each document converted and rendered once.
+class WzRenderedPagesTextSizeTest : public WzRenderedPagesDrawingsTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder_ = new TestTempDir("wz-rendered-sizes");
+        if (!folder_->ok() || !commandExists("soffice") || !commandExists("pdftoppm")) return;
+        const std::vector<std::pair<std::string, std::string>> documents = {
+            {"cells", writeCellsAndNotePDF(folder_->file("cells.pdf"))}};
+        if (!convertAndRender(*folder_, documents)) return;
+        for (const auto &[name, pdf] : documents) {
+            Document &document = rendered_[name];
+            document.pdf = rasterise(pdf, folder_->file(name + "-pdf"));
+            document.rendered = rasterise(folder_->file("rendered/" + name + ".pdf"), folder_->file(name + "-rendered"));
+        }
+    }
+};
+
+// The rightmost ink in `box` lies within `reach` points of the PDF's.
+void expectInkEndsAt(const Raster &pdf, const Raster &rendered, const Box &box, double reach)
+{
+    double pdfRight = 0, renderedRight = 0;
+    ASSERT_TRUE(inkRightmost(pdf, box, &pdfRight));
+    ASSERT_TRUE(inkRightmost(rendered, box, &renderedRight));
+    EXPECT_NEAR(renderedRight, pdfRight, reach);
+}
+
+// A cell's own text set higher than its row's other cells, and a note's
+// line beside a large icon, keep their size: taken for superscripts of the
+// row's larger glyph or of the icon, they came out at about half their
+// size, their lines ending 45 and 120 points short.
+TEST_F(WzRenderedPagesTextSizeTest, CellsAndANoteBesideAnIconKeepTheirSize)
+{
+    const Document &cells = pagesOf("cells");
+    if (cells.pdf.empty() || cells.rendered.empty()) return;
+    for (size_t i = 0; i < std::size(kChartRows); ++i) {
+        SCOPED_TRACE(kChartRows[i][4]);
+        const double y = kChartBase - kChartPitch * double(i);
+        expectInkEndsAt(cells.pdf[0], cells.rendered[0], Box{150, y - 4, 420, y + 13}, 10);
+    }
+    // Both lines of the note, wherever the first is set.
+    expectInkEndsAt(cells.pdf[0], cells.rendered[0], Box{110, kNoteLineBase - 35, 560, kNoteLineBase + 15}, 15);
+}
+
+}  // namespace

@@ -163,7 +163,12 @@ public:
     static bool HaveXOverlapRunTextArray(WzArray* runs);
     // The lines (by base line) are a base line with super- or subscripts.
     static bool IsScriptRunTextLineArray(WzArray* lines);
-    // Gives the runs of the script lines their size, script and base line.
+    // Gives the runs of the script lines their size, script and base line:
+    // runs smaller than most of the tallest line's text; a line far smaller
+    // than the tallest (under 1 / 1.9) only where it stands right beside a
+    // larger glyph of it (at most half that glyph's height after or before
+    // it) or beside such a script.  A cell's text set higher than its row's
+    // text, or a box's text beside a large icon, stays as it is.
     static void SetupScriptRunTextLineArray(WzArray* lines);
     // Runs of the lines (to be read as one) that stand off the base line
     // of their main text by more than a tenth of its line's height (and

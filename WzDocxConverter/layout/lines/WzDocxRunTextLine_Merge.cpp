@@ -725,31 +725,6 @@ bool WzDocxRunTextLine::IsScriptRunTextLineArray(WzArray* lines) {
     return shifted;
 }
 
-void WzDocxRunTextLine::SetupScriptRunTextLineArray(WzArray* lines) {
-    if (lines == nullptr || lines->count < 2) return;
-    std::vector<Line*> all = vectorOf(lines);
-    size_t tallest = tallestIndex(all);
-    Line* top = all[tallest];
-    // A tallest line without runs gives no size to start from.
-    if (top->runTextArray->count == 0) return;
-    const float size0 = runAt(top->runTextArray, 0)->rProperty.sz;
-    for (size_t i = 0; i < all.size(); ++i) {
-        if (i == tallest) continue;
-        Line* q = all[i];
-        if (!(heightOf(q) - heightOf(top) < -2)) continue;
-        if (!(std::fabs(q->yBase - top->yBase) > 0.99f)) continue;
-        float size = size0;
-        if (heightOf(q) < heightOf(top) / 1.9f) size = std::ceil(heightOf(q) / heightOf(top) * size0);
-        WzDocx_RPr_Script script = q->yBase < top->yBase ? WzDocx_Script_Superscript : WzDocx_Script_Subscript;
-        for (int64_t j = 0; j < q->runTextArray->count; ++j) {
-            WzDocxRunText* run = runAt(q->runTextArray, j);
-            run->rProperty.sz = size;
-            run->rProperty.scrpit = script;
-            run->ctmInfo.outlineY[2] = top->yBase;
-        }
-    }
-}
-
 namespace {
 
 // A run of lines about to be read as one, as the script step sees it.
@@ -811,7 +786,94 @@ bool attachBeside(ShiftedRun& item, const ShiftedRun& by, bool byIsLeft) {
     return true;
 }
 
+// The font height most of the text of `runs` is in: the median of the runs'
+// heights weighted by their widths (not a row's large sample glyph); 0 for none.
+float textHeightOf(WzArray* runs) {
+    std::vector<std::pair<float, float>> heights;  // height, width
+    float total = 0;
+    for (int64_t i = 0; i < runs->count; ++i) {
+        const WzDocxRunText* run = runAt(runs, i);
+        if (!std::isfinite(fontHeightOf(run)) || !(run->textWidth >= 0 && std::isfinite(run->textWidth))) continue;
+        heights.push_back({fontHeightOf(run), run->textWidth});
+        total += run->textWidth;
+    }
+    std::stable_sort(heights.begin(), heights.end());
+    float sum = 0;
+    for (const auto& [height, width] : heights) {
+        sum += width;
+        if (sum >= total / 2) return height;
+    }
+    return 0;
+}
+
+// Whether `left` and `right`, one `text` and the other smaller, touch as a script
+// its glyph: at most half the text's height apart, overlapping by less than it.
+bool scriptBeside(const WzDocxRunText* text, const WzDocxRunText* left, const WzDocxRunText* right) {
+    const WzDocxRunText* script = text == left ? right : left;
+    const float em = fontHeightOf(text);
+    const float gap = right->ctmInfo.xLeft - left->ctmInfo.xRight;
+    return fontHeightOf(script) < 0.9f * em && gap <= 0.5f * em && gap > -em;
+}
+
 }  // namespace
+
+void WzDocxRunTextLine::SetupScriptRunTextLineArray(WzArray* lines) {
+    if (lines == nullptr || lines->count < 2) return;
+    std::vector<Line*> all = vectorOf(lines);
+    size_t tallest = tallestIndex(all);
+    Line* top = all[tallest];
+    // A tallest line without runs gives no size to start from.
+    if (top->runTextArray->count == 0) return;
+    const float size0 = runAt(top->runTextArray, 0)->rProperty.sz;
+    const float textHeight = textHeightOf(top->runTextArray);
+    std::vector<ShiftedRun> items;
+    std::vector<const Line*> lineOf;
+    for (size_t i = 0; i < all.size(); ++i) {
+        Line* q = all[i];
+        const bool script = i != tallest && heightOf(q) - heightOf(top) < -2 && std::fabs(q->yBase - top->yBase) > 0.99f;
+        // A line far smaller than the tallest is a script only right beside a
+        // glyph of it: a box's text beside a large icon stands a gap apart.
+        const bool far = heightOf(q) < heightOf(top) / 1.9f;
+        for (int64_t j = 0; j < q->runTextArray->count; ++j) {
+            WzDocxRunText* run = runAt(q->runTextArray, j);
+            // Text as large as the line's own is no script of it.
+            const bool off = script && fontHeightOf(run) < 0.9f * textHeight;
+            if (i != tallest && !off) continue;
+            items.push_back({run, off, !off || !far, 0, 0, run});
+            lineOf.push_back(q);
+        }
+    }
+    std::vector<size_t> order;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (std::isfinite(items[i].run->ctmInfo.xLeft) && std::isfinite(items[i].run->ctmInfo.xRight)) order.push_back(i);
+    // A script stands beside a glyph of the text or beside a script that does.
+    auto attach = [&items](size_t item, size_t by, bool byIsLeft) {
+        const ShiftedRun& b = items[by];
+        const WzDocxRunText* left = byIsLeft ? b.run : items[item].run;
+        const WzDocxRunText* right = byIsLeft ? items[item].run : b.run;
+        if (items[item].attached || !b.attached || !(b.off ? beside(left, right) : scriptBeside(b.run, left, right)))
+            return false;
+        return items[item].attached = true;
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&items](size_t a, size_t b) { return items[a].run->ctmInfo.xLeft < items[b].run->ctmInfo.xLeft; });
+    bool changed = order.size() >= 2;
+    for (int pass = 0; changed && pass < 4; ++pass) {
+        changed = false;
+        for (size_t i = 1; i < order.size(); ++i) changed |= attach(order[i], order[i - 1], true);
+        for (size_t i = order.size() - 1; i-- > 0;) changed |= attach(order[i], order[i + 1], false);
+    }
+    for (size_t k = 0; k < items.size(); ++k) {
+        if (!items[k].off || !items[k].attached) continue;
+        const Line* q = lineOf[k];
+        float size = size0;
+        if (heightOf(q) < heightOf(top) / 1.9f) size = std::ceil(heightOf(q) / heightOf(top) * size0);
+        WzDocxRunText* run = items[k].run;
+        run->rProperty.sz = size;
+        run->rProperty.scrpit = q->yBase < top->yBase ? WzDocx_Script_Superscript : WzDocx_Script_Subscript;
+        run->ctmInfo.outlineY[2] = top->yBase;
+    }
+}
 
 void WzDocxRunTextLine::SetupShiftedRunTextLineArray(WzArray* lines) {
     if (lines == nullptr || lines->count < 2) return;
