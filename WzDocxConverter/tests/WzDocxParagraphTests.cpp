@@ -402,6 +402,39 @@ TEST_F(ParagraphTest, AGapWhereThePageDrewABlankIsAWordSpace) {
     }
 }
 
+// A word of fixed-pitch code (each letter as wide as its blank, 6 points)
+// and the text after it (2.5): a gap of a word space in the text's blank
+// parts them, though under a third of the code's blank; a smaller run after
+// the code is no word.
+TEST_F(ParagraphTest, AWordSpaceAfterCodeIsMeasuredByTheTextsBlank) {
+    const struct {
+        const char* what;
+        float rightSize, rightBlank, gap;
+        const char* want;
+    } cases[] = {
+        {"text after code", 10, 2.5f, 1.96f, "use declaration"},
+        {"text close after code", 10, 2.5f, 0.6f, "usedeclaration"},
+        {"text of the code's blank", 10, 6, 1.96f, "usedeclaration"},
+        {"a smaller run after code", 7, 1.75f, 1.5f, "usedeclaration"},
+    };
+    // After a proportional word ("the", 9 points for three letters) the
+    // word's own blank decides, as before.
+    {
+        WzDocxRunText* word = newBlankRun({"the", 0, 9, 100, 0, 0, 10, 10}, 6);
+        WzDocxRunText* text = newBlankRun({"declaration", 10.96f, 60, 100, 5, 5, 10, 10}, 2.5f);
+        WzDocxParagraph* paragraph = newParagraph({newLine({word, text})}, 0, 12, 0);
+        EXPECT_STREQ(paragraph->paragraphText->UTF8String(), "thedeclaration");
+        paragraph->release();
+    }
+    for (const auto& c : cases) {
+        WzDocxRunText* code = newBlankRun({"use", 0, 18, 100, 0, 0, 10, 10}, 6);
+        WzDocxRunText* text = newBlankRun({"declaration", 18 + c.gap, 60, 100, 5, 5, c.rightSize, c.rightSize}, c.rightBlank);
+        WzDocxParagraph* paragraph = newParagraph({newLine({code, text})}, 0, 12, 0);
+        EXPECT_EQ(paragraph->paragraphText->UTF8String(), std::string(c.want)) << c.what;
+        paragraph->release();
+    }
+}
+
 TEST_F(ParagraphTest, ABlankTakenOutOfALineIsNotedOnTheRunBeforeIt) {
     WzArray* runs = new WzArray();
     const RunSpec specs[] = {{"A", 0, 8, 100, 0, 0, 10, 10}, {" ", 8, 9, 100, 1, 1, 10, 10},
@@ -491,6 +524,7 @@ TEST_F(ParagraphTest, RunsOnOtherBaseLinesAreOneWordOnlyAsAScriptWithItsBase) {
         {"label a little smaller at another height", 20.2f, 97, 9, false, "ab cd"},
         {"larger label after a smaller one, as a mark before a name", 20, 96, 14, false, "ab cd"},
         {"larger text after its base's subscript", 20, 96, 14, true, "Habcd"},
+        {"larger text after a raised mark starting the line", 20, 103, 14, false, "abcd"},
         {"superscript", 20, 96, 7, false, "abcd"},
         {"subscript tucked under an italic letter", 19.5f, 102, 7, false, "abcd"},
         {"letter lowered by a fifth of the size", 18.5f, 102, 10, false, "abcd"},

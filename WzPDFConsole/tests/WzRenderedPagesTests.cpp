@@ -1599,6 +1599,23 @@ std::string writeCellsAndNotePDF(const std::string &path)
     return path;
 }
 
+// Five centred lines of affiliations at 8 points, each led by its 6-point
+// note mark raised 2.8 points, roughly 0.5 em a letter wide.
+const char *const kAffiliations[] = {"University of Tuebingen, Germany", "Bar-Ilan University, Ramat-Gan, Israel",
+                                     "International Computer Science Institute, Berkeley, USA",
+                                     "Tel-Aviv University, Israel", "University of Luebeck, Germany"};
+
+std::string writeMarkedLinesPDF(const std::string &path)
+{
+    std::string content;
+    for (size_t i = 0; i < std::size(kAffiliations); ++i) {
+        const double y = 700 - 12.3 * double(i);
+        const double x = (595 - (double(std::strlen(kAffiliations[i])) * 4 + 3.5)) / 2;
+        content += showText("F1", 6, x, y + 2.8, std::to_string(i + 1)) + showText("F1", 8, x + 3.5, y, kAffiliations[i]);
+    }
+    return writeHelveticaAndCourierPDF(path, content);
+}
+
 // Text set at the page's size: each document converted and rendered once.
 class WzRenderedPagesTextSizeTest : public WzRenderedPagesDrawingsTest {
 protected:
@@ -1607,12 +1624,14 @@ protected:
         folder_ = new TestTempDir("wz-rendered-sizes");
         if (!folder_->ok() || !commandExists("soffice") || !commandExists("pdftoppm")) return;
         const std::vector<std::pair<std::string, std::string>> documents = {
-            {"cells", writeCellsAndNotePDF(folder_->file("cells.pdf"))}};
+            {"cells", writeCellsAndNotePDF(folder_->file("cells.pdf"))},
+            {"marks", writeMarkedLinesPDF(folder_->file("marks.pdf"))}};
         if (!convertAndRender(*folder_, documents)) return;
         for (const auto &[name, pdf] : documents) {
             Document &document = rendered_[name];
             document.pdf = rasterise(pdf, folder_->file(name + "-pdf"));
             document.rendered = rasterise(folder_->file("rendered/" + name + ".pdf"), folder_->file(name + "-rendered"));
+            texts_[name] = textOf(folder_->file("rendered/" + name + ".pdf"), folder_->file(name + ".txt"));
         }
     }
 };
@@ -1641,6 +1660,18 @@ TEST_F(WzRenderedPagesTextSizeTest, CellsAndANoteBesideAnIconKeepTheirSize)
     }
     // Both lines of the note, wherever the first is set.
     expectInkEndsAt(cells.pdf[0], cells.rendered[0], Box{110, kNoteLineBase - 35, 560, kNoteLineBase + 15}, 15);
+}
+
+// A note mark starting a line stays before its word: written with a blank
+// after it, it was a place to break, and a line joined with the one above
+// wrapped after the mark ("... Ramat-Gan, Israel 3" over "International").
+TEST_F(WzRenderedPagesTextSizeTest, ANoteMarkStaysBeforeTheWordItMarks)
+{
+    const Document &marks = pagesOf("marks");
+    if (marks.pdf.empty() || marks.rendered.empty()) return;
+    const std::string &text = texts_["marks"];
+    EXPECT_EQ(text.find("Israel 3"), std::string::npos) << text;
+    expectInOrder(text, {"Israel\n", "International Computer Science Institute, Berkeley, USA"});
 }
 
 }  // namespace

@@ -66,6 +66,16 @@ bool onOneBaseLine(const WzDocxRunText* a, const WzDocxRunText* b) {
     return std::fabs(a->yBase() - b->yBase()) <= std::max(1.0f, 0.25f * smaller);
 }
 
+// Whether the first character of `run` is a letter or a digit.
+bool startsWithLetterOrDigit(const WzDocxRunText* run) {
+    if (run->text == nullptr) return false;
+    const std::string text = run->text->UTF8String();
+    if (text.empty()) return false;
+    const unsigned char lead = static_cast<unsigned char>(text[0]);
+    const size_t bytes = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return WzDocxBidiText::HasLetterOrDigit(text.substr(0, bytes).c_str());
+}
+
 // Whether two neighbouring runs of a line stand apart though the gap between
 // them is narrower than a blank: labels stacked over one another, or set
 // beside each other at other heights, that the line took in because their
@@ -74,7 +84,8 @@ bool onOneBaseLine(const WzDocxRunText* a, const WzDocxRunText* b) {
 // raised by at most 0.55 of the other's size or lowered by at most 0.35, the
 // right one starting where the left one ends, and a smaller left one itself
 // the script of the run `before` it, which stands on the right one's base
-// line ("H2O"; a degree mark before a place's name is no script of it).  (A
+// line ("H2O"; a degree mark before a place's name is no script of it), or
+// a raised mark of letters or digits at the line's start.  (A
 // script the line recognised was moved onto its base line already.)
 bool standApart(const WzDocxRunText* before, const WzDocxRunText* left, const WzDocxRunText* right, float gap) {
     const float a = left->ctmInfo.fontSize.width;
@@ -88,8 +99,21 @@ bool standApart(const WzDocxRunText* before, const WzDocxRunText* left, const Wz
     const bool scriptSize = smaller <= 0.85f * larger;
     const bool scriptShift = rise > 0 ? rise <= 0.55f * larger : -rise <= 0.35f * larger;
     const bool touching = gap >= -std::max(0.5f, 0.1f * smaller);
-    const bool based = small == right || (before != nullptr && onOneBaseLine(before, right));
+    // A raised mark of letters or digits starting a line of left-to-right
+    // text is the note mark of the word after it ("⁴Tel-Aviv").
+    const bool leading = before == nullptr && small == left && rise > 0 && left->text != nullptr &&
+                         WzDocxBidiText::HasLetterOrDigit(left->text->UTF8String()) && startsWithLetterOrDigit(right) &&
+                         !WzDocxBidiText::HasRightToLeft(right->text->UTF8String());
+    const bool based = small == right || leading || (before != nullptr && onOneBaseLine(before, right));
     return !(scriptSize && scriptShift && touching && based);
+}
+
+// Whether `run` is a word of two or more characters each as wide as its
+// font's blank, as a fixed-pitch face sets them.
+bool fixedPitchWord(const WzDocxRunText* run) {
+    const int64_t count = run->text != nullptr ? run->text->length() : 0;
+    const float blank = run->standardSpaceWidth;
+    return count >= 2 && blank > 0 && std::fabs(run->textWidth / static_cast<float>(count) - blank) <= 0.05f * blank;
 }
 
 // Whether `right` is a denominator set back under its numerator `left`
@@ -693,7 +717,13 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
                 tight = s > t && right->standardSpaceWidth > t;
             }
             addSpacing(right, right->insideSpacing);
-            float m = std::max(WzDocxRunText::JoinGap(left, right), s / 3);
+            // A gap after a word of fixed-pitch code is a word space by the
+            // blank of the word of text after it, narrower than the code's.
+            float blank = s;
+            if (fixedPitchWord(left) && startsWithLetterOrDigit(right) && right->standardSpaceWidth > 0 &&
+                right->ctmInfo.fontSize.width >= 0.9f * left->ctmInfo.fontSize.width)
+                blank = std::min(s, right->standardSpaceWidth);
+            float m = std::max(WzDocxRunText::JoinGap(left, right), blank / 3);
             // A blank the page drew between the two makes the gap a word
             // space, however narrow the spacings made it.
             const bool wordSpace = left->blankBehind && d > 0 && !left->endsWithBlank && !right->startsWithBlank;
