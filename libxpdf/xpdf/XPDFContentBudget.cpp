@@ -1,18 +1,14 @@
 #include "XPDFContentBudget.h"
 
-bool XPDFContentBudget::mayRun(Ref source)
+size_t XPDFContentBudget::beginPage()
 {
-    const auto found = large_.find(source);
-    if (found == large_.end()) return true;
-    if (found->second > left_) {
-        left_ = 0;
-        return false;
-    }
-    left_ -= found->second;
-    return true;
+    left_ = share_ > static_cast<size_t>(-1) - left_ ? static_cast<size_t>(-1) : left_ + share_;
+    return left_;
 }
 
-void XPDFContentBudget::ran(Ref source, size_t bytes)
+bool XPDFContentBudget::tellsCut()
 {
-    if (bytes > large_bytes_ && source != Ref::INVALID()) large_.emplace(source, bytes);
+    const bool first = !told_;
+    told_ = true;
+    return first;
 }

@@ -155,6 +155,8 @@ XPDFGfx::XPDFGfx(PDFDoc* doc, int pageNum, Dict* resDict, const PDFRectangle* bo
 
 XPDFGfx::~XPDFGfx()
 {
+    // What the page ran is charged to the document.
+    if (budget_) budget_->spend(budgetGranted_ - std::min(pageContentLeft_, budgetGranted_));
     // The state's levels go with it; the chain is deleted innermost first.
     state_.reset();
     while (res_) popResources();
@@ -338,18 +340,15 @@ void XPDFGfx::display(Object* contents, bool /*topLevel*/, Ref source)
     }
     // What an enclosing reading has read so far counts before this one.
     settleReading();
+    takeDocumentBudget();
+    const ContentCut pageBound = documentBound_ ? ContentCut::Document : ContentCut::Page;
     if (pageContentLeft_ == 0) {
-        noteContentCut(ContentCut::Page);
+        noteContentCut(pageBound);
         return;
     }
     const bool mayRepeat = source != Ref::INVALID();
-    budget_ = scanner_ ? scanner_->documentContentBudget() : nullptr;
-    if (budget_ && mayRepeat && !budget_->mayRun(source)) {
-        noteContentCut(ContentCut::Document);
-        return;
-    }
     const size_t allowed = std::min(maxContentBytes_, pageContentLeft_);
-    const ContentCut bound = maxContentBytes_ <= pageContentLeft_ ? ContentCut::Stream : ContentCut::Page;
+    const ContentCut bound = maxContentBytes_ <= pageContentLeft_ ? ContentCut::Stream : pageBound;
     Parser* enclosing = parser_;
     const XPDFPlainContent* enclosingPlain = plain_;
     size_t* enclosingLeft = readingLeft_;
@@ -372,7 +371,6 @@ void XPDFGfx::display(Object* contents, bool /*topLevel*/, Ref source)
         // Cut short, it takes what the core's parser would have taken.
         const size_t size = plain.cut() ? allowed : plain.size();
         pageContentLeft_ -= std::min(size, pageContentLeft_);
-        if (budget_ && mayRepeat) budget_->ran(source, size);
         parser_ = nullptr;
         plain_ = &plain;
         go(plain);
@@ -389,7 +387,6 @@ void XPDFGfx::display(Object* contents, bool /*topLevel*/, Ref source)
         go(parser);
         settleReading();
         readingLeft_ = nullptr;
-        if (budget_ && mayRepeat) budget_->ran(source, allowed - left);
         if (cut) noteContentCut(bound);
     }
     contentRooms_.push_back(plain.takeRoom());
@@ -418,16 +415,33 @@ void XPDFGfx::settleReading()
     readingSettled_ = *readingLeft_;
 }
 
+void XPDFGfx::takeDocumentBudget()
+{
+    if (budgetTaken_) return;
+    budgetTaken_ = true;
+    budget_ = scanner_ ? scanner_->documentContentBudget() : nullptr;
+    if (!budget_) return;
+    const size_t left = budget_->beginPage();
+    if (left < pageContentLeft_) {
+        pageContentLeft_ = left;
+        documentBound_ = true;
+    }
+    budgetGranted_ = pageContentLeft_;
+}
+
 void XPDFGfx::noteContentCut(ContentCut why)
 {
     if (contentCut_ != ContentCut::None) return;
     contentCut_ = why;
-    if (!scanner_) return;
+    // The document's cut is told once, on the page it begins.
+    if (!scanner_ || (why == ContentCut::Document && !budget_->tellsCut())) return;
     const auto megabytes = [](size_t bytes) { return std::to_string((bytes + (size_t(1) << 20) - 1) >> 20) + " MB"; };
+    const auto kilobytes = [](size_t bytes) { return std::to_string((bytes + 1023) >> 10) + " KB"; };
     const std::string text =
         why == ContentCut::Stream ? "a content stream decodes to more than " + megabytes(maxContentBytes_)
         : why == ContentCut::Page ? "the page's content comes to more than " + megabytes(maxPageContentBytes_)
-                                  : "the document's content drawn again comes to more than " + megabytes(budget_ ? budget_->limit() : 0);
+                                  : "the document's content comes to more than " + megabytes(budget_->limit()) +
+                                        "; later pages run at most " + kilobytes(budget_->pageShare()) + " each";
     scanner_->xpdf_callBack_didCutContent(text.c_str());
 }
 

@@ -80,7 +80,8 @@ public:
     // as if it ended there, and contentCut() says so.  Both lie far above
     // real documents': the largest content stream of the benchmark set, the
     // peer corpus and the PDFs under /usr/share decodes to 0.8 MB, and no
-    // page of them runs more than 1.6 MB.
+    // page of them runs more than 1.6 MB.  The scanner's document budget
+    // (XPDFContentBudget), when it gives one, may leave a page less.
     static constexpr size_t kMaxContentBytes = size_t(16) << 20;
     static constexpr size_t kMaxPageContentBytes = size_t(256) << 20;
 
@@ -93,7 +94,8 @@ public:
     // Why the page's content was cut short, if it was (the first reason met).
     enum class ContentCut { None, Stream, Page, Document };
     ContentCut contentCut() const { return contentCut_; }
-    // Sets the limits (for tests; the page's budget starts again).
+    // Sets the limits before the content runs (for tests; the page's budget
+    // starts again).
     void setContentLimits(size_t streamBytes, size_t pageBytes);
     // How often content was checked for plain tokens.
     size_t contentChecks() const { return contentChecks_; }
@@ -375,9 +377,14 @@ private:
     void settleReading();
     void noteContentCut(ContentCut why);
     ContentCut contentCut_ = ContentCut::None;
-    // What the document may still run again (the scanner's; null: no bound
-    // beyond the page's).
+    // What the document may still run (the scanner's; null: no bound beyond
+    // the page's), taken when the page's content starts: what it granted the
+    // page, and whether the page may run less than its own limit for it.
     XPDFContentBudget* budget_ = nullptr;
+    bool budgetTaken_ = false;
+    size_t budgetGranted_ = 0;
+    bool documentBound_ = false;
+    void takeDocumentBudget();
     // Whether the content of a stream drawn before was plain, by reference.
     std::map<Ref, bool> plainVerdicts_;
     size_t contentChecks_ = 0;

@@ -555,41 +555,51 @@ TEST(XPDFGfx, ContentPastItsLimitsIsLeftOut)
     }
 }
 
-// A large form drawn again, on its page or a later one of the document, is
-// charged to the document's budget; once that cannot pay for it the form is
-// left out where it is drawn, the page's content after it still runs, and
-// the scanner is told once a page. A small form runs again freely.
-TEST(XPDFGfx, LargeStreamsDrawnAgainShareTheDocumentsBudget)
+// Every byte the pages of a document run, forms drawn again or not, is
+// charged to the document's budget: the document's own bytes and a share a
+// page, what a page leaves of its share staying for the pages after. Once the
+// budget is spent a page runs its share and leaves the rest out, its content
+// after a form left out still running, and the cut is told once for the
+// document. A path is 14 bytes here; the form runs three and its stream's
+// line end (43 bytes), the page's content has a line end after it.
+TEST(XPDFGfx, EveryPageRunsWithinTheDocumentsBudget)
 {
     const std::string path = "0 0 m 1 1 l S\n";
-    const std::string large = xpdftest::streamBody("/Type /XObject /Subtype /Form /BBox [0 0 100 100]", repeated(path, 3));
-    const std::string small = xpdftest::streamBody("/Type /XObject /Subtype /Form /BBox [0 0 100 100]", path);
+    const std::string form = xpdftest::streamBody("/Type /XObject /Subtype /Form /BBox [0 0 100 100]", repeated(path, 3));
     const std::string after = "1 1 m 2 2 l S";
-    // Forms of more than 20 bytes are large; the budget pays three runs again
-    // of the large form (42 bytes and its stream's line end).
-    XPDFContentBudget budget(3 * 45, 20);
-    const std::string said = "the document's content drawn again comes to more than 1 MB";
+    const std::string drawsFour = "/F Do /F Do /F Do /F Do " + after;  // 38 bytes
+    XPDFContentBudget budget(100, 50);
+    using Cut = XPDFGfx::ContentCut;
+    const std::string said = "the document's content comes to more than 1 MB; later pages run at most 1 KB each";
     const struct {
+        const char* name;
         std::string content;
         int paths;
+        Cut cut;
         std::vector<std::string> cuts;
     } pages[] = {
-        {"/L Do /L Do /L Do /L Do /L Do " + after, 4 * 3 + 1, {said}},
-        {"/S Do /S Do /S Do /S Do /S Do /S Do /L Do " + after, 6 + 1, {said}},
+        // 150 bytes: the content (39), two forms (86), a path of the third.
+        {"the budget spent", drawsFour, 3 + 3 + 1 + 1, Cut::Document, {said}},
+        // 50 bytes: the content and no path of a form; told already.
+        {"a page's share alone", drawsFour, 1, Cut::Document, {}},
+        {"within its share", after, 1, Cut::None, {}},
+        // 36 bytes left by the page before and its own 50.
+        {"a share left by the page before", "/F Do " + after, 3 + 1, Cut::None, {}},
     };
     for (const auto& p : pages) {
-        SCOPED_TRACE(p.content);
-        PageRun page(p.content, "<< /XObject << /L 1 0 R /S 2 0 R >> >>", {large, small});
+        SCOPED_TRACE(p.name);
+        PageRun page(p.content, "<< /XObject << /F 1 0 R >> >>", {form});
         ASSERT_TRUE(page.gfx);
         page.scanner.budget = &budget;
         page.run();
         EXPECT_EQ(pathsOf(page), p.paths);
+        EXPECT_EQ(page.gfx->contentCut(), p.cut);
         EXPECT_EQ(page.scanner.cuts, p.cuts);
     }
     // Without the document's budget only the page's limits hold.
-    PageRun alone(pages[0].content, "<< /XObject << /L 1 0 R /S 2 0 R >> >>", {large, small});
+    PageRun alone(drawsFour, "<< /XObject << /F 1 0 R >> >>", {form});
     alone.run();
-    EXPECT_EQ(pathsOf(alone), 5 * 3 + 1);
+    EXPECT_EQ(pathsOf(alone), 4 * 3 + 1);
 }
 
 // Whether content is plain is found once for a form or a glyph procedure,
