@@ -288,8 +288,9 @@ void XPDFScanner::xpdf_callBack_didScanXObjectImage(XPDFGfxState *state, Object 
     if (skipGraphics) {
         return;
     }
-    // JBIG2 data declaring a region or page larger than the image would
-    // have the decoder make a bitmap of that size: the image is left out.
+    // JBIG2 data or globals declaring a region or page larger than the
+    // image, or dictionaries and tables past the memory bound, would have
+    // the decoder make them that large: the image is left out.
     if (stream && stream->getKind() == strJBIG2 && stream->getDict()) {
         Object width = stream->getDict()->lookup("Width");
         Object height = stream->getDict()->lookup("Height");
@@ -297,8 +298,7 @@ void XPDFScanner::xpdf_callBack_didScanXObjectImage(XPDFGfxState *state, Object 
                                                                height.isInt() ? height.getInt() : 0);
         if (!declared.empty()) {
             if (imageLeftOut.empty()) {
-                imageLeftOut = "its JBIG2 data declares " + declared + ", more than its " +
-                               std::to_string(width.getInt()) + " x " + std::to_string(height.getInt());
+                imageLeftOut = declared;
             }
             return;
         }
