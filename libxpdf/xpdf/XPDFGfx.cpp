@@ -440,8 +440,10 @@ void XPDFGfx::noteContentCut(ContentCut why)
     const std::string text =
         why == ContentCut::Stream ? "a content stream decodes to more than " + megabytes(maxContentBytes_)
         : why == ContentCut::Page ? "the page's content comes to more than " + megabytes(maxPageContentBytes_)
-                                  : "the document's content comes to more than " + megabytes(budget_->limit()) +
-                                        "; later pages run at most " + kilobytes(budget_->pageShare()) + " each";
+        : why == ContentCut::InlineImage
+            ? std::string("an inline image has no EI before the end of its content, which was read as its data")
+            : "the document's content comes to more than " + megabytes(budget_->limit()) + "; later pages run at most " +
+                  kilobytes(budget_->pageShare()) + " each";
     scanner_->xpdf_callBack_didCutContent(text.c_str());
 }
 

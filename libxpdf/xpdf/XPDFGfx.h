@@ -92,7 +92,9 @@ public:
     void display(Object* contents, bool topLevel = true, Ref source = Ref::INVALID());
 
     // Why the page's content was cut short, if it was (the first reason met).
-    enum class ContentCut { None, Stream, Page, Document };
+    // An inline image without EI before the content's end took the rest of
+    // it for its data.
+    enum class ContentCut { None, Stream, Page, Document, InlineImage };
     ContentCut contentCut() const { return contentCut_; }
     // Sets the limits before the content runs (for tests; the page's budget
     // starts again).

@@ -54,10 +54,9 @@ Object lookupEither(Dict* dict, const char* full, const char* abbreviation)
 // abbreviation; 0 when the name is not one of them.
 int deviceComponents(const char* name)
 {
-    if (!std::strcmp(name, "G") || !std::strcmp(name, "DeviceGray") || !std::strcmp(name, "CalGray")) return 1;
-    if (!std::strcmp(name, "RGB") || !std::strcmp(name, "DeviceRGB") || !std::strcmp(name, "CalRGB")) return 3;
+    if (!std::strcmp(name, "G") || !std::strcmp(name, "DeviceGray")) return 1;
+    if (!std::strcmp(name, "RGB") || !std::strcmp(name, "DeviceRGB")) return 3;
     if (!std::strcmp(name, "CMYK") || !std::strcmp(name, "DeviceCMYK")) return 4;
-    if (!std::strcmp(name, "I") || !std::strcmp(name, "Indexed")) return 1;
     return 0;
 }
 
@@ -300,7 +299,10 @@ void XPDFGfx::opBeginImage(Object /*args*/[], int /*numArgs*/)
     std::unique_ptr<Stream> image(recorder->addFilters(recorder->getDict()));
 
     // Read the decoded samples the dictionary announces, so that the search
-    // for EI starts after the data rather than inside it.
+    // for EI starts after the data rather than inside it. An image that
+    // cannot be drawn announces nothing to be trusted: its data may be
+    // shorter than its size says, and skipping that size would take the
+    // page's content after EI for image data.
     const size_t size = inlineImageDataSize(image->getDict());
     image->reset();
     for (size_t i = 0; i < size; ++i) {
@@ -327,6 +329,8 @@ void XPDFGfx::opBeginImage(Object /*args*/[], int /*numArgs*/)
         c = recorder->getChar();
     }
     image->close();
+    // Whatever followed the image was read as its data.
+    if (c == EOF) noteContentCut(ContentCut::InlineImage);
 
     if (recorder->overflowed()) return;
     const std::vector<unsigned char>& data = recorder->data();
@@ -383,15 +387,10 @@ size_t XPDFGfx::inlineImageDataSize(Dict* dict)
         Object bpc = lookupEither(dict, "BitsPerComponent", "BPC");
         if (!bpc.isInt() || bpc.getInt() <= 0 || bpc.getInt() > 32) return 0;
         bits = bpc.getInt();
+        // Any other space than a device's is taken only as the core parses
+        // it: an indexed space named without its table, say, draws nothing.
         Object space = lookupEither(dict, "ColorSpace", "CS");
         if (space.isName()) components = deviceComponents(space.getName());
-        if (space.isArray() && space.arrayGetLength() > 0) {
-            Object family = space.arrayGet(0);
-            if (family.isName() && deviceComponents(family.getName()) == 1 &&
-                (!std::strcmp(family.getName(), "I") || !std::strcmp(family.getName(), "Indexed"))) {
-                components = 1;
-            }
-        }
         if (components == 0 && !space.isNull()) {
             Object entry = space.isName() ? res_->core()->lookupColorSpace(space.getName()) : Object();
             std::unique_ptr<GfxColorSpace> parsed(

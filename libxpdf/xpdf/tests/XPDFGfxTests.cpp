@@ -516,6 +516,32 @@ int pathsOf(const PageRun& page)
 
 }  // namespace
 
+// An inline image whose colour space cannot be drawn announces no size to
+// trust: its data, shorter than its dictionary says, ends at its EI and the
+// page goes on after it. An image without EI before the content's end takes
+// the rest for its data, and the scanner is told.
+TEST(XPDFGfx, TheContentAfterAnInlineImageThatCannotBeDrawnRuns)
+{
+    for (const std::string& space : {std::string("/I"), std::string("/Indexed"), std::string("[/I /RGB 1]"),
+                                     std::string("/NoSuchSpace")}) {
+        PageRun page("q BI /W 65536 /H 1 /BPC 1 /CS " + space + std::string(" ID\n\0\0\nEI\nQ 0 0 5 5 re f", 24));
+        page.run();
+        EXPECT_EQ(pathsOf(page), 1) << space;
+        EXPECT_EQ(page.gfx->contentCut(), XPDFGfx::ContentCut::None) << space;
+    }
+    // A drawable image's size is trusted: EI inside its data is data.
+    PageRun drawable(std::string("BI /W 4 /H 1 /BPC 8 /CS /G ID EI \0 EI 0 0 5 5 re f", 50));
+    drawable.run();
+    EXPECT_EQ(pathsOf(drawable), 1);
+
+    PageRun endless(std::string("BI /W 2 /H 1 /BPC 8 /CS /G ID \1\2 0 0 5 5 re f"));
+    endless.run();
+    EXPECT_EQ(pathsOf(endless), 0);
+    EXPECT_EQ(endless.gfx->contentCut(), XPDFGfx::ContentCut::InlineImage);
+    EXPECT_EQ(endless.scanner.cuts,
+              std::vector<std::string>{"an inline image has no EI before the end of its content, which was read as its data"});
+}
+
 // A content stream runs up to the bytes one may hold and a page up to the
 // bytes all its content may come to; what lies past them is left out, as if
 // the content ended there, whether the content is read in memory or by the
