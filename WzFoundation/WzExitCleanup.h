@@ -34,9 +34,15 @@ public:
     // Removes every recorded path and forgets it (the handlers' work).
     static void removeAllRecorded();
     // Removes the file, link or folder tree at `path` without ever following
-    // a link, with calls safe in a signal handler. True when nothing is left
-    // at the path.
+    // a link, with calls safe in a signal handler. It holds one descriptor at
+    // a time, and once the handlers are installed it can give up one kept
+    // from the start, so a process at its open-files limit removes its tree
+    // too. True when nothing is left at the path.
     static bool removeTree(const char *path);
+    // Once the process's work is done (its output complete), a signal still
+    // removes what is recorded but ends the process with `status` instead of
+    // by the signal; -1 undoes it.
+    static void endWithStatus(int status);
 };
 
 #endif

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "WzExitCleanup.h"
 #include "WzPDF2AllConverter.h"
 #include "WzPDFDocument.h"
 #include "WzPDFOptions.h"
@@ -561,6 +562,7 @@ int WzAppMainCLI::runMain_PDF2Files(int argc, char **argv)
     WzPDFOptions *options = WzPDFOptionsNewForFormat(format.c_str(), imageDpi, mergeSheets);
 
     conversionSucceeded_ = false;
+    WzExitCleanup::endWithStatus(-1);
     if (converter) {
         converter->convertPDFItem(sourcePath.c_str(), hasPassword ? password.c_str() : "", pages.data(),
                                   static_cast<int>(pages.size()), format.c_str(), output.c_str(), options, false);
@@ -768,6 +770,10 @@ void WzAppMainCLI::WzPDF2AllConverterDelegate_didEndConversion(WzPDF2AllConverte
     if (success) {
         printConversionTime(static_cast<long>(difftime(time(nullptr), startTime)));
         printf("Successfully converted!\n");
+        fflush(stdout);
+        // The output is complete: a signal from now on still removes what is
+        // left of the run but ends it as succeeded.
+        WzExitCleanup::endWithStatus(WzAppExitSuccess);
     } else {
         printError("Error, Failed to convert.\n");
         fprintf(stderr, "Error info: %s\n", message ? message : "");

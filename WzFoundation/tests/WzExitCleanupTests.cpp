@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -159,3 +161,69 @@ TEST_F(WzExitCleanupTest, ASignalIgnoredBeforeStaysIgnored)
 }
 
 } // namespace
+
+// A process that has used every descriptor its limit allows (a conversion
+// holding its fonts, its input and its output) still removes its tree,
+// whether it tidies up itself, exits or is ended by a signal.
+TEST_F(WzExitCleanupTest, ATreeIsRemovedAtTheOpenFilesLimit)
+{
+    const struct {
+        const char *name;
+        int signal; // 0: removes the tree itself; -1: exits
+    } cases[] = {{"itself", 0}, {"exit", -1}, {"SIGTERM", SIGTERM}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string tree = makeTree(std::string("limit-") + c.name);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            WzExitCleanup::installHandlers();
+            WzExitCleanup::add(tree.c_str());
+            const struct rlimit limit = {24, 24};
+            if (setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+                _exit(100);
+            }
+            while (open("/dev/null", O_RDONLY) >= 0) {
+            }
+            if (c.signal > 0) {
+                raise(c.signal);
+            }
+            if (c.signal < 0) {
+                exit(3);
+            }
+            _exit(WzExitCleanup::removeTree(tree.c_str()) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(c.signal > 0 ? WIFSIGNALED(status) : WIFEXITED(status)) << status;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(tree)));
+    }
+}
+
+// Once the process's work is done a signal still removes what is recorded,
+// but the process ends with the status it was given, not by the signal.
+TEST_F(WzExitCleanupTest, ASignalAfterTheWorkIsDoneEndsWithItsStatus)
+{
+    for (const int status : {0, -1}) {
+        const std::string tree = makeTree("done" + std::to_string(status));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            WzExitCleanup::installHandlers();
+            WzExitCleanup::add(tree.c_str());
+            WzExitCleanup::endWithStatus(status);
+            raise(SIGTERM);
+            _exit(101);
+        }
+        int ended = 0;
+        ASSERT_EQ(waitpid(child, &ended, 0), child);
+        if (status == 0) {
+            ASSERT_TRUE(WIFEXITED(ended)) << ended;
+            EXPECT_EQ(WEXITSTATUS(ended), 0);
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(ended)) << ended;
+            EXPECT_EQ(WTERMSIG(ended), SIGTERM);
+        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status(tree)));
+    }
+}
