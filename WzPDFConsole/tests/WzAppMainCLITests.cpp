@@ -279,6 +279,12 @@ TEST_F(WzAppMainCLITest, FilesThatCannotBeUsedAreNamedWithTheReason)
     std::ofstream(folder_ + "/text.pdf") << "hello, this is not a PDF\n";
     const std::string three = readFile(folder_ + "/three.pdf");
     std::ofstream(folder_ + "/half.pdf") << three.substr(0, three.size() / 2);
+    // A catalog no object holds: the core's reason ends its first message
+    // with a line end.
+    const std::string object = "1 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n";
+    std::ofstream(folder_ + "/rootless.pdf")
+        << "%PDF-1.4\n" << object << "xref\n0 2\n0000000000 65535 f \n0000000009 00000 n \n"
+        << "trailer\n<< /Size 2 /Root 9 0 R >>\nstartxref\n" << 9 + object.size() << "\n%%EOF\n";
     const struct {
         std::vector<std::string> args;
         std::string error;
@@ -287,6 +293,8 @@ TEST_F(WzAppMainCLITest, FilesThatCannotBeUsedAreNamedWithTheReason)
         {{"-i", "empty.pdf"}, "Error info: empty.pdf: Document stream is empty\n"},
         {{"-i", "text.pdf"}, "Error info: text.pdf: May not be a PDF file; Couldn't find trailer dictionary; Couldn't read xref table\n"},
         {{"-i", "half.pdf"}, "Error info: half.pdf: Couldn't find trailer dictionary; Couldn't read xref table\n"},
+        {{"-i", "rootless.pdf"},
+         "Error info: rootless.pdf: xref num 9 not found but needed, try to reconstruct; Couldn't find trailer dictionary;"},
         {{"-i", "./folder.pdf"}, "Error info: ./folder.pdf: Is a directory\n"},
         {{"-i", "three.pdf", "-o", "./folder.docx"}, "Error info: Can't write the output file: ./folder.docx: Is a directory.\n"},
         {{"-i", "three.pdf", "-o", "./pipe.txt"}, "Error info: Can't write the output file: ./pipe.txt: a pipe, not a regular file.\n"},
@@ -303,6 +311,7 @@ TEST_F(WzAppMainCLITest, FilesThatCannotBeUsedAreNamedWithTheReason)
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
         EXPECT_EQ(run.out.find("Successfully converted!"), std::string::npos);
+        EXPECT_EQ(run.err.find("<0a>"), std::string::npos) << run.err;
     }
     EXPECT_TRUE(fs::is_directory(folder_ + "/folder.docx"));
     EXPECT_TRUE(fs::is_fifo(folder_ + "/pipe.txt"));

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <mutex>
 #include <optional>
@@ -74,6 +75,29 @@ bool encryptionFlag(PDFDoc *doc)
     return filter.isName("Standard");
 }
 
+// A message of the PDF core as text: the core writes each control
+// character of a message as its code ("...try to reconstruct<0a>"), which
+// becomes a blank here, blanks at its ends dropped and runs of them made one.
+std::string plainMessage(const std::string &message)
+{
+    const auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    std::string text;
+    for (size_t i = 0; i < message.size(); ++i) {
+        char c = message[i];
+        if (c == '<' && i + 3 < message.size() && hex(message[i + 1]) && hex(message[i + 2]) && message[i + 3] == '>') {
+            const int code = std::stoi(message.substr(i + 1, 2), nullptr, 16);
+            if (code < 0x20 || code == 0x7f) {
+                c = ' ';
+                i += 3;
+            }
+        }
+        if (c == ' ' && (text.empty() || text.back() == ' ')) continue;
+        text += c;
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
 // The PDF core's messages while it refused a file, each once, in order,
 // without the note that it went on after a warning.
 std::string reasonOf(const std::vector<std::string> &messages)
@@ -81,6 +105,7 @@ std::string reasonOf(const std::vector<std::string> &messages)
     static const std::string kWentOn = " (continuing anyway)";
     std::vector<std::string> distinct;
     for (std::string message : messages) {
+        message = plainMessage(message);
         if (message.size() >= kWentOn.size() && message.compare(message.size() - kWentOn.size(), kWentOn.size(), kWentOn) == 0) {
             message.erase(message.size() - kWentOn.size());
         }
