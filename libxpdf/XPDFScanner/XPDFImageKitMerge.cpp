@@ -1,9 +1,14 @@
 #include "XPDFImageKitMerge.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "agg2d.h"
@@ -32,9 +37,9 @@ WzRect coveredRect(XPDFItem *item)
 
 // Everything the merged picture and its frame follow from: the canvas and,
 // for each item, what drawing it and its covered rectangle read.
-std::string mergeKey(WzArray *items, WzSize contextSize, WzTransform scale, WzString *folder)
+std::string mergeKey(WzArray *items, WzSize contextSize, WzTransform scale, WzString *folder, XPDFMergeDraws draws)
 {
-    XPDFImageFileCache::Key key("M");
+    XPDFImageFileCache::Key key(draws == XPDFMergeDraws::Every ? "M" : "V");
     key.add(contextSize).add(scale).add(folder).add(static_cast<int>(items->count));
     for (int64_t i = 0; i < items->count; ++i) {
         XPDFItem *item = dynamic_cast<XPDFItem *>(items->objectAtIndex(static_cast<int>(i)));
@@ -251,6 +256,223 @@ private:
     std::unique_ptr<BlendedPixels> again_;  // of the last drawing, once it came again
 };
 
+// What a drawing of an item is known by: the same file read the same way
+// and drawn at the same place (as sameDrawing tells) gives the same key.
+std::string drawingKey(XPDFImageFile *item)
+{
+    XPDFImageFileCache::Key key("D");
+    key.add(item->path).add(item->rotation).add(item->flipV ? 1 : 0);
+    if (item->rotation != 0.0f) {
+        key.add(item->transform);
+    } else {
+        key.add(item->displayRect());
+    }
+    return key.text();
+}
+
+// What the header of a PNG file says up to its image data.
+struct PNGHeader {
+    int bitDepth = 0;
+    int colourType = -1;
+    bool transparency = false;  // a tRNS chunk
+};
+
+bool readPNGHeader(WzString *path, PNGHeader *out)
+{
+    std::unique_ptr<FILE, int (*)(FILE *)> file(std::fopen(path->UTF8String(), "rb"), std::fclose);
+    unsigned char signature[8] = {0};
+    static const unsigned char kPNG[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!file || std::fread(signature, 1, sizeof signature, file.get()) != sizeof signature || std::memcmp(signature, kPNG, sizeof kPNG) != 0) {
+        return false;
+    }
+    // A few chunks at most come before the image data.
+    for (int chunks = 0; chunks < 64; ++chunks) {
+        unsigned char header[8];
+        if (std::fread(header, 1, sizeof header, file.get()) != sizeof header) {
+            return false;
+        }
+        const uint32_t length = (uint32_t(header[0]) << 24) | (uint32_t(header[1]) << 16) | (uint32_t(header[2]) << 8) | header[3];
+        const std::string type(reinterpret_cast<const char *>(header + 4), 4);
+        if (type == "IDAT") {
+            return out->colourType >= 0;
+        }
+        if (type == "tRNS") {
+            out->transparency = true;
+        }
+        if (type == "IHDR") {
+            unsigned char ihdr[13];
+            if (length != sizeof ihdr || std::fread(ihdr, 1, sizeof ihdr, file.get()) != sizeof ihdr || std::fseek(file.get(), 4, SEEK_CUR) != 0) {
+                return false;
+            }
+            out->bitDepth = ihdr[8];
+            out->colourType = ihdr[9];
+            continue;
+        }
+        if (std::fseek(file.get(), static_cast<long>(length) + 4, SEEK_CUR) != 0) {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool isJPEGFile(WzString *path)
+{
+    std::unique_ptr<FILE, int (*)(FILE *)> file(std::fopen(path->UTF8String(), "rb"), std::fclose);
+    unsigned char head[2] = {0, 0};
+    return file && std::fread(head, 1, sizeof head, file.get()) == sizeof head && head[0] == 0xFF && head[1] == 0xD8;
+}
+
+// Whether every pixel of the picture file is opaque, told from the samples
+// the store keeps for it or from the file's own header (a JPEG, a PNG
+// without alpha or a transparent colour); false where that cannot be told
+// so cheaply.
+bool opaqueFile(WzString *path, XPDFImagePixelStore *store)
+{
+    if (store) {
+        if (std::shared_ptr<const XPDFImagePixelStore::Picture> kept = store->find(path)) {
+            switch (kept->layout) {
+            case XPDFImagePixelStore::Layout::Gray:
+            case XPDFImagePixelStore::Layout::RGB:
+                return true;
+            case XPDFImagePixelStore::Layout::RGBA:
+                for (size_t i = 3; i < kept->samples.size(); i += 4) {
+                    if (kept->samples[i] != 255) {
+                        return false;
+                    }
+                }
+                return true;
+            case XPDFImagePixelStore::Layout::Stencil:
+                return false;
+            }
+            return false;
+        }
+    }
+    if (isJPEGFile(path)) {
+        return true;  // the kit writes JPEG data only for grey and RGB images
+    }
+    PNGHeader png;
+    return readPNGHeader(path, &png) && !png.transparency && (png.colourType == 0 || png.colourType == 2 || png.colourType == 3);
+}
+
+// The items of a merge worth drawing. The page shows each pixel as the last
+// drawings over it left it, and a page may draw the same pictures again
+// and again over each other (a page whose contents list one stream 400
+// times drew its scan and text masks 400 times), so:
+// - an item whose pixels lie wholly inside the pixels a later opaque
+//   picture paints is hidden by it and left out (exactly what drawing it
+//   gives);
+// - an opaque picture drawn again later at the same place is drawn only
+//   there: the later drawing paints over the earlier one, and only the
+//   pixels its outline crosses in part could differ;
+// - the same drawing repeated without another drawn between costs little
+//   (MergeDrawer blends again only the pixels it blends), but a picture
+//   that comes back after others is drawn whole again: of the runs of its
+//   copies one after another in the list, only the latest kMostRuns are
+//   drawn, which lie on top of the others.
+// What is left costs no more than kMostRuns drawings of each picture and
+// place, however often the page repeats them.
+class MergePlan {
+public:
+    static constexpr int kMostRuns = 4;
+
+    MergePlan(const std::vector<XPDFImageFile *> &items, const XPDFImageKitCanvas &canvas, XPDFImagePixelStore *store)
+        : drawn_(items.size(), 0)
+    {
+        const WzTransform scale = canvas.scale();
+        const bool upright = scale.b == 0.0f && scale.c == 0.0f;
+        const double width = canvas.width(), height = canvas.height();
+        std::unordered_map<std::string, bool> opaqueByPath;
+        std::unordered_map<std::string, int> runs;  // per drawing key, from this item to the last
+        std::unordered_set<std::string> opaqueAfter;  // keys of opaque drawings kept after
+        std::vector<Box> covers;  // the pixels opaque drawings kept after paint
+        std::string next;  // the key of the item after this one in the list
+        for (size_t n = items.size(); n-- > 0;) {
+            XPDFImageFile *item = items[n];
+            if (!item || !item->path) {
+                next.clear();
+                continue;  // draws nothing
+            }
+            // The runs of copies of this drawing one after another in the
+            // list, from this one's to the end.
+            std::string key = drawingKey(item);
+            int &run = runs[key];
+            if (key != next) {
+                ++run;
+            }
+            next = key;
+            if (run > kMostRuns) {
+                continue;
+            }
+            // The pixels the drawing may touch: those of its covered
+            // rectangle and a pixel more each way for the edges.
+            const WzRect covered = WzRectApplyAffineTransform(coveredRect(item), scale);
+            const Box touched = {std::floor(double(covered.origin.x)) - 1, std::floor(double(covered.origin.y)) - 1,
+                                 std::ceil(double(covered.origin.x) + covered.size.width) + 1, std::ceil(double(covered.origin.y) + covered.size.height) + 1};
+            if (!(touched.x1 > 0 && touched.y1 > 0 && touched.x0 < width && touched.y0 < height)) {
+                continue;  // off the canvas (or not a number): nothing to draw
+            }
+            const Box onCanvas = {std::max(touched.x0, 0.0), std::max(touched.y0, 0.0), std::min(touched.x1, width), std::min(touched.y1, height)};
+            bool hidden = false;
+            for (const Box &cover : covers) {
+                hidden = hidden || cover.holds(onCanvas);
+            }
+            if (hidden) {
+                continue;
+            }
+            const std::string path = item->path->UTF8String();
+            auto known = opaqueByPath.find(path);
+            if (known == opaqueByPath.end()) {
+                known = opaqueByPath.emplace(path, opaqueFile(item->path, store)).first;
+            }
+            const bool opaque = known->second;
+            if (opaque && opaqueAfter.count(key)) {
+                continue;
+            }
+            drawn_[n] = 1;
+            if (!opaque) {
+                continue;
+            }
+            opaqueAfter.insert(std::move(key));
+            if (item->rotation == 0.0f && upright) {
+                // Pixels wholly inside the frame are painted opaque (the
+                // canvas's filters clamp at the picture's edges), less one
+                // more each way against rounding.
+                const WzRect frame = WzRectApplyAffineTransform(item->displayRect(), scale);
+                const Box inside = {std::ceil(double(frame.origin.x)) + 1, std::ceil(double(frame.origin.y)) + 1,
+                                    std::floor(double(frame.origin.x) + frame.size.width) - 1, std::floor(double(frame.origin.y) + frame.size.height) - 1};
+                if (inside.x1 > inside.x0 && inside.y1 > inside.y0) {
+                    addCover(covers, inside);
+                }
+            }
+        }
+    }
+
+    bool drawn(size_t n) const { return n < drawn_.size() && drawn_[n]; }
+
+private:
+    struct Box {
+        double x0, y0, x1, y1;
+        bool holds(const Box &b) const { return b.x0 >= x0 && b.y0 >= y0 && b.x1 <= x1 && b.y1 <= y1; }
+        double area() const { return (x1 - x0) * (y1 - y0); }
+    };
+    // At most kMostCovers are looked at, the largest: a page of thousands
+    // of opaque tiles would otherwise compare every item with every tile.
+    static constexpr size_t kMostCovers = 32;
+    static void addCover(std::vector<Box> &covers, const Box &box)
+    {
+        if (covers.size() < kMostCovers) {
+            covers.push_back(box);
+            return;
+        }
+        auto smallest = std::min_element(covers.begin(), covers.end(), [](const Box &a, const Box &b) { return a.area() < b.area(); });
+        if (smallest->area() < box.area()) {
+            *smallest = box;
+        }
+    }
+
+    std::vector<char> drawn_;
+};
+
 } // namespace
 
 int XImageFileDrawInContext(Agg2D &canvas, XPDFImageFile *item, WzTransform, bool)
@@ -267,14 +489,14 @@ int XImageFileDrawInContext(Agg2D &canvas, XPDFImageFile *item, WzTransform, boo
 }
 
 WzString *MergeImageFiles(WzArray *items, WzSize contextSize, WzTransform scale, WzTransform, WzRect *frame, WzSize *, const char *key, WzString *folder,
-                          XPDFImageFileCache *cache)
+                          XPDFImageFileCache *cache, XPDFMergeDraws draws)
 {
     if (!items || items->count < 2) {
         return nullptr;
     }
     std::string cacheKey;
     if (cache) {
-        cacheKey = mergeKey(items, contextSize, scale, folder);
+        cacheKey = mergeKey(items, contextSize, scale, folder, draws);
         WzRect cachedFrame = WzRectZero;
         if (WzString *path = cache->fileForKey(cacheKey, &cachedFrame)) {
             if (frame) {
@@ -302,9 +524,23 @@ WzString *MergeImageFiles(WzArray *items, WzSize contextSize, WzTransform scale,
     canvas.willWriteAll(merged);
     {
         // Its last picture is let go before the canvas is written.
-        MergeDrawer drawer(canvas, contextSize, scale, cache ? &cache->pixels() : nullptr);
+        XPDFImagePixelStore *store = cache ? &cache->pixels() : nullptr;
+        std::vector<XPDFImageFile *> files(static_cast<size_t>(items->count));
         for (int64_t i = 0; i < items->count; ++i) {
-            drawer.draw(dynamic_cast<XPDFImageFile *>(items->objectAtIndex(static_cast<int>(i))));
+            files[static_cast<size_t>(i)] = dynamic_cast<XPDFImageFile *>(items->objectAtIndex(static_cast<int>(i)));
+        }
+        MergeDrawer drawer(canvas, contextSize, scale, store);
+        if (draws == XPDFMergeDraws::Every) {
+            for (XPDFImageFile *file : files) {
+                drawer.draw(file);
+            }
+        } else {
+            const MergePlan plan(files, canvas, store);
+            for (size_t i = 0; i < files.size(); ++i) {
+                if (plan.drawn(i)) {
+                    drawer.draw(files[i]);
+                }
+            }
         }
     }
     // Cut to the pixels the pictures left with some alpha (masks merged

@@ -29,8 +29,18 @@ class XPDFImageFileCache;
 // items' pixels are taken from its pixel store when it keeps them. A
 // picture of at least two pixels for each canvas pixel is averaged by
 // blocks first (see XPDFImageKitPicture).
+//
+// With `draws` Visible an item that a later opaque picture paints over, an
+// earlier drawing of an opaque picture drawn again later at the same place,
+// and the earlier runs of a picture that comes back at one place after
+// others more than a few times are not drawn (see MergePlan): a page that
+// repeats its pictures costs what drawing each of them a few times does.
+// Every draws the items as they come, the plain composition (the tests'
+// reference), but for the copy of a drawing made just before, which is
+// blended again or, opaque, left as it is.
+enum class XPDFMergeDraws { Visible, Every };
 WzString *MergeImageFiles(WzArray *items, WzSize contextSize, WzTransform scale, WzTransform, WzRect *frame, WzSize *pictureSize, const char *key, WzString *folder,
-                          XPDFImageFileCache *cache = nullptr);
+                          XPDFImageFileCache *cache = nullptr, XPDFMergeDraws draws = XPDFMergeDraws::Visible);
 
 // Draws one item onto a prepared canvas: into its frame, or through its
 // transform into the unit square when its rotation is not 0 (the canvas

@@ -489,3 +489,223 @@ TEST_F(MergePictures, SourcesLandWhereThePageHasThem)
         }
     }
 }
+
+namespace {
+
+// Writes a PNG of `width` x `height` from four-byte pixels: without alpha
+// (an RGB file, opaque by its header) when `opaque`, else RGBA.
+std::string writePixels(const TestTempDir &dir, const std::string &name, int width, int height, std::vector<unsigned char> rgba, bool opaque)
+{
+    const std::string path = dir.file(name);
+    if (opaque) {
+        std::vector<unsigned char> rgb;
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+            rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
+        }
+        EXPECT_EQ(png_utils_save_buffer_to_png(path.c_str(), rgb.data(), width, height, 2), 1);
+    } else {
+        EXPECT_EQ(png_utils_save_buffer_to_png(path.c_str(), rgba.data(), width, height, 3), 1);
+    }
+    return path;
+}
+
+// A picture of 24 x 24 pixels: a shaded opaque one, a stencil of one
+// colour (alphas 0 and 255 in uneven runs) or one of random alphas.
+enum class Kind { Opaque, Stencil, RandomAlphas };
+std::vector<unsigned char> pixelsOf(Kind kind, int seed)
+{
+    std::mt19937 random(seed);
+    std::vector<unsigned char> pixels;
+    for (int y = 0; y < 24; ++y) {
+        for (int x = 0; x < 24; ++x) {
+            const unsigned char r = static_cast<unsigned char>(10 * x), g = static_cast<unsigned char>(10 * y), b = static_cast<unsigned char>(seed * 40);
+            switch (kind) {
+            case Kind::Opaque:
+                pixels.insert(pixels.end(), {r, g, b, 255});
+                break;
+            case Kind::Stencil:
+                pixels.insert(pixels.end(), {0, 0, 0, static_cast<unsigned char>((x * 7 + y * 3 + seed) % 11 < 5 ? 255 : 0)});
+                break;
+            case Kind::RandomAlphas:
+                pixels.insert(pixels.end(), {r, g, b, static_cast<unsigned char>(random() % 256)});
+                break;
+            }
+        }
+    }
+    return pixels;
+}
+
+} // namespace
+
+// A page that lists its content many times draws its scan (an opaque page
+// image across pixels) and the text masks over it again and again: the
+// merged picture is the one its content listed once gives, the page image
+// and each mask drawn once. Drawing every copy darkens the page image's
+// outline pixels a little more each time.
+TEST_F(MergePictures, APageDrawnOverItselfIsMergedOnce)
+{
+    const std::string page = writePixels(sources_, "page.png", 24, 24, pixelsOf(Kind::Opaque, 1), true);
+    const std::string textA = writePixels(sources_, "textA.png", 24, 24, pixelsOf(Kind::Stencil, 2), false);
+    const std::string textB = writePixels(sources_, "textB.png", 24, 24, pixelsOf(Kind::Stencil, 3), false);
+    const std::vector<ItemSpec> once = {
+        {page, {{0.3f, 0.6f}, {90.5f, 70.2f}}}, {textA, {{10.3f, 12.6f}, {40.5f, 30.2f}}}, {textB, {{30.7f, 20.2f}, {50.5f, 45.1f}}}};
+    std::vector<ItemSpec> repeated;
+    for (int i = 0; i < 40; ++i) {
+        repeated.insert(repeated.end(), once.begin(), once.end());
+    }
+    const WzTransform scale = WzTransformMakeScale(2, 2);
+    WzRect onceFrame = WzRectZero, repeatedFrame = WzRectZero, everyFrame = WzRectZero;
+    WzString *single = MergeImageFiles(itemsOf(once), {100, 100}, scale, WzTransformIdentity, &onceFrame, nullptr, "Im1", folder());
+    WzString *merged = MergeImageFiles(itemsOf(repeated), {100, 100}, scale, WzTransformIdentity, &repeatedFrame, nullptr, "Im1", folder());
+    WzString *every = MergeImageFiles(itemsOf(repeated), {100, 100}, scale, WzTransformIdentity, &everyFrame, nullptr, "Im1", folder(), nullptr,
+                                      XPDFMergeDraws::Every);
+    ASSERT_NE(single, nullptr);
+    ASSERT_NE(merged, nullptr);
+    ASSERT_NE(every, nullptr);
+    expectRect(repeatedFrame, onceFrame.origin.x, onceFrame.origin.y, onceFrame.size.width, onceFrame.size.height);
+    EXPECT_EQ(scannertest::readFile(merged->UTF8String()), scannertest::readFile(single->UTF8String()));
+    EXPECT_NE(scannertest::readFile(every->UTF8String()), scannertest::readFile(single->UTF8String())) << "the case is one that differs";
+}
+
+// Random lists of pictures, repeated at a few places, over and between each
+// other, some turned: the merge that leaves out what later opaque pictures
+// paint over gives what drawing every item gives, but for the outline
+// pixels of an opaque picture drawn again at one place. A picture that
+// comes back after others more than MergePlan's four runs keeps its latest
+// four, as a list of only those would be drawn.
+TEST_F(MergePictures, LeavingOutHiddenDrawingsMatchesDrawingEveryItem)
+{
+    struct Source {
+        std::string path;
+        bool opaque;  // every pixel
+    };
+    const std::vector<Source> sources = {
+        {writePixels(sources_, "o1.png", 24, 24, pixelsOf(Kind::Opaque, 1), true), true},
+        {writePixels(sources_, "o2.png", 24, 24, pixelsOf(Kind::Opaque, 2), true), true},
+        {writePixels(sources_, "s.png", 24, 24, pixelsOf(Kind::Stencil, 3), false), false},
+        {writePixels(sources_, "r.png", 24, 24, pixelsOf(Kind::RandomAlphas, 4), false), false},
+        // Opaque pixels in an RGBA file: not known opaque from its header,
+        // drawn as any other.
+        {writePixels(sources_, "o3.png", 24, 24, pixelsOf(Kind::Opaque, 5), false), true},
+    };
+    const WzRect places[] = {{{0.3f, 0.6f}, {90.5f, 70.2f}}, {{10.3f, 12.6f}, {40.5f, 30.2f}}, {{30, 20}, {50, 45}},
+                             {{20.7f, 5.2f}, {7.5f, 9.1f}}, {{60.2f, 50.9f}, {35.3f, 40.4f}}};
+    std::mt19937 random(87);
+    int cappedLists = 0;
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        struct Drawn {
+            int source, place;
+            bool turned;
+        };
+        std::vector<Drawn> list;
+        const int count = 3 + static_cast<int>(random() % 28);
+        // Every other list draws three pictures at two places, so that
+        // pictures come back more than four times.
+        const bool few = round % 2 == 1;
+        for (int i = 0; i < count; ++i) {
+            const int source = few ? std::vector<int>{0, 2, 3}[random() % 3] : static_cast<int>(random() % sources.size());
+            const bool turned = !sources[source].opaque && random() % 4 == 0;
+            list.push_back({source, static_cast<int>(random() % (few ? 2 : 5)), turned});
+            while (random() % 3 == 0 && static_cast<int>(list.size()) < count) {
+                list.push_back(list.back());  // drawn again at once
+            }
+        }
+        std::string drawn;  // source@place, t for turned
+        for (const Drawn &d : list) {
+            drawn += std::to_string(d.source) + "@" + std::to_string(d.place) + (d.turned ? "t " : " ");
+        }
+        SCOPED_TRACE(drawn);
+        // The runs of each drawing, and the list of each one's latest four.
+        auto same = [](const Drawn &a, const Drawn &b) { return a.source == b.source && a.place == b.place && a.turned == b.turned; };
+        std::vector<char> latest(list.size(), 1);
+        bool capped = false;
+        for (size_t i = list.size(); i-- > 0;) {
+            // The runs of this drawing that start after its own.
+            size_t end = i;
+            while (end + 1 < list.size() && same(list[end + 1], list[i])) {
+                ++end;
+            }
+            int later = 0;
+            for (size_t j = end + 1; j < list.size(); ++j) {
+                later += same(list[j], list[i]) && !same(list[j - 1], list[i]);
+            }
+            if (later >= 4) {
+                latest[i] = 0;
+                capped = true;
+            }
+        }
+        auto itemsFor = [&](bool onlyLatest) {
+            std::vector<ItemSpec> specs;
+            std::vector<bool> turned;
+            for (size_t i = 0; i < list.size(); ++i) {
+                if (!onlyLatest || latest[i]) {
+                    specs.push_back({sources[list[i].source].path, places[list[i].place]});
+                    turned.push_back(list[i].turned);
+                }
+            }
+            WzArray *items = itemsOf(specs);
+            for (size_t i = 0; i < turned.size(); ++i) {
+                if (turned[i]) {
+                    XPDFImageFile *file = item(items, static_cast<int>(i));
+                    const WzRect r = file->displayRect();
+                    file->rotation = 30;
+                    file->transform = {r.size.width * 0.866f, r.size.width * 0.5f, -r.size.height * 0.5f, r.size.height * 0.866f, r.origin.x + 20, r.origin.y};
+                }
+            }
+            return items;
+        };
+        const WzTransform scale = WzTransformMakeScale(2, 2);
+        WzRect visibleFrame = WzRectZero, everyFrame = WzRectZero;
+        WzString *visible = MergeImageFiles(itemsFor(false), {100, 100}, scale, WzTransformIdentity, &visibleFrame, nullptr, "Im1", folder());
+        WzString *every = MergeImageFiles(itemsFor(capped), {100, 100}, scale, WzTransformIdentity, &everyFrame, nullptr, "Im1", folder(), nullptr,
+                                          XPDFMergeDraws::Every);
+        if (list.size() < 2 || (capped && std::count(latest.begin(), latest.end(), 1) < 2)) {
+            continue;
+        }
+        cappedLists += capped;
+        ASSERT_NE(visible, nullptr);
+        ASSERT_NE(every, nullptr);
+        expectRect(visibleFrame, everyFrame.origin.x, everyFrame.origin.y, everyFrame.size.width, everyFrame.size.height);
+        // The outline pixels of opaque pictures drawn more than once at one
+        // place, in the merged picture's pixels (a copy right after the one
+        // before is not drawn either way, MergeDrawer's own shortcut, and a
+        // copy that others left out come to follow is then left out too).
+        std::vector<WzRect> outlines;
+        for (size_t i = 0; i < list.size(); ++i) {
+            for (size_t j = i + 1; j < list.size(); ++j) {
+                if (same(list[i], list[j]) && sources[list[i].source].opaque) {
+                    outlines.push_back(places[list[i].place]);
+                }
+            }
+        }
+        const float x0 = visibleFrame.origin.x * 2, y0 = visibleFrame.origin.y * 2;
+        auto onOutline = [&](int x, int y) {
+            const double px = x + x0 + 0.5, py = y + y0 + 0.5;
+            for (const WzRect &r : outlines) {
+                const double left = r.origin.x * 2.0, top = r.origin.y * 2.0, right = left + r.size.width * 2.0, bottom = top + r.size.height * 2.0;
+                const bool near = px > left - 2 && px < right + 2 && py > top - 2 && py < bottom + 2;
+                const bool inside = px > left + 2 && px < right - 2 && py > top + 2 && py < bottom - 2;
+                if (near && !inside) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        scannertest::Picture p = load(visible->UTF8String()), q = load(every->UTF8String());
+        ASSERT_EQ(p.width, q.width);
+        ASSERT_EQ(p.height, q.height);
+        for (int y = 0; y < p.height; ++y) {
+            for (int x = 0; x < p.width; ++x) {
+                // A transparent pixel takes the colour of its nearest pixel
+                // with alpha (XPDFImageKitCanvas::FillTransparent), which
+                // may lie on such an outline: only its alpha counts.
+                const Rgba a = pixel(p, x, y), b = pixel(q, x, y);
+                if (a != b && !(a[3] == 0 && b[3] == 0)) {
+                    ASSERT_TRUE(onOutline(x, y)) << x << "," << y << " from " << x0 << "," << y0 << (capped ? ", capped" : "");
+                }
+            }
+        }
+    }
+    EXPECT_GT(cappedLists, 5);
+}
