@@ -60,6 +60,36 @@ bool storedAsItIs(const char* entryName)
   return false;
 }
 
+// Most JPEG data is packed as tightly as deflate can: but a scanner's page
+// image of mostly white paper may deflate to a third (a PDF that holds one
+// deflates it over its DCT data: 65 KB of JPEG in 24 KB). JPEG data whose
+// first 64 KB deflate (libdeflate's fastest level) to under seven eighths
+// is deflated with the other entries; what is no JPEG data is left as its
+// name says. The file is read from its start again after.
+bool jpegDeflatesWell(FILE* file)
+{
+  static const size_t kSample = 64 * 1024;
+  std::unique_ptr<unsigned char[]> sample(new unsigned char[kSample]);
+  const size_t got = fread(sample.get(), 1, kSample, file);
+  const bool readAgain = fseek(file, 0, SEEK_SET) == 0;
+  if (!readAgain || got < 1024 || sample[0] != 0xFF || sample[1] != 0xD8)
+    return false;
+  const size_t bound = libdeflate_deflate_compress_bound(nullptr, got);
+  std::unique_ptr<unsigned char[]> packed(new unsigned char[bound]);
+  libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
+  if (compressor == nullptr)
+    return false;
+  const size_t size = libdeflate_deflate_compress(compressor, sample.get(), got, packed.get(), bound);
+  libdeflate_free_compressor(compressor);
+  return size > 0 && size < got - got / 8;
+}
+
+bool isJPEGName(const char* entryName)
+{
+  const char* dot = strrchr(entryName, '.');
+  return dot != nullptr && (strcasecmp(dot, ".jpeg") == 0 || strcasecmp(dot, ".jpg") == 0);
+}
+
 // Entries past this size are deflated by igzip (see addDeflated): a page of
 // thousands of drawings writes tens of megabytes of XML, where zlib's
 // default level takes fifteen times as long for a fifth less (18.7 MB:
@@ -142,7 +172,7 @@ int ZipAdd(HZIP zip, const char* entryName, const char* filePath)
   zip_fileinfo info;
   fillFileInfo(info, status.st_mtime);
   int zip64 = static_cast<unsigned long long>(status.st_size) >= 0xffffffffULL ? 1 : 0;
-  const bool stored = storedAsItIs(entryName);
+  const bool stored = storedAsItIs(entryName) && !(isJPEGName(entryName) && jpegDeflatesWell(file));
   if (!stored && status.st_size > kFastDeflateSize) {
     const int result = addDeflated(zip->archive, entryName, info, file, zip64);
     fclose(file);

@@ -2,8 +2,8 @@
 
 // A small ZIP archive writer: create an archive, add files from disk under
 // entry names (Deflate-compressed, but PNG and JPEG files, which are
-// compressed already, stored as they are; entries over 4 MB by a faster
-// deflater), close it.  The archive is complete only after a
+// compressed already, stored as they are, unless JPEG data deflates well;
+// entries over 4 MB by a faster deflater), close it.  The archive is complete only after a
 // successful close.
 
 struct ZipWriterHandle;

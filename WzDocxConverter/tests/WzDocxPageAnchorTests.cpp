@@ -268,10 +268,11 @@ TEST_F(WzDocxPageAnchorTest, PicturesShownWholeAndCutAllReachThePackage) {
     EXPECT_EQ(countOf(rels, "media/"), 4u) << rels;
 }
 
-// A scanned page's image merged with the text mask over it is taken from
-// memory and never needs its own file, while every picture that still names
-// it reaches the package: the image drawn apart from the mask on the same
-// page, and whole on a later page after a page where it only merged.
+// A scanned page's image with the text mask over it waits in memory for a
+// merge that a picture under stencils no longer needs: the image and the
+// mask are pictures of their own, and every picture that names the image
+// reaches the package: under the mask, drawn apart from it on the same page,
+// and whole on a later page after a page where it stood under the mask.
 TEST_F(WzDocxPageAnchorTest, ScannedImageMergedWithItsMaskAndShownWholeReachesThePackage) {
     WzDocxManager::DestoryInstance();
     WzPDFOptions options;
@@ -293,8 +294,8 @@ TEST_F(WzDocxPageAnchorTest, ScannedImageMergedWithItsMaskAndShownWholeReachesTh
     ASSERT_TRUE(readArchive(path("scanned.docx"), archive));
     const std::string& xml = archive.entries["word/document.xml"];
     // Each picture names its part.
-    EXPECT_EQ(countOf(xml, "<v:imagedata "), 4u) << xml;
-    EXPECT_EQ(countOf(xml, "<v:imagedata r:id=\""), 4u) << xml;
+    EXPECT_EQ(countOf(xml, "<v:imagedata "), 6u) << xml;
+    EXPECT_EQ(countOf(xml, "<v:imagedata r:id=\""), 6u) << xml;
     size_t merged = 0, wholeImages = 0, stencils = 0;
     std::vector<std::string> media;
     for (const auto& entry : archive.entries) {
@@ -306,11 +307,10 @@ TEST_F(WzDocxPageAnchorTest, ScannedImageMergedWithItsMaskAndShownWholeReachesTh
         stencils += entry.first.find("_Stencil_") != std::string::npos;
         EXPECT_FALSE(entry.second.empty()) << entry.first;
     }
-    // One merged picture serves both scanned pages; the whole image is one
-    // file, the mask none of its own.
-    EXPECT_EQ(merged, 1u);
+    // The whole image is one file, the mask one of its own, nothing merged.
+    EXPECT_EQ(merged, 0u);
     EXPECT_EQ(wholeImages, 1u);
-    EXPECT_EQ(stencils, 0u);
+    EXPECT_EQ(stencils, 1u);
     const std::string& rels = archive.entries["word/_rels/document.xml.rels"];
     for (const std::string& name : media) {
         EXPECT_NE(rels.find(name.substr(5)), std::string::npos) << name << "\n" << rels;

@@ -332,3 +332,55 @@ TEST_F(WzDocxPageConversionTest, ATurnedLineIsSetAsLongAsOnThePage) {
 }
 
 }  // namespace
+
+// A scanned page: a grey page image under two stencil masks of its text,
+// each in its colour and at twice the image's resolution. Each stays a
+// picture of its own, stacked as the page draws them, the masks as 1-bit
+// pictures of a palette with transparency at their own size; merged, the
+// three were one picture at the merge's resolution.
+TEST_F(WzDocxPageConversionTest, AScansMasksArePicturesOfTheirOwnOverItsImage) {
+    PDFTestWriter pdf;
+    std::string grey, bits;
+    for (int i = 0; i < 40 * 50; ++i) grey += static_cast<char>(200 + i % 40);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 10; ++x) bits += static_cast<char>(y % 10 < 6 ? 0x5A ^ x : 0);
+    const int image = pdf.addStream(
+        "/Type /XObject /Subtype /Image /Width 40 /Height 50 /ColorSpace /DeviceGray /BitsPerComponent 8", grey);
+    const int mask = pdf.addStream("/Type /XObject /Subtype /Image /Width 80 /Height 100 /ImageMask true", bits);
+    const int other = pdf.addStream("/Type /XObject /Subtype /Image /Width 80 /Height 100 /ImageMask true /Decode [1 0]", bits);
+    PDFTestWriter::Page page;
+    page.mediaBox = "0 0 200 250";
+    page.content = "q 200 0 0 250 0 0 cm /Im0 Do Q 0 0 0.5 rg q 160 0 0 200 20 25 cm /Im1 Do Q "
+                   "0.8 0 0 rg q 120 0 0 150 40 50 cm /Im2 Do Q";
+    page.resources = "<< /XObject << /Im0 " + PDFTestWriter::ref(image) + " /Im1 " + PDFTestWriter::ref(mask) +
+                     " /Im2 " + PDFTestWriter::ref(other) + " >> >>";
+    ASSERT_TRUE(pdf.writeFile(path("scan.pdf"), pdf.addPages({page})));
+    std::string part, text;
+    convert(path("scan.pdf"), &part, &text);
+    Archive archive;
+    ASSERT_TRUE(readArchive(path("out.docx"), archive));
+    std::vector<std::string> masks;
+    int pictures = 0;
+    for (const auto& entry : archive.entries) {
+        if (entry.first.compare(0, 11, "word/media/") != 0) continue;
+        ++pictures;
+        const std::string& file = entry.second;
+        ASSERT_GT(file.size(), 26u);
+        // IHDR: width, height, bit depth, colour type.
+        const auto word = [&](size_t at) {
+            return (unsigned(uint8_t(file[at])) << 24) | (unsigned(uint8_t(file[at + 1])) << 16) |
+                   (unsigned(uint8_t(file[at + 2])) << 8) | unsigned(uint8_t(file[at + 3]));
+        };
+        if (file[24] == 1 && file[25] == 3) {
+            EXPECT_EQ(word(16), 80u) << entry.first;
+            EXPECT_EQ(word(20), 100u) << entry.first;
+            EXPECT_NE(file.find("tRNS"), std::string::npos) << entry.first;
+            masks.push_back(entry.first);
+        }
+    }
+    EXPECT_EQ(pictures, 3) << part;
+    EXPECT_EQ(masks.size(), 2u) << part;
+    size_t shapes = 0;
+    for (size_t at = part.find("<v:imagedata"); at != std::string::npos; at = part.find("<v:imagedata", at + 1)) ++shapes;
+    EXPECT_EQ(shapes, 3u) << part;
+}

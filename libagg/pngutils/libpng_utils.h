@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 // CMYK pixel to RGB for CMYK stored as ink amounts (0 = no ink):
 // channel = trunc(((1 - c / 255) x 255) x (1 - k / 255)).
@@ -45,6 +46,20 @@ int png_utils_save_rows_reduced_to_png(const char* path, const unsigned char* fi
 // colour) never needs its four-byte pixels whole in memory.
 int png_utils_save_rgba_rows_made_to_png(const char* path, int width, int height,
                                           const std::function<void(int, unsigned char*)>& makeRow);
+// A bilevel picture, `height` rows of `width` bits (`rowBytes` apart, the
+// first pixel in a byte's highest bit, bits past the width ignored), as a
+// 1-bit PNG of two palette entries in the colour `rgb`: 0 transparent, 1
+// opaque. A reader expanding it to RGBA gets `rgb` with alpha 0 or 255.
+// 0 for a side over the library's limit (a million pixels), as for a
+// failed write (counted as the other savers count it).
+int png_utils_save_bilevel_to_png(const char* path, const unsigned char* first, size_t rowBytes, int width,
+                                  int height, const unsigned char rgb[3]);
+// Reads a picture png_utils_save_bilevel_to_png wrote: its rows of bits
+// ((width + 7) / 8 bytes each, the first pixel in the highest bit) into
+// `bits`, its size and the colour it paints. 0, `bits` empty, for any other
+// PNG (the loaders read those) or a file that cannot be read.
+int png_utils_load_bilevel_png(const char* path, std::vector<unsigned char>& bits, int* width, int* height,
+                               unsigned char rgb[3]);
 int png_utils_save_buffer_gray_to_png(const char* path, unsigned char* data, int width,
                                       int height);
 int png_utils_save_buffer_rgb_to_png(const char* path, unsigned char* data, int width,

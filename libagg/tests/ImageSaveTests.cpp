@@ -725,3 +725,79 @@ TEST_F(ImageFileTest, PictureFilesThatCannotBeWrittenAreCounted)
     std::thread([&] { elsewhere = agg_file_write_failures(); }).join();
     EXPECT_EQ(elsewhere, 0);
 }
+
+// A bilevel picture (a stencil mask's bits) is written as a 1-bit PNG of
+// two palette entries, 0 transparent: libpng reads back its colour with
+// alpha 255 where a bit is set and 0 elsewhere, whatever the bits past the
+// width hold, and the bilevel reader the very bits and colour (other PNG
+// files it leaves to the loaders); a text mask's rows pack smaller than
+// they would as four-byte pixels.
+TEST_F(ImageFileTest, BilevelPngHoldsTheBitsInItsColour)
+{
+    std::mt19937 random(87);
+    const unsigned char colour[3] = {20, 120, 220};
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        const int width = 1 + static_cast<int>(random() % 90), height = 1 + static_cast<int>(random() % 60);
+        const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8 + random() % 3;
+        Bytes bits(rowBytes * static_cast<size_t>(height));
+        for (unsigned char& b : bits) b = static_cast<unsigned char>(random() % 4 == 0 ? random() : (random() % 2 ? 0xFF : 0));
+        const std::string path = Path("bilevel.png");
+        ASSERT_EQ(png_utils_save_bilevel_to_png(path.c_str(), bits.data(), rowBytes, width, height, colour), 1);
+        const Bytes file = ReadAll(path);
+        EXPECT_EQ(PngColorType(file), PNG_COLOR_TYPE_PALETTE);
+        EXPECT_EQ(file[24], 1) << "bit depth";
+        const Bytes read = ReadThroughLibpng(path, PNG_FORMAT_RGBA);
+        ASSERT_EQ(read.size(), static_cast<size_t>(width) * 4 * static_cast<size_t>(height));
+        Bytes back;
+        int backWidth = 0, backHeight = 0;
+        unsigned char backColour[3] = {0, 0, 0};
+        ASSERT_EQ(png_utils_load_bilevel_png(path.c_str(), back, &backWidth, &backHeight, backColour), 1);
+        EXPECT_EQ(backWidth, width);
+        EXPECT_EQ(backHeight, height);
+        EXPECT_EQ(Px(backColour, 3), Px(colour, 3));
+        const size_t backRow = (static_cast<size_t>(width) + 7) / 8;
+        ASSERT_EQ(back.size(), backRow * static_cast<size_t>(height));
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const bool set = (bits[rowBytes * static_cast<size_t>(y) + static_cast<size_t>(x) / 8] >> (7 - x % 8)) & 1;
+                const Bytes want = {colour[0], colour[1], colour[2], static_cast<unsigned char>(set ? 255 : 0)};
+                ASSERT_EQ(Px(&read[(static_cast<size_t>(y) * width + x) * 4], 4), want) << x << "," << y;
+                ASSERT_EQ(((back[backRow * static_cast<size_t>(y) + static_cast<size_t>(x) / 8] >> (7 - x % 8)) & 1) != 0, set) << x << "," << y;
+            }
+        }
+    }
+    // Lines of "text": runs of bits, each row much like the one above.
+    const int width = 800, height = 600;
+    const size_t rowBytes = width / 8;
+    Bytes text(rowBytes * height, 0);
+    for (int y = 0; y < height; ++y) {
+        if (y % 40 < 12) {
+            for (int x = 0; x < width; ++x) {
+                if ((x / 7 + y / 40) % 3 != 0 && (x * 13 + (y % 40) * 7) % 17 < 9) text[rowBytes * y + x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
+            }
+        }
+    }
+    ASSERT_EQ(png_utils_save_bilevel_to_png(Path("text.png").c_str(), text.data(), rowBytes, width, height, colour), 1);
+    Bytes rgba;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool set = (text[rowBytes * y + x / 8] >> (7 - x % 8)) & 1;
+            rgba.insert(rgba.end(), {colour[0], colour[1], colour[2], static_cast<unsigned char>(set ? 255 : 0)});
+        }
+    }
+    ASSERT_EQ(png_utils_save_buffer_to_png(Path("text-rgba.png").c_str(), rgba.data(), width, height, 3), 1);
+    EXPECT_LT(ReadAll(Path("text.png")).size() * 4, ReadAll(Path("text-rgba.png")).size());
+    Bytes none;
+    int w = 0, h = 0;
+    unsigned char c[3];
+    EXPECT_EQ(png_utils_load_bilevel_png(Path("text-rgba.png").c_str(), none, &w, &h, c), 0);
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(png_utils_load_bilevel_png(Path("missing.png").c_str(), none, &w, &h, c), 0);
+
+    unsigned char one = 0x80;
+    EXPECT_EQ(png_utils_save_bilevel_to_png(nullptr, &one, 1, 1, 1, colour), 0);
+    EXPECT_EQ(png_utils_save_bilevel_to_png(Path("z.png").c_str(), &one, 1, 0, 1, colour), 0);
+    EXPECT_EQ(png_utils_save_bilevel_to_png(Path("z.png").c_str(), &one, 1, 9, 1, colour), 0);  // rows too short
+    EXPECT_EQ(png_utils_save_bilevel_to_png(Path("z.png").c_str(), &one, 1, 1, 1000001, colour), 0);
+}

@@ -470,8 +470,8 @@ WzString *exportStencil(Stream *str, int width, int height, int invert, int targ
 
 // A stencil mask as what it paints: the painting samples in `rgb`, opaque,
 // the others transparent in the same colour (not black, which a word
-// processor scaling the picture mixes into its edges), as an RGBA PNG.
-// A store keeps the mask and the colour, a quarter of the pixels' bytes.
+// processor scaling the picture mixes into its edges), as a 1-bit PNG.
+// A store keeps the mask and the colour, a bit a pixel.
 WzString *exportStencilInColour(Stream *str, int width, int height, int invert, const unsigned char rgb[3], const char *key, WzString *folder, XPDFImagePixelStore *store)
 {
     try {

@@ -15,8 +15,8 @@
 //  - <random> is 32 characters of [0-9A-Za-z] (rand()), drawn again while a
 //    file of that name exists.
 // Decoded images are 8-bit RGB PNG files, decoded stencil and soft masks
-// 8-bit grey PNG files, masked images and stencil masks in colour RGBA PNG
-// files; a decoded or masked image whose pixels are all opaque is written
+// 8-bit grey PNG files, masked images RGBA PNG files, stencil masks in
+// colour 1-bit PNG files of that colour and transparency; a decoded or masked image whose pixels are all opaque is written
 // RGB, and grey if they are all grey as well. JPEG data is copied
 // unchanged ("…JPEG") only where it shows the same picture as decoding would:
 // an image XObject (not inline) in DeviceGray, DeviceRGB or a one- or

@@ -566,6 +566,20 @@ WzString *MergeImageFiles(WzArray *items, WzSize contextSize, WzTransform scale,
     return path;
 }
 
+bool IsBilevelPictureFile(WzString *path, XPDFImagePixelStore *store)
+{
+    if (!path) {
+        return false;
+    }
+    if (store) {
+        if (std::shared_ptr<const XPDFImagePixelStore::Picture> kept = store->find(path)) {
+            return kept->layout == XPDFImagePixelStore::Layout::Stencil;
+        }
+    }
+    PNGHeader png;
+    return readPNGHeader(path, &png) && png.bitDepth == 1 && png.colourType == 3 && png.transparency;
+}
+
 WzString *MergeShapePaths(WzArray *, WzSize, WzTransform, WzTransform, bool, WzRect *, WzSize *, const char *, WzString *)
 {
     return nullptr;

@@ -16,6 +16,7 @@ class WzArray;
 class WzString;
 class XPDFImageFile;
 class XPDFImageFileCache;
+class XPDFImagePixelStore;
 
 // Draws `items` (XPDFImageFile) in list order onto a canvas of the page
 // `contextSize` at `scale`, later items over earlier ones; writes the frame
@@ -41,6 +42,11 @@ class XPDFImageFileCache;
 enum class XPDFMergeDraws { Visible, Every };
 WzString *MergeImageFiles(WzArray *items, WzSize contextSize, WzTransform scale, WzTransform, WzRect *frame, WzSize *pictureSize, const char *key, WzString *folder,
                           XPDFImageFileCache *cache = nullptr, XPDFMergeDraws draws = XPDFMergeDraws::Visible);
+
+// Whether the picture at `path` is a stencil mask's bilevel picture: kept
+// by the `store` as a stencil, or a 1-bit PNG of a palette with
+// transparency as the kit writes stencils.
+bool IsBilevelPictureFile(WzString *path, XPDFImagePixelStore *store);
 
 // Draws one item onto a prepared canvas: into its frame, or through its
 // transform into the unit square when its rotation is not 0 (the canvas

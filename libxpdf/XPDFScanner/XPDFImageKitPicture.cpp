@@ -14,6 +14,7 @@
 #include "WzString.h"
 #include "XPDFImagePixelStore.h"
 #include "libagg.h"
+#include "pngutils/libpng_utils.h"
 
 namespace {
 
@@ -413,6 +414,17 @@ bool XPDFImageKitPicture::drawnNearlyOneToOne(int width, int height) const
 
 bool XPDFImageKitPicture::loadFile(WzString *path, bool flipRows)
 {
+    // A stencil's bilevel file is read as the stencil the store would keep
+    // (the loaders give a palette's pixels as opaque white).
+    try {
+        auto stencil = std::make_shared<XPDFImagePixelStore::Picture>();
+        if (png_utils_load_bilevel_png(path->UTF8String(), stencil->samples, &stencil->width, &stencil->height, stencil->colour) == 1) {
+            stencil->layout = XPDFImagePixelStore::Layout::Stencil;
+            return takePicture(std::move(stencil), flipRows);
+        }
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
     int grey = 0;
     if (agg_load_image_rgba32_or_grey8(path->UTF8String(), &buffer_, flipRows ? 1 : 0, &grey) != 1) {
         return false;
@@ -456,9 +468,11 @@ bool XPDFImageKitPicture::loadFile(WzString *path, bool flipRows)
 bool XPDFImageKitPicture::takeFromStore(WzString *path, bool flipRows, XPDFImagePixelStore *store)
 {
     std::shared_ptr<const XPDFImagePixelStore::Picture> kept = store ? store->find(path) : nullptr;
-    if (!kept) {
-        return false;
-    }
+    return kept && takePicture(std::move(kept), flipRows);
+}
+
+bool XPDFImageKitPicture::takePicture(std::shared_ptr<const XPDFImagePixelStore::Picture> kept, bool flipRows)
+{
     sourceWidth_ = kept->width;
     sourceHeight_ = kept->height;
     mayBeTransparent_ = mayBeTransparent(*kept);

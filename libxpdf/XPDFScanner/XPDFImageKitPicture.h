@@ -72,6 +72,9 @@ public:
 
 private:
     bool takeFromStore(WzString *path, bool flipRows, XPDFImagePixelStore *store);
+    // The samples of a picture as the store keeps them (a stencil's bits
+    // read from its file too).
+    bool takePicture(std::shared_ptr<const XPDFImagePixelStore::Picture> kept, bool flipRows);
     bool loadFile(WzString *path, bool flipRows);
     // Drawn at no more than kGreyMostPerPixel of its pixels to a canvas pixel.
     bool drawnNearlyOneToOne(int width, int height) const;

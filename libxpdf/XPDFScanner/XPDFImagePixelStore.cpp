@@ -104,8 +104,17 @@ bool XPDFImagePixelStore::Picture::writePNG(const char *path) const
         break;
     }
     case Layout::Stencil: {
-        auto makeRow = [this](int y, unsigned char *row) { rowToRGBA(static_cast<size_t>(y), row); };
-        written = png_utils_save_rgba_rows_made_to_png(path, width, height, makeRow);
+        // Bilevel as it is, at its own resolution: a scanned page's text
+        // mask is a few hundred kilobytes so, where its colour in four bytes
+        // a pixel packed to a few megabytes. A side past the PNG library's
+        // limit is written as four-byte rows, which the writer thins out.
+        constexpr int kBilevelMostSide = 1000000;
+        if (width <= kBilevelMostSide && height <= kBilevelMostSide) {
+            written = png_utils_save_bilevel_to_png(path, data, rowBytes(), width, height, colour);
+        } else {
+            auto makeRow = [this](int y, unsigned char *row) { rowToRGBA(static_cast<size_t>(y), row); };
+            written = png_utils_save_rgba_rows_made_to_png(path, width, height, makeRow);
+        }
         break;
     }
     }

@@ -69,8 +69,9 @@ public:
         // The same for row `y` (top first) into `out` (width × 4 bytes).
         void rowToRGBA(size_t y, unsigned char *out) const;
         // Writes the picture's PNG file: grey as it is, RGB and RGBA in the
-        // smallest layout that holds their pixels, a stencil as RGBA in its
-        // colour. On failure no file is left (and
+        // smallest layout that holds their pixels, a stencil as a 1-bit
+        // picture of its colour and transparency (png_utils_save_bilevel_to_png).
+        // On failure no file is left (and
         // the writers count the failure).
         bool writePNG(const char *path) const;
     };

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <map>
+#include <random>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -374,3 +375,40 @@ TEST_F(ZipFolderTest, SelfTestWorksInTemporaryFolder)
 }
 
 } // namespace
+
+// JPEG data that deflates well (a scanner's page image of mostly white
+// paper, which a PDF deflates over its JPEG data) is deflated like the
+// other entries; JPEG data as tight as deflate packs it, and a file named
+// JPEG that holds no JPEG data, stay stored. All read back unchanged.
+TEST_F(ZipFolderTest, JpegDataThatDeflatesWellIsDeflated)
+{
+  makeFolder("work");
+  std::mt19937 random(87);
+  std::string plain("\xFF\xD8\xFF\xE0", 4), tight = plain;
+  for (int i = 0; i < 60000; ++i) {
+    plain += static_cast<char>(i % 64 < 60 ? 0 : random() % 256);
+    tight += static_cast<char>(random() % 256);
+  }
+  const std::map<std::string, std::pair<std::string, bool>> files = {
+    {"white.jpeg", {plain, true}},
+    {"photo.JPG", {tight, false}},
+    {"short.jpeg", {plain.substr(0, 500), false}},
+    {"text.jpeg", {std::string(5000, 'a'), false}},
+  };
+  for (const auto& file : files)
+    makeFile("work/" + file.first, file.second.first);
+  ASSERT_EQ(wz_zip_folder(path("work").c_str(), path("out.zip").c_str()), WZ_ZIP_SUCCESS);
+  Entries entries;
+  ASSERT_TRUE(readArchive(path("out.zip"), entries));
+  unzFile archive = unzOpen64(path("out.zip").c_str());
+  ASSERT_NE(archive, nullptr);
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.first);
+    EXPECT_EQ(entries[file.first], file.second.first);
+    ASSERT_EQ(unzLocateFile(archive, file.first.c_str(), 1), UNZ_OK);
+    unz_file_info64 info;
+    ASSERT_EQ(unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0), UNZ_OK);
+    EXPECT_EQ(info.compression_method, file.second.second ? static_cast<unsigned long>(Z_DEFLATED) : 0u);
+  }
+  unzClose(archive);
+}

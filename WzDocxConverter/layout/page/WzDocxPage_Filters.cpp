@@ -18,6 +18,8 @@
 #include "WzDocxRunPath.h"
 #include "WzDocxUtilities.h"
 #include "WzPDFOptions.h"
+#include "XPDFImageFileCache.h"
+#include "XPDFImageKitMerge.h"
 
 namespace {
 
@@ -95,6 +97,29 @@ bool IsRegular(WzRect r)
 }
 
 const float kImageReach = 21.0f;
+
+// A scanned page: a picture under stencil masks (its text, each in the
+// colour it paints). Each is written as its own picture, stacked as the
+// page draws them: the picture as it came (a JPEG stays its own data), each
+// mask as a bilevel picture at its own resolution. Merged, they made one
+// picture at the merge's resolution, several times the page's size and
+// softer than its masks. A group of many pieces, and one of stencils
+// alone (glyphs of a font drawn as masks), is still merged.
+bool StencilsOverAPicture(WzArray* group, XPDFImageFileCache* cache)
+{
+    constexpr int kMostPictures = 64;
+    if (!group || group->count < 2 || group->count > kMostPictures) {
+        return false;
+    }
+    XPDFImagePixelStore* store = cache ? &cache->pixels() : nullptr;
+    for (int i = 0; i < group->count; ++i) {
+        WzDocxRunImage* image = dynamic_cast<WzDocxRunImage*>(group->objectAtIndex(i));
+        if (!image || IsBilevelPictureFile(image->imagePath, store) != (i > 0)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -248,7 +273,7 @@ void WzDocxPage::convertImages2ImageIfNeed()
     WzArray* result = new WzArray();
     for (int i = 0; i < groups->count; ++i) {
         WzArray* group = static_cast<WzArray*>(groups->objectAtIndex(i));
-        WzDocxRunImage* merged = group->count >= 2
+        WzDocxRunImage* merged = group->count >= 2 && !StencilsOverAPicture(group, fileCache)
                                      ? WzDocxRunImage::MergeRunImageArray2RunImage(group, pageSize, Resolution(), fileCache)
                                      : nullptr;
         if (merged) {

@@ -16,6 +16,7 @@
 #include <jpeglib.h>
 
 #include "GfxState.h"
+#include "pngutils/libpng_utils.h"
 
 #include "WzArray.h"
 #include "WzPath.h"
@@ -94,6 +95,21 @@ struct Picture {
 
 inline bool loadPicture(const std::string &path, Picture *out)
 {
+    // A stencil's 1-bit file: its colour with alpha 255 or 0 (the image
+    // loaders give a palette as opaque white).
+    std::vector<unsigned char> bits;
+    unsigned char rgb[3];
+    if (png_utils_load_bilevel_png(path.c_str(), bits, &out->width, &out->height, rgb) == 1) {
+        const size_t rowBytes = (static_cast<size_t>(out->width) + 7) / 8;
+        out->rgba.clear();
+        for (int y = 0; y < out->height; ++y) {
+            for (int x = 0; x < out->width; ++x) {
+                const bool set = (bits[rowBytes * static_cast<size_t>(y) + static_cast<size_t>(x) / 8] >> (7 - x % 8)) & 1;
+                out->rgba.insert(out->rgba.end(), {rgb[0], rgb[1], rgb[2], static_cast<unsigned char>(set ? 255 : 0)});
+            }
+        }
+        return true;
+    }
     agg::rendering_buffer buffer;
     if (agg_load_image_rgba32(path.c_str(), &buffer, 0) != 1) {
         return false;
@@ -109,7 +125,8 @@ inline bool loadPicture(const std::string &path, Picture *out)
     return true;
 }
 
-// The PNG colour type byte of a file (0 grey, 2 RGB, 6 RGBA), -1 otherwise.
+// The PNG colour type byte of a file (0 grey, 2 RGB, 3 palette, 6 RGBA), -1
+// otherwise.
 inline int pngColorType(const std::string &path)
 {
     std::string bytes = readFile(path);

@@ -248,7 +248,7 @@ TEST_F(ImageExport, StencilMaskInTheColourItPaints)
         std::string path = exportFrom(pdf, pdf.addStream(dict, c.data), c.inlineImg, "Im1", teal);
         ASSERT_FALSE(path.empty());
         EXPECT_NE(path.find("_Stencil_"), std::string::npos) << path;
-        EXPECT_EQ(scannertest::pngColorType(path), 6);
+        EXPECT_EQ(scannertest::pngColorType(path), 3);  // 1-bit, its colour and transparency
         Picture p = load(path);
         ASSERT_EQ(p.width, 8);
         for (int x : {0, 3}) {
