@@ -2,10 +2,12 @@
 // page's content becomes once parsed, laid out and written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ExportTestSupport.h"
@@ -383,4 +385,71 @@ TEST_F(WzDocxPageConversionTest, AScansMasksArePicturesOfTheirOwnOverItsImage) {
     size_t shapes = 0;
     for (size_t at = part.find("<v:imagedata"); at != std::string::npos; at = part.find("<v:imagedata", at + 1)) ++shapes;
     EXPECT_EQ(shapes, 3u) << part;
+}
+
+// A scanned page shown at a quarter turn whose text mask holds two lines of
+// ink: the mask reaches the package as its two bands, each an upright 1-bit
+// picture of the band's pixels turned, and no picture of the page is shown
+// turned but the page image; the whole mask's file is not in the package.
+TEST_F(WzDocxPageConversionTest, AScansSparseMaskIsWrittenAsItsBandsOfInkUpright) {
+    PDFTestWriter pdf;
+    std::string grey, bits;
+    for (int i = 0; i < 40 * 50; ++i) grey += static_cast<char>(200 + i % 40);
+    // 80 x 100, shown turned: its lines on the page are columns of it,
+    // columns 8-23 in rows 8-71 and columns 56-63 in rows 16-39.
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 10; ++x) {
+            unsigned char byte = 0;
+            if (y >= 8 && y < 72 && (x == 1 || x == 2)) byte = 0xFF;
+            if (y >= 16 && y < 40 && x == 7) byte = 0xFF;
+            bits += static_cast<char>(byte);
+        }
+    const int image = pdf.addStream(
+        "/Type /XObject /Subtype /Image /Width 40 /Height 50 /ColorSpace /DeviceGray /BitsPerComponent 8", grey);
+    const int mask = pdf.addStream("/Type /XObject /Subtype /Image /Width 80 /Height 100 /ImageMask true /Decode [1 0]", bits);
+    PDFTestWriter::Page page;
+    page.mediaBox = "0 0 200 250";
+    page.extra = "/Rotate 90";
+    page.content = "q 200 0 0 250 0 0 cm /Im0 Do Q 0 0 0.5 rg q 200 0 0 250 0 0 cm /Im1 Do Q";
+    page.resources = "<< /XObject << /Im0 " + PDFTestWriter::ref(image) + " /Im1 " + PDFTestWriter::ref(mask) + " >> >>";
+    ASSERT_TRUE(pdf.writeFile(path("turned-scan.pdf"), pdf.addPages({page})));
+    // Overlapping pictures are looked at together as the program's options
+    // ask by default.
+    WzPDFOptions options;
+    options.docxOptions = new WzPDFOptions_Docx();
+    struct Restore {
+        WzPDFOptions* saved;
+        ~Restore() { WzDocxManager::SharedInstance()->options = saved; }
+    } restore{WzDocxManager::SharedInstance()->options};
+    WzDocxManager::SharedInstance()->options = &options;
+    std::string part, text;
+    convert(path("turned-scan.pdf"), &part, &text);
+    Archive archive;
+    ASSERT_TRUE(readArchive(path("out.docx"), archive));
+    std::vector<std::pair<unsigned, unsigned>> masks;
+    int pictures = 0;
+    for (const auto& entry : archive.entries) {
+        if (entry.first.compare(0, 11, "word/media/") != 0) continue;
+        ++pictures;
+        const std::string& file = entry.second;
+        ASSERT_GT(file.size(), 26u);
+        const auto word = [&](size_t at) {
+            return (unsigned(uint8_t(file[at])) << 24) | (unsigned(uint8_t(file[at + 1])) << 16) |
+                   (unsigned(uint8_t(file[at + 2])) << 8) | unsigned(uint8_t(file[at + 3]));
+        };
+        if (file[24] == 1 && file[25] == 3) masks.push_back({word(16), word(20)});
+    }
+    EXPECT_EQ(pictures, 3) << part;
+    // Turned a quarter: each band's rows become the file's columns.
+    std::sort(masks.begin(), masks.end());
+    const std::vector<std::pair<unsigned, unsigned>> expected = {{24, 8}, {64, 16}};
+    EXPECT_EQ(masks, expected) << part;
+    size_t shapes = 0, turned = 0;
+    for (size_t at = part.find("<v:shape "); at != std::string::npos; at = part.find("<v:shape ", at + 1)) {
+        ++shapes;
+        const size_t end = part.find('>', at);
+        if (part.substr(at, end - at).find("rotation:") != std::string::npos) ++turned;
+    }
+    EXPECT_EQ(shapes, 3u) << part;
+    EXPECT_LE(turned, 1u) << part;
 }

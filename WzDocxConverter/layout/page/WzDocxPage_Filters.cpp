@@ -16,6 +16,7 @@
 #include "WzDocxPage.h"
 #include "WzDocxRunImage.h"
 #include "WzDocxRunPath.h"
+#include "WzDocxStencilBands.h"
 #include "WzDocxUtilities.h"
 #include "WzPDFOptions.h"
 #include "XPDFImageFileCache.h"
@@ -273,12 +274,23 @@ void WzDocxPage::convertImages2ImageIfNeed()
     WzArray* result = new WzArray();
     for (int i = 0; i < groups->count; ++i) {
         WzArray* group = static_cast<WzArray*>(groups->objectAtIndex(i));
-        WzDocxRunImage* merged = group->count >= 2 && !StencilsOverAPicture(group, fileCache)
+        const bool stencilsOverAPicture = StencilsOverAPicture(group, fileCache);
+        WzDocxRunImage* merged = group->count >= 2 && !stencilsOverAPicture
                                      ? WzDocxRunImage::MergeRunImageArray2RunImage(group, pageSize, Resolution(), fileCache)
                                      : nullptr;
         if (merged) {
             result->addObject(merged);
             merged->release();
+        } else if (stencilsOverAPicture) {
+            // The masks go in as their bands of ink: a word processor spends
+            // its time on every pixel of a picture, painted or not.
+            result->addObject(group->objectAtIndex(0));
+            for (int k = 1; k < group->count; ++k) {
+                WzDocxRunImage* mask = static_cast<WzDocxRunImage*>(group->objectAtIndex(k));
+                if (!WzDocxStencilBands::AppendBands(mask, fileCache ? &fileCache->pixels() : nullptr, result)) {
+                    result->addObject(mask);
+                }
+            }
         } else {
             result->addObjectsFromArray(group);
         }
