@@ -30,11 +30,12 @@ struct LineSpec {
     bool bold = false;
 };
 
-// A run of a line: text, left edge, right edge.
+// A run of a line: text, left edge, right edge, size.
 struct Cell {
     const char* text;
     float x;
     float right;
+    float sz = 10;
 };
 using Row = std::vector<Cell>;
 
@@ -123,7 +124,8 @@ protected:
         for (size_t i = 0; i < rows.size(); ++i) {
             std::vector<WzDocxRunText*> runs;
             const float yBase = 100 + 14 * static_cast<float>(i);
-            for (const Cell& cell : rows[i]) runs.push_back(newRun({cell.text, cell.x, cell.right, yBase, scan, scan}));
+            for (const Cell& cell : rows[i])
+                runs.push_back(newRun({cell.text, cell.x, cell.right, yBase, scan, scan, cell.sz}));
             ++scan;
             WzDocxParagraph* p = paragraphOfLine(newLine(runs));
             col->addObject(p);
@@ -240,6 +242,9 @@ TEST_F(SectionMergeTest, GroupsStopAtListFormAndLeaderLinesAndColons)
         {"an entry with a short spaced leader ends at its page",
          {{"wrapped entry of the"}, {"contents . . . 10"}, {"4.2 the next entry"}, {"goes on", 50, 300}},
          "wrapped entry of the contents . . . 10|4.2 the next entry goes on"},
+        {"an entry with a leader of one dot ends before the next numbered entry",
+         {{"10.2 Macros with parameters . 56"}, {"10.3 Suffixes and text param-"}, {"eters . . . 59", 50, 300}},
+         "10.2 Macros with parameters . 56|10.3 Suffixes and text parameters . . . 59"},
         {"a first-line indent of 25% of the section", {{"indented", 175}, {"body line"}, {"end", 50, 300}},
          "indented body line end"},
         {"35% is too far", {{"indented", 225}, {"body line"}, {"end", 50, 300}}, "indented|body line end"},
@@ -277,6 +282,88 @@ TEST_F(SectionMergeTest, GroupsStopAtListFormAndLeaderLinesAndColons)
         WzArray* col = column(c.lines);
         EXPECT_EQ(merged(col), c.expected);
         col->release();
+    }
+}
+
+// Entries of an index each end with their page, short of the column (its
+// widest entry sets the edge at 300): the next entry's first word, too long
+// to fit after it, made them look wrapped, and up to three entries ran on
+// in one line; the widest entry ran on into the next. An entry wrapped after its comma, and prose whose line
+// reaching the edge ends with a number after a comma, still join.
+TEST_F(SectionMergeTest, IndexEntriesEndingWithTheirPageStayLinesOfTheirOwn)
+{
+    const struct {
+        const char* what;
+        std::vector<LineSpec> lines;
+        const char* expected;
+    } cases[] = {
+        {"entries of one level",
+         {{"\\extract command line option, 82", 92, 283},
+          {"\\prove command line option, 65", 92, 278},
+          {"\\realize command line option, 83", 92, 283},
+          {"\\session-html option, 79", 92, 300}},
+         "\\extract command line option, 82|\\prove command line option, 65|"
+         "\\realize command line option, 83|\\session-html option, 79"},
+        {"a sub-entry before an entry of the level above",
+         {{"\\prove command line option, 64", 92, 278}, {"\\entry-L", 72, 118},
+          {"\\session-html command line option,", 92, 300}},
+         "\\prove command line option, 64|\\entry-L|\\session-html command line option,"},
+        {"the widest entry, at the edge, before an entry of the level above",
+         {{"\\command option, 82", 92, 300}, {"\\data, 31", 72, 130}, {"\\document option, 93", 92, 290}},
+         "\\command option, 82|\\data, 31|\\document option, 93"},
+        {"an entry wrapped after its comma",
+         {{"\\session-html command line option,", 92, 300}, {"79", 112, 122}, {"\\entry-T", 72, 118}},
+         "\\session-html command line option, 79|\\entry-T"},
+        {"prose reaching the edge",
+         {{"as counted in the years 2005, 2006", 50, 300}, {"written in full and then", 50, 300},
+          {"the last one, 12", 50, 200}},
+         "as counted in the years 2005, 2006 written in full and then the last one, 12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WzArray* col = column(c.lines);
+        for (int64_t i = 0; i < col->count; ++i) {
+            static_cast<WzDocxParagraph*>(col->objectAtIndex((int)i))->firstWordWidth = 90;
+        }
+        EXPECT_EQ(merged(col), c.expected);
+        col->release();
+    }
+}
+
+// A list whose numbers stand apart from their text, set smaller (a slide's
+// numbers, each in a ball of its own, a tab's width before the text): an
+// item whose line ends at the column's widest line was taken as wrapped,
+// and the next item ran on after it. Items begin where the number and the
+// text line up with the item above, or where the number stands out left of
+// the item's wrapped line; a number set apart elsewhere, or at the text's
+// size (a figure beside a word, GridRowsStayParagraphsOfTheirOwn), is a
+// word of the text.
+TEST_F(SectionMergeTest, ItemsWhoseMarksStandApartBeginParagraphs)
+{
+    const auto item = [](const char* mark, const char* text, float right, float x = 38) {
+        return Row{{mark, x, x + 3.4f, 8}, {text, 50.2f, right, 11}};
+    };
+    const struct {
+        const char* what;
+        std::vector<Row> rows;
+        const char* expected;
+    } cases[] = {
+        {"numbers at one place",
+         {item("2", "Build a matrix with a column for each vertex.", 302), item("3", "For each edge of G", 244),
+          item("4", "The submatrix enforces that", 250)},
+         "2\tBuild a matrix with a column for each vertex.|3\tFor each edge of G|4\tThe submatrix enforces that"},
+        {"an item's wrapped line stays with it, the next item begins",
+         {item("\xE2\x80\x93", "The submatrix enforces that the columns lie in", 302),
+          Row{{"perfect phylogenies.", 50.2f, 139, 11}}, item("5", "Next item", 120)},
+         "\xE2\x80\x93 The submatrix enforces that the columns lie in perfect phylogenies.|5\tNext item"},
+        {"a number set apart inside prose",
+         {Row{{"the number of apples counted was", 50, 302, 11}},
+          Row{{"12", 50, 62, 8}, {"and more of them", 68, 200, 11}}},
+         "the number of apples counted was 12 and more of them"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(mergedRows(c.rows), c.expected);
     }
 }
 

@@ -465,7 +465,7 @@ int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float p
         const float firstWord = fromRight ? rightmostWordWidth(lq) : q->firstWordWidth;
         if (!mayContinue(t) || hasWideGap(lq) || !pp->isHaveSameFontNameParagraph(q) || areGridRows(lp, lq) ||
             areAlignedFormulaRows(lp, lq) ||
-            areSetAlike(lp, lq)) {
+            areSetAlike(lp, lq) || startsMarkedItem(lp, lq) || endsEntryBefore(lp, lq, flowEdge)) {
             break;
         }
         // Lines in a fixed-pitch face are each a line of their own.

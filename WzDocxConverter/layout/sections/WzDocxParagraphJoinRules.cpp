@@ -442,6 +442,205 @@ bool areSetAlike(const Line* above, const Line* below)
     return other >= kLeastOtherRuns;
 }
 
+// ----- Entries of contents lists and indexes, marked list items -----
+
+namespace {
+
+std::string trimmed(const char* text)
+{
+    std::string s(text != nullptr ? text : "");
+    const size_t from = s.find_first_not_of(" \t");
+    if (from == std::string::npos) {
+        return "";
+    }
+    return s.substr(from, s.find_last_not_of(" \t") - from + 1);
+}
+
+// How many digits end `s` before `end`.
+size_t digitsBefore(const std::string& s, size_t end)
+{
+    size_t n = 0;
+    while (n < end && std::isdigit(static_cast<unsigned char>(s[end - 1 - n]))) {
+        ++n;
+    }
+    return n;
+}
+
+// Where the page number ending the text begins (a page of one to four
+// digits, or a range of such pages with a hyphen or an en dash), or npos.
+size_t pageStart(const std::string& s)
+{
+    size_t digits = digitsBefore(s, s.size());
+    if (digits == 0 || digits > 4) {
+        return std::string::npos;
+    }
+    size_t at = s.size() - digits;
+    for (const char* dash : {"-", "\xE2\x80\x93"}) {
+        const size_t n = std::strlen(dash);
+        if (at >= n && s.compare(at - n, n, dash) == 0) {
+            const size_t before = digitsBefore(s, at - n);
+            if (before > 0 && before <= 4) {
+                return at - n - before;
+            }
+        }
+    }
+    return at;
+}
+
+// Where the text before the page ending `s` and the blanks before that page
+// ends, or npos where no page after a blank ends it.
+size_t endBeforePage(const std::string& s)
+{
+    size_t at = pageStart(s);
+    if (at == std::string::npos || at == 0 || s[at - 1] != ' ') {
+        return std::string::npos;
+    }
+    while (at > 0 && s[at - 1] == ' ') {
+        --at;
+    }
+    return at;
+}
+
+// Whether the text ends with a page after a comma and a blank ("option, 82").
+bool endsWithPageAfterComma(const char* text)
+{
+    const std::string s = trimmed(text);
+    const size_t at = endBeforePage(s);
+    return at != std::string::npos && at > 1 && s[at - 1] == ',';
+}
+
+// Whether the text ends with a page after a leader of one dot between
+// blanks ("Macros . 56"), a row of dots the leader test does not count.
+bool endsWithPageAfterLoneDot(const char* text)
+{
+    const std::string s = trimmed(text);
+    const size_t at = endBeforePage(s);
+    return at != std::string::npos && at >= 3 && s[at - 1] == '.' && s[at - 2] == ' ';
+}
+
+// Whether the text begins with a section's number of two levels or more
+// and a blank ("10.3 Suffixes").
+bool startsWithSectionNumber(const char* text)
+{
+    const std::string s = trimmed(text);
+    size_t at = 0;
+    int levels = 0;
+    while (true) {
+        size_t digits = 0;
+        while (at + digits < s.size() && std::isdigit(static_cast<unsigned char>(s[at + digits]))) {
+            ++digits;
+        }
+        if (digits == 0 || digits > 3) {
+            return false;
+        }
+        at += digits;
+        ++levels;
+        if (at < s.size() && s[at] == '.' && at + 1 < s.size() &&
+            std::isdigit(static_cast<unsigned char>(s[at + 1]))) {
+            ++at;
+            continue;
+        }
+        break;
+    }
+    if (at < s.size() && s[at] == '.') {
+        ++at;
+    }
+    return levels >= 2 && at < s.size() && s[at] == ' ';
+}
+
+// Whether the text is a list item's mark alone: a number of one to three
+// digits with or without its point or bracket, a letter with its point or
+// bracket, or a sign that is no letter or digit (a bullet, a dash).
+bool isListMark(const std::string& s)
+{
+    if (s.empty()) {
+        return false;
+    }
+    std::string core = s;
+    if (core.size() > 2 && core.front() == '(' && core.back() == ')') {
+        core = core.substr(1, core.size() - 2);
+    } else if (core.size() > 1 && (core.back() == '.' || core.back() == ')')) {
+        core.pop_back();
+    }
+    size_t digits = 0;
+    while (digits < core.size() && std::isdigit(static_cast<unsigned char>(core[digits]))) {
+        ++digits;
+    }
+    if (digits == core.size()) {
+        return digits <= 3;
+    }
+    if (core != s && core.size() == 1 && std::islower(static_cast<unsigned char>(core[0]))) {
+        return true;
+    }
+    if (s == "-" || s == "*" || s == "+") {
+        return true;
+    }
+    const uint32_t cp = s.size() == firstCharacter(s.c_str()).size() ? codePointOf(s) : 0;
+    return (cp >= 0x2010 && cp <= 0x2BFF) || (cp >= 0xF000 && cp <= 0xF0FF);
+}
+
+// Where the line's list mark and the text after it begin, when the line
+// opens with a mark set apart from its text by a gap wider than a blank
+// (one and a half blanks and 3.1 points at least, as a tab stands for) and
+// at a size of its own (a number drawn in a ball or a box): a figure at the
+// text's size before a gap is as likely a table's or a sentence's.
+bool markOf(const Line* line, float* markX, float* textX)
+{
+    const std::vector<WzDocxRunText*> runs = textRunsOf(line);
+    if (runs.size() < 2 || !isListMark(trimmed(bytesOf(runs[0]->text)))) {
+        return false;
+    }
+    const float markSize = runs[0]->ctmInfo.fontSize.height, textSize = runs[1]->ctmInfo.fontSize.height;
+    if (!(std::fabs(markSize - textSize) > 0.1f * textSize)) {
+        return false;
+    }
+    const float gap = runs[1]->ctmInfo.xLeft - runs[0]->ctmInfo.xRight;
+    if (!(gap >= std::max(1.5f * runs[0]->standardSpaceWidth, 3.1f))) {
+        return false;
+    }
+    *markX = runs[0]->ctmInfo.xLeft;
+    *textX = runs[1]->ctmInfo.xLeft;
+    return true;
+}
+
+}  // namespace
+
+bool endsEntryBefore(const Line* above, const Line* below, float flowEdge)
+{
+    if (above == nullptr || below == nullptr) {
+        return false;
+    }
+    const char* a = bytesOf(above->lineText);
+    const char* b = bytesOf(below->lineText);
+    if (endsWithPageAfterLoneDot(a) && startsWithSectionNumber(b)) {
+        return true;
+    }
+    if (!endsWithPageAfterComma(a)) {
+        return false;
+    }
+    // A justified line of prose reaches the column's edge; an entry ends
+    // where its page does, and only the widest reaches the edge.
+    const float h = above->lineFrame.size.height;
+    const bool aboveShort = rightOf(above->lineFrame) + 0.5f * h < flowEdge;
+    if (endsWithPageAfterComma(b)) {
+        return aboveShort || rightOf(below->lineFrame) + 0.5f * h < flowEdge;
+    }
+    return aboveShort && below->lineFrame.origin.x < above->lineFrame.origin.x - 0.5f * h;
+}
+
+bool startsMarkedItem(const Line* above, const Line* below)
+{
+    float markB = 0, textB = 0;
+    if (above == nullptr || below == nullptr || !markOf(below, &markB, &textB)) {
+        return false;
+    }
+    float markA = 0, textA = 0;
+    if (markOf(above, &markA, &textA)) {
+        return std::fabs(markA - markB) <= 1 && std::fabs(textA - textB) <= 1;
+    }
+    return std::fabs(above->lineFrame.origin.x - textB) <= 1 && markB < above->lineFrame.origin.x - 1;
+}
+
 float paragraphHeight(Paragraph* p)
 {
     return p->yBefore + p->yHeight + p->yAfter;

@@ -51,6 +51,22 @@ bool hasLeader(const char* text);
 bool endsWithEntryPage(const char* text);
 bool mayContinue(const char* text);
 bool startsWithListNumber(const char* text);
+// Whether `below` begins an entry of its own under `above`, the two read as
+// entries of a contents list or an index rather than a wrapped paragraph:
+// `above` ends with its page after a lone leader dot and `below` begins
+// with a section number ("Macros . 56" over "10.3 Suffixes"), or both end
+// with ", page", one of them short of the column's `flowEdge`, or `above`
+// ends so short of it and `below` begins left of it (an entry of the level
+// above).
+bool endsEntryBefore(const Line* above, const Line* below, float flowEdge);
+// Whether `below` begins a list item of its own: it opens with a mark (a
+// number, a letter with its point or bracket, a bullet sign) set apart from
+// its text by a gap wider than a blank and at another size, and that text begins where the text
+// after `above`'s own mark does, both marks at one place, or where `above`
+// begins, its mark standing out left of it (an item after the wrapped line
+// of the one before). A mark drawn in a box of its own (a slide's numbered
+// ball) begins no text the list-number test knows.
+bool startsMarkedItem(const Line* above, const Line* below);
 
 // ----- Lines set as rows -----
 bool hasWideGap(const Line* line);
