@@ -135,6 +135,63 @@ TEST_F(PageSectionWriteTest, ABlankParagraphAnchoringATableIsNeverDroppedFromTex
     section->release();
 }
 
+// A spreadsheet's row numbers found as a narrow column of their own were
+// all written before the sheet's first row. Each number now leads the row
+// on its base line, a tab after it; a number no row stands beside stays
+// where it was, and a first column that is no run of row numbers (figures
+// not counting up by one, too few, a word among them) is read as before.
+TEST_F(PageSectionWriteTest, RowNumbersInAColumnOfTheirOwnLeadTheirRows) {
+    struct Line {
+        const char* text;
+        float top;
+    };
+    const struct {
+        const char* what;
+        std::vector<Line> numbers;
+        std::vector<Line> rows;
+        const char* expected;
+    } cases[] = {
+        {"each number beside its row",
+         {{"1", 100}, {"2", 114}, {"3", 128}},
+         {{"Name", 86}, {"alpha", 100}, {"beta", 114}, {"gamma", 128}},
+         "\nName\n1\talpha\n2\tbeta\n3\tgamma"},
+        {"a number without a row stays",
+         {{"7", 100}, {"8", 114}, {"9", 128}},
+         {{"alpha", 100}, {"beta", 114}, {"note", 150}},
+         "\n9\n7\talpha\n8\tbeta\nnote"},
+        {"figures not counting up by one",
+         {{"5", 100}, {"12", 114}, {"40", 128}},
+         {{"alpha", 100}, {"beta", 114}, {"gamma", 128}},
+         "\n5\n12\n40\nalpha\nbeta\ngamma"},
+        {"two numbers are too few",
+         {{"1", 100}, {"2", 114}},
+         {{"alpha", 100}, {"beta", 114}},
+         "\n1\n2\nalpha\nbeta"},
+        {"a word among the numbers",
+         {{"1", 100}, {"2 b", 114}, {"3", 128}},
+         {{"alpha", 100}, {"beta", 114}, {"gamma", 128}},
+         "\n1\n2 b\n3\nalpha\nbeta\ngamma"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WzDocxPageSection* section = new WzDocxPageSection();
+        std::vector<WzDocxObject*> objects;
+        for (const auto* column : {&c.numbers, &c.rows}) {
+            WzArray* paragraphs = new WzArray();
+            for (const Line& line : *column) {
+                WzDocxParagraph* paragraph = newTextParagraph(line.text, line.top);
+                paragraphs->addObject(paragraph);
+                objects.push_back(paragraph);
+            }
+            section->columParagraphArray->addObject(paragraphs);
+            paragraphs->release();
+        }
+        setObjects(section, objects);
+        EXPECT_EQ(textOf(section), c.expected);
+        section->release();
+    }
+}
+
 TEST_F(PageSectionWriteTest, TheBlankSectionOfAPageWithoutText) {
     WzDocx_SectPr sectPr = WzDocxUtilities::defaultSectPropertyHiden();
     sectPr.visible = true;

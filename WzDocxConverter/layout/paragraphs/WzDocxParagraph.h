@@ -19,6 +19,7 @@
 #ifndef WZ_DOCX_PARAGRAPH_H
 #define WZ_DOCX_PARAGRAPH_H
 
+#include <string>
 #include "WzDocxObject.h"
 #include "WzDocxPictAnchor.h"
 #include "WzDocxPropertyRecords.h"
@@ -267,6 +268,10 @@ public:
     float yAfter;
     float firstWordWidth;
     WzString* firstWord;         // null when the first line has none
+    // Written in the text output before the paragraph's text, a tab
+    // after it, in place of its indent: a spreadsheet's row number that
+    // stands in a column of its own left of the row it numbers.
+    std::string textLead;
 
 private:
     // The line fitting of paragraphs of several lines (both writers): tabs

@@ -666,7 +666,12 @@ void WzDocxParagraph::writeWithTextWriter(WzTextFileWriter* writer, bool inTable
                 writer->writeCharacters("  ");
         }
     };
-    indent(true);
+    if (!inTable && !textLead.empty()) {
+        writer->writeCharacters(textLead.c_str());
+        writer->writeCharacters("\t");
+    } else {
+        indent(true);
+    }
     // A floating table is anchored to the last paragraph standing above it,
     // so its text follows that paragraph's own; one anchored to a paragraph
     // below it (no paragraph stands above) comes first.

@@ -247,6 +247,15 @@ public:
     // The same as text, at most two blank paragraphs in a row and none at the
     // start of a head section; `flag` goes on to each object.
     void writeWithTextWriter(WzTextFileWriter* writer, bool flag) override;
+    // A spreadsheet's row numbers that the layout found as a narrow column
+    // of their own (the first of `columns`, WzArray of WzDocxParagraph per
+    // column): three or more one-line paragraphs of numbers counting up by
+    // one and nothing else. Each number whose base line is that of a later
+    // column's paragraph's first line becomes that paragraph's textLead,
+    // so the text output reads it with its row; returns the paragraphs of
+    // the numbers so moved, which the text output leaves out where they
+    // stood (the numbers no row takes stay there).
+    static std::vector<WzDocxParagraph*> LeadRowsWithTheirNumbers(WzArray* columns);
     // Paragraphs from the objects to write (true) or the columns (false);
     // paragraphs that end a section are never given.
     WzDocxParagraph* firstParagraph(bool fromObjects);

@@ -223,8 +223,88 @@ void WzDocxPageSection::SnapFlowToTwips(WzArray* sections) {
     }
 }
 
+namespace {
+
+// The number a paragraph of one line holds alone (1 to 4 digits, blanks
+// around aside), or -1.
+int rowNumberOf(WzDocxParagraph* paragraph) {
+    if (paragraph->lineArray == nullptr || paragraph->lineArray->count != 1) return -1;
+    const char* text = paragraph->paragraphText->UTF8String();
+    int value = 0, digits = 0;
+    for (const char* c = text; *c; ++c) {
+        if (*c >= '0' && *c <= '9') {
+            if (++digits > 4) return -1;
+            value = value * 10 + (*c - '0');
+        } else if (*c != ' ' && *c != '\t') {
+            return -1;
+        } else if (digits > 0 && c[1] != '\0' && c[1] != ' ' && c[1] != '\t') {
+            return -1;
+        }
+    }
+    return digits > 0 ? value : -1;
+}
+
+// Row numbers fewer than this make no column of them.
+constexpr size_t kLeastRowNumbers = 3;
+
+}  // namespace
+
+std::vector<WzDocxParagraph*> WzDocxPageSection::LeadRowsWithTheirNumbers(WzArray* columns) {
+    std::vector<WzDocxParagraph*> moved;
+    if (columns == nullptr || columns->count < 2) return moved;
+    WzArray* first = columnAt(columns, 0);
+    std::vector<WzDocxParagraph*> numbers;
+    int last = -1;
+    for (int64_t i = 0; first != nullptr && i < first->count; ++i) {
+        WzDocxParagraph* paragraph = paragraphAt(first, i);
+        if (paragraph == nullptr) return moved;
+        if (!hasText(paragraph)) continue;
+        const int number = rowNumberOf(paragraph);
+        if (number < 0 || (last >= 0 && number != last + 1)) return moved;
+        last = number;
+        numbers.push_back(paragraph);
+    }
+    if (numbers.size() < kLeastRowNumbers) return moved;
+    // The first line of each later paragraph with text, by base line.
+    std::vector<std::pair<float, WzDocxParagraph*>> rows;
+    for (int64_t c = 1; c < columns->count; ++c) {
+        WzArray* column = columnAt(columns, c);
+        for (int64_t i = 0; column != nullptr && i < column->count; ++i) {
+            WzDocxParagraph* paragraph = paragraphAt(column, i);
+            if (paragraph == nullptr || !hasText(paragraph) || paragraph->lineArray == nullptr ||
+                paragraph->lineArray->count == 0 || !paragraph->textLead.empty())
+                continue;
+            auto* line = WzCast<WzDocxRunTextLine>(paragraph->lineArray->objectAtIndex(0));
+            if (line != nullptr && std::isfinite(line->yBase)) rows.emplace_back(line->yBase, paragraph);
+        }
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (WzDocxParagraph* number : numbers) {
+        auto* line = WzCast<WzDocxRunTextLine>(number->lineArray->objectAtIndex(0));
+        if (line == nullptr) continue;
+        // Within a quarter of the number's height: a row's cells share
+        // its base line, the next row stands a line below.
+        const float reach = 0.25f * line->lineFrame.size.height;
+        auto at = std::lower_bound(rows.begin(), rows.end(), line->yBase - reach,
+                                   [](const auto& row, float y) { return row.first < y; });
+        for (; at != rows.end() && at->first <= line->yBase + reach; ++at) {
+            if (at->second->textLead.empty()) {
+                at->second->textLead = number->paragraphText->UTF8String();
+                const size_t from = at->second->textLead.find_first_not_of(" \t");
+                const size_t to = at->second->textLead.find_last_not_of(" \t");
+                at->second->textLead = at->second->textLead.substr(from, to - from + 1);
+                moved.push_back(number);
+                break;
+            }
+        }
+    }
+    return moved;
+}
+
 void WzDocxPageSection::writeWithTextWriter(WzTextFileWriter* writer, bool flag) {
     if (writer == nullptr || xmlObjectArray == nullptr) return;
+    const std::vector<WzDocxParagraph*> moved = LeadRowsWithTheirNumbers(columParagraphArray);
     // At most two blank lines in a row, and none before a head section's
     // first line; blanks skipped keep counting until something is written.
     int blanks = 0;
@@ -235,6 +315,7 @@ void WzDocxPageSection::writeWithTextWriter(WzTextFileWriter* writer, bool flag)
         auto* paragraph = WzCast<WzDocxParagraph>(object);
         if (paragraph != nullptr) {
             if (paragraph->isCanIgnore()) continue;
+            if (std::find(moved.begin(), moved.end(), paragraph) != moved.end()) continue;
             if (paragraph->isParagraphBlankText() && !anchorsText(paragraph)) {
                 if (leading) continue;
                 if (++blanks > kMaxBlankTextParagraphs) continue;
