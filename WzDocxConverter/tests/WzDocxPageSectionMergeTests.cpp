@@ -30,12 +30,14 @@ struct LineSpec {
     bool bold = false;
 };
 
-// A run of a line: text, left edge, right edge, size.
+// A run of a line: text, left edge, right edge, size, how far its base
+// line stands above the line's.
 struct Cell {
     const char* text;
     float x;
     float right;
     float sz = 10;
+    float rise = 0;
 };
 using Row = std::vector<Cell>;
 
@@ -125,7 +127,7 @@ protected:
             std::vector<WzDocxRunText*> runs;
             const float yBase = 100 + 14 * static_cast<float>(i);
             for (const Cell& cell : rows[i])
-                runs.push_back(newRun({cell.text, cell.x, cell.right, yBase, scan, scan, cell.sz}));
+                runs.push_back(newRun({cell.text, cell.x, cell.right, yBase - cell.rise, scan, scan, cell.sz}));
             ++scan;
             WzDocxParagraph* p = paragraphOfLine(newLine(runs));
             col->addObject(p);
@@ -337,7 +339,8 @@ TEST_F(SectionMergeTest, IndexEntriesEndingWithTheirPageStayLinesOfTheirOwn)
 // text line up with the item above, or where the number stands out left of
 // the item's wrapped line; a number set apart elsewhere, or at the text's
 // size (a figure beside a word, GridRowsStayParagraphsOfTheirOwn), is a
-// word of the text.
+// word of the text. Centred affiliations under a title, each opening with
+// its raised note mark, ran on the same way where one was the widest line.
 TEST_F(SectionMergeTest, ItemsWhoseMarksStandApartBeginParagraphs)
 {
     const auto item = [](const char* mark, const char* text, float right, float x = 38) {
@@ -356,6 +359,14 @@ TEST_F(SectionMergeTest, ItemsWhoseMarksStandApartBeginParagraphs)
          {item("\xE2\x80\x93", "The submatrix enforces that the columns lie in", 302),
           Row{{"perfect phylogenies.", 50.2f, 139, 11}}, item("5", "Next item", 120)},
          "\xE2\x80\x93 The submatrix enforces that the columns lie in perfect phylogenies.|5\tNext item"},
+        {"centred lines opening with raised note marks counting up",
+         {Row{{"3", 150, 153, 6, 2.5f}, {"International Computer Science Institute, Berkeley, USA", 153, 350, 8}},
+          Row{{"4", 200, 203, 6, 2.5f}, {"Tel-Aviv University, Israel", 203, 300, 8}}},
+         "3International Computer Science Institute, Berkeley, USA|4Tel-Aviv University, Israel"},
+        {"raised marks that do not count up",
+         {Row{{"3", 150, 153, 6, 2.5f}, {"International Computer Science Institute, Berkeley, USA", 153, 350, 8}},
+          Row{{"5", 200, 203, 6, 2.5f}, {"Tel-Aviv University, Israel", 203, 300, 8}}},
+         "3International Computer Science Institute, Berkeley, USA 5Tel-Aviv University, Israel"},
         {"a number set apart inside prose",
          {Row{{"the number of apples counted was", 50, 302, 11}},
           Row{{"12", 50, 62, 8}, {"and more of them", 68, 200, 11}}},

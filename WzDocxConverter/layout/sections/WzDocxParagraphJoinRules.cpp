@@ -603,6 +603,28 @@ bool markOf(const Line* line, float* markX, float* textX)
     return true;
 }
 
+// The number a line opens with as a raised note mark (one to three digits
+// set smaller than the text after it, its base line above that text's by a
+// fifth of the text's size at least: "³International ..."), or -1.
+int raisedNumberOf(const Line* line)
+{
+    const std::vector<WzDocxRunText*> runs = textRunsOf(line);
+    if (runs.size() < 2) {
+        return -1;
+    }
+    const std::string mark = trimmed(bytesOf(runs[0]->text));
+    if (mark.empty() || mark.size() > 3 ||
+        !std::all_of(mark.begin(), mark.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return -1;
+    }
+    const float textSize = runs[1]->ctmInfo.fontSize.height;
+    if (!(runs[0]->ctmInfo.fontSize.height < 0.9f * textSize) ||
+        !(runs[0]->yBase() < runs[1]->yBase() - 0.2f * textSize)) {
+        return -1;
+    }
+    return std::stoi(mark);
+}
+
 }  // namespace
 
 bool endsEntryBefore(const Line* above, const Line* below, float flowEdge)
@@ -630,6 +652,15 @@ bool endsEntryBefore(const Line* above, const Line* below, float flowEdge)
 
 bool startsMarkedItem(const Line* above, const Line* below)
 {
+    if (above == nullptr || below == nullptr) {
+        return false;
+    }
+    // Lines opening with note marks counting up (affiliations under a
+    // title, notes at a page's foot), wherever each line begins.
+    const int raisedA = raisedNumberOf(above);
+    if (raisedA >= 0 && raisedNumberOf(below) == raisedA + 1) {
+        return true;
+    }
     float markB = 0, textB = 0;
     if (above == nullptr || below == nullptr || !markOf(below, &markB, &textB)) {
         return false;

@@ -61,11 +61,14 @@ bool startsWithListNumber(const char* text);
 bool endsEntryBefore(const Line* above, const Line* below, float flowEdge);
 // Whether `below` begins a list item of its own: it opens with a mark (a
 // number, a letter with its point or bracket, a bullet sign) set apart from
-// its text by a gap wider than a blank and at another size, and that text begins where the text
-// after `above`'s own mark does, both marks at one place, or where `above`
-// begins, its mark standing out left of it (an item after the wrapped line
-// of the one before). A mark drawn in a box of its own (a slide's numbered
-// ball) begins no text the list-number test knows.
+// its text by a gap wider than a blank and at another size, and that text
+// begins where the text after `above`'s own mark does, both marks at one
+// place, or where `above` begins, its mark standing out left of it (an
+// item after the wrapped line of the one before). A mark drawn in a box of
+// its own (a slide's numbered ball) begins no text the list-number test
+// knows. So does a line opening with a raised note mark one past the mark
+// `above` opens with ("3International ..." over "4Tel-Aviv ...", the
+// numbers raised), wherever the two begin.
 bool startsMarkedItem(const Line* above, const Line* below);
 
 // ----- Lines set as rows -----
