@@ -44,6 +44,7 @@ WzDocxRunPath* WzDocxRunPath::copy()
     run->isHaveCurve = isHaveCurve;
     run->pathPointCount = pathPointCount;
     run->isTableLine = isTableLine;
+    run->isDelimiterOutline = isDelimiterOutline;
     return run;
 }
 

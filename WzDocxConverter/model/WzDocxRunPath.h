@@ -202,6 +202,9 @@ public:
     int borderStyle;              // WzDocx_Border_Style last computed
     bool isHaveCurve;             // never computed: false
     int pathPointCount;           // never computed: 0
+    // The outline of a tall delimiter whose character is a run of text as
+    // well: shown only where a display places that run unseen.
+    bool isDelimiterOutline = false;
 
 private:
     WzArray* _subCGPaths = nullptr;  // owned; null until asked for

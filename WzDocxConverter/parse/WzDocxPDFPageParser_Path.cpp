@@ -327,6 +327,10 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanPath(XPDFScanner *scanner, 
     if (!s || !currentPage || !path || path->count == 0) {
         return;
     }
+    // Plain text takes a tall delimiter as its character alone.
+    if (isTXT && s->extension().delimiterOutline) {
+        return;
+    }
     if (pathsTaken_ >= maxPathsPerPage) {
         // The scanner counts the rest without building them.
         ++pathsLeftOut_;
@@ -517,7 +521,9 @@ void WzDocxPDFPageParser::_addPathRun(XPDFGfxState *s, WzPath *displayPath, bool
         static_cast<float>(dotsOfStroke_ ? gs->getStrokeOpacity() : gs->getFillOpacity()) * masked;
     const float strokeOpacity = static_cast<float>(gs->getStrokeOpacity()) * masked;
     const bool darkens = WzDocxPageEvents::DarkensBelow(gs->getBlendMode());
-    if (!darkens && part != kFillOfStroked && !dotsOfStroke_ &&
+    // A delimiter's outline covers nothing: its own character lies under it.
+    const bool delimiterOutline = extension.delimiterOutline != 0;
+    if (!darkens && part != kFillOfStroked && !dotsOfStroke_ && !delimiterOutline &&
         WzDocxPageEvents::IsWhiteCover(!isContentCurrentEmpty(), fill, stroke, fillRGB, fillOpacity)) {
         ++pathsTaken_;
         removeObjectsHidenBehindInRect(frame);
@@ -597,6 +603,7 @@ void WzDocxPDFPageParser::_addPathRun(XPDFGfxState *s, WzPath *displayPath, bool
         run->setPdfScanIndex(0);
     }
     run->rProperty = _currentRPropertyRecord(0);
+    run->isDelimiterOutline = delimiterOutline;
     if (classified) {
         if (!points.get()) {
             points.reset(WzPDFLineUtilities::WzPointArrayFromWzPath(display.get()));

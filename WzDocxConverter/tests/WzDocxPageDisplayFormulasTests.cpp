@@ -4,6 +4,7 @@
 
 #include "PageStageTestSupport.h"
 #include "WzArray.h"
+#include "PathRunTestSupport.h"
 #include "WzDocxRunTextBox.h"
 #include "WzGarbager.h"
 
@@ -52,6 +53,22 @@ protected:
         for (int64_t i = 0; i < page->runTextArray->count; ++i)
             if (page->runTextArray->objects[i] == run) return true;
         return false;
+    }
+    // The runs of the box holding `run`, itself counted; 0 outside boxes.
+    static int64_t runsBeside(WzDocxPage* page, WzDocxRunText* run)
+    {
+        int64_t count = 0;
+        for (int64_t b = 0; b < page->textBoxArray->count && count == 0; ++b) {
+            WzArray* runs = static_cast<WzDocxRunTextBox*>(page->textBoxArray->objects[b])->allRunTextArray();
+            for (int64_t i = 0; i < runs->count; ++i) {
+                if (runs->objects[i] == run) {
+                    count = runs->count;
+                    break;
+                }
+            }
+            runs->release();
+        }
+        return count;
     }
     static bool inABox(WzDocxPage* page, WzDocxRunText* run)
     {
@@ -104,6 +121,78 @@ TEST_F(PageDisplayFormulasTest, PlainTextAndInlineFractionsAreLeftAsTheyWere)
     addText(page, RunSpec{"so the conditional density becomes", 72, 396, 320, 2, 2, 10, 10});
     addLine(page, 398, 418, 317.3f, 0.4f, 0, 3);
     page->processPDFPage(false);
+    EXPECT_EQ(page->textBoxArray->count, 0);
+    page->release();
+}
+
+// A sized parenthesis of TeX's extension font, set from its top at `top`,
+// 2.4 of its size tall, and the outline drawn for it: a lens leaning out
+// from its middle.
+struct TallParenthesis {
+    WzDocxRunText* run;
+    WzDocxRunPath* outline;
+};
+TallParenthesis addTallParenthesis(WzDocxPage* page, const char* text, float x0, float x1, float top, int index)
+{
+    WzDocxRunText* run = addText(page, RunSpec{text, x0, x1, top, index, index, 10, 10});
+    run->rProperty.fontName.assign("ABCDEF+CMEX10");
+    run->rProperty.drawnHeight = 2.4f;
+    WzDocxRunPath* outline = pathtest::newRun(
+        {{x0 + 3, top}, {x0 + 1, top + 12}, {x0 + 3, top + 24}, {x0 + 4, top + 24}, {x0 + 2, top + 12}, {x0 + 4, top}},
+        pathtest::fill(), index + 1, true);
+    outline->isDelimiterOutline = true;
+    addPath(page, outline);
+    return {run, outline};
+}
+
+bool inPaths(WzDocxPage* page, WzDocxRunPath* path)
+{
+    for (int64_t i = 0; i < page->pathArray->count; ++i)
+        if (page->pathArray->objects[i] == path) return true;
+    return false;
+}
+
+// A display's tall parentheses stand as the page draws them, by their
+// outlines: their characters, written grown in a substitute face, stood
+// wider and far heavier.  The characters stay for their text, unseen, each
+// in a box of its own so that the glyph after it keeps its place; outlines
+// drawn beside a fraction (parentheses without text) make no figure whose
+// labels would take them out of the display.
+TEST_F(PageDisplayFormulasTest, ADisplaysTallDelimitersAreShownByTheirOutlines)
+{
+    WzDocxPage* page = newPage();
+    const Display d = addDisplay(page);
+    const TallParenthesis open = addTallParenthesis(page, "(", 222, 228, 308, 20);
+    const TallParenthesis close = addTallParenthesis(page, ")", 249, 255, 308, 22);
+    WzDocxRunText* next = addText(page, RunSpec{"+ n", 256, 270, 320, 24, 24, 10, 10});
+    // The fraction's own parentheses, drawn without text.
+    addPath(page, pathtest::newRun({{229, 309}, {227, 320}, {229, 331}}, pathtest::fill(), 25));
+    addPath(page, pathtest::newRun({{247, 309}, {249, 320}, {247, 331}}, pathtest::fill(), 26));
+    page->processPDFPage(false);
+    for (const TallParenthesis& p : {open, close}) {
+        EXPECT_TRUE(inPaths(page, p.outline));
+        EXPECT_TRUE(p.run->rProperty.vanish);
+        EXPECT_EQ(runsBeside(page, p.run), 1);
+    }
+    for (WzDocxRunText* run : {d.numerator, d.denominator, next}) {
+        EXPECT_TRUE(inABox(page, run));
+        EXPECT_FALSE(run->rProperty.vanish);
+    }
+    page->release();
+}
+
+// Elsewhere a tall delimiter is written as its character, grown, as before:
+// its outline, drawn for a display to take, is dropped.
+TEST_F(PageDisplayFormulasTest, TallDelimitersOutsideDisplaysKeepTheirCharacters)
+{
+    WzDocxPage* page = newPage();
+    addText(page, RunSpec{"the deviance of the model is the sum of", 72, 300, 320, 0, 0, 10, 10});
+    const TallParenthesis open = addTallParenthesis(page, "(", 302, 308, 308, 1);
+    addText(page, RunSpec{"its squared residuals", 310, 400, 320, 3, 3, 10, 10});
+    page->processPDFPage(false);
+    EXPECT_FALSE(inPaths(page, open.outline));
+    EXPECT_FALSE(open.run->rProperty.vanish);
+    EXPECT_FLOAT_EQ(open.run->rProperty.drawnHeight, 2.4f);
     EXPECT_EQ(page->textBoxArray->count, 0);
     page->release();
 }

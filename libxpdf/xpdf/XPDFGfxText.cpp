@@ -390,6 +390,13 @@ void XPDFGfx::doShowText(const GooString* str)
             state_->extension().drawnDelimiterHeight = growth > 0 && count == 1 ? growth * kDelimiterHeight : 0;
             const bool kept = reported && sendCallback_didScanText(text, count, dx, dy);
             state_->extension().drawnDelimiterHeight = 0;
+            // Its outline as well, for the layout to show where it places
+            // the delimiter as the page does; it leaves out the rest.
+            if (kept && growth > 0 && count == 1) {
+                state_->extension().delimiterOutline = 1;
+                drawOutlineGlyph(font, code);
+                state_->extension().delimiterOutline = 0;
+            }
             // A glyph of a Type 3 font that leaves no visible text would
             // leave no trace: its procedure draws it instead (bitmap fonts
             // of TeX output).  So it does for a glyph that has no text, one

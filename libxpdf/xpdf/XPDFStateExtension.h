@@ -42,6 +42,11 @@ public:
     // fonts drawn markedly taller than its character, the height its
     // outline stands, in ems of the font size; 0 for any other glyph.
     double drawnDelimiterHeight = 0;
+    // Set while the outline of such a delimiter is filled, after its text
+    // was reported: a substitute face's character grown to that height is
+    // wider and far heavier than the font's own sized glyph, so a display
+    // shows the outline and keeps the character unseen for its text.
+    unsigned char delimiterOutline = 0;
 
     int savedClipPathCount() const { return static_cast<int>(clips_.size()); }
     // The entry at `index`, null outside 0 .. count - 1.

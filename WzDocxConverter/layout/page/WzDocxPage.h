@@ -118,9 +118,16 @@ public:
     // their fraction rules stay drawn rather than underline a numerator;
     // later the glyph strings still in the main text within each strip
     // (none where a table took the strip) leave it for text boxes, one per
-    // string of one base line and size, where the page draws them.
+    // string of one base line and size, where the page draws them.  A tall
+    // delimiter among them is shown by its outline, drawn where the page
+    // draws it, its character in a box of its own unseen; the outlines of
+    // tall delimiters anywhere else are dropped, their characters written
+    // grown as before.
     void findDisplayFormulas();
+    void findDisplayStrips();
     void convertDisplayFormulas2TextBoxes();
+    // Drops the delimiter outlines of pathArray but those in `keep` (sorted).
+    void dropDelimiterOutlines(const std::vector<const WzDocxRunPath*>& keep);
     // The strips noted and the rules they hold (compared, never followed).
     std::vector<WzRect> displayStrips;
     std::vector<const WzDocxRunPath*> displayRules;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "WzArray.h"
@@ -79,13 +80,78 @@ void countWords(const WzString* text, size_t* letters, size_t* words)
     if (run >= 4) ++*words;
 }
 
+// Whether a tall delimiter's outline is the one drawn for `run`'s
+// character: its middle within the run's advance (a point's slack), its
+// height within the height it is drawn at of the base line.  A sized
+// glyph of TeX's extension font hangs from the base line, a centred one
+// straddles it.
+bool outlines(const WzDocxRunPath* path, const WzDocxRunText* run)
+{
+    if (!(run->rProperty.drawnHeight > 0)) return false;
+    const WzRect box = path->boundingBox;
+    const float x = WzRectGetMidX(box);
+    const float reach = run->rProperty.drawnHeight * sizeOf(run), base = run->yBase();
+    return x >= std::min(run->ctmInfo.xLeft, run->ctmInfo.xRight) - 1 &&
+           x <= std::max(run->ctmInfo.xLeft, run->ctmInfo.xRight) + 1 && WzRectGetMinY(box) < base + reach &&
+           WzRectGetMaxY(box) > base - reach;
+}
+
+std::vector<const WzDocxRunPath*> delimiterOutlines(WzArray* paths)
+{
+    std::vector<const WzDocxRunPath*> found;
+    for (int64_t i = 0; i < paths->count; ++i) {
+        auto* path = WzCast<WzDocxRunPath>(paths->objects[i]);
+        if (path && path->isDelimiterOutline) found.push_back(path);
+    }
+    return found;
+}
+
+bool inStrip(const WzRect& strip, float x, float y)
+{
+    return x >= WzRectGetMinX(strip) - 1 && x <= WzRectGetMaxX(strip) + 1 && y > WzRectGetMinY(strip) &&
+           y < WzRectGetMaxY(strip);
+}
+
 }  // namespace
+
+void WzDocxPage::dropDelimiterOutlines(const std::vector<const WzDocxRunPath*>& keep)
+{
+    WzArray* dropped = new WzArray();
+    for (int64_t i = 0; i < pathArray->count; ++i) {
+        auto* path = WzCast<WzDocxRunPath>(pathArray->objects[i]);
+        if (path && path->isDelimiterOutline && !std::binary_search(keep.begin(), keep.end(), path))
+            dropped->addObject(path);
+    }
+    if (dropped->count > 0) pathArray->removeObjectsInArray(dropped);
+    dropped->release();
+}
 
 void WzDocxPage::findDisplayFormulas()
 {
     displayStrips.clear();
     displayRules.clear();
-    if (runTextArray->count == 0) return;
+    if (runTextArray->count > 0) findDisplayStrips();
+    // Until a display takes them, the delimiters stay as they were written:
+    // the outlines of those outside every strip leave before any other step
+    // weighs them as drawings.
+    std::vector<const WzDocxRunPath*> keep;
+    for (int64_t i = 0; i < pathArray->count; ++i) {
+        auto* path = WzCast<WzDocxRunPath>(pathArray->objects[i]);
+        if (!path || !path->isDelimiterOutline) continue;
+        const WzRect box = path->boundingBox;
+        for (const WzRect& strip : displayStrips)
+            if (inStrip(strip, WzRectGetMidX(box), WzRectGetMidY(box))) {
+                keep.push_back(path);
+                break;
+            }
+    }
+    std::sort(keep.begin(), keep.end());
+    dropDelimiterOutlines(keep);
+}
+
+void WzDocxPage::findDisplayStrips()
+{
+    const std::vector<const WzDocxRunPath*> outlinePaths = delimiterOutlines(pathArray);
     std::vector<WzDocxDisplayFormulas::Glyphs> glyphs;
     for (int64_t i = 0; i < runTextArray->count; ++i) {
         auto* run = WzCast<WzDocxRunText>(runTextArray->objects[i]);
@@ -96,10 +162,19 @@ void WzDocxPage::findDisplayFormulas()
         if (g.right < g.left) std::swap(g.left, g.right);
         g.tall = run->rProperty.drawnHeight > 0;
         if (g.tall) {
-            // Its middle on the formula's axis, a quarter of its size up.
+            // Where its outline stands; without one, its middle on the
+            // formula's axis, a quarter of its size up.
             const float axis = g.base - 0.25f * size, half = 0.5f * run->rProperty.drawnHeight * size;
             g.top = axis - half;
             g.bottom = axis + half;
+            bool first = true;
+            for (const WzDocxRunPath* path : outlinePaths)
+                if (outlines(path, run)) {
+                    const float top = WzRectGetMinY(path->boundingBox), bottom = WzRectGetMaxY(path->boundingBox);
+                    g.top = first ? top : std::min(g.top, top);
+                    g.bottom = first ? bottom : std::max(g.bottom, bottom);
+                    first = false;
+                }
         }
         g.maths = g.tall || isMathsFont(run->rProperty.fontName.c_str());
         if (!g.maths) countWords(run->text, &g.letters, &g.longWords);
@@ -109,7 +184,7 @@ void WzDocxPage::findDisplayFormulas()
     std::vector<const WzDocxRunPath*> rulePaths;
     for (int64_t i = 0; i < pathArray->count; ++i) {
         auto* path = WzCast<WzDocxRunPath>(pathArray->objects[i]);
-        if (!path || path->isAnnotation || !path->pictInfo) continue;
+        if (!path || path->isAnnotation || !path->pictInfo || path->isDelimiterOutline) continue;
         const WzRect box = path->boundingBox;
         if (box.size.height <= WzDocxDisplayFormulas::kThickestRule &&
             box.size.width >= WzDocxDisplayFormulas::kShortestRule && !IsDrawnFreely(path->runWzPath)) {
@@ -133,6 +208,26 @@ void WzDocxPage::findDisplayFormulas()
 void WzDocxPage::convertDisplayFormulas2TextBoxes()
 {
     if (displayStrips.empty()) return;
+    const std::vector<const WzDocxRunPath*> outlinePaths = delimiterOutlines(pathArray);
+    std::vector<const WzDocxRunPath*> shown;
+    // A tall delimiter drawn by its outline: its character stays for its
+    // text, unseen and in a box of its own, where its width moves nothing.
+    const auto drawnByOutline = [&](WzDocxRunText* run) {
+        bool any = false;
+        for (const WzDocxRunPath* path : outlinePaths)
+            if (outlines(path, run)) {
+                shown.push_back(path);
+                any = true;
+            }
+        if (any) {
+            run->rProperty.vanish = true;
+            run->rProperty.drawnHeight = 0;
+        }
+        return any;
+    };
+    // A run goes into one box: a delimiter's outline may place it in a
+    // strip its own line misses.
+    std::unordered_set<const WzDocxRunText*> taken;
     WzArray* leaving = new WzArray();
     for (const WzRect& strip : displayStrips) {
         bool inTable = false;
@@ -144,12 +239,20 @@ void WzDocxPage::convertDisplayFormulas2TextBoxes()
         std::vector<WzDocxRunText*> runs;
         for (int64_t i = 0; i < runTextArray->count; ++i) {
             auto* run = WzCast<WzDocxRunText>(runTextArray->objects[i]);
-            if (!run || run->isAnnotation || !level(run)) continue;
+            if (!run || run->isAnnotation || !level(run) || taken.count(run)) continue;
             const float x = (run->ctmInfo.xLeft + run->ctmInfo.xRight) / 2;
-            const float y = run->yBase() - 0.25f * sizeOf(run);
-            if (x >= WzRectGetMinX(strip) - 1 && x <= WzRectGetMaxX(strip) + 1 && y > WzRectGetMinY(strip) &&
-                y < WzRectGetMaxY(strip))
+            float y = run->yBase() - 0.25f * sizeOf(run);
+            // A tall delimiter's middle is its outline's: a sized glyph of
+            // TeX's extension font is set from its top.
+            for (const WzDocxRunPath* path : outlinePaths)
+                if (outlines(path, run)) {
+                    y = WzRectGetMidY(path->boundingBox);
+                    break;
+                }
+            if (inStrip(strip, x, y)) {
                 runs.push_back(run);
+                taken.insert(run);
+            }
         }
         std::stable_sort(runs.begin(), runs.end(), [](const WzDocxRunText* a, const WzDocxRunText* b) {
             const float da = a->yBase(), db = b->yBase();
@@ -176,8 +279,12 @@ void WzDocxPage::convertDisplayFormulas2TextBoxes()
             group = nullptr;
         };
         const WzDocxRunText* last = nullptr;
+        bool alone = false;  // the last run stands in a box of its own
         for (WzDocxRunText* run : runs) {
             leaving->addObject(run);
+            const bool unseen = drawnByOutline(run);
+            if (unseen || alone) close();
+            alone = unseen;
             if (last) {
                 const float size = std::max(sizeOf(last), sizeOf(run));
                 const float gap = std::min(run->ctmInfo.xLeft, run->ctmInfo.xRight) -
@@ -192,6 +299,8 @@ void WzDocxPage::convertDisplayFormulas2TextBoxes()
         }
         close();
     }
+    std::sort(shown.begin(), shown.end());
+    dropDelimiterOutlines(shown);
     if (leaving->count > 0) {
         runTextArray->removeObjectsInArray(leaving);
         updateAllPDFScanIndex();

@@ -72,6 +72,7 @@ struct ScanEvent {
     double pathBox[4] = {0, 0, 0, 0};
     int subpaths = 0;
     double drawnDelimiterHeight = 0;  // the state extension's, as reported
+    bool delimiterOutline = false;    // likewise
 };
 
 class RecordingScanner : public XPDFScannerBase {
@@ -184,6 +185,7 @@ private:
         e.lineY = s->getLineY();
         e.render = s->getRender();
         e.drawnDelimiterHeight = gfx->extension().drawnDelimiterHeight;
+        e.delimiterOutline = gfx->extension().delimiterOutline != 0;
         s->getClipBBox(&e.clip[0], &e.clip[1], &e.clip[2], &e.clip[3]);
         if (s->getFillColorSpace()) {
             e.fillSpaceMode = s->getFillColorSpace()->getMode();

@@ -673,6 +673,7 @@ TEST(XPDFGfxText, SizedGlyphsDrawnTallAreDrawnByTheirOutlines)
             }
             if (e.kind != "path") continue;
             EXPECT_TRUE(e.fill);
+            EXPECT_FALSE(e.delimiterOutline);
             EXPECT_NEAR(e.pathBox[1], c.bottom, 0.2);
             EXPECT_NEAR(e.pathBox[3], 30, 0.2);
         }
@@ -694,7 +695,9 @@ TEST(XPDFGfxText, SizedGlyphsDrawnTallAreDrawnByTheirOutlines)
 
 // A tall parenthesis keeps its text, which closes what it opens on the
 // formula's line, and is reported with the height it is drawn at, in ems;
-// a \big one passes for the character, and one not drawn is not measured.
+// its outline follows, marked as a delimiter's, for a display to show it as
+// the page draws it. A \big one passes for the character, and one not drawn
+// is not measured.
 TEST(XPDFGfxText, SizedDelimitersDrawnTallKeepTheirTextWithTheirHeight)
 {
     const std::vector<std::string> objects = {
@@ -704,18 +707,28 @@ TEST(XPDFGfxText, SizedDelimitersDrawnTallKeepTheirTextWithTheirHeight)
     const struct {
         const char* content;
         double height;
-    } parentheses[] = {{"(b)", 1.8}, {"(a)", 0}, {"3 Tr (b)", 0}};
+        std::vector<std::string> kinds;
+    } parentheses[] = {{"(b)", 1.8, {"font", "text", "path"}},
+                       {"(a)", 0, {"font", "text"}},
+                       {"3 Tr (b)", 0, {"font", "text"}}};
     for (const auto& c : parentheses) {
         SCOPED_TRACE(c.content);
         PageRun page("BT /D 10 Tf 20 30 Td " + std::string(c.content) + " Tj ET", "<< /Font << /D 1 0 R >> >>",
                      objects);
         page.run();
-        EXPECT_EQ(page.scanner.kinds(), (std::vector<std::string>{"font", "text"}));
+        EXPECT_EQ(page.scanner.kinds(), c.kinds);
         for (const xpdftest::ScanEvent& e : page.scanner.events) {
+            if (e.kind == "path") {
+                EXPECT_TRUE(e.delimiterOutline);
+                EXPECT_TRUE(e.fill);
+                EXPECT_NEAR(e.pathBox[3] - e.pathBox[1], 10 * c.height, 0.2);
+            }
             if (e.kind != "text") continue;
+            EXPECT_FALSE(e.delimiterOutline);
             EXPECT_EQ(e.text, std::vector<unsigned int>{0x28});
             EXPECT_NEAR(e.drawnDelimiterHeight, c.height, 1e-6);
         }
         EXPECT_EQ(page.gfx->state()->extension().drawnDelimiterHeight, 0.0);
+        EXPECT_EQ(page.gfx->state()->extension().delimiterOutline, 0);
     }
 }
