@@ -16,7 +16,7 @@ WzDocxRunPath::WzDocxRunPath() : WzDocxRunPath(nullptr, nullptr) {}
 WzDocxRunPath::WzDocxRunPath(WzPath* path, WzDocxPathInfo* info)
     : pictInfo(info ? info->retain() : nullptr), runWzPath(path ? path->retain() : new WzPath()),
       runLinePointArray(nullptr), boundingBox(WzRectZero), runLineType(WzDocxRunLine_Other), isTableLine(false),
-      borderStyle(0), isHaveCurve(false), pathPointCount(0)
+      isLetterGlyph(false), borderStyle(0), isHaveCurve(false), pathPointCount(0)
 {
     updateBoundingBox();
 }
@@ -45,6 +45,7 @@ WzDocxRunPath* WzDocxRunPath::copy()
     run->pathPointCount = pathPointCount;
     run->isTableLine = isTableLine;
     run->isDelimiterOutline = isDelimiterOutline;
+    run->isLetterGlyph = isLetterGlyph;
     return run;
 }
 

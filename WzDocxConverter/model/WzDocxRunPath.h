@@ -44,7 +44,7 @@ public:
     ~WzDocxRunPath() override;
 
     // A new run owned by the caller: the same properties, path, line points,
-    // type and table flag, sharing this run's record.  Scan index, anchor,
+    // type, table and letter flags, sharing this run's record.  Scan index, anchor,
     // z-index and border style keep their constructor values.
     WzDocxRunPath* copy() override;
     WzDocxRunPath* retain() override;
@@ -199,6 +199,7 @@ public:
     WzRect boundingBox;           // the run's frame
     int runLineType;              // WzDocxRunLineType
     bool isTableLine;             // accepted as a table-line candidate
+    bool isLetterGlyph;           // a letter's outline drawn in place of its text
     int borderStyle;              // WzDocx_Border_Style last computed
     bool isHaveCurve;             // never computed: false
     int pathPointCount;           // never computed: 0

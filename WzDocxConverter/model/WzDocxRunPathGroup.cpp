@@ -55,10 +55,13 @@ WzRect inkReach(WzDocxRunPict* pict)
 // Behind the text (negative z-index) or in front of it.
 bool behindText(WzDocxRunPict* pict) { return pict->pictZIndex < 0; }
 
+// A path that may join a group. A letter drawn by its outline is text and
+// keeps its own place in the stack: in a group it stood at the group's
+// first member's, under the fill of the shaded cell it was drawn on.
 WzDocxRunPath* groupablePath(WzDocxRunPict* pict)
 {
     auto* path = WzCast<WzDocxRunPath>(pict);
-    return path && path->getPictInfo() ? path : nullptr;
+    return path && path->getPictInfo() && !path->isLetterGlyph ? path : nullptr;
 }
 
 // The drawings of `picts` (null for any other object) and their stacking

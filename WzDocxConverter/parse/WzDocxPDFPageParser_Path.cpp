@@ -596,6 +596,7 @@ void WzDocxPDFPageParser::_addPathRun(XPDFGfxState *s, WzPath *displayPath, bool
     info->release();
     run->isDiscarded = extension.discardFlag != 0;
     run->isAnnotation = extension.inAnnotation != 0;
+    run->isLetterGlyph = extension.drawsLetterGlyph;
     run->pdfAnnotionIndex = extension.annotationIndex;
     run->setPdfScanIndex(currentPage->nextPDFScanIndex++);
     run->pictZIndex = currentPage->nextPictZIndex++;

@@ -140,6 +140,12 @@ TEST(WzDocxRunPathGroup, WhichPathsAreDrawnTogether)
              d.rules(20, kFront, 100, 100, 20);
          },
          false, "I G19 P"},
+        {"a letter drawn by its outline stays a shape of its own, stacked where the page draws it",
+         [](Drawings& d) {
+             d.rules(20, kFront);
+             d.rule(kFront + 20, 150, 100)->isLetterGlyph = true;
+         },
+         false, "G20 P"},
         {"a lone path in front goes behind as a group of one",
          [](Drawings& d) {
              d.rules(16, kBehind);

@@ -134,6 +134,7 @@ public:
     // owned, null for none.  Set before scanning, like `fileCache`.
     XPDFFontCache *fontCache;
     XPDFFontCache *documentFontCache() const override { return fontCache; }
+    bool drawsGraphics() const override { return !skipGraphics; }
     // The conversion's budget of content run again (not owned); may be null.
     XPDFContentBudget *contentBudget = nullptr;
     XPDFContentBudget *documentContentBudget() const override { return contentBudget; }

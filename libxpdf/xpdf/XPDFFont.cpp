@@ -5,6 +5,7 @@
 #include "XPDFFontCache.h"
 #include "XPDFFontProgramName.h"
 #include "XPDFTeXGlyphNames.h"
+#include "XPDFTrueTypeName.h"
 
 #include <CharCodeToUnicode.h>
 #include <Dict.h>
@@ -18,6 +19,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -68,9 +71,11 @@ const size_t kType1FirstRead = 1024;
 
 // The name the embedded program `ref` gives itself.  A Type 1 program is
 // decoded only as far as its name: its first lines, and further only when
-// they leave the name open.
-std::optional<std::string> readProgramName(XRef* xref, Ref ref, GfxFontType type)
+// they leave the name open.  `symbolCodes` is set when a TrueType program
+// was made for the symbol code page.
+std::optional<std::string> readProgramName(XRef* xref, Ref ref, GfxFontType type, bool* symbolCodes)
 {
+    *symbolCodes = false;
     std::optional<std::vector<unsigned char>> program;
     if (type == fontType1) {
         program = readProgram(xref, ref, kType1FirstRead);
@@ -84,6 +89,8 @@ std::optional<std::string> readProgramName(XRef* xref, Ref ref, GfxFontType type
     }
     program = readProgram(xref, ref, XPDFFontProgramName::bytesRead(type));
     if (!program || program->empty()) return std::nullopt;
+    if (type == fontTrueType || type == fontTrueTypeOT || type == fontCIDType2 || type == fontCIDType2OT)
+        *symbolCodes = XPDFTrueTypeName::madeForSymbolCodes(program->data(), program->size());
     return XPDFFontProgramName::read(type, program->data(), program->size());
 }
 
@@ -341,16 +348,49 @@ bool numbersItsCode(const char* name, int code)
     return number == code;
 }
 
-// Whether the font `name` names is ZapfDingbats or one of its clones,
-// whose "a<number>" names are its own.
-bool isDingbatsFont(const std::optional<std::string>& name)
+// Whether `name`, in lower case, holds one of `words`.
+bool nameHoldsWord(const std::optional<std::string>& name, std::initializer_list<const char*> words)
 {
     if (!name) return false;
     std::string key = *name;
     for (char& c : key)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    for (const char* word : {"dingbat", "zapf", "pzdr"})
+    for (const char* word : words)
         if (key.find(word) != std::string::npos) return true;
+    return false;
+}
+
+// Whether the font `name` names is ZapfDingbats or one of its clones,
+// whose "a<number>" names are its own.
+bool isDingbatsFont(const std::optional<std::string>& name)
+{
+    return nameHoldsWord(name, {"dingbat", "zapf", "pzdr"});
+}
+
+// Whether `name` names a symbol face readers have and the document writes
+// by name, its codes as they are (Symbol, Wingdings and the like).
+bool isNamedSymbolFace(const std::optional<std::string>& name)
+{
+    return nameHoldsWord(name, {"symbol", "wingdings", "webdings", "monotype sorts", "mt extra", "dingbat", "zapf"});
+}
+
+// The characters of the Macintosh's code page that PDF's MacRomanEncoding
+// leaves out (its maths signs and Greek letters, at 0xAD to 0xD7).
+const Unicode kMacOnlyCharacters[] = {0x2260, 0x221E, 0x2264, 0x2265, 0x2202, 0x2211, 0x220F,
+                                      0x03C0, 0x222B, 0x03A9, 0x221A, 0x2248, 0x2206, 0x25CA};
+
+// Whether `c` is a character that an 8-bit code reads as in the code pages
+// of Windows or the Macintosh: what a map made from a legacy font's codes
+// gives. A blank stays a blank wherever it comes from.
+bool isCodePageCharacter(Unicode c)
+{
+    if (c <= 0x20 || c == 0xA0 || c > 0xFFFF) return false;
+    if (std::find(std::begin(kMacOnlyCharacters), std::end(kMacOnlyCharacters), c) != std::end(kMacOnlyCharacters))
+        return true;
+    for (int encoding : {XPDFEncodingWinAnsi, XPDFEncodingMacRoman}) {
+        const unsigned short* table = PDF_UnicodesForPredefinedCharSet(encoding);
+        if (table && std::find(table + 0x21, table + 256, static_cast<unsigned short>(c)) != table + 256) return true;
+    }
     return false;
 }
 
@@ -672,11 +712,24 @@ void XPDFFont::readEmbeddedName(XRef* xref, XPDFFontCache* cache)
     if (!xref || !font_->getEmbeddedFontID(&embedded)) return;
     const int type = static_cast<int>(font_->getType());
     std::optional<std::string> name;
-    if (!cache || !cache->findProgramName(xref, embedded, type, &name)) {
-        name = readProgramName(xref, embedded, font_->getType());
-        if (cache) cache->rememberProgramName(xref, embedded, type, name);
+    bool symbolCodes = false;
+    if (!cache || !cache->findProgramName(xref, embedded, type, &name, &symbolCodes)) {
+        name = readProgramName(xref, embedded, font_->getType(), &symbolCodes);
+        if (cache) cache->rememberProgramName(xref, embedded, type, name, symbolCodes);
     }
+    // A symbolic font made for the symbol code page that no reader's symbol
+    // face stands for draws its glyphs at codes that say nothing of them: a
+    // legacy Hebrew font's letters and accents at the codes of "w", "°" or
+    // "(". A font its descriptor calls nonsymbolic says its codes are text.
+    const int descriptorFlags = font_->getFlags();
+    legacyCodes_ = symbolCodes && (descriptorFlags & fontSymbolic) && !(descriptorFlags & kNonsymbolicFlag) &&
+                   !isNamedSymbolFace(name_) && !isNamedSymbolFace(name);
     if (name) embeddedFontName_ = std::move(name);
+}
+
+bool XPDFFont::isLegacyCodeText(const Unicode* text, int count) const
+{
+    return legacyCodes_ && count == 1 && text && isCodePageCharacter(text[0]);
 }
 
 double XPDFFont::getBlankSpaceWidth()

@@ -158,7 +158,19 @@ public:
         return drawnCharacters_ && code < 256 ? drawnCharacters_[code] : 0;
     }
 
+    // Whether the glyph text `text` (`count` values, as unicodesForCode
+    // gives it) is only the code page's reading of a legacy font's code: a
+    // symbolic embedded TrueType font made for the symbol code page (not a
+    // symbol face readers have by name) whose text for the glyph is one
+    // non-blank character an 8-bit code reads as. Such text does not say
+    // what the glyph is: the reader sees the page's glyph only where it is
+    // drawn as the page draws it.
+    bool isLegacyCodeText(const Unicode* text, int count) const;
+
 private:
+    // The descriptor's Nonsymbolic flag.
+    static constexpr int kNonsymbolicFlag = 0x20;
+
     void setFlag(int bit, int on) { flags_ = on ? (flags_ | bit) : (flags_ & ~bit); }
     void readEncoding(Dict* fontDict);
     void readEmbeddedName(XRef* xref, XPDFFontCache* cache);
@@ -169,6 +181,7 @@ private:
     std::optional<std::string> nameReplace_;
     std::optional<std::string> embeddedFontName_;
     int flags_ = 0;
+    bool legacyCodes_ = false;  // see isLegacyCodeText
     double blankSpaceWidth_ = 0;
     int predefinedEncoding_ = 0;
     bool renamed_[256] = {};  // codes given a glyph name by /Differences

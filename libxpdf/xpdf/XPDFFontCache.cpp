@@ -27,21 +27,24 @@ void XPDFFontCache::remember(XRef* xref, Ref id, const std::string& tag, std::sh
     fonts_.emplace(Key(id.num, id.gen, tag), std::move(font));
 }
 
-bool XPDFFontCache::findProgramName(XRef* xref, Ref program, int fontType, std::optional<std::string>* name)
+bool XPDFFontCache::findProgramName(XRef* xref, Ref program, int fontType, std::optional<std::string>* name,
+                                    bool* symbolCodes)
 {
     std::lock_guard<std::mutex> guard(lock_);
     if (!xref || xref != xref_ || !name) return false;
     auto found = programNames_.find(ProgramKey(program.num, program.gen, fontType));
     if (found == programNames_.end()) return false;
-    *name = found->second;
+    *name = found->second.name;
+    if (symbolCodes) *symbolCodes = found->second.symbolCodes;
     return true;
 }
 
-void XPDFFontCache::rememberProgramName(XRef* xref, Ref program, int fontType, const std::optional<std::string>& name)
+void XPDFFontCache::rememberProgramName(XRef* xref, Ref program, int fontType, const std::optional<std::string>& name,
+                                        bool symbolCodes)
 {
     std::lock_guard<std::mutex> guard(lock_);
     if (!serves(xref) || programNames_.size() >= maxFonts_) return;
-    programNames_.emplace(ProgramKey(program.num, program.gen, fontType), name);
+    programNames_.emplace(ProgramKey(program.num, program.gen, fontType), ProgramFacts{name, symbolCodes});
 }
 
 size_t XPDFFontCache::count()

@@ -50,8 +50,12 @@ public:
     // The name read before from the embedded program `program` of `xref` for
     // a font of core type `fontType` (none when the program gave none); false
     // when it was not read before or `xref` is not the cache's table.
-    bool findProgramName(XRef* xref, Ref program, int fontType, std::optional<std::string>* name);
-    void rememberProgramName(XRef* xref, Ref program, int fontType, const std::optional<std::string>& name);
+    // `symbolCodes`, when given, receives what was recorded beside the name:
+    // whether the program was made for the symbol code page.
+    bool findProgramName(XRef* xref, Ref program, int fontType, std::optional<std::string>* name,
+                         bool* symbolCodes = nullptr);
+    void rememberProgramName(XRef* xref, Ref program, int fontType, const std::optional<std::string>& name,
+                             bool symbolCodes = false);
 
 private:
     using Key = std::tuple<int, int, std::string>;
@@ -64,7 +68,11 @@ private:
     size_t maxFonts_;
     XRef* xref_ = nullptr;
     std::map<Key, std::shared_ptr<GfxFont>> fonts_;
-    std::map<ProgramKey, std::optional<std::string>> programNames_;
+    struct ProgramFacts {
+        std::optional<std::string> name;
+        bool symbolCodes = false;
+    };
+    std::map<ProgramKey, ProgramFacts> programNames_;
 };
 
 #endif

@@ -292,7 +292,9 @@ private:
     // Fills (or strokes, as the render mode says) the outline of glyph
     // `code` of an embedded outline font at the current line position, so
     // that a glyph without text is still drawn.
-    void drawOutlineGlyph(const std::shared_ptr<GfxFont>& font, CharCode code);
+    // `letter`: the glyph is a letter drawn in place of its text (reported
+    // so to the scanner with its path).
+    void drawOutlineGlyph(const std::shared_ptr<GfxFont>& font, CharCode code, bool letter = false);
     // Whether drawOutlineGlyph would find an outline for `code` (within the
     // page's budget of such glyphs).
     bool hasOutlineGlyph(const std::shared_ptr<GfxFont>& font, CharCode code);

@@ -213,7 +213,7 @@ bool XPDFGfx::hasOutlineGlyph(const std::shared_ptr<GfxFont>& font, CharCode cod
     return glyphOutlines_->outline(font, code, &outlineSteps_) && !outlineSteps_.empty();
 }
 
-void XPDFGfx::drawOutlineGlyph(const std::shared_ptr<GfxFont>& font, CharCode code)
+void XPDFGfx::drawOutlineGlyph(const std::shared_ptr<GfxFont>& font, CharCode code, bool letter)
 {
     GfxState* s = state_->state();
     // Invisible and clip-only text draws nothing (so does text filled with a
@@ -240,6 +240,7 @@ void XPDFGfx::drawOutlineGlyph(const std::shared_ptr<GfxFont>& font, CharCode co
     // The outline is painted in a state of its own: the text's colours and
     // pen, without a path the text object may hold.
     state_->save();
+    state_->extension().drawsLetterGlyph = letter;
     GfxState* inner = state_->state();
     inner->clearPath();
     for (const XPDFGlyphOutlineStep& step : outlineSteps_) {
@@ -387,6 +388,17 @@ void XPDFGfx::doShowText(const GooString* str)
             if (reported && !type3 && !vertical && count == 1 && isPrivateUse(text[0]) &&
                 (s->getRender() & 3) != 3 && hasOutlineGlyph(font, code))
                 count = 0;
+            // A legacy font's glyph (a Hebrew letter of a font made for the
+            // symbol code page, at the code of "w") whose text is only the
+            // code page's reading of its code would show that Latin
+            // character in the reader's face. Where the page shows it and
+            // the program has its outline, it keeps no text and is drawn as
+            // the page draws it. Output without drawings (plain text) keeps
+            // what the map says, the one reading the file gives.
+            const bool legacyLetter = reported && !type3 && !vertical && record && scanner_ &&
+                                      scanner_->drawsGraphics() && (s->getRender() & 3) != 3 &&
+                                      record->isLegacyCodeText(text, count) && hasOutlineGlyph(font, code);
+            if (legacyLetter) count = 0;
             state_->extension().drawnDelimiterHeight = growth > 0 && count == 1 ? growth * kDelimiterHeight : 0;
             const bool kept = reported && sendCallback_didScanText(text, count, dx, dy);
             state_->extension().drawnDelimiterHeight = 0;
@@ -410,7 +422,8 @@ void XPDFGfx::doShowText(const GooString* str)
             // vanish as well: its outline is filled as the page fills it.
             // Vertical text is left alone: its advance moves the line
             // position along x, where the scanner, not the page, places it.
-            if (!type3 && !vertical && reported && !hasGlyphText(text, count)) drawOutlineGlyph(font, code);
+            if (!type3 && !vertical && reported && !hasGlyphText(text, count))
+                drawOutlineGlyph(font, code, legacyLetter);
             if (std::any_of(text, text + count, [](Unicode v) { return v != 0 && v != 0xFFFF; })) {
                 if (glyphTextShown_ < SIZE_MAX) ++glyphTextShown_;
                 textCounted = true;

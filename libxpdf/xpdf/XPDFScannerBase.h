@@ -76,6 +76,10 @@ public:
     // runs; `why` names the limit ("a content stream decodes to more than
     // 24 MB").  Said once a page at most.
     virtual void xpdf_callBack_didCutContent(const char *why) { (void)why; }
+    // Whether what the scanner reports is drawn: false where only the text
+    // is kept (plain-text output), so that a glyph's text need not give way
+    // to its drawing.
+    virtual bool drawsGraphics() const { return true; }
     // The conversion's font cache the interpreter makes its fonts through
     // (not owned); null for none: every page makes its own fonts.
     virtual XPDFFontCache *documentFontCache() const { return nullptr; }

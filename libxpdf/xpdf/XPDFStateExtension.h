@@ -47,6 +47,10 @@ public:
     // wider and far heavier than the font's own sized glyph, so a display
     // shows the outline and keeps the character unseen for its text.
     unsigned char delimiterOutline = 0;
+    // While the outline of a glyph that stands for a letter is painted (a
+    // legacy font's letter whose text only named its code): the paths
+    // reported are that letter, not a drawing's shapes.
+    bool drawsLetterGlyph = false;
 
     int savedClipPathCount() const { return static_cast<int>(clips_.size()); }
     // The entry at `index`, null outside 0 .. count - 1.

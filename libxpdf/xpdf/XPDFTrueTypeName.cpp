@@ -48,9 +48,9 @@ bool isUTF16Record(unsigned platform, unsigned encoding)
            (platform == 0 && encoding <= 4);
 }
 
-// Offset of the 'name' table; false when the directory cannot be read,
-// `*found` false when there is no such table.
-bool findNameTable(const Reader& in, size_t* tableOffset, bool* found)
+// Offset of the table tagged `tag`; false when the directory cannot be
+// read, `*found` false when there is no such table.
+bool findTable(const Reader& in, const char* tag, size_t* tableOffset, bool* found)
 {
     *found = false;
     size_t fontStart = 0;
@@ -62,7 +62,7 @@ bool findNameTable(const Reader& in, size_t* tableOffset, bool* found)
     for (unsigned i = 0; i < tableCount; ++i) {
         size_t entry = fontStart + 12 + size_t(i) * 16;
         if (!in.has(entry, 16)) return false;
-        if (in.tagIs(entry, "name")) {
+        if (in.tagIs(entry, tag)) {
             if (!in.u32(entry + 8, tableOffset)) return false;
             *found = true;
             return true;
@@ -78,7 +78,7 @@ XPDFTrueTypeName::Result XPDFTrueTypeName::read(const unsigned char* data, size_
     Reader in(data, length);
     size_t table = 0;
     bool found = false;
-    if (!findNameTable(in, &table, &found)) return Unreadable;
+    if (!findTable(in, "name", &table, &found)) return Unreadable;
     if (!found) return NoName;
 
     unsigned count = 0, stringOffset = 0;
@@ -112,4 +112,16 @@ XPDFTrueTypeName::Result XPDFTrueTypeName::read(const unsigned char* data, size_
     if (!haveName) return NoName;
     if (name) *name = result;
     return Found;
+}
+
+bool XPDFTrueTypeName::madeForSymbolCodes(const unsigned char* data, size_t length)
+{
+    Reader in(data, length);
+    size_t table = 0;
+    bool found = false;
+    if (!findTable(in, "OS/2", &table, &found) || !found) return false;
+    // usFirstCharIndex and usLastCharIndex, 64 bytes into every version.
+    unsigned first = 0, last = 0;
+    if (!in.u16(table + 64, &first) || !in.u16(table + 66, &last)) return false;
+    return first >= 0xF000 && first <= 0xF0FF && last >= first && last <= 0xF0FF;
 }

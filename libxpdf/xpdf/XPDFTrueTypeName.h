@@ -24,6 +24,14 @@ public:
     };
 
     static Result read(const unsigned char* data, size_t length, std::string* name);
+
+    // Whether the program was made for the symbol code page: its OS/2 table
+    // gives the first and last of its codes within U+F000 to U+F0FF, where a
+    // symbol font puts its 8-bit codes (a subset keeps the table as the
+    // font was made). Such a font's codes say which glyph, not which
+    // character: a legacy font for a script draws its letters at Latin
+    // codes. False when the table is missing or cannot be read.
+    static bool madeForSymbolCodes(const unsigned char* data, size_t length);
 };
 
 #endif

@@ -100,7 +100,11 @@ void WzDocxPage::convertFigureLabels2TextBoxes()
     std::vector<WzDocxFigureLabels::Shape> shapes;
     for (int64_t i = 0; i < pathArray->count; ++i) {
         auto* path = WzCast<WzDocxRunPath>(pathArray->objects[i]);
-        if (!path || path->isAnnotation || !path->pictInfo) continue;
+        // A letter drawn by its outline is text the page sets, in a line or
+        // a table's cell; its curves make no figure of the rules about it
+        // (a chart of a legacy font's letters became a figure whose row
+        // names went into text boxes).
+        if (!path || path->isAnnotation || path->isLetterGlyph || !path->pictInfo) continue;
         // A displayed formula's rules and glyph outlines are no figure's
         // shapes: taken for one, its delimiters left it as labels.
         const WzRect box = path->boundingBox;

@@ -82,6 +82,9 @@ public:
     int abortChecks = 0;
     int abortAfterChecks = -1;  // abort from this check on (counted from 0)
     bool keepsText = true;      // the answer to every glyph's text
+    bool drawsPictures = true;  // false: as for plain-text output
+
+    bool drawsGraphics() const override { return drawsPictures; }
 
     bool abortCheckCbk() override
     {

@@ -534,6 +534,107 @@ TEST(XPDFGfxText, PrivateUseGlyphsAreDrawnByTheirOutlines)
     }
 }
 
+// `program`, a TrueType program, as a font made for the symbol code page
+// gives itself out: its OS/2 table's first and last character indexes set
+// to U+F020 and U+F0FF.
+std::string madeForSymbolCodes(std::string program)
+{
+    const auto u16 = [&program](size_t at) {
+        return (unsigned(static_cast<unsigned char>(program[at])) << 8) | static_cast<unsigned char>(program[at + 1]);
+    };
+    const unsigned tables = u16(4);
+    for (unsigned i = 0; i < tables; ++i) {
+        const size_t entry = 12 + size_t(i) * 16;
+        if (program.compare(entry, 4, "OS/2") != 0) continue;
+        const size_t table = (size_t(u16(entry + 8)) << 16) | u16(entry + 10);
+        const char indexes[] = {'\xF0', '\x20', '\xF0', '\xFF'};
+        program.replace(table + 64, 4, indexes, 4);
+    }
+    return program;
+}
+
+// A legacy font for a script, made for the symbol code page, draws its
+// letters at Latin codes, and a map made from its codes reads them as those
+// Latin characters: a Hebrew letter came out as "w" in the reader's face.
+// Such a glyph keeps no text and is drawn by its outline; output without
+// drawings keeps what the map says. Text of a font that says its codes are
+// text stays as it was: a map to the script's own characters, a program
+// made for Unicode, a nonsymbolic descriptor, a symbol face readers have by
+// name, and a blank; so does a glyph the page does not show.
+TEST(XPDFGfxText, LegacyCodesAreDrawnByTheirOutlines)
+{
+    const std::string dejaVu = fileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_FALSE(dejaVu.empty()) << "fonts-dejavu-core is needed";
+    const std::string legacy = madeForSymbolCodes(dejaVu);
+    ASSERT_NE(legacy, dejaVu);
+    const auto map = [](const char* bytes, const char* code, const char* text) {
+        return xpdftest::streamBody(
+            "", std::string("/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n/CMapName /Legacy def"
+                            " /CMapType 2 def\n1 begincodespacerange ") +
+                    bytes + " endcodespacerange\n1 beginbfchar " + code + " " + text +
+                    " endbfchar\nendcmap CMapName currentdict /CMap defineresource pop end end");
+    };
+    // A CID TrueType font as a word processor's export embeds it: the code
+    // is the glyph's number, the map gives `text` for it.
+    const auto cidFont = [&map](const std::string& name, int flags, const std::string& program, const char* text) {
+        const std::string descriptor = "<< /Type /FontDescriptor /FontName /" + name + " /Flags " +
+                                       std::to_string(flags) +
+                                       " /FontBBox [-200 -400 1300 1100] /ItalicAngle 0 /Ascent 1064 /Descent -403"
+                                       " /CapHeight 250 /StemV 80 /FontFile2 3 0 R >>";
+        return std::vector<std::string>{
+            "<< /Type /Font /Subtype /Type0 /BaseFont /" + name +
+                " /Encoding /Identity-H /DescendantFonts [5 0 R] /ToUnicode 4 0 R >>",
+            descriptor, xpdftest::streamBody("", program), map("<0000> <FFFF>", "<0024>", text),
+            "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name +
+                " /CIDToGIDMap /Identity /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+                " /DW 667 /FontDescriptor 2 0 R >>"};
+    };
+    const std::vector<std::string> simple = {
+        "<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+Legacy /FirstChar 65 /LastChar 65 /Widths [667]"
+        " /FontDescriptor 2 0 R /ToUnicode 4 0 R >>",
+        "<< /Type /FontDescriptor /FontName /ABCDEF+Legacy /Flags 4 /FontBBox [-200 -400 1300 1100] /ItalicAngle 0"
+        " /Ascent 1064 /Descent -403 /CapHeight 250 /StemV 80 /FontFile2 3 0 R >>",
+        xpdftest::streamBody("", legacy), map("<00> <FF>", "<41>", "<00b0>")};
+    const std::vector<std::string> letter = cidFont("ABCDEF+Legacy", 4, legacy, "<0077>");
+    const struct {
+        const char* what;
+        std::vector<std::string> objects;
+        std::string content;
+        unsigned int text;  // the map's text for the glyph
+        bool drawn;
+        bool plainText = false;
+    } cases[] = {
+        {"a letter at a Latin code", letter, "<0024> Tj", 'w', true},
+        {"a mark at a code of the Mac's", cidFont("ABCDEF+Legacy", 4, legacy, "<2264>"), "<0024> Tj", 0x2264, true},
+        {"a simple font's code", simple, "(A) Tj", 0xB0, true},
+        {"plain-text output", letter, "<0024> Tj", 'w', false, true},
+        {"a map to the script's letter", cidFont("ABCDEF+Legacy", 4, legacy, "<05d0>"), "<0024> Tj", 0x5D0, false},
+        {"a program made for Unicode", cidFont("ABCDEF+Legacy", 4, dejaVu, "<0077>"), "<0024> Tj", 'w', false},
+        {"a nonsymbolic descriptor", cidFont("ABCDEF+Legacy", 32, legacy, "<0077>"), "<0024> Tj", 'w', false},
+        {"a symbol face by name", cidFont("ABCDEF+Wingdings-Regular", 4, legacy, "<004a>"), "<0024> Tj", 'J',
+         false},
+        {"a blank", cidFont("ABCDEF+Legacy", 4, legacy, "<0020>"), "<0024> Tj", ' ', false},
+        {"not shown", letter, "3 Tr <0024> Tj", 'w', false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PageRun page("BT /D 10 Tf 20 30 Td " + c.content + " ET", "<< /Font << /D 1 0 R >> >>", c.objects);
+        page.scanner.drawsPictures = !c.plainText;
+        page.run();
+        const std::vector<std::string> kinds =
+            c.drawn ? std::vector<std::string>{"font", "text", "path"} : std::vector<std::string>{"font", "text"};
+        EXPECT_EQ(page.scanner.kinds(), kinds);
+        for (const xpdftest::ScanEvent& e : page.scanner.events) {
+            if (e.kind == "text") {
+                EXPECT_EQ(e.text, c.drawn ? std::vector<unsigned int>{} : std::vector<unsigned int>{c.text});
+            }
+            if (e.kind == "path") {
+                EXPECT_TRUE(e.fill && !e.stroke);
+            }
+        }
+    }
+}
+
 // Programs a damaged or hostile file may hold draw nothing and break
 // nothing: none at all, one FreeType cannot open, a TrueType program cut
 // short.

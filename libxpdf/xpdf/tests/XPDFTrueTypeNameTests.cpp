@@ -164,6 +164,60 @@ TEST(XPDFTrueTypeName, FontsWithoutAUsableNameOrWithDamage)
     EXPECT_EQ(XPDFTrueTypeName::read(nullptr, 100, &name), XPDFTrueTypeName::Unreadable);
 }
 
+// A symbol font puts its 8-bit codes at U+F020 to U+F0FF, and its OS/2
+// table says so in its first and last character indexes; a legacy font for
+// a script (a Hebrew font drawing its letters at Latin codes) is such a
+// font. Any other range, a missing or short table and damage say no.
+TEST(XPDFTrueTypeName, TellsAProgramMadeForTheSymbolCodePage)
+{
+    // An sfnt holding one 'OS/2' table of `size` bytes whose first and last
+    // character indexes are `first` and `last`.
+    const auto os2Font = [](unsigned first, unsigned last, size_t size) {
+        std::string table(size, '\0');
+        if (size >= 68) {
+            std::string indexes;
+            put16(indexes, first);
+            put16(indexes, last);
+            table.replace(64, 4, indexes);
+        }
+        std::string font;
+        put32(font, 0x00010000);
+        put16(font, 1);
+        put16(font, 0);
+        put16(font, 0);
+        put16(font, 0);
+        font += "OS/2";
+        put32(font, 0);
+        put32(font, 28);
+        put32(font, static_cast<unsigned long>(size));
+        return font + table;
+    };
+    const struct {
+        const char* what;
+        std::string font;
+        bool symbolCodes;
+    } cases[] = {
+        {"symbol code page", os2Font(0xF020, 0xF0FF, 96), true},
+        {"one symbol code", os2Font(0xF041, 0xF041, 78), true},
+        {"Latin text", os2Font(0x20, 0xFB02, 96), false},
+        {"Hebrew text", os2Font(0x20, 0x05EA, 96), false},
+        {"private-use icons", os2Font(0xF000, 0xF2E0, 96), false},
+        {"last before first", os2Font(0xF0FF, 0xF020, 96), false},
+        {"table too short for the indexes", os2Font(0xF020, 0xF0FF, 66), false},
+        {"no OS/2 table", sfnt(nullptr), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(XPDFTrueTypeName::madeForSymbolCodes(reinterpret_cast<const unsigned char*>(c.font.data()),
+                                                       c.font.size()),
+                  c.symbolCodes)
+            << c.what;
+    }
+    // The table's place past the end of the data is damage, not a symbol font.
+    std::string cut = os2Font(0xF020, 0xF0FF, 96).substr(0, 60);
+    EXPECT_FALSE(XPDFTrueTypeName::madeForSymbolCodes(reinterpret_cast<const unsigned char*>(cut.data()), cut.size()));
+    EXPECT_FALSE(XPDFTrueTypeName::madeForSymbolCodes(nullptr, 100));
+}
+
 TEST(XPDFUTF16, ConvertsUnitsAndStopsAtBrokenSurrogates)
 {
     struct Case {
