@@ -165,6 +165,36 @@ TEST_F(RunTextLineMergeTest, ScriptLinesStandBesideTheirText) {
     }
 }
 
+// A number set small and a little raised a gap before its line's text (a
+// numbered bullet's digit, centred in its disc) keeps its own size, raised
+// where it stands: written as a superscript it grew and rose out of its
+// disc.  A number touching the text, one raised as high as a superscript
+// stands, and a letter stay scripts.
+TEST_F(RunTextLineMergeTest, ABulletsNumberIsNoScriptOfItsText) {
+    const struct {
+        const char* what;
+        RunSpec number;
+        WzDocx_RPr_Script script;
+        float sz, position;
+    } cases[] = {
+        {"a bullet's number", {"1", 38, 41.4f, 98.3f, 2, 2, 6, 6}, WzDocx_Script_Baseline, 6, 1.5f},
+        {"a number touching the text", {"4", 47, 50, 98.3f, 2, 2, 6, 6}, WzDocx_Script_Superscript, 10.9f, 0},
+        {"a number raised as a superscript", {"1", 38, 41.4f, 96.5f, 2, 2, 6, 6}, WzDocx_Script_Superscript, 10.9f, 0},
+        {"a letter", {"a", 38, 41.4f, 98.3f, 2, 2, 6, 6}, WzDocx_Script_Superscript, 10.9f, 0},
+    };
+    for (const auto& c : cases) {
+        WzArray* lines = newLineArrayTaking(
+            {newLineOf({{"Let", 50.2f, 64.8f, 100, 0, 0, 10.9f, 10.9f}, {"be a graph.", 68, 132, 100, 1, 1, 10.9f, 10.9f}}),
+             newLineOf({c.number})});
+        L::SetupScriptRunTextLineArray(lines);
+        WzDocxRunText* run = runIn(lineIn(lines, 1)->runTextArray, 0);
+        EXPECT_EQ(run->rProperty.scrpit, c.script) << c.what;
+        EXPECT_EQ(run->rProperty.sz, c.sz) << c.what;
+        EXPECT_EQ(run->rProperty.position, c.position) << c.what;
+        lines->release();
+    }
+}
+
 // Runs that stand off the base line of the text they are read with: a
 // 10-point line "x 10" (base 100, ending at 100) and a second line of runs
 // each case places.

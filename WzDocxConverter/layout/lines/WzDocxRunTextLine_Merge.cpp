@@ -815,6 +815,13 @@ bool scriptBeside(const WzDocxRunText* text, const WzDocxRunText* left, const Wz
     return fontHeightOf(script) < 0.9f * em && gap <= 0.5f * em && gap > -em;
 }
 
+// Whether a run's text is one or more decimal digits and nothing else.
+bool isDigits(const WzDocxRunText* run) {
+    if (run->text == nullptr) return false;
+    const std::string text = run->text->UTF8String();
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
 
 void WzDocxRunTextLine::SetupScriptRunTextLineArray(WzArray* lines) {
@@ -863,9 +870,26 @@ void WzDocxRunTextLine::SetupScriptRunTextLineArray(WzArray* lines) {
         for (size_t i = 1; i < order.size(); ++i) changed |= attach(order[i], order[i - 1], true);
         for (size_t i = order.size() - 1; i-- > 0;) changed |= attach(order[i], order[i + 1], false);
     }
+    // A small number that starts the line a gap before its text, raised by
+    // less than a quarter of the text's height (a numbered bullet's digit,
+    // centred in its disc), is no script of that text: a script touches a
+    // glyph of it, and a superscript stands higher.
+    size_t leading = items.size();
+    if (order.size() >= 2 && items[order[0]].off && !items[order[1]].off && isDigits(items[order[0]].run) &&
+        !scriptBeside(items[order[1]].run, items[order[0]].run, items[order[1]].run)) {
+        const float rise = top->yBase - lineOf[order[0]]->yBase;
+        if (rise > 0 && rise < 0.25f * textHeight) leading = order[0];
+    }
     for (size_t k = 0; k < items.size(); ++k) {
         if (!items[k].off || !items[k].attached) continue;
         const Line* q = lineOf[k];
+        if (k == leading) {
+            // Kept at its own size and raised or lowered to where it stands:
+            // written as a script it would grow to the text's size and rise
+            // by a third of it, out of the shape it stands in.
+            items[k].run->rProperty.position = std::round((top->yBase - q->yBase) * 2) / 2;
+            continue;
+        }
         float size = size0;
         if (heightOf(q) < heightOf(top) / 1.9f) size = std::ceil(heightOf(q) / heightOf(top) * size0);
         WzDocxRunText* run = items[k].run;
