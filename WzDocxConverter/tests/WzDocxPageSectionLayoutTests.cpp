@@ -825,6 +825,7 @@ TEST_F(PageSectionLayoutTest, OnlyANewPDFPageBeginsANewPage) {
         section->footBlankHeight = 300;
         for (int k = 0; k < 3; ++k) {
             WzDocxParagraph* p = newSpacedParagraph(6, 14, 8, 10, true);
+            p->pProperty.ind = {-1, 20, 120};  // a hanging first line, a wide right indent
             WzArray* column = WzArray::NewArrayWithObjects(p);
             section->columParagraphArray->addObject(column);
             column->release();
@@ -843,6 +844,10 @@ TEST_F(PageSectionLayoutTest, OnlyANewPDFPageBeginsANewPage) {
             // A break paragraph takes no height of its own.
             EXPECT_NE(paragraph.find("<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"1\" w:lineRule=\"exact\"/>"),
                       std::string::npos)
+                << c.name << paragraph;
+            // Nor indents, which a word processor may hand on to the next
+            // section's first paragraph.
+            EXPECT_NE(paragraph.find("<w:ind w:firstLine=\"1\" w:left=\"0\"/>"), std::string::npos)
                 << c.name << paragraph;
         }
         EXPECT_EQ(newPage, c.newPageBreaks) << c.name << xml;

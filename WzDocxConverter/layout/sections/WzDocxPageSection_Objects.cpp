@@ -130,6 +130,11 @@ void WzDocxPageSection::_appendBreakParagraph(WzDocxParagraph* from, bool pageBr
     pPr.spacing.before = 0;
     pPr.spacing.after = 0;
     pPr.spacing.line = kBreakParagraphLine;
+    // Nor indents: LibreOffice gives them to the first paragraph of the
+    // next section, whose lines then wrap short of their room (a slide's
+    // navigation bar ran onto a second line and pushed the titles below
+    // it off their bands).
+    pPr.ind = {};
     WzDocx_RPr rPr = source->rProperty;
     rPr.sz = kBreakParagraphFontSize;
     WzDocxProperty* property = WzDocxProperty::NewWrite1BlankParagraphWithProperty(pPr, rPr, sectPr);
