@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -1104,7 +1105,9 @@ TEST_F(ParagraphTest, CharacterSpacingIsWrittenInWholeTwipsWithoutWideningTheLin
             const size_t spacing = run.find("<w:spacing w:val=\"");
             const int each = spacing == std::string::npos ? 0 : std::stoi(run.substr(spacing + 18));
             exact += 10 * c.twipsPerCharacter;
-            written += 10 * each;
+            // As LibreOffice draws it: a negative spacing on all but a run's
+            // last character, which only the line's last run is measured to.
+            written += each < 0 && runs < 9 ? 9 * each : 10 * each;
             EXPECT_LE(written, exact + 1e-3) << c.name << " run " << runs;
             EXPECT_GT(written, exact - 10) << c.name << " run " << runs;
             ++runs;
@@ -1240,7 +1243,8 @@ void expectScaleOrSpacing(WzDocxParagraph* paragraph, WzArray* group, const std:
 // points, -22 twips). A text run in a fixed-pitch face is narrowed by
 // character scale instead (Courier New advances 6.6 points at 11: 5.5 is
 // 83 percent); a proportional face, a widened run, a scale under half and
-// hidden text keep their spacing.
+// hidden text keep their spacing, the proportional face's spread over the
+// ten characters LibreOffice draws it on (-242 twips, -25 each).
 TEST_F(ParagraphTest, AFixedPitchRunNarrowedToThePagesPitchIsScaledNotOverlapped) {
     const struct {
         const char* name;
@@ -1248,10 +1252,11 @@ TEST_F(ParagraphTest, AFixedPitchRunNarrowedToThePagesPitchIsScaledNotOverlapped
         float spacing;  // points a character
         bool hidden;
         int wantScale;  // percent; 0: the spacing is written as it was
+        float written = 0;  // points a character, when not as it was
     } cases[] = {
         {"code in Courier New", "Courier New", -1.1f, false, 83},
         {"code in Liberation Mono", "Liberation Mono", -1.1f, false, 83},
-        {"a proportional face", "Times New Roman", -1.1f, false, 0},
+        {"a proportional face", "Times New Roman", -1.1f, false, 0, -1.25f},
         {"a widened run", "Courier New", 1.1f, false, 0},
         {"a scale under half", "Courier New", -4.0f, false, 0},
         {"hidden code", "Courier New", -1.1f, true, 0},
@@ -1269,7 +1274,8 @@ TEST_F(ParagraphTest, AFixedPitchRunNarrowedToThePagesPitchIsScaledNotOverlapped
             group->addObject(run);
             run->release();
         }
-        expectScaleOrSpacing(paragraph, group, ">TEST_DEVICE</w:t>", c.wantScale, c.spacing, c.name);
+        expectScaleOrSpacing(paragraph, group, ">TEST_DEVICE</w:t>", c.wantScale, c.written != 0 ? c.written : c.spacing,
+                             c.name);
     }
 }
 
@@ -1318,6 +1324,73 @@ TEST_F(ParagraphTest, ABlankNarrowerThanItsFontsIsWrittenAsWideAsItAsks) {
             run->release();
         }
         expectScaleOrSpacing(paragraph, group, std::string(">") + c.blank + "</w:t>", c.wantScale, c.spacing, c.name);
+    }
+}
+
+// LibreOffice draws a negative spacing on every character of a run but its
+// last, and no further than a sixth of the size: a TeX logo written letter
+// by letter, each pulled into the next, came out 7 points wider than the
+// page's and its line wrapped. A narrowed run before the line's last
+// spreads its narrowing over the characters drawn with it, what no
+// character can take goes to the runs after it, and what is left before a
+// tab to the runs before it; a run written by scale is drawn on all its
+// characters.
+TEST_F(ParagraphTest, ALineIsDrawnAsNarrowAsThePageAsksWhereTheReaderNarrowsIt) {
+    constexpr int kTab = INT32_MIN;  // a tab in place of a run
+    struct Piece {
+        const char* text;
+        int twips;  // a character, as the page asks
+        int want;   // a character, as written
+        const char* face = nullptr;
+    };
+    const struct {
+        const char* name;
+        std::vector<Piece> pieces;
+    } cases[] = {
+        // The letters alone keep what Word draws; "X " takes all they owe:
+        // 142 - 138 twips over two characters.
+        {"a logo set letter by letter",
+         {{"L", -31, -31}, {"A", -60, -60}, {"T", -25, -25}, {"E", -22, -22}, {"X ", 71, 2}, {"text", 1, 1}}},
+        // -25 over the four characters drawn: -7 each, 3 twips owed.
+        {"a word and its blank", {{"word ", -5, -7}, {"next", 0, 0}}},
+        // A sixth of 10 points is 33 twips: the other 141 the last run owes.
+        {"past a sixth of the size", {{"nnnn", -60, -33}, {"abcdefghij", 0, -15}}},
+        {"widened runs", {{"word ", 5, 5}, {"next", 3, 3}}},
+        {"the last run", {{"word ", 0, 0}, {"next.", -5, -5}}},
+        // "yz" takes 33 of the 40 "X" owes before the tab: "abcde" the other
+        // 7, 2 a character; nothing is owed past the stop.
+        {"a tab's stop ahead", {{"abcde", 0, -2}, {"X", -40, -40}, {"yz", 0, -33}, {"", kTab, 0}, {"cdef", 0, 0}}},
+        // A blank before text is narrowed by scale, on every character.
+        {"a blank written by scale", {{"ab", -40, -33}, {" ", -20, -67, "Courier New"}, {"cdefghijk", 0, 0}}},
+        {"right-to-left text",
+         {{"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D ", -5, -5}, {"\xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D", -40, -40}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WzArray* group = new WzArray();
+        std::vector<WzDocxRunText*> runs;
+        for (const Piece& piece : c.pieces) {
+            if (piece.twips == kTab) {
+                WzDocxRunTab* tab = WzDocxRunTab::RunTapWithTabPostion(200, 10);
+                group->addObject(tab);
+                tab->release();
+                runs.push_back(nullptr);
+                continue;
+            }
+            WzDocxRunText* run = newRun({piece.text, 0, 30, 100, 0, 0, 10, 10});
+            if (piece.face != nullptr) WzDocxCopyText(run->rProperty.ascii, piece.face);
+            run->textSpacing = static_cast<float>(piece.twips) * static_cast<float>(run->text->length()) / 20;
+            group->addObject(run);
+            run->release();
+            runs.push_back(run);
+        }
+        WzDocxParagraph::SnapSpacingToTwips(group, HUGE_VAL);
+        for (size_t i = 0; i < runs.size(); ++i) {
+            if (runs[i] == nullptr) continue;
+            const double each = static_cast<double>(runs[i]->textSpacing) * 20 / static_cast<double>(runs[i]->text->length());
+            EXPECT_NEAR(each, c.pieces[i].want, 1e-3) << c.pieces[i].text;
+        }
+        group->release();
     }
 }
 

@@ -140,19 +140,26 @@ bool inkLowest(const Raster &raster, const Box &box, double *lowest)
 
 // The left edge (PDF points) of the leftmost ink inside a box; false when
 // there is none.
-bool inkLeftmost(const Raster &raster, const Box &box, double *leftmost)
+// The left edge, or with `fromRight` the right edge (PDF points), of the
+// ink inside a box; false when there is none.
+bool inkEdge(const Raster &raster, const Box &box, bool fromRight, double *edge)
 {
     const double scale = kDpi / 72;
     const int top = std::max(0, int((kPageHeight - box.y1) * scale));
     const int bottom = std::min(raster.height, int((kPageHeight - box.y0) * scale + 1));
-    for (int x = std::max(0, int(box.x0 * scale)); x < std::min(raster.width, int(box.x1 * scale + 1)); ++x)
+    const int first = std::max(0, int(box.x0 * scale)), end = std::min(raster.width, int(box.x1 * scale + 1));
+    for (int k = first; k < end; ++k) {
+        const int x = fromRight ? end - 1 - (k - first) : k;
         for (int y = top; y < bottom; ++y)
             if (raster.ink(x, y)) {
-                *leftmost = x / scale;
+                *edge = (fromRight ? x + 1 : x) / scale;
                 return true;
             }
+    }
     return false;
 }
+
+bool inkLeftmost(const Raster &raster, const Box &box, double *leftmost) { return inkEdge(raster, box, false, leftmost); }
 
 std::string circle(double cx, double cy, double r) { return PDFTestWriter::circle(cx, cy, r) + " f\n"; }
 
@@ -572,6 +579,47 @@ std::string writeCodeWordPDF(const std::string &path)
     return writeTimesAndCourierPDF(path, content);
 }
 
+// Five lines of 10-point Courier, each holding two TeX logos set letter by
+// letter (each letter pulled into the one before it, the A small and
+// raised, the E lowered), all but the last ending near the column's right
+// edge, and a paragraph below them from 680 points up the page.
+std::string writeLogoLinesPDF(const std::string &path)
+{
+    std::string content;
+    const auto show = [&](const char *font, double size, double x, double y, const std::string &text) {
+        char line[200];
+        std::snprintf(line, sizeof line, "BT /%s %g Tf %.2f %.2f Td (%s) Tj ET\n", font, size, x, y, text.c_str());
+        content += line;
+    };
+    const auto logo = [&](double x, double y) {
+        show("F1", 10, x, y, "L");
+        show("F1", 7, x + 2.5, y + 2.2, "A");
+        show("F1", 10, x + 6.1, y, "T");
+        show("F1", 10, x + 10.5, y - 2.2, "E");
+        show("F1", 10, x + 15.4, y, "X");
+        return x + 22.6;
+    };
+    const char *const starts[] = {"the source names a", "format where each", "kept close to the", "packages of which a",
+                                  "file in the form of"};
+    for (int k = 0; k < 5; ++k) {
+        const double y = 760 - 12 * k;
+        const std::string start = std::string(starts[k]) + " ";
+        show("F2", 10, 72, y, start);
+        double x = logo(72 + 6.0 * static_cast<double>(start.size()), y);
+        const std::string middle = " and so on in this line ";
+        show("F2", 10, x, y, middle);
+        x = logo(x + 6.0 * static_cast<double>(middle.size()), y);
+        std::string end = " end";
+        if (k < 4)
+            while (x + 6.0 * static_cast<double>(end.size() + 3) < 520) end += " ab";
+        else
+            end += ".";
+        show("F2", 10, x, y, end);
+    }
+    show("F2", 10, 72, 680, "A paragraph below the text with the logo, set apart.");
+    return writeTimesAndCourierPDF(path, content);
+}
+
 // The formulas of the listing page, one a line, from 666 points up the page
 // down, 13 points apart.
 const char *const kListingFormulas[] = {"aL = Ra / R", "AL = R - Ra", "aS = S / S", "AS = S - Sa", "uL = U / R", "uS = U / S"};
@@ -643,11 +691,12 @@ protected:
         const std::string code = writeCodeWordPDF(folder_->file("code.pdf"));
         const std::string slides = writeSlidesPDF(folder_->file("slides.pdf"));
         const std::string listing = writeListingPDF(folder_->file("listing.pdf"));
+        const std::string logos = writeLogoLinesPDF(folder_->file("logos.pdf"));
         const std::vector<std::pair<std::string, std::string>> documents = {
             {"sample", sample}, {"drawings", drawings}, {"inch", inch}, {"full", full},
             {"points", points}, {"floating", floating}, {"columns", columns},
             {"wide", wide}, {"labels", labels}, {"close", close}, {"stamped", stamped}, {"turned", turned},
-            {"code", code}, {"slides", slides}, {"listing", listing}};
+            {"code", code}, {"slides", slides}, {"listing", listing}, {"logos", logos}};
         if (!convertAndRender(*folder_, documents)) return;
         for (const auto &[name, pdf] : documents) {
             Document &document = (name == "sample")     ? sample_
@@ -664,6 +713,7 @@ protected:
                                  : (name == "turned")   ? turned_
                                  : (name == "slides")   ? slides_
                                  : (name == "code")     ? code_
+                                 : (name == "logos")    ? logos_
                                                         : listing_;
             document.pdf = rasterise(pdf, folder_->file(name + "-pdf"));
             document.rendered = rasterise(folder_->file("rendered/" + name + ".pdf"), folder_->file(name + "-rendered"));
@@ -691,6 +741,7 @@ protected:
     static inline Document code_;
     static inline Document slides_;
     static inline Document listing_;
+    static inline Document logos_;
 };
 
 // What a word processor is shown must also be a package Word opens.
@@ -699,7 +750,7 @@ TEST_F(WzRenderedPagesTest, EveryRenderedDocumentPassesThePackageChecker)
     ASSERT_NE(folder_, nullptr);
     for (const char *name :
          {"sample", "drawings", "inch", "full", "points", "floating", "columns", "wide", "labels", "stamped", "turned",
-          "code", "slides"}) {
+          "code", "slides", "logos"}) {
         const std::string docx = folder_->file(std::string(name) + ".docx");
         ASSERT_TRUE(std::filesystem::exists(docx)) << docx;
         std::string report;
@@ -1037,6 +1088,31 @@ TEST_F(WzRenderedPagesTest, ShortLinesBetweenParagraphsStayLines)
         EXPECT_GE(row.precision, 0.7);
         EXPECT_GE(row.recall, 0.7);
     }
+}
+
+// A line whose logos a reader draws wider than the page, each letter at its
+// width, wrapped: its last words began the next line, every line after it
+// broke early and the paragraph below moved down four lines. Each line ends
+// where the page's does and the paragraph below stays in place.
+TEST_F(WzRenderedPagesTest, LinesHoldingLogosSetLetterByLetterKeepTheirBreaks)
+{
+    expectSamePages(logos_);
+    if (logos_.pdf.empty() || logos_.rendered.empty()) return;
+    for (int k = 0; k < 5; ++k) {
+        const double base = 760 - 12 * k;
+        SCOPED_TRACE(k + 1);
+        const Box line{60, base - 2, 560, base + 7};
+        double pdfRight = 0, renderedRight = 0;
+        ASSERT_TRUE(inkEdge(logos_.pdf[0], line, true, &pdfRight));
+        ASSERT_TRUE(inkEdge(logos_.rendered[0], line, true, &renderedRight));
+        EXPECT_NEAR(renderedRight, pdfRight, 6);
+    }
+    double pdfMiddle = 0, renderedMiddle = 0;
+    const Box below{60, 670, 540, 692};
+    ASSERT_TRUE(inkMiddle(logos_.pdf[0], below, &pdfMiddle));
+    ASSERT_TRUE(inkMiddle(logos_.rendered[0], below, &renderedMiddle));
+    // Within a third of a line: the substituted faces sit a little lower.
+    EXPECT_NEAR(renderedMiddle, pdfMiddle, 4);
 }
 
 }  // namespace renderedtest

@@ -176,6 +176,19 @@ public:
     // twips owed leave. Otherwise the owed twips stay unwritten: the cut
     // sets the words before it short by their share of them, and a
     // justified line spreads what it lacks over its blanks anyway.
+    // LibreOffice (7.4) draws a negative spacing on every character of a run
+    // but its last, and on none further than LeastDrawnSpacing (measured on
+    // hand-made documents at 8 to 15 points and in several faces: -2 points
+    // a character at 10 points narrows by 1.65, a letter written as a run
+    // of its own not at all). A run narrowed so, before the line's last,
+    // spreads its narrowing over the characters it is drawn on; what they
+    // cannot take the runs after it owe, and the runs before a tab take
+    // back what is still drawn too wide there, so its stop is not passed.
+    // Written as the page asks, a TeX logo set letter by letter, each
+    // pulled into the next, drew 7 points wider and its line wrapped. Runs
+    // of a line holding right-to-left text, hidden runs and runs written by
+    // character scale (ScaleNarrowedBlanks, ScaleCondensedFixedPitchRuns)
+    // are counted as before.
     static void SnapSpacingToTwips(WzArray* group, double nextWordPast = 0);
     // LibreOffice (7.4) ignores a negative character spacing on the last
     // character of a run, and a blank written as a run of its own to close a
@@ -199,6 +212,9 @@ public:
     // runs and runs of blanks alone (ScaleNarrowedBlanks) keep their spacing.
     static void ScaleCondensedFixedPitchRuns(WzArray* group);
     static constexpr double kLeastCondensedScale = 50;
+    // The narrowest spacing LibreOffice draws on a character, in whole twips
+    // (at most 0) for type of `size` points: a sixth of the size.
+    static double LeastDrawnSpacing(double size);
     // A word processor sets a fifth of the type size apart where an East
     // Asian letter meets a Western letter or digit (LibreOffice 7.4; Word a
     // quarter), after the character before the change, on top of that

@@ -517,6 +517,86 @@ int64_t tailAfterBlank(const WzString* text, double twips, double owed, double c
     return best;
 }
 
+bool isBlanksOnly(const WzDocxRunText* run) {
+    return std::strspn(run->text->UTF8String(), " ") == static_cast<size_t>(run->text->byteLength());
+}
+
+// Whether the run at `i` of the line `group`, once narrowed, is written by
+// character scale instead of its spacing, which LibreOffice draws on every
+// character: a run of blanks followed by text on its line (a spacing would
+// be left off its last character, the blank) and a text run in a
+// fixed-pitch face, whose characters each advance as far as its blank (the
+// face's glyphs narrow with their advance instead of running into each
+// other); not a run already scaled, a script or hidden text.
+bool narrowedByScale(WzArray* group, int64_t i) {
+    const WzDocxRunText* run = mergeableRun(group->objectAtIndex(static_cast<int>(i)));
+    if (run == nullptr) return false;
+    const WzDocx_RPr& rPr = run->rProperty;
+    if (rPr.scale != 100 || rPr.scrpit != 0 || rPr.vanish) return false;
+    if (isBlanksOnly(run))
+        return i + 1 < group->count && mergeableRun(group->objectAtIndex(static_cast<int>(i + 1))) != nullptr;
+    WzString* face = WzString::InitWithChars(rPr.ascii.c_str());
+    const bool fixedPitch = WzPDFFontUtilities::isFixedWidthFontName(face);
+    face->release();
+    return fixedPitch;
+}
+
+// The character scale (a whole percent) such a run is written with when
+// narrowed by `twips` whole twips a character: its font's blank narrowed so
+// far, at least 1 percent for blanks and
+// WzDocxParagraph::kLeastCondensedScale for text; 0 for a run that keeps its
+// spacing.
+double narrowingScale(WzArray* group, int64_t i, double twips) {
+    if (!(twips <= -1) || !narrowedByScale(group, i)) return 0;
+    const WzDocxRunText* run = mergeableRun(group->objectAtIndex(static_cast<int>(i)));
+    const double least = isBlanksOnly(run) ? 1 : WzDocxParagraph::kLeastCondensedScale;
+    const double blank = run->writtenBlankWidth();
+    if (!(blank > 0)) return 0;
+    const double scale = std::round(100 * (blank + twips / 20) / blank);
+    return scale >= least && scale < 100 ? scale : 0;
+}
+
+// How far (twips) LibreOffice moves what follows a run of `characters`
+// written with `each` twips a character: a negative spacing on every
+// character but the last, and no further than `least`.
+double drawnSpacing(double each, double characters, double least) {
+    if (each >= 0) return each * characters;
+    return std::max(each, least) * std::max(0.0, characters - 1);
+}
+
+// Whether LibreOffice draws the run at `i` of the line `group`, once
+// narrowed, with its spacing on all its characters but the last: a shown run
+// not written by character scale instead.
+bool drawnWithoutLast(WzArray* group, int64_t i) {
+    const WzDocxRunText* run = mergeableRun(group->objectAtIndex(static_cast<int>(i)));
+    return run != nullptr && !run->rProperty.vanish && !narrowedByScale(group, i);
+}
+
+// The runs of `group` from `from` up to `end` (a tab) drawn `-owed` twips
+// wider than the page's take them back, the nearest first, as far as their
+// characters drawn narrower allow; what is left (at most 0) is returned.
+double takeBackBefore(WzArray* group, int64_t from, int64_t end, double owed) {
+    for (int64_t k = end - 1; k >= from && owed < 0; --k) {
+        WzDocxRunText* run = mergeableRun(group->objectAtIndex(static_cast<int>(k)));
+        if (run == nullptr || run->text->length() < 2 || run->rProperty.vanish) continue;
+        const double characters = static_cast<double>(run->text->length());
+        const double each = std::floor(static_cast<double>(run->textSpacing) * 20 / characters + 1e-3);
+        const double least = WzDocxParagraph::LeastDrawnSpacing(run->rProperty.sz);
+        // A run written by scale once narrowed is narrowed on every
+        // character, as far as its scale may go.
+        const auto drawnAt = [&](double twips) {
+            return twips < 0 && narrowingScale(group, k, twips) != 0 ? twips * characters
+                                                                      : drawnSpacing(twips, characters, least);
+        };
+        const double drawn = drawnAt(each);
+        double narrower = each;
+        while (narrower > least && drawn - drawnAt(narrower) < -owed) narrower -= 1;
+        owed += drawn - drawnAt(narrower);
+        run->textSpacing = static_cast<float>(narrower * characters / 20);
+    }
+    return owed;
+}
+
 }  // namespace
 
 void WzDocxParagraph::SnapSpacingToTwips(WzArray* group, double nextWordPast) {
@@ -529,8 +609,19 @@ void WzDocxParagraph::SnapSpacingToTwips(WzArray* group, double nextWordPast) {
         last = i;
         rightToLeft = rightToLeft || WzDocxBidiText::HasRightToLeft(run->text->UTF8String());
     }
-    double owed = 0;  // twips of spacing not yet written, at least 0
+    // Twips of spacing not yet drawn; below 0, the line so far is drawn
+    // wider than the page's.
+    double owed = 0;
+    int64_t from = 0;  // the first run after the last tab
     for (int64_t i = 0; i <= last; ++i) {
+        if (WzCast<WzDocxRunTab>(group->objectAtIndex(static_cast<int>(i))) != nullptr) {
+            // Past its stop the text after a tab goes on to the next stop:
+            // what the runs before it draw too wide, they take back.
+            if (owed < 0) owed = takeBackBefore(group, from, i, owed);
+            owed = std::max(owed, 0.0);
+            from = i + 1;
+            continue;
+        }
         WzDocxRunText* run = mergeableRun(group->objectAtIndex(static_cast<int>(i)));
         if (run == nullptr) continue;
         const int64_t length = run->text->length();
@@ -538,8 +629,19 @@ void WzDocxParagraph::SnapSpacingToTwips(WzArray* group, double nextWordPast) {
         const double wanted = static_cast<double>(run->textSpacing) * 20 + owed;
         // A thousandth of a twip absorbs the single precision the spacing
         // is kept in, so a spacing already whole stays as it is.
-        const double each = std::floor(wanted / characters + 1e-3);
-        owed = std::max(0.0, wanted - each * characters);
+        double each = std::floor(wanted / characters + 1e-3);
+        double drawn = each * characters;
+        // A narrowed run before the line's last is drawn as LibreOffice
+        // draws it: its narrowing spread over the characters it is drawn
+        // on, what they cannot take owed by the runs after it. A character
+        // alone keeps its own spacing, for readers that draw it.
+        if (each < 0 && i != last && !rightToLeft && drawnWithoutLast(group, i)) {
+            const double least = LeastDrawnSpacing(run->rProperty.sz);
+            each = length >= 2 ? std::max(std::floor(wanted / (characters - 1) + 1e-3), least)
+                               : std::floor(static_cast<double>(run->textSpacing) * 20 + 1e-3);
+            drawn = drawnSpacing(each, characters, least);
+        }
+        owed = wanted - drawn;
         // What the line still owes at its end would set it narrower than the
         // page's by up to a twip a character of its last run (a line of 60
         // letters 3 points short, and the next line's first word fitted
@@ -577,22 +679,14 @@ void WzDocxParagraph::SnapSpacingToTwips(WzArray* group, double nextWordPast) {
 
 void WzDocxParagraph::ScaleNarrowedBlanks(WzArray* group) {
     if (group == nullptr) return;
-    for (int64_t i = 0; i + 1 < group->count; ++i) {
+    for (int64_t i = 0; i < group->count; ++i) {
         WzDocxRunText* run = mergeableRun(group->objectAtIndex(static_cast<int>(i)));
-        if (run == nullptr || mergeableRun(group->objectAtIndex(static_cast<int>(i + 1))) == nullptr) continue;
-        const WzDocx_RPr& rPr = run->rProperty;
-        if (rPr.scale != 100 || rPr.scrpit != 0 || rPr.vanish) continue;
-        const char* bytes = run->text->UTF8String();
-        const size_t length = static_cast<size_t>(run->text->byteLength());
-        if (std::strspn(bytes, " ") != length) continue;
+        if (run == nullptr || !isBlanksOnly(run)) continue;
         // As the run's spacing is written: whole twips a character.
-        const double characters = static_cast<double>(run->text->length());
-        const double twips = std::floor(static_cast<double>(run->textSpacing) * 20 / characters + 1e-3);
-        if (!(twips <= -1)) continue;
-        const double blank = run->writtenBlankWidth();
-        if (!(blank > 0)) continue;
-        const double scale = std::round(100 * (blank + twips / 20) / blank);
-        if (!(scale >= 1 && scale < 100)) continue;
+        const double twips =
+            std::floor(static_cast<double>(run->textSpacing) * 20 / static_cast<double>(run->text->length()) + 1e-3);
+        const double scale = narrowingScale(group, i, twips);
+        if (scale == 0) continue;
         run->rProperty.scale = static_cast<float>(scale);
         run->textSpacing = 0;
     }
@@ -602,29 +696,19 @@ void WzDocxParagraph::ScaleCondensedFixedPitchRuns(WzArray* group) {
     if (group == nullptr) return;
     for (int64_t i = 0; i < group->count; ++i) {
         WzDocxRunText* run = mergeableRun(group->objectAtIndex(static_cast<int>(i)));
-        if (run == nullptr) continue;
-        const WzDocx_RPr& rPr = run->rProperty;
-        if (rPr.scale != 100 || rPr.scrpit != 0 || rPr.vanish) continue;
-        WzString* face = WzString::InitWithChars(rPr.ascii.c_str());
-        const bool fixedPitch = WzPDFFontUtilities::isFixedWidthFontName(face);
-        face->release();
-        if (!fixedPitch) continue;
         // Blanks alone are ScaleNarrowedBlanks's to weigh.
-        const size_t bytes = static_cast<size_t>(run->text->byteLength());
-        if (std::strspn(run->text->UTF8String(), " ") == bytes) continue;
-        // As the run's spacing is written: whole twips a character.
-        const double characters = static_cast<double>(run->text->length());
-        if (!(characters > 0)) continue;
-        const double twips = std::floor(static_cast<double>(run->textSpacing) * 20 / characters + 1e-3);
-        if (!(twips <= -1)) continue;
-        // Every character of a fixed-pitch face advances as far as its blank.
-        const double advance = run->writtenBlankWidth();
-        if (!(advance > 0)) continue;
-        const double scale = std::round(100 * (advance + twips / 20) / advance);
-        if (!(scale >= kLeastCondensedScale && scale < 100)) continue;
+        if (run == nullptr || isBlanksOnly(run)) continue;
+        const double twips =
+            std::floor(static_cast<double>(run->textSpacing) * 20 / static_cast<double>(run->text->length()) + 1e-3);
+        const double scale = narrowingScale(group, i, twips);
+        if (scale == 0) continue;
         run->rProperty.scale = static_cast<float>(scale);
         run->textSpacing = 0;
     }
+}
+
+double WzDocxParagraph::LeastDrawnSpacing(double size) {
+    return std::isfinite(size) && size > 0 ? -std::floor(size * 20 / 6 + 1e-3) : 0;
 }
 
 void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
