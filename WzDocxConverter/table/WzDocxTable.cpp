@@ -159,42 +159,6 @@ const char kFrameLine[] =
     "\u2014\u2014\u2014\u2014\u2014\u2014\u2014\u2014\u2014\u2014\u2014\u2014";
 
 
-// The rectangle each text is placed by: that of the word it is a glyph of.
-// A word is a chain of texts drawn one after the other on one base line,
-// each starting where the one before ends (within a tenth of their height;
-// overlapping by no more than a third), none of them blank.
-std::vector<WzRect> wordRects(WzArray* texts) {
-    std::vector<WzRect> rects;
-    const int64_t n = texts ? texts->count : 0;
-    for (int64_t t = 0; t < n; ++t) rects.push_back(static_cast<WzDocxRunText*>(texts->objects[t])->displayRect());
-    auto blank = [&](int64_t t) {
-        const char* c = static_cast<WzDocxRunText*>(texts->objects[t])->text->UTF8String();
-        for (; c && *c; ++c)
-            if (*c != ' ' && *c != '\t') return false;
-        return true;
-    };
-    auto joins = [&](int64_t t) {
-        const WzRect a = rects[size_t(t - 1)], b = rects[size_t(t)];
-        const float h = std::min(a.size.height, b.size.height);
-        const float gap = WzRectGetMinX(b) - WzRectGetMaxX(a);
-        return h > 0 && std::fabs(WzRectGetMaxY(a) - WzRectGetMaxY(b)) < 0.2f * h &&
-               std::fabs(a.size.height - b.size.height) < 0.2f * h && gap < 0.1f * h && gap > -h / 3 &&
-               !blank(t - 1) && !blank(t);
-    };
-    std::vector<WzRect> placed = rects;
-    for (int64_t first = 0; first < n;) {
-        int64_t last = first;
-        while (last + 1 < n && joins(last + 1)) ++last;
-        if (last > first) {
-            WzRect word = rects[size_t(first)];
-            for (int64_t t = first + 1; t <= last; ++t) word = WzRectUnion(word, rects[size_t(t)]);
-            for (int64_t t = first; t <= last; ++t) placed[size_t(t)] = word;
-        }
-        first = last + 1;
-    }
-    return placed;
-}
-
 // A text line of a band between two rules of a table: the extent of its
 // texts across the page's height and, per grid column, the texts it holds.
 struct BandLine {
@@ -388,6 +352,44 @@ WzArray* bandRowBeyond(WzArray* edge, bool above, WzArray* texts, const WzDocxTe
 }
 
 }  // namespace
+
+// A word is a chain of texts drawn one after the other on one base line,
+// each starting where the one before ends (within a tenth of their height;
+// overlapping by no more than a third), none of them blank.
+std::vector<WzRect> WzDocxTable::WordRects(const std::vector<WzDocxRunText*>& texts, std::vector<size_t>* wordEnds) {
+    std::vector<WzRect> rects;
+    const size_t n = texts.size();
+    rects.reserve(n);
+    for (WzDocxRunText* text : texts) rects.push_back(text->displayRect());
+    auto blank = [&](size_t t) {
+        const char* c = texts[t]->text ? texts[t]->text->UTF8String() : nullptr;
+        for (; c && *c; ++c)
+            if (*c != ' ' && *c != '\t') return false;
+        return true;
+    };
+    auto joins = [&](size_t t) {
+        const WzRect a = rects[t - 1], b = rects[t];
+        const float h = std::min(a.size.height, b.size.height);
+        const float gap = WzRectGetMinX(b) - WzRectGetMaxX(a);
+        return h > 0 && std::fabs(WzRectGetMaxY(a) - WzRectGetMaxY(b)) < 0.2f * h &&
+               std::fabs(a.size.height - b.size.height) < 0.2f * h && gap < 0.1f * h && gap > -h / 3 &&
+               !blank(t - 1) && !blank(t);
+    };
+    std::vector<WzRect> placed = rects;
+    if (wordEnds) wordEnds->clear();
+    for (size_t first = 0; first < n;) {
+        size_t last = first;
+        while (last + 1 < n && joins(last + 1)) ++last;
+        if (wordEnds) wordEnds->push_back(last + 1);
+        if (last > first) {
+            WzRect word = rects[first];
+            for (size_t t = first + 1; t <= last; ++t) word = WzRectUnion(word, rects[t]);
+            for (size_t t = first; t <= last; ++t) placed[t] = word;
+        }
+        first = last + 1;
+    }
+    return placed;
+}
 
 WzDocxTable::WzDocxTable() : WzDocxTable(WzRectZero) {}
 
@@ -613,7 +615,10 @@ WzDocxTable* WzDocxTable::CreateTableWithTableArea(WzDocxTableArea* area, WzDocx
     // cell covers so goes to the cell it overlaps most, else the nearest.
     // The glyphs of one word go where the word goes: a rule through a word
     // is no cell edge (a plot's grid behind its legend, "C" "ase").
-    const std::vector<WzRect> placeBy = wordRects(table->runTextArray);
+    std::vector<WzDocxRunText*> texts;
+    for (int64_t t = 0; t < table->runTextArray->count; ++t)
+        texts.push_back(static_cast<WzDocxRunText*>(table->runTextArray->objects[t]));
+    const std::vector<WzRect> placeBy = WordRects(texts);
     for (int64_t t = 0; t < table->runTextArray->count; ++t) {
         WzDocxRunText* text = static_cast<WzDocxRunText*>(table->runTextArray->objects[t]);
         WzRect r = placeBy[size_t(t)];

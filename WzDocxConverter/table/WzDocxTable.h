@@ -5,6 +5,8 @@
 #ifndef WZ_DOCX_TABLE_H
 #define WZ_DOCX_TABLE_H
 
+#include <vector>
+
 #include "WzDocxPropertyRecords.h"
 #include "WzDocxRunPict.h"
 #include "WzGeometry.h"
@@ -12,6 +14,7 @@
 class WzArray;
 class WzDocxPage;
 class WzDocxParagraph;
+class WzDocxRunText;
 class WzDocxTableArea;
 class WzDocxTextBoxInfo;
 class WzTextFileWriter;
@@ -42,6 +45,12 @@ public:
     // point rows, a point row of fewer than two points or rows of unequal
     // length: such an area makes no table.
     static WzDocxTable* CreateTableWithTableArea(WzDocxTableArea* area, WzDocxPage* page);
+    // The rectangle each text is placed by: that of the word it is a glyph
+    // of (the texts in drawing order), its own when it stands alone. A rule
+    // through a word is no cell edge. `wordEnds`, when given, receives the
+    // index past the last text of each word, in order.
+    static std::vector<WzRect> WordRects(const std::vector<WzDocxRunText*>& texts,
+                                         std::vector<size_t>* wordEnds = nullptr);
 
     // The table, grid, row and cell records from the geometry, the merged
     // cells and the table borders.

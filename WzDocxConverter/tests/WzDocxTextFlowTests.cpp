@@ -371,6 +371,58 @@ TEST_F(WzDocxTextFlowTest, WordsAcrossAPlotsGridStayWhole) {
     EXPECT_GE(countOf(xml, "<w:tbl>"), 1) << xml;
 }
 
+// A word that runs past a grid's last rule is not cut there ("in inc" in
+// the grid, "hes" set below it). A grid that holds nothing but one line laid
+// across its rules is a drawing under a label (as a table it spread the
+// label over three cells); a table whose cell text runs past its edge keeps
+// the word whole in that cell.
+TEST_F(WzDocxTextFlowTest, AWordPastAGridsLastRuleStaysWhole) {
+    // Rules at x = `columns`, y = `rows`, then the texts.
+    auto grid = [](std::vector<int> columns, std::vector<int> rows, const std::string& texts) {
+        std::string content = "0 G 0.5 w\n";
+        for (int x : columns)
+            content += std::to_string(x) + " " + std::to_string(rows.front()) + " m " + std::to_string(x) + " " +
+                       std::to_string(rows.back()) + " l S\n";
+        for (int y : rows)
+            content += std::to_string(columns.front()) + " " + std::to_string(y) + " m " +
+                       std::to_string(columns.back()) + " " + std::to_string(y) + " l S\n";
+        return content + texts;
+    };
+    const struct {
+        const char* name;
+        std::string content;
+        std::vector<std::string> words;
+        int tables;
+    } cases[] = {
+        // Helvetica 20: "(2.5,1)" 208-266 across the rule at 244, "inches"
+        // 292-350 across the last one at 316.
+        {"a label over a coordinate grid",
+         grid({100, 172, 244, 316}, {400, 436, 472, 508, 544}, "BT /F1 20 Tf 208 448 Td ((2.5,1) in inches) Tj ET\n"),
+         {"(2.5,1)", "in", "inches"},
+         0},
+        // The same label within the grid: "(2.5,1)" 150-208 across the rule
+        // at 172, "inches" 234-292 across the one at 244.
+        {"a label across a coordinate grid's inner rules",
+         grid({100, 172, 244, 316}, {400, 436, 472, 508, 544}, "BT /F1 20 Tf 150 448 Td ((2.5,1) in inches) Tj ET\n"),
+         {"(2.5,1)", "in", "inches"},
+         0},
+        // Helvetica 10: "radio" 449-472 across the right edge at 460.
+        {"a table whose last cell's text runs past its edge",
+         grid({72, 200, 330, 460}, {600, 620, 640},
+              "BT /F1 10 Tf 76 626 Td (name) Tj ET BT /F1 10 Tf 204 626 Td (meaning) Tj ET "
+              "BT /F1 10 Tf 334 626 Td (default) Tj ET\n"
+              "BT /F1 10 Tf 76 606 Td (flags) Tj ET BT /F1 10 Tf 204 606 Td (the field flags) Tj ET "
+              "BT /F1 10 Tf 410 606 Td (required radio) Tj ET\n"),
+         {"name", "meaning", "default", "flags", "the", "field", "flags", "required", "radio"},
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string xml = convertBoth({c.content}, c.words);
+        EXPECT_EQ(countOf(xml, "<w:tbl>"), c.tables) << xml;
+    }
+}
+
 TEST_F(WzDocxTextFlowTest, ACentredTitleAndARightAlignedDate) {
     // Helvetica 11: "Annual Report" is about 70 points wide, "1 May 2024" 53.
     std::vector<Text> texts = {

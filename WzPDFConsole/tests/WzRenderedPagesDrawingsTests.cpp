@@ -192,6 +192,34 @@ std::string writeAssociationPlotPDF(const std::string &path)
     return writeHelveticaAndCourierPDF(path, content);
 }
 
+// A drawing's coordinate grid, light red rules of 72-point squares, with a
+// label laid across it that runs past its last rule, body text above and
+// below.
+constexpr double kGridLeft = 120, kGridBottom = 500, kLabelX = kGridLeft + 108, kLabelBase = kGridBottom + 36;
+const char *const kGridLabel = "(2.5,1) in inches";
+
+std::string writeGridLabelPDF(const std::string &path)
+{
+    std::string content;
+    for (int k = 0; k < 3; ++k)
+        content += showText("F1", 12, 72, 780 - 16 * k, "Body text above the drawing, line " + std::to_string(k + 1) + " of the page.");
+    content += "1 .75 .8 RG 1 w\n";
+    char text[200];
+    for (int i = 0; i <= 3; ++i) {
+        std::snprintf(text, sizeof text, "%g %g m %g %g l S\n", kGridLeft + 72 * i, kGridBottom, kGridLeft + 72 * i, kGridBottom + 144);
+        content += text;
+    }
+    for (int i = 0; i <= 4; ++i) {
+        std::snprintf(text, sizeof text, "%g %g m %g %g l S\n", kGridLeft, kGridBottom + 36 * i, kGridLeft + 216, kGridBottom + 36 * i);
+        content += text;
+    }
+    // Times 20: "inches" from about 307 to 358, across the last rule at 336.
+    content += "0 g " + showText("F1", 20, kLabelX, kLabelBase, kGridLabel);
+    for (int k = 0; k < 3; ++k)
+        content += showText("F1", 12, 72, 420 - 16 * k, "Body text below the drawing, line " + std::to_string(k + 1) + " of the page.");
+    return writeFaceAndCourierPDF(path, content, "Times-Roman");
+}
+
 // Dotted arrows of a diagram: round dots of no length, 3 points wide and
 // 9 apart, in dark grey, each line ending in a dot of its own.
 constexpr double kDotsTop = 700, kDotsBottom = 560, kDotsWidth = 3;
@@ -264,7 +292,8 @@ protected:
             {"rules", writeRulesPDF(folder_->file("rules.pdf"))},
             {"symbols", writeSymbolsPDF(folder_->file("symbols.pdf"))},
             {"plot", writeAssociationPlotPDF(folder_->file("plot.pdf"))},
-            {"dots", writeDottedArrowsPDF(folder_->file("dots.pdf"))}};
+            {"dots", writeDottedArrowsPDF(folder_->file("dots.pdf"))},
+            {"grid", writeGridLabelPDF(folder_->file("grid.pdf"))}};
         if (!convertAndRender(*folder_, documents)) return;
         for (const auto &[name, pdf] : documents) {
             Document &document = rendered_[name];
@@ -432,6 +461,18 @@ TEST_F(WzRenderedPagesDrawingsTest, APlotsBoxesKeepTheirPlacesAndSizes)
         }
     }
     expectInOrder(texts_["plot"], {"Body text above the plot, line 3", "Brown", "Blue", "Hazel", "Green"});
+}
+
+// A label laid across a drawing's grid and past its last rule stays whole
+// where the page sets it: read as a table, the grid cut it into "(2.5,1)",
+// "in inc" and "hes", the last piece set below the grid.
+TEST_F(WzRenderedPagesDrawingsTest, ALabelPastAGridsLastRuleStaysWhole)
+{
+    const Document &grid = pagesOf("grid");
+    if (grid.pdf.empty() || grid.rendered.empty()) return;
+    expectInkAgrees(grid.pdf[0], grid.rendered[0], Box{kLabelX - 4, kLabelBase - 6, kLabelX + 160, kLabelBase + 16}, 0.9);
+    expectInkAgrees(grid.pdf[0], grid.rendered[0], Box{kGridLeft - 4, kGridBottom - 4, kGridLeft + 220, kGridBottom + 148}, 0.8);
+    expectInOrder(texts_["grid"], {"Body text above the drawing, line 3", kGridLabel, "Body text below the drawing, line 1"});
 }
 
 // Dotted lines stay dotted: read without their round caps, the patterns of

@@ -2,6 +2,8 @@
 // candidate areas through the gate, texts and images to the areas, and the
 // page's drawings and texts tidied after it.
 #include <algorithm>
+#include <cmath>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "WzDocxTableLine.h"
 #include "WzPDFLineUtilities.h"
 #include "WzPath.h"
+#include "WzString.h"
 
 namespace {
 
@@ -74,13 +77,22 @@ WzArray* without(WzArray* list, WzArray* drop)
     return kept;
 }
 
+// The child area of `area` that holds more than half of `rect`, else the
+// area itself.
+WzDocxTableArea* targetFor(WzDocxTableArea* area, WzRect rect)
+{
+    for (int64_t c = 0; c < area->childAreaArray->count; ++c)
+        if (mostlyInside(areaAt(area->childAreaArray, c)->bounds, rect)) return areaAt(area->childAreaArray, c);
+    return area;
+}
+
 // Gives each run of `runs` not given yet to the first accepted area that
 // holds more than half of it: to its first child area that does so too, or
 // else to the area itself.
 template <typename Add>
-void giveRunsToAreas(WzArray* runs, WzArray* areas, Add add)
+void giveRunsToAreas(WzArray* runs, WzArray* areas, Add add, std::vector<char> given = {})
 {
-    std::vector<char> given(size_t(runs->count), 0);
+    given.resize(size_t(runs->count), 0);
     for (int64_t a = 0; a < areas->count; ++a) {
         WzDocxTableArea* area = areaAt(areas, a);
         for (int64_t i = 0; i < runs->count; ++i) {
@@ -88,17 +100,106 @@ void giveRunsToAreas(WzArray* runs, WzArray* areas, Add add)
             WzDocxRun* run = static_cast<WzDocxRun*>(runs->objects[i]);
             WzRect rect = WzDocxPage::DrawingRect(run);
             if (!mostlyInside(area->bounds, rect)) continue;
-            WzDocxTableArea* target = area;
-            for (int64_t c = 0; c < area->childAreaArray->count; ++c) {
-                if (mostlyInside(areaAt(area->childAreaArray, c)->bounds, rect)) {
-                    target = areaAt(area->childAreaArray, c);
-                    break;
-                }
-            }
-            add(target, run);
+            add(targetFor(area, rect), run);
             given[size_t(i)] = 1;
         }
     }
+}
+
+// The page's texts in drawing order, chained into words.
+struct PageWords {
+    std::vector<WzDocxRunText*> texts;
+    std::vector<int64_t> at;     // each text's index in the page's list
+    std::vector<WzRect> rects;   // the rectangle of each text's word
+    std::vector<size_t> ends;    // past each word's last text, in order
+
+    explicit PageWords(WzArray* runs)
+    {
+        for (int64_t i = 0; i < runs->count; ++i)
+            if (auto* text = dynamic_cast<WzDocxRunText*>(runs->objects[i])) {
+                texts.push_back(text);
+                at.push_back(i);
+            }
+        rects = WzDocxTable::WordRects(texts, &ends);
+    }
+};
+
+// The words, as [first, end) ranges of texts, that the edge of `bounds`
+// parts: some of their glyphs lie mostly inside, the others not.
+std::vector<std::pair<size_t, size_t>> wordsCutBy(WzRect bounds, const PageWords& words)
+{
+    std::vector<std::pair<size_t, size_t>> cut;
+    size_t first = 0;
+    for (size_t end : words.ends) {
+        if (end - first > 1 && WzRectIntersectsRect(bounds, words.rects[first])) {
+            size_t inside = 0;
+            for (size_t t = first; t < end; ++t)
+                if (mostlyInside(bounds, WzDocxPage::DrawingRect(words.texts[t]))) ++inside;
+            if (inside > 0 && inside < end - first) cut.emplace_back(first, end);
+        }
+        first = end;
+    }
+    return cut;
+}
+
+bool isBlank(WzDocxRunText* text)
+{
+    const char* c = text->text ? text->text->UTF8String() : nullptr;
+    for (; c && *c; ++c)
+        if (*c != ' ' && *c != '\t') return false;
+    return true;
+}
+
+// Whether an upright stroked rule of `area` runs through `word`, across its
+// middle and clear of its ends by a quarter of its height. Where two filled
+// boxes meet (a slide's footline) the page clips each box's text to it.
+bool isRuleThrough(WzDocxTableArea* area, WzRect word)
+{
+    const float clear = 0.25f * word.size.height, middle = WzRectGetMidY(word);
+    for (int64_t i = 0; i < area->tableLineArray->count; ++i) {
+        auto* line = dynamic_cast<WzDocxTableLine*>(area->tableLineArray->objects[i]);
+        if (!line || line->isHorizontalLine || !line->isStroked()) continue;
+        const float x = line->startPoint.x;
+        if (x > WzRectGetMinX(word) + clear && x < WzRectGetMaxX(word) - clear &&
+            std::min(line->startPoint.y, line->endPoint.y) < middle && std::max(line->startPoint.y, line->endPoint.y) > middle)
+            return true;
+    }
+    return false;
+}
+
+// Whether the area holds one line of text laid across its rules: its texts
+// (those mostly inside it and the words its edge parts, `cut`) stand on one
+// base line, and its edge parts one of those words or an upright rule of it
+// runs through one. A table sets its texts within its cells, row by row:
+// such a grid is a drawing under a label (a coordinate grid and its point's
+// label).
+bool isLabelOverGrid(WzDocxTableArea* area, const PageWords& words, const std::vector<std::pair<size_t, size_t>>& cut)
+{
+    bool crossed = !cut.empty();
+    bool any = false;
+    WzRect line = WzRectZero;
+    size_t first = 0, next = 0;
+    for (size_t end : words.ends) {
+        while (next < cut.size() && cut[next].first < first) ++next;
+        bool held = next < cut.size() && cut[next].first == first;
+        for (size_t t = first; t < end && !held; ++t)
+            held = !isBlank(words.texts[t]) && mostlyInside(area->bounds, WzDocxPage::DrawingRect(words.texts[t]));
+        if (held) {
+            const WzRect word = words.rects[first];
+            if (!any) {
+                line = word;
+                any = true;
+            } else {
+                const float h = std::min(line.size.height, word.size.height);
+                if (!(h > 0 && std::fabs(WzRectGetMaxY(word) - WzRectGetMaxY(line)) < 0.2f * h &&
+                      std::fabs(WzRectGetMinY(word) - WzRectGetMinY(line)) < 0.2f * h))
+                    return false;
+            }
+            crossed = crossed || (end - first > 1 && isRuleThrough(area, word));
+        }
+        first = end;
+    }
+    return any && crossed;
 }
 
 } // namespace
@@ -180,10 +281,40 @@ void WzDocxPage::convertPath2TableIfNeed()
         }
     }
 
-    // 8, 9. Texts and images to the accepted areas.
-    giveRunsToAreas(runTextArray, accepted, [](WzDocxTableArea* area, WzDocxRun* run) {
+    // 8. A grid under a label is a drawing.  A word the edge of a table
+    //    parts goes wholly to it, where its glyphs inside the edge go: its
+    //    overhang is not set apart below the table.
+    const PageWords words(runTextArray);
+    std::vector<char> textGiven(size_t(runTextArray->count), 0);
+    auto addText = [](WzDocxTableArea* area, WzDocxRun* run) {
         if (WzDocxRunText* text = dynamic_cast<WzDocxRunText*>(run)) area->addRunText(text);
-    });
+    };
+    for (int64_t a = 0; a < accepted->count;) {
+        WzDocxTableArea* area = areaAt(accepted, a);
+        const std::vector<std::pair<size_t, size_t>> cut = wordsCutBy(area->bounds, words);
+        if (isLabelOverGrid(area, words, cut)) {
+            area->setAllTableLinesInvalid();
+            rejected->addObject(area);
+            accepted->removeObjectAtIndex(a);
+            continue;
+        }
+        for (const auto& [first, end] : cut) {
+            if (textGiven[size_t(words.at[first])]) continue;
+            WzDocxTableArea* target = nullptr;
+            for (size_t t = first; t < end && !target; ++t) {
+                const WzRect r = DrawingRect(words.texts[t]);
+                if (mostlyInside(area->bounds, r)) target = targetFor(area, r);
+            }
+            for (size_t t = first; t < end; ++t) {
+                addText(target, words.texts[t]);
+                textGiven[size_t(words.at[t])] = 1;
+            }
+        }
+        ++a;
+    }
+
+    // 9. Texts and images to the accepted areas.
+    giveRunsToAreas(runTextArray, accepted, addText, std::move(textGiven));
     giveRunsToAreas(imageArray, accepted, [](WzDocxTableArea* area, WzDocxRun* run) { area->addRunImage(run); });
 
     // 10. Tables.  A table without text must be big enough to be one, not
