@@ -46,6 +46,7 @@ WzDocxRunPath* WzDocxRunPath::copy()
     run->isTableLine = isTableLine;
     run->isDelimiterOutline = isDelimiterOutline;
     run->isLetterGlyph = isLetterGlyph;
+    run->isTextlessGlyph = isTextlessGlyph;
     return run;
 }
 

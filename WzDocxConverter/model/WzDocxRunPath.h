@@ -206,6 +206,8 @@ public:
     // The outline of a tall delimiter whose character is a run of text as
     // well: shown only where a display places that run unseen.
     bool isDelimiterOutline = false;
+    // The outline of a glyph that carries no text, in rProperty's font.
+    bool isTextlessGlyph = false;
 
 private:
     WzArray* _subCGPaths = nullptr;  // owned; null until asked for

@@ -289,6 +289,7 @@ WzArray* WzDocxRunPathGroup::GroupPaths(WzArray* picts, const std::function<bool
     std::vector<std::vector<size_t>> groups;
     std::vector<long> groupOf(count, -1);
     std::vector<WzRect> skipped;
+    std::vector<WzRect> memberInks;  // of the open group
     WzRect reach = WzRectZero;
     bool open = false;
     for (size_t i : order) {
@@ -300,6 +301,13 @@ WzArray* WzDocxRunPathGroup::GroupPaths(WzArray* picts, const std::function<bool
         if (!joins) {
             if (!behindText(pict))
                 staysInFront.push_back(ink);
+            // A word processor draws a group behind the text over every
+            // drawing behind the text, whatever their z-indexes: one stacked
+            // above a member it meets ends the group, or the group would
+            // hide it (a list's bullet pictures over a box's fill).
+            if (open && behindText(pict) &&
+                std::any_of(memberInks.begin(), memberInks.end(), [&](WzRect r) { return WzRectMeetsRect(r, ink); }))
+                open = false;
             if (open && skipped.size() < kMostSkipped)
                 skipped.push_back(ink);
             else
@@ -315,10 +323,12 @@ WzArray* WzDocxRunPathGroup::GroupPaths(WzArray* picts, const std::function<bool
         }
         if (open) {
             groups.back().push_back(i);
+            memberInks.push_back(ink);
             reach = WzRectUnion(reach, ink);
         } else {
             groups.push_back({i});
             skipped.clear();
+            memberInks.assign(1, ink);
             reach = ink;
             open = true;
         }

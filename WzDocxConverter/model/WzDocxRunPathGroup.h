@@ -69,7 +69,10 @@ public:
     // stacking order (z-index, then place in `picts`) when it is on the same
     // side of the text, comes within kReach of the group's box, and meets
     // no drawing stacked between the group's first member and itself that
-    // did not join.  A word processor may draw any group behind the text:
+    // did not join; a group ends at a drawing behind the text, stacked
+    // after its first member, that meets one of its members (a word
+    // processor draws a group behind the text over all such drawings).
+    // A word processor may draw any group behind the text:
     // a path in front of the text (z-index 0 or more) joins only when it
     // meets no text (`meetsText`, given its ink's box; none: no text) and
     // no drawing that stays in front and is stacked below it, and it is

@@ -605,6 +605,7 @@ void WzDocxPDFPageParser::_addPathRun(XPDFGfxState *s, WzPath *displayPath, bool
     }
     run->rProperty = _currentRPropertyRecord(0);
     run->isDelimiterOutline = delimiterOutline;
+    run->isTextlessGlyph = extension.textlessOutline != 0;
     if (classified) {
         if (!points.get()) {
             points.reset(WzPDFLineUtilities::WzPointArrayFromWzPath(display.get()));

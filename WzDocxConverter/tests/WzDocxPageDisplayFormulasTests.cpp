@@ -166,8 +166,14 @@ TEST_F(PageDisplayFormulasTest, ADisplaysTallDelimitersAreShownByTheirOutlines)
     const TallParenthesis close = addTallParenthesis(page, ")", 249, 255, 308, 22);
     WzDocxRunText* next = addText(page, RunSpec{"+ n", 256, 270, 320, 24, 24, 10, 10});
     // The fraction's own parentheses, drawn without text.
-    addPath(page, pathtest::newRun({{229, 309}, {227, 320}, {229, 331}}, pathtest::fill(), 25));
-    addPath(page, pathtest::newRun({{247, 309}, {249, 320}, {247, 331}}, pathtest::fill(), 26));
+    for (float x : {229.0f, 247.0f}) {
+        WzDocxRunPath* parenthesis = pathtest::newRun({{x, 309}, {x + (x < 240 ? -2 : 2), 320}, {x, 331}},
+                                                      pathtest::fill(), x < 240 ? 25 : 26);
+        parenthesis->isTextlessGlyph = true;
+        parenthesis->rProperty.sz = 10;
+        parenthesis->rProperty.fontName.assign("ABCDEF+CMEX10");
+        addPath(page, parenthesis);
+    }
     page->processPDFPage(false);
     for (const TallParenthesis& p : {open, close}) {
         EXPECT_TRUE(inPaths(page, p.outline));
@@ -195,6 +201,49 @@ TEST_F(PageDisplayFormulasTest, TallDelimitersOutsideDisplaysKeepTheirCharacters
     EXPECT_FLOAT_EQ(open.run->rProperty.drawnHeight, 2.4f);
     EXPECT_EQ(page->textBoxArray->count, 0);
     page->release();
+}
+
+// A matrix between brackets that carry no text (a font without a text map
+// draws them as outlines): rows a line apart make no stack, and the
+// brackets, as tall as three rows, are the display's only mark. Drawn in a
+// text face the same shapes mark nothing.
+TEST_F(PageDisplayFormulasTest, BracketsDrawnWithoutTextMarkAMatrixDisplay)
+{
+    const struct {
+        const char* font;
+        bool display;
+    } cases[] = {{"ABCDEF+CMEX10", true}, {"ABCDEF+CMR10", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.font);
+        WzDocxPage* page = newPage();
+        int i = 0;
+        const auto add = [&](const char* text, float x0, float x1, float base) {
+            WzDocxRunText* run = addText(page, RunSpec{text, x0, x1, base, i, i, 10, 10});
+            ++i;
+            run->rProperty.fontName.assign("OUCRWV+CMMI10");
+            return run;
+        };
+        WzDocxRunText* before = add("the conditional mode and estimate are the solutions to", 72, 340, 290);
+        WzDocxRunText* upper = add("Z W Z + I", 150, 200, 320);
+        WzDocxRunText* lower = add("X W Z", 160, 190, 332);
+        add("=", 215, 222, 326);
+        WzDocxRunText* after = add("which are found by a sparse Cholesky decomposition", 72, 340, 370);
+        for (float x : {142.0f, 205.0f}) {
+            WzDocxRunPath* bracket = pathtest::newRun(
+                {{x, 311}, {x + 5, 311}, {x + 5, 312}, {x + 1, 312}, {x + 1, 340}, {x + 5, 340}, {x + 5, 341}, {x, 341}},
+                pathtest::fill(), i++, true);
+            bracket->isTextlessGlyph = true;
+            bracket->rProperty.sz = 10;
+            bracket->rProperty.fontName.assign(c.font);
+            addPath(page, bracket);
+        }
+        page->processPDFPage(false);
+        EXPECT_EQ(inABox(page, upper), c.display);
+        EXPECT_EQ(inABox(page, lower), c.display);
+        EXPECT_FALSE(inABox(page, before));
+        EXPECT_FALSE(inABox(page, after));
+        page->release();
+    }
 }
 
 }  // namespace

@@ -119,6 +119,20 @@ TEST(WzDocxRunPathGroup, WhichPathsAreDrawnTogether)
              d.rules(10, kBehind + 11, 200);
          },
          false, "G20 I"},
+        {"a picture stacked between them over an earlier path ends the group, which would hide it",
+         [](Drawings& d) {
+             d.rules(10, kBehind);
+             d.picture(kBehind + 10, {{135, 95}, {20, 10}});  // over the 5th rule (x 140) only
+             d.rules(10, kBehind + 11, 200);
+         },
+         false, "G10 I G10"},
+        {"in front, where the group goes behind and the picture stays over it, it does not",
+         [](Drawings& d) {
+             d.rules(10, kFront);
+             d.picture(kFront + 10, {{135, 95}, {20, 10}});
+             d.rules(10, kFront + 11, 200);
+         },
+         false, "G20 I"},
         {"paths far apart are two figures",
          [](Drawings& d) {
              d.rules(10, kBehind);

@@ -422,8 +422,13 @@ void XPDFGfx::doShowText(const GooString* str)
             // vanish as well: its outline is filled as the page fills it.
             // Vertical text is left alone: its advance moves the line
             // position along x, where the scanner, not the page, places it.
-            if (!type3 && !vertical && reported && !hasGlyphText(text, count))
+            if (!type3 && !vertical && reported && !hasGlyphText(text, count)) {
+                // A legacy font's letter is text the page sets, no glyph
+                // standing alone.
+                state_->extension().textlessOutline = legacyLetter ? 0 : 1;
                 drawOutlineGlyph(font, code, legacyLetter);
+                state_->extension().textlessOutline = 0;
+            }
             if (std::any_of(text, text + count, [](Unicode v) { return v != 0 && v != 0xFFFF; })) {
                 if (glyphTextShown_ < SIZE_MAX) ++glyphTextShown_;
                 textCounted = true;

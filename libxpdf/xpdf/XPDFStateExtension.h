@@ -51,6 +51,10 @@ public:
     // legacy font's letter whose text only named its code): the paths
     // reported are that letter, not a drawing's shapes.
     bool drawsLetterGlyph = false;
+    // Set while the outline of a glyph that carries no text is filled (a
+    // sized bracket of a font without a text map): the layout weighs it as
+    // a glyph of its font, a formula's tall delimiter among them.
+    unsigned char textlessOutline = 0;
 
     int savedClipPathCount() const { return static_cast<int>(clips_.size()); }
     // The entry at `index`, null outside 0 .. count - 1.

@@ -126,6 +126,10 @@ public:
     void findDisplayFormulas();
     void findDisplayStrips();
     void convertDisplayFormulas2TextBoxes();
+    // Whether a path is a mark of a displayed formula: a rule of a display,
+    // a delimiter's outline, or the outline of a maths font's glyph that
+    // carries no text within a display.
+    bool isFormulaMark(const WzDocxRunPath* path) const;
     // Drops the delimiter outlines of pathArray but those in `keep` (sorted).
     void dropDelimiterOutlines(const std::vector<const WzDocxRunPath*>& keep);
     // The strips noted and the rules they hold (compared, never followed).

@@ -24,6 +24,10 @@ namespace {
 // of their size apart go into one box.
 constexpr float kBoxBase = 0.3f;
 constexpr float kBoxGap = 0.5f;
+// A glyph outline this many times its font's size high is a sized glyph's:
+// a \Big delimiter (1.8 em) passes, a parenthesis of a text face (an em)
+// does not.
+constexpr float kTallGlyph = 1.45f;
 
 bool level(const WzDocxRunText* run)
 {
@@ -114,6 +118,16 @@ bool inStrip(const WzRect& strip, float x, float y)
 
 }  // namespace
 
+bool WzDocxPage::isFormulaMark(const WzDocxRunPath* path) const
+{
+    if (path->isDelimiterOutline || std::binary_search(displayRules.begin(), displayRules.end(), path)) return true;
+    if (!path->isTextlessGlyph || !isMathsFont(path->rProperty.fontName.c_str())) return false;
+    const WzRect box = path->boundingBox;
+    for (const WzRect& strip : displayStrips)
+        if (inStrip(strip, WzRectGetMidX(box), WzRectGetMidY(box))) return true;
+    return false;
+}
+
 void WzDocxPage::dropDelimiterOutlines(const std::vector<const WzDocxRunPath*>& keep)
 {
     WzArray* dropped = new WzArray();
@@ -178,6 +192,23 @@ void WzDocxPage::findDisplayStrips()
         }
         g.maths = g.tall || isMathsFont(run->rProperty.fontName.c_str());
         if (!g.maths) countWords(run->text, &g.letters, &g.longWords);
+        glyphs.push_back(g);
+    }
+    // A tall glyph of a maths font that carries no text is drawn as its
+    // outline: a bracket around a matrix, its rows further apart than any
+    // stack, is the display's only mark.
+    for (int64_t i = 0; i < pathArray->count; ++i) {
+        auto* path = WzCast<WzDocxRunPath>(pathArray->objects[i]);
+        if (!path || !path->isTextlessGlyph || path->isAnnotation) continue;
+        const WzRect box = path->boundingBox;
+        const float size = path->rProperty.sz;
+        if (!(size > 0) || !(box.size.height >= kTallGlyph * size) || !isMathsFont(path->rProperty.fontName.c_str()))
+            continue;
+        WzDocxDisplayFormulas::Glyphs g = WzDocxDisplayFormulas::Extent(
+            WzRectGetMinX(box), WzRectGetMaxX(box), WzRectGetMidY(box) + 0.25f * size, size);
+        g.top = WzRectGetMinY(box);
+        g.bottom = WzRectGetMaxY(box);
+        g.tall = g.maths = true;
         glyphs.push_back(g);
     }
     std::vector<WzRect> rules;

@@ -107,15 +107,7 @@ void WzDocxPage::convertFigureLabels2TextBoxes()
         if (!path || path->isAnnotation || path->isLetterGlyph || !path->pictInfo) continue;
         // A displayed formula's rules and glyph outlines are no figure's
         // shapes: taken for one, its delimiters left it as labels.
-        const WzRect box = path->boundingBox;
-        bool inDisplay = false;
-        for (const WzRect& strip : displayStrips)
-            if (WzRectGetMinX(box) >= WzRectGetMinX(strip) - 1 && WzRectGetMaxX(box) <= WzRectGetMaxX(strip) + 1 &&
-                WzRectGetMinY(box) >= WzRectGetMinY(strip) - 1 && WzRectGetMaxY(box) <= WzRectGetMaxY(strip) + 1) {
-                inDisplay = true;
-                break;
-            }
-        if (inDisplay) continue;
+        if (isFormulaMark(path)) continue;
         shapes.push_back({path->boundingBox, IsDrawnFreely(path->runWzPath)});
     }
     const std::vector<WzRect> figures =

@@ -73,6 +73,7 @@ struct ScanEvent {
     int subpaths = 0;
     double drawnDelimiterHeight = 0;  // the state extension's, as reported
     bool delimiterOutline = false;    // likewise
+    bool textlessOutline = false;     // likewise
 };
 
 class RecordingScanner : public XPDFScannerBase {
@@ -189,6 +190,7 @@ private:
         e.render = s->getRender();
         e.drawnDelimiterHeight = gfx->extension().drawnDelimiterHeight;
         e.delimiterOutline = gfx->extension().delimiterOutline != 0;
+        e.textlessOutline = gfx->extension().textlessOutline != 0;
         s->getClipBBox(&e.clip[0], &e.clip[1], &e.clip[2], &e.clip[3]);
         if (s->getFillColorSpace()) {
             e.fillSpaceMode = s->getFillColorSpace()->getMode();

@@ -774,6 +774,8 @@ TEST(XPDFGfxText, SizedGlyphsDrawnTallAreDrawnByTheirOutlines)
             }
             if (e.kind != "path") continue;
             EXPECT_TRUE(e.fill);
+            // Marked as a glyph's that carries no text, for the layout.
+            EXPECT_TRUE(e.textlessOutline);
             EXPECT_FALSE(e.delimiterOutline);
             EXPECT_NEAR(e.pathBox[1], c.bottom, 0.2);
             EXPECT_NEAR(e.pathBox[3], 30, 0.2);
@@ -821,6 +823,7 @@ TEST(XPDFGfxText, SizedDelimitersDrawnTallKeepTheirTextWithTheirHeight)
         for (const xpdftest::ScanEvent& e : page.scanner.events) {
             if (e.kind == "path") {
                 EXPECT_TRUE(e.delimiterOutline);
+                EXPECT_FALSE(e.textlessOutline);
                 EXPECT_TRUE(e.fill);
                 EXPECT_NEAR(e.pathBox[3] - e.pathBox[1], 10 * c.height, 0.2);
             }
