@@ -1226,7 +1226,10 @@ void expectScaleOrSpacing(WzDocxParagraph* paragraph, WzArray* group, const std:
     const std::string run = xml.substr(start, at - start);
     const size_t scale = run.find("<w:w w:val=\"");
     const size_t written = run.find("<w:spacing w:val=\"");
-    if (wantScale > 0) {
+    if (wantScale == 100) {
+        EXPECT_EQ(scale, std::string::npos) << name << run;
+        EXPECT_EQ(written, std::string::npos) << name << run;
+    } else if (wantScale > 0) {
         ASSERT_NE(scale, std::string::npos) << name << run;
         EXPECT_EQ(std::stoi(run.substr(scale + 12)), wantScale) << name;
         EXPECT_EQ(written, std::string::npos) << name << run;
@@ -1244,18 +1247,25 @@ void expectScaleOrSpacing(WzDocxParagraph* paragraph, WzArray* group, const std:
 // character scale instead (Courier New advances 6.6 points at 11: 5.5 is
 // 83 percent); a proportional face, a widened run, a scale under half and
 // hidden text keep their spacing, the proportional face's spread over the
-// ten characters LibreOffice draws it on (-242 twips, -25 each).
+// ten characters LibreOffice draws it on (-242 twips, -25 each). An East
+// Asian font's Latin text is set in the fixed-pitch face of its class
+// (NSimSun's "NAKAMACHI E" in Courier New at -0.1 em overlapped as well), and
+// a squeeze under half a percent (a twip of a 25-point glyph) is dropped
+// rather than written as a spacing.
 TEST_F(ParagraphTest, AFixedPitchRunNarrowedToThePagesPitchIsScaledNotOverlapped) {
     const struct {
         const char* name;
         const char* face;
         float spacing;  // points a character
         bool hidden;
-        int wantScale;  // percent; 0: the spacing is written as it was
+        int wantScale;  // percent; 0: the spacing is written as it was, 100: neither
         float written = 0;  // points a character, when not as it was
+        float size = 11;
     } cases[] = {
         {"code in Courier New", "Courier New", -1.1f, false, 83},
         {"code in Liberation Mono", "Liberation Mono", -1.1f, false, 83},
+        {"Latin text of an East Asian fixed-pitch font", "NSimSun", -1.1f, false, 83},
+        {"a squeeze under half a percent", "Courier New", -0.05f, false, 100, 0, 25},
         {"a proportional face", "Times New Roman", -1.1f, false, 0, -1.25f},
         {"a widened run", "Courier New", 1.1f, false, 0},
         {"a scale under half", "Courier New", -4.0f, false, 0},
@@ -1264,7 +1274,7 @@ TEST_F(ParagraphTest, AFixedPitchRunNarrowedToThePagesPitchIsScaledNotOverlapped
     for (const auto& c : cases) {
         WzDocxParagraph* paragraph = new WzDocxParagraph();
         WzArray* group = new WzArray();
-        WzDocxRunText* code = newRun({"TEST_DEVICE", 0, 60.5f, 100, 0, 0, 11, 11});
+        WzDocxRunText* code = newRun({"TEST_DEVICE", 0, 60.5f, 100, 0, 0, c.size, c.size});
         WzDocxRunText* after = newRun({"after", 64, 90, 100, 1, 1, 11, 11});
         WzDocxCopyText(code->rProperty.ascii, c.face);
         WzDocxCopyText(after->rProperty.ascii, "Times New Roman");

@@ -208,8 +208,11 @@ public:
     // whole-twip spacing is negative is written by character scale instead,
     // as wide as it asks: every character of such a face advances as far as
     // its blank, so the scale is exact, and the glyphs narrow with their
-    // advance. Scales under kLeastCondensedScale percent, scripts, hidden
-    // runs and runs of blanks alone (ScaleNarrowedBlanks) keep their spacing.
+    // advance. An East Asian font's run is judged, and its advance taken,
+    // by the face its Latin text is set in. A squeeze that rounds to no
+    // scale is dropped. Scales under
+    // kLeastCondensedScale percent, scripts, hidden runs and runs of blanks
+    // alone (ScaleNarrowedBlanks) keep their spacing.
     static void ScaleCondensedFixedPitchRuns(WzArray* group);
     static constexpr double kLeastCondensedScale = 50;
     // The narrowest spacing LibreOffice draws on a character, in whole twips

@@ -27,6 +27,7 @@
 #include "WzDocxUtilities.h"
 #include "WzPDFFontUtilities.h"
 #include "WzString.h"
+#include "WzSystemFontSearch.h"
 
 namespace {
 
@@ -535,7 +536,11 @@ bool narrowedByScale(WzArray* group, int64_t i) {
     if (rPr.scale != 100 || rPr.scrpit != 0 || rPr.vanish) return false;
     if (isBlanksOnly(run))
         return i + 1 < group->count && mergeableRun(group->objectAtIndex(static_cast<int>(i + 1))) != nullptr;
-    WzString* face = WzString::InitWithChars(rPr.ascii.c_str());
+    // An East Asian font's Latin text is set in the face of its class
+    // (NSimSun's in Courier New): that face is the one whose glyphs would
+    // overlap.
+    const char* latin = WzSystemFontSearch::CJKFontLatinCompanion(rPr.ascii.c_str());
+    WzString* face = WzString::InitWithChars(latin != nullptr ? latin : rPr.ascii.c_str());
     const bool fixedPitch = WzPDFFontUtilities::isFixedWidthFontName(face);
     face->release();
     return fixedPitch;
@@ -554,6 +559,15 @@ double narrowingScale(WzArray* group, int64_t i, double twips) {
     if (!(blank > 0)) return 0;
     const double scale = std::round(100 * (blank + twips / 20) / blank);
     return scale >= least && scale < 100 ? scale : 0;
+}
+
+// Whether the run at `i`, narrowed by `twips` whole twips a character, would
+// be scaled by less than half a percent, which rounds to no scale at all.
+bool negligibleSqueeze(WzArray* group, int64_t i, double twips) {
+    if (!(twips <= -1) || !narrowedByScale(group, i)) return false;
+    const WzDocxRunText* run = mergeableRun(group->objectAtIndex(static_cast<int>(i)));
+    const double blank = run->writtenBlankWidth();
+    return blank > 0 && std::round(100 * (blank + twips / 20) / blank) >= 100;
 }
 
 // How far (twips) LibreOffice moves what follows a run of `characters`
@@ -701,7 +715,12 @@ void WzDocxParagraph::ScaleCondensedFixedPitchRuns(WzArray* group) {
         const double twips =
             std::floor(static_cast<double>(run->textSpacing) * 20 / static_cast<double>(run->text->length()) + 1e-3);
         const double scale = narrowingScale(group, i, twips);
-        if (scale == 0) continue;
+        if (scale == 0) {
+            // A squeeze under half a percent is no scale at all, and as a
+            // spacing still runs the glyphs together: the run keeps its width.
+            if (negligibleSqueeze(group, i, twips)) run->textSpacing = 0;
+            continue;
+        }
         run->rProperty.scale = static_cast<float>(scale);
         run->textSpacing = 0;
     }
