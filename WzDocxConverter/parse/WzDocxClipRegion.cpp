@@ -353,6 +353,23 @@ bool WzDocxClipRegion::holds(WzRect box) const
     }
 }
 
+bool WzDocxClipRegion::shows(WzPoint point) const
+{
+    if (unlimited_) return true;
+    if (empty_ || !WzRectContainsPoint(bounds_, point)) return false;
+    if (rectangle_) return true;
+    // The region's polygons do not cross: outlines turn one way, holes the
+    // other, so the point lies inside more outlines than holes.
+    const IntPoint at = unitsOf(point);
+    int depth = 0;
+    for (const Path &polygon : region_) {
+        const int where = ClipperLib::PointInPolygon(at, polygon);
+        if (where < 0) return true;
+        if (where > 0) depth += ClipperLib::Orientation(polygon) ? 1 : -1;
+    }
+    return depth > 0;
+}
+
 WzPath *WzDocxClipRegion::cutFilled(WzPath *path, bool evenOdd, bool *failed) const
 {
     *failed = false;

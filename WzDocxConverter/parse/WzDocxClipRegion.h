@@ -53,6 +53,8 @@ public:
 
     // Whether `box` lies within the region grown by kTolerance.
     bool holds(WzRect box) const;
+    // Whether `point` lies within the region itself, on its edge included.
+    bool shows(WzPoint point) const;
 
     // New paths (owned by the caller) of lines and closes: the part of the
     // filled `path` (display space, its rule `evenOdd`) inside the region,

@@ -227,6 +227,14 @@ private:
     // transform) in display space: made again only when they change, as a
     // run of paths mostly shares one clip.
     const WzDocxClipRegion &_clipRegion(WzArray *clips);
+    // Whether the state's clip paths hide a label's glyph: the glyph's box,
+    // from the middle of its side at `from` to that at `to` (display space,
+    // halfway between ascent and descent), has its middle outside the clip,
+    // and the clip is a label's box, under kMostLabelBoxEms ems of `size`
+    // along the base line. Lines a column's frame cuts keep their text in
+    // the flow.
+    bool _isGlyphClipped(WzPoint from, WzPoint to, float size);
+    static constexpr double kMostLabelBoxEms = 5;
     std::unique_ptr<WzDocxClipRegion> clipRegion_;
 
     // The page canvas of the clip kit in display space: the crop box and
@@ -269,6 +277,7 @@ private:
         WzPDFCTMInfo info{};
         bool blank = false;  // the glyph's text is a blank
         float size = 0;      // the width of the glyph's size on the page
+        bool clipped = false;  // the page's clip hides the glyph
     };
     GlyphPlacement glyphInHand_;
 

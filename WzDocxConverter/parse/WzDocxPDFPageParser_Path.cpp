@@ -482,6 +482,24 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanPath(XPDFScanner *scanner, 
     _addPathRun(s, display.get()->retain(), fill, stroke, width, strokeColor, fillColor, kWholePath);
 }
 
+bool WzDocxPDFPageParser::_isGlyphClipped(WzPoint from, WzPoint to, float size)
+{
+    if (!state) {
+        return false;
+    }
+    Owned<WzArray> clips(WzPathsFromGfxPaths(&state->extension().savedClipPaths(), 1));
+    const WzDocxClipRegion &region = _clipRegion(clips.get());
+    if (region.isEmpty()) {
+        return true;
+    }
+    // The clip's extent along the base line, in ems of the glyph.
+    const double dx = double(to.x) - from.x, dy = double(to.y) - from.y, advance = std::hypot(dx, dy);
+    const WzRect box = region.bounds();
+    const double along = advance > 0 ? (std::fabs(dx) * box.size.width + std::fabs(dy) * box.size.height) / advance
+                                     : std::min(box.size.width, box.size.height);
+    return along < kMostLabelBoxEms * size && !region.shows({0.5f * (from.x + to.x), 0.5f * (from.y + to.y)});
+}
+
 const WzDocxClipRegion &WzDocxPDFPageParser::_clipRegion(WzArray *clips)
 {
     if (!clipRegion_ || !clipRegion_->isMadeOf(clips, currentPageTransform)) {

@@ -129,7 +129,17 @@ bool WzDocxPDFPageParser::XPDFScannerDelegate_didScanText(XPDFScanner *, XPDFGfx
     if (WzDocxPageEvents::IsGlyphTextDropped(glyph, isBeforeFirstGlyph && !turnedTextOpen)) {
         return false;
     }
-    glyphInHand_ = {true, t, info, glyph && glyph->isBlank(), size.width};
+    // A glyph of a label that its small box clips more than half away is
+    // written hidden: the label shows what the box shows and keeps its
+    // words for reading (labels printed whole ran over each other). A
+    // glyph partly shown stays.
+    bool clipped = false;
+    if (WzDocxPageEvents::ClippingPathCount(extension) > 0) {
+        const WzPoint across = {0, 0.5f * (m.ascent + m.descent) * m.size};
+        clipped = _isGlyphClipped(WzPointApplyAffineTransform(across, t),
+                                  WzPointApplyAffineTransform(across, nextDisplayTextTransform(offset)), size.width);
+    }
+    glyphInHand_ = {true, t, info, glyph && glyph->isBlank(), size.width, clipped};
     if (currentPage->isTextBoxWriting) {
         overprints_.spoilString();
         usingDocxTextBox(glyph, offset);
@@ -463,8 +473,9 @@ const WzDocx_RPr &WzDocxPDFPageParser::_currentRPropertyRecord(float rotation)
     const int flags = font ? font->flags() : 0;
     const int renderMode = emboldeningRenderMode(gs, state->extension().scanRenderMode);
     // The interpreter's render mode 3: text neither filled nor stroked (the
-    // text layer of a scanned page) stays text the page does not draw.
-    const bool invisible = gs->getRender() == 3;
+    // text layer of a scanned page) stays text the page does not draw; so
+    // does a glyph the page's clip hides (a label clipped to its box).
+    const bool invisible = gs->getRender() == 3 || (glyphInHand_.valid && glyphInHand_.clipped);
     int rgb16[3];
     _fillRGB16(rgb16);
 

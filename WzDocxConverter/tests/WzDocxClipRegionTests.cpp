@@ -174,6 +174,41 @@ TEST(WzDocxClipRegionTest, BoxesWithinTheGrownRegionAreHeld)
     triangle->release();
 }
 
+// The points a region shows: inside a rectangle or a slope, not in the hole
+// of a ring (a frame drawn as two squares under the even-odd rule), nothing
+// of an empty region and everything without a clip.
+TEST(WzDocxClipRegionTest, PointsInsideTheRegionAreShown)
+{
+    WzArray* rect = clipsOf({rectPath(100, 100, 200, 150)});
+    WzArray* triangle = clipsOf({polygonPath({{0, 0}, {200, 0}, {0, 200}})});
+    WzPath* frame = rectPath(0, 0, 100, 100);
+    frame->addRect({{25, 25}, {50, 50}});
+    frame->close();
+    frame->fillMode = kWzPathFillModeEvenOdd;
+    WzArray* ring = clipsOf({frame});
+    WzArray* apart = clipsOf({rectPath(0, 0, 10, 10), rectPath(20, 20, 10, 10)});
+    const WzDocxClipRegion box(rect, WzTransformIdentity), slope(triangle, WzTransformIdentity),
+        holed(ring, WzTransformIdentity), none(apart, WzTransformIdentity), all(nullptr, WzTransformIdentity);
+    const struct {
+        const char* what;
+        const WzDocxClipRegion& region;
+        WzPoint point;
+        bool shown;
+    } cases[] = {
+        {"inside the rectangle", box, {150, 120}, true},
+        {"on its edge", box, {300, 120}, true},
+        {"past its edge", box, {301, 120}, false},
+        {"inside the slope", slope, {50, 50}, true},
+        {"in the slope's box, past it", slope, {150, 150}, false},
+        {"in the ring", holed, {10, 50}, true},
+        {"in the ring's hole", holed, {50, 50}, false},
+        {"clips that do not meet", none, {5, 5}, false},
+        {"no clip", all, {-1000, 5000}, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.region.shows(c.point), c.shown) << c.what;
+    for (WzArray* clips : {rect, triangle, ring, apart}) clips->release();
+}
+
 // Fills are cut to the region itself, under their own fill rule.
 TEST(WzDocxClipRegionTest, FilledPathsAreCutToTheRegion)
 {

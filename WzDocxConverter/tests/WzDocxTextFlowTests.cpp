@@ -423,6 +423,31 @@ TEST_F(WzDocxTextFlowTest, AWordPastAGridsLastRuleStaysWhole) {
     }
 }
 
+// Labels clipped to small boxes, as a plot's axis labels are: the glyphs the
+// clip hides more than half of are written hidden, so the DOCX shows what
+// the page shows ("ChildAdult" printed over each other before), and both
+// outputs keep every word.
+TEST_F(WzDocxTextFlowTest, GlyphsTheClipHidesAreWrittenHidden) {
+    // Helvetica 10: "Child" from 171 in a clip 3 wide, its "C" 171-178.2;
+    // "Female" from 206, its "l" 231.6-233.8 and the "e" after it past the
+    // clip's edge at 232.
+    const std::string content = "q 100 600 60 14 re W n BT /F1 10 Tf 102 603 Td (Adult) Tj ET Q\n"
+                                "q 170 600 3 14 re W n BT /F1 10 Tf 171 603 Td (Child) Tj ET Q\n"
+                                "q 204 600 28 14 re W n BT /F1 10 Tf 206 603 Td (Female) Tj ET Q\n"
+                                "q 0 0 612 792 re W n BT /F1 10 Tf 72 500 Td (Body text under the labels) Tj ET Q\n";
+    const std::string xml = convertBoth({content}, {"Adult", "Child", "Female", "Body", "text", "under", "the", "labels"});
+    std::string shown;
+    const std::regex run("<w:r>([\\s\\S]*?)</w:r>|</w:p>");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), run); it != std::sregex_iterator(); ++it) {
+        const std::string inner = (*it)[1].str();
+        if ((*it)[0].str() == "</w:p>")
+            shown += "\n";
+        else if (inner.find("<w:vanish/>") == std::string::npos)
+            shown += textOfDocument(inner);
+    }
+    EXPECT_EQ(wordsOf(shown), (std::vector<std::string>{"Adult", "Fema", "Body", "text", "under", "the", "labels"})) << xml;
+}
+
 TEST_F(WzDocxTextFlowTest, ACentredTitleAndARightAlignedDate) {
     // Helvetica 11: "Annual Report" is about 70 points wide, "1 May 2024" 53.
     std::vector<Text> texts = {

@@ -220,6 +220,32 @@ std::string writeGridLabelPDF(const std::string &path)
     return writeFaceAndCourierPDF(path, content, "Times-Roman");
 }
 
+// A plot's labels clipped to their small boxes, as a double-decker plot
+// sets them under its bars: "Adult" fits its box, "Child" has a box 3
+// points wide and "Female" loses its last letters; outlines drawn, body
+// text above and below.
+constexpr double kClipRow = 600, kClipHeight = 14;
+const struct {
+    double x, width, textX;
+    const char *label;
+} kClipBoxes[] = {{100, 60, 102, "Adult"}, {170, 3, 171, "Child"}, {184, 28, 186, "Female"}};
+
+std::string writeClippedLabelsPDF(const std::string &path)
+{
+    std::string content;
+    for (int k = 0; k < 3; ++k)
+        content += showText("F1", 12, 72, 780 - 16 * k, "Body text above the plot, line " + std::to_string(k + 1) + " of the page.");
+    char text[300];
+    for (const auto &box : kClipBoxes) {
+        std::snprintf(text, sizeof text, "0 G 0.5 w %g %g %g %g re S q %g %g %g %g re W n ", box.x, kClipRow, box.width, kClipHeight,
+                      box.x, kClipRow, box.width, kClipHeight);
+        content += text + showText("F1", 10, box.textX, kClipRow + 3, box.label) + "Q\n";
+    }
+    for (int k = 0; k < 3; ++k)
+        content += showText("F1", 12, 72, 420 - 16 * k, "Body text below the plot, line " + std::to_string(k + 1) + " of the page.");
+    return writeHelveticaAndCourierPDF(path, content);
+}
+
 // Dotted arrows of a diagram: round dots of no length, 3 points wide and
 // 9 apart, in dark grey, each line ending in a dot of its own.
 constexpr double kDotsTop = 700, kDotsBottom = 560, kDotsWidth = 3;
@@ -293,7 +319,8 @@ protected:
             {"symbols", writeSymbolsPDF(folder_->file("symbols.pdf"))},
             {"plot", writeAssociationPlotPDF(folder_->file("plot.pdf"))},
             {"dots", writeDottedArrowsPDF(folder_->file("dots.pdf"))},
-            {"grid", writeGridLabelPDF(folder_->file("grid.pdf"))}};
+            {"grid", writeGridLabelPDF(folder_->file("grid.pdf"))},
+            {"clipped", writeClippedLabelsPDF(folder_->file("clipped.pdf"))}};
         if (!convertAndRender(*folder_, documents)) return;
         for (const auto &[name, pdf] : documents) {
             Document &document = rendered_[name];
@@ -473,6 +500,22 @@ TEST_F(WzRenderedPagesDrawingsTest, ALabelPastAGridsLastRuleStaysWhole)
     expectInkAgrees(grid.pdf[0], grid.rendered[0], Box{kLabelX - 4, kLabelBase - 6, kLabelX + 160, kLabelBase + 16}, 0.9);
     expectInkAgrees(grid.pdf[0], grid.rendered[0], Box{kGridLeft - 4, kGridBottom - 4, kGridLeft + 220, kGridBottom + 148}, 0.8);
     expectInOrder(texts_["grid"], {"Body text above the drawing, line 3", kGridLabel, "Body text below the drawing, line 1"});
+}
+
+// Labels the page clips to their boxes show what the boxes show: drawn
+// whole, "Child" ran over the next box and "Female" past its own. Between
+// Child's box and Female's the page draws nothing: with "Child" hidden,
+// "Female" was set from where "Child" would have ended, onto that gap.
+TEST_F(WzRenderedPagesDrawingsTest, LabelsClippedToTheirBoxesShowWhatTheBoxesShow)
+{
+    const Document &clipped = pagesOf("clipped");
+    if (clipped.pdf.empty() || clipped.rendered.empty()) return;
+    expectInkAgrees(clipped.pdf[0], clipped.rendered[0], Box{96, kClipRow - 4, 240, kClipRow + kClipHeight + 4}, 0.85);
+    const double gapLeft = kClipBoxes[1].x + kClipBoxes[1].width + 3, gapRight = kClipBoxes[2].x - 2;
+    const InkAgreement gap = agreement(clipped.pdf[0], clipped.rendered[0], Box{gapLeft, kClipRow + 1, gapRight, kClipRow + kClipHeight - 1});
+    EXPECT_EQ(gap.pdfInk, 0);
+    EXPECT_EQ(gap.renderedInk, 0);
+    expectInOrder(texts_["clipped"], {"Body text above the plot, line 3", "Body text below the plot, line 1"});
 }
 
 // Dotted lines stay dotted: read without their round caps, the patterns of

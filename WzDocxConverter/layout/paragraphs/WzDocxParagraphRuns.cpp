@@ -487,6 +487,9 @@ namespace {
 // narrower than the page's by as much as a short word and its blank ("is"
 // came up after a justified line 5 points short).
 constexpr double kOwedRoom = 8;
+// Points past the flow's place a tab's stop must lie, so that the tab
+// stops there rather than at the next one.
+constexpr float kTabReach = 0.5f;
 
 // The characters after a blank near the end of `text` that best take
 // `twips` whole twips among them (each as many as all can): 0 when no such
@@ -749,6 +752,14 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
         float heldEnd = 0;
         float leftMovedBack = 0;  // how far before its place `left` is written
         if (left == nullptr) continue;
+        // Where the shown text of the line ends: a hidden run (a label its
+        // box clips away) takes no room in the rendering, so a shown run
+        // after it is put at its place by a tab from there.
+        float shownEnd = left->rProperty.vanish ? left->ctmInfo.xLeft : left->ctmInfo.xRight;
+        // Where the hidden runs before `right` begin: the flow stands there
+        // when they follow a tab. A tab to a stop the flow has reached
+        // would jump on to the next one (a glyph drawn over a hidden one).
+        float hiddenStart = left->ctmInfo.xLeft;
         WzArray* group = new WzArray();
         WzArray* folded = new WzArray();
         WzString* lineText = left->text->copy();
@@ -800,6 +811,7 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
                     held = false;
                     leftMovedBack = 0;
                     left = after;
+                    if (!after->rProperty.vanish) shownEnd = std::max(shownEnd, after->ctmInfo.xRight);
                     ++j;
                 }
                 continue;
@@ -834,8 +846,21 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
             const bool setBack = apart && !held && right->ctmInfo.xRight <= flowEnd &&
                                  right->textWidth + left->spaceWidth <= 0.1f * left->textWidth;
 
+            const bool afterHidden = left->rProperty.vanish && !right->rProperty.vanish &&
+                                     rightLeft > std::max(shownEnd, hiddenStart) + kTabReach;
+
             bool accept = true;
-            if (setBack) {
+            if (afterHidden) {
+                // Measured from the hidden run's end, the gap would pull
+                // the run onto the hidden one's place.
+                lineText->appendChars("\t");
+                lineText->appendString(right->text);
+                WzDocxRunTab* tab = WzDocxRunTab::RunTapWithTabPostion(rightLeft, rightLeft - shownEnd);
+                tab->rProperty = right->rProperty;
+                tab->rProperty.spacing = 0;
+                group->addObject(tab);
+                tab->release();
+            } else if (setBack) {
                 // A small run set back within the span of a large one, on
                 // another base line (a seal's character over a title): no
                 // part of the line's flow.  It follows a blank, and the large
@@ -912,9 +937,13 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
                 group->addObject(tab);
                 tab->release();
             }
+            if (!right->rProperty.vanish)
+                shownEnd = std::max(shownEnd, right->ctmInfo.xRight);
+            else if (!left->rProperty.vanish)
+                hiddenStart = rightLeft;
             if (accept) {
                 group->addObject(right);
-                held = setBack;
+                held = setBack && !afterHidden;
                 heldEnd = flowEnd;
                 leftMovedBack = right->ctmInfo.xLeft - rightLeft;
                 beforeLeft = left;
