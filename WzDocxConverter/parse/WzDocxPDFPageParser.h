@@ -45,6 +45,7 @@ class WzDocxPage;
 struct WzPDFOptions;
 class XPDFGfxState;
 class XPDFScanner;
+class XPDFStateExtension;
 
 // Where the next glyph is expected: font size, display transform at that
 // origin and the geometry record built from it.
@@ -223,10 +224,12 @@ private:
     // released) drawn in the state's colours, or the white cover it is.
     void _addPathRun(XPDFGfxState *s, WzPath *display, bool fill, bool stroke, float width, WzColor *strokeColor,
                      WzColor *fillColor, PathRunPart part);
-    // The region of the clip paths `clips` (user space, each with its own
-    // transform) in display space: made again only when they change, as a
-    // run of paths mostly shares one clip.
-    const WzDocxClipRegion &_clipRegion(WzArray *clips);
+    // The region of the state's clip paths (user space, each with its own
+    // transform) in display space: made again only when they change (their
+    // key or the page transform), as a run of paths or glyphs mostly shares
+    // one clip. `clips`, when given, are those paths made already; else
+    // they are made only when the region is.
+    const WzDocxClipRegion &_clipRegion(const XPDFStateExtension &extension, WzArray *clips = nullptr);
     // Whether the state's clip paths hide a label's glyph: the glyph's box,
     // from the middle of its side at `from` to that at `to` (display space,
     // halfway between ascent and descent), has its middle outside the clip,
@@ -236,6 +239,8 @@ private:
     bool _isGlyphClipped(WzPoint from, WzPoint to, float size);
     static constexpr double kMostLabelBoxEms = 5;
     std::unique_ptr<WzDocxClipRegion> clipRegion_;
+    unsigned long long clipRegionKey_ = 0;
+    WzTransform clipRegionTransform_ = WzTransformIdentity;
 
     // The page canvas of the clip kit in display space: the crop box and
     // the media box on the display page from the origin.

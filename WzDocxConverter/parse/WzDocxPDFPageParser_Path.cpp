@@ -410,7 +410,7 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanPath(XPDFScanner *scanner, 
         const bool meetsClip = ClipPathInContextSize(_clipContextSize(), path, width, WzTransformIdentity, p, p,
                                                      clips.get(), &clip, nullptr, "ID",
                                                      scanner ? scanner->mediaFolder : nullptr) != nullptr;
-        const WzDocxClipRegion &region = _clipRegion(clips.get());
+        const WzDocxClipRegion &region = _clipRegion(extension, clips.get());
         if (region.isEmpty()) {
             return;
         }
@@ -487,8 +487,7 @@ bool WzDocxPDFPageParser::_isGlyphClipped(WzPoint from, WzPoint to, float size)
     if (!state) {
         return false;
     }
-    Owned<WzArray> clips(WzPathsFromGfxPaths(&state->extension().savedClipPaths(), 1));
-    const WzDocxClipRegion &region = _clipRegion(clips.get());
+    const WzDocxClipRegion &region = _clipRegion(state->extension());
     if (region.isEmpty()) {
         return true;
     }
@@ -500,11 +499,16 @@ bool WzDocxPDFPageParser::_isGlyphClipped(WzPoint from, WzPoint to, float size)
     return along < kMostLabelBoxEms * size && !region.shows({0.5f * (from.x + to.x), 0.5f * (from.y + to.y)});
 }
 
-const WzDocxClipRegion &WzDocxPDFPageParser::_clipRegion(WzArray *clips)
+const WzDocxClipRegion &WzDocxPDFPageParser::_clipRegion(const XPDFStateExtension &extension, WzArray *clips)
 {
-    if (!clipRegion_ || !clipRegion_->isMadeOf(clips, currentPageTransform)) {
-        clipRegion_ = std::make_unique<WzDocxClipRegion>(clips, currentPageTransform);
+    const unsigned long long key = extension.clipPathsKey();
+    if (clipRegion_ && key == clipRegionKey_ && WzTransformEqualToTransform(currentPageTransform, clipRegionTransform_)) {
+        return *clipRegion_;
     }
+    Owned<WzArray> made(clips ? nullptr : WzPathsFromGfxPaths(&extension.savedClipPaths(), 1));
+    clipRegion_ = std::make_unique<WzDocxClipRegion>(clips ? clips : made.get(), currentPageTransform);
+    clipRegionKey_ = key;
+    clipRegionTransform_ = currentPageTransform;
     return *clipRegion_;
 }
 

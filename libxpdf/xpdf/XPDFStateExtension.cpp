@@ -1,6 +1,13 @@
 #include "XPDFStateExtension.h"
 
 #include <algorithm>
+#include <atomic>
+
+namespace {
+// Shared by every state of every page, so that no two sets of clip paths
+// ever get the same key, whichever document or thread made them.
+std::atomic<unsigned long long> lastClipsKey{0};
+}
 
 const XPDFClipPath* XPDFStateExtension::savedClipPath(int index) const
 {
@@ -20,5 +27,6 @@ bool XPDFStateExtension::saveClipPath(const GfxPath* path, XPDFClipType type, co
         clips_.erase(idle);
     }
     clips_.emplace_back(path, type, ctm);
+    clipsKey_ = ++lastClipsKey;
     return true;
 }

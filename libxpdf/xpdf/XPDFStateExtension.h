@@ -67,8 +67,16 @@ public:
     // or is not kept when all 32 clip.  Returns whether it was kept.
     bool saveClipPath(const GfxPath* path, XPDFClipType type, const double ctm[6]);
 
+    // Names the saved clip paths: two states hold the same ones when their
+    // keys are equal (a copy made at q keeps its key, and Q brings the old
+    // one back), and every save gives a key no state had before. 0 while
+    // none is saved. A reader that derives something from the clip paths
+    // builds it again only when the key changes, not at every glyph drawn.
+    unsigned long long clipPathsKey() const { return clipsKey_; }
+
 private:
     std::vector<XPDFClipPath> clips_;
+    unsigned long long clipsKey_ = 0;
 };
 
 #endif

@@ -112,6 +112,50 @@ TEST(XPDFGfxState, ClipPathsAreSavedAndDroppedWithQ)
     EXPECT_EQ(gfx.savedClipPathCount(), 1);
 }
 
+// Readers rebuild what they derive from the clip paths only when this key
+// changes: equal keys must mean equal clip paths, whatever state holds them.
+TEST(XPDFGfxState, ClipPathsKeyNamesTheSavedPaths)
+{
+    PDFRectangle box(0, 0, 612, 792);
+    XPDFGfxState gfx(&box, 0);
+    EXPECT_EQ(gfx.extension().clipPathsKey(), 0u);
+
+    rectangle(gfx.state(), 0, 0, 100, 50);
+    endPath(gfx, XPDFClipNonZero);
+    const unsigned long long outer = gfx.extension().clipPathsKey();
+    EXPECT_NE(outer, 0u);
+
+    gfx.save();
+    EXPECT_EQ(gfx.extension().clipPathsKey(), outer) << "q keeps the paths and their key";
+    rectangle(gfx.state(), 5, 5, 10, 10);
+    endPath(gfx, XPDFClipNonZero);
+    const unsigned long long inner = gfx.extension().clipPathsKey();
+    EXPECT_NE(inner, outer);
+    ASSERT_TRUE(gfx.restore());
+    EXPECT_EQ(gfx.extension().clipPathsKey(), outer) << "Q brings the old key back";
+
+    // The same path saved again after Q, or by another page's state, is a
+    // new set of paths to a reader that cached the old region.
+    rectangle(gfx.state(), 5, 5, 10, 10);
+    endPath(gfx, XPDFClipNonZero);
+    EXPECT_NE(gfx.extension().clipPathsKey(), inner);
+    EXPECT_NE(gfx.extension().clipPathsKey(), outer);
+    XPDFGfxState other(&box, 0);
+    rectangle(other.state(), 0, 0, 100, 50);
+    endPath(other, XPDFClipNonZero);
+    EXPECT_NE(other.extension().clipPathsKey(), outer);
+
+    // A save refused when all entries clip changes nothing, key included.
+    while (other.savedClipPathCount() < XPDFStateExtension::kMaxSavedClipPaths) {
+        rectangle(other.state(), 0, 0, 10, 10);
+        endPath(other, XPDFClipNonZero);
+    }
+    const unsigned long long full = other.extension().clipPathsKey();
+    rectangle(other.state(), 0, 0, 10, 10);
+    endPath(other, XPDFClipNonZero);
+    EXPECT_EQ(other.extension().clipPathsKey(), full);
+}
+
 TEST(XPDFGfxState, CountersAndFlagsFollowTheSaveChain)
 {
     PDFRectangle box(0, 0, 100, 100);
