@@ -471,7 +471,13 @@ TEST_F(PageSectionLayoutTest, ALineEndingWhereTheNextColumnTouchesHasRoomPastThe
         float firstRight;  // the first column's line, its trailing blank of 2.5 points included
         float secondLeft;
         int pastEdge;  // lines written with room past their column's edge
-    } cases[] = {{"touching", 302.5f, 302.52f, 1}, {"a point apart", 302.5f, 304, 0}, {"apart", 290, 320, 0}};
+        const char* room;  // the room given
+    } cases[] = {{"touching", 302.5f, 302.52f, 1, "w:right=\"-100\""},
+                 {"a point apart", 302.5f, 304, 0, ""},
+                 {"apart", 290, 320, 0, ""},
+                 // A label the page clips to its box ends a point past the
+                 // column's edge: it gets that point more (6 points).
+                 {"past the edge", 306.5f, 302.52f, 1, "w:right=\"-120\""}};
     std::string body;
     for (const Case& c : cases) {
         WzDocxPageSection* section = newSectionWithColumns({}, rect(72, 95, 468, 300), rect(72, 100, 468, 10));
@@ -483,7 +489,9 @@ TEST_F(PageSectionLayoutTest, ALineEndingWhereTheNextColumnTouchesHasRoomPastThe
         section->createXMLObjects();
         const std::string xml = objectsXML(section);
         // Half the type's size past the edge: 5 points.
-        EXPECT_EQ(countOf(xml, "w:right=\"-100\""), c.pastEdge) << c.name << "\n" << xml;
+        if (c.pastEdge) {
+            EXPECT_EQ(countOf(xml, c.room), 1) << c.name << "\n" << xml;
+        }
         EXPECT_EQ(countOf(xml, "w:right=\"-"), c.pastEdge) << c.name;
         body += xml;
         columns->release();

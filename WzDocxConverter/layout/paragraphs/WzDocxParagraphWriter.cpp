@@ -440,12 +440,16 @@ float WzDocxParagraph::_slackAtSliverColumnEdge(float right) {
     // Half the text's size: room for a glyph's width to differ, far less
     // than a word of the next column; a line ending further short of the
     // edge has that room already.
-    const float slack = std::floor(size / 2);
+    const float half = std::floor(size / 2);
     const float columnRight = columnFrame.origin.x + columnFrame.size.width;
-    if (!std::isfinite(slack) || !(slack > 0) ||
-        !(contentFrame.origin.x + contentFrame.size.width > columnRight - slack))
-        return 0;
-    return slack;
+    const float lineRight = contentFrame.origin.x + contentFrame.size.width;
+    if (!std::isfinite(half) || !(half > 0) || !(lineRight > columnRight - half)) return 0;
+    // A line the page sets past the edge (a plot's label clipped to its box
+    // where the next column's text begins) is given that much more, up to
+    // its size: squeezed by its letter spacing to the edge instead, its
+    // last letter still wraps in a reader.
+    const float past = std::min(std::max(0.0f, lineRight - columnRight), size);
+    return half + std::ceil(past);
 }
 
 void WzDocxParagraph::_fitOneLineInColumn(const WzDocx_PPr_Ind& ind) {
