@@ -11,6 +11,7 @@
 #include "WzDocxTableArea.h"
 #include "WzDocxTableLine.h"
 #include "WzDocxTablePoint.h"
+#include "WzGeometryClass.h"
 #include "WzPath.h"
 
 namespace {
@@ -26,6 +27,29 @@ WzDocxRunPath* pathAt(WzArray* list, int64_t i)
 bool isFilledPath(WzDocxRunPath* path) { return path && path->pictInfo && path->pictInfo->filled; }
 
 float strokeWeight(WzDocxRunPath* path) { return (path && path->pictInfo) ? path->pictInfo->strokeweight : 0; }
+
+// Whether `path` (four points at least) runs along the sides of its box
+// alone, each segment on one side within `near`: the outline of a
+// rectangle, wherever it starts.
+bool tracesItsBox(WzDocxRunPath* path, float near)
+{
+    WzArray* points = path->runLinePointArray;
+    if (!points || points->count < 4) return false;
+    const WzRect box = path->boundingBox;
+    const float sides[4] = {WzRectGetMinX(box), WzRectGetMaxX(box), WzRectGetMinY(box), WzRectGetMaxY(box)};
+    // The sides a point lies on, as bits.
+    auto sidesOf = [&](int64_t i) {
+        const WzPointClass* p = dynamic_cast<WzPointClass*>(points->objects[i]);
+        if (!p) return 0;
+        int on = 0;
+        for (int k = 0; k < 4; ++k)
+            if (std::fabs((k < 2 ? p->x : p->y) - sides[k]) <= near) on |= 1 << k;
+        return on;
+    };
+    for (int64_t i = 0; i + 1 < points->count; ++i)
+        if (!(sidesOf(i) & sidesOf(i + 1))) return false;
+    return true;
+}
 
 } // namespace
 
@@ -349,13 +373,30 @@ bool WzDocxTableArea::isBoxDiagram()
     // connector drawn to a box's middle would cut it there, so every box
     // came out as an empty upper half and a shaded lower one.
     constexpr float kTouch = 1, kLeastGap = 2.5f, kMostGap = 12;
-    std::vector<WzRect> boxes;
+    std::vector<WzRect> boxes, fills, outlines;
     for (int64_t i = 0; i < linePathArray->count; ++i) {
         WzDocxRunPath* path = pathAt(linePathArray, i);
-        if (path && path->pictInfo && path->pictInfo->filled && path->pictInfo->stroked &&
-            path->runLineType == WzDocxRunLine_Rect)
+        if (!path || !path->pictInfo) continue;
+        const bool filled = path->pictInfo->filled, stroked = path->pictInfo->stroked;
+        if (path->runLineType == WzDocxRunLine_Rect && filled && stroked)
             boxes.push_back(path->boundingBox);
+        else if (path->runLineType == WzDocxRunLine_Rect && filled)
+            fills.push_back(path->boundingBox);
+        else if (stroked && !filled && tracesItsBox(path, kTouch))
+            outlines.push_back(path->boundingBox);
     }
+    // A box may come as its fill and then its outline on the same rectangle,
+    // two paths, the outline started anywhere along a side (as a PostScript
+    // converter writes a filled, stroked shape).
+    auto same = [](WzRect a, WzRect b) {
+        return std::fabs(WzRectGetMinX(a) - WzRectGetMinX(b)) <= kTouch &&
+               std::fabs(WzRectGetMaxX(a) - WzRectGetMaxX(b)) <= kTouch &&
+               std::fabs(WzRectGetMinY(a) - WzRectGetMinY(b)) <= kTouch &&
+               std::fabs(WzRectGetMaxY(a) - WzRectGetMaxY(b)) <= kTouch;
+    };
+    for (const WzRect& fill : fills)
+        if (std::any_of(outlines.begin(), outlines.end(), [&](const WzRect& outline) { return same(fill, outline); }))
+            boxes.push_back(fill);
     bool facing = false;
     for (size_t i = 0; i < boxes.size(); ++i) {
         for (size_t k = i + 1; k < boxes.size(); ++k) {

@@ -507,21 +507,27 @@ TEST(WzDocxPageTables, AFrameRoundThePageIsDrawnOnceAsBorderOrAsDrawing)
 // apart, each with a label, a connector from the middle of its right side
 // and an upright line joining the connectors: a diagram of levels when the
 // boxes stand apart, a shaded ruled table when they meet or all but meet.
+// A box is one path, or (`split`) its fill and then its outline started
+// halfway along its lower side, as a PostScript converter writes it.
 TEST(WzDocxPageTables, BoxesSetApartStayDrawingsWithTheirLabels)
 {
     struct Case {
         float gap;
         bool filled;
         bool table;
+        bool split = false;
     };
     const Case cases[] = {
         {5.2f, true, false}, // blocks of a diagram
         {10, true, false},
         {0, true, true},     // shaded cells sharing their rules
         {1.5f, true, true},  // cells drawn with separate borders
+        {5.2f, true, false, true},
+        {10, true, false, true},
+        {0, true, true, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.gap);
+        SCOPED_TRACE(testing::Message() << c.gap << (c.split ? " split" : ""));
         WzDocxPage* page = newPage();
         pathtest::Paint box = pathtest::stroke(0.4f, 0x5582B4);
         box.filled = c.filled;
@@ -529,7 +535,13 @@ TEST(WzDocxPageTables, BoxesSetApartStayDrawingsWithTheirLabels)
         const float h = 17, right = 230, join = 260;
         for (int i = 0; i < 4; ++i) {
             const float y = 100 + i * (h + c.gap);
-            add(page->pathArray, pathtest::newRect({{100, y}, {130, h}}, box, index++));
+            if (c.split) {
+                add(page->pathArray, pathtest::newRect({{100, y}, {130, h}}, pathtest::fill(0x5582B4), index++));
+                add(page->pathArray, pathtest::newRun({{165, y + h}, {100, y + h}, {100, y}, {230, y}, {230, y + h}, {165, y + h}},
+                                                      pathtest::stroke(0.4f), index++, true));
+            } else {
+                add(page->pathArray, pathtest::newRect({{100, y}, {130, h}}, box, index++));
+            }
             layouttest::RunSpec spec;
             spec.text = "Level";
             spec.xLeft = 150;
@@ -544,7 +556,7 @@ TEST(WzDocxPageTables, BoxesSetApartStayDrawingsWithTheirLabels)
         page->convertPath2TableIfNeed();
         EXPECT_EQ(page->tableArray->count, c.table ? 1 : 0);
         if (!c.table) {
-            EXPECT_EQ(page->pathArray->count, 9); // boxes, connectors and their joint
+            EXPECT_EQ(page->pathArray->count, c.split ? 13 : 9); // boxes, connectors and their joint
             EXPECT_EQ(page->runTextArray->count, 0);
             EXPECT_GE(page->textBoxArray->count, 1);
         }
