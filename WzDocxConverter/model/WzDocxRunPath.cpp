@@ -159,15 +159,20 @@ void WzDocxRunPath::setRunLinePointArray(WzArray* points)
     runLineType = WzDocxRunLine_Other;
     int64_t n = copy->count;
     if (n >= 2 && n <= 3) {
-        WzPoint p[2];
-        for (int i = 0; i < 2; i++) {
+        WzPoint p[3];
+        for (int i = 0; i < n; i++) {
             WzPointClass* boxed = dynamic_cast<WzPointClass*>(copy->objectAtIndex(i));
             p[i] = boxed ? WzPoint{float(boxed->x), float(boxed->y)} : WzPointZero;
         }
+        // A third point off the first two's rule bends the path: a
+        // connector drawn as an L is no line, and read as one its box's
+        // width became the pen of a thick bar.
         if (WzPDFLineUtilities::IsHorizontalLine(p[0], p[1]))
-            runLineType = WzDocxRunLine_Horizontal;
+            runLineType = n == 3 && !(std::fabs(p[2].y - p[0].y) < 1.0f) ? WzDocxRunLine_Other
+                                                                          : WzDocxRunLine_Horizontal;
         else if (WzPDFLineUtilities::IsVerticalLine(p[0], p[1]))
-            runLineType = WzDocxRunLine_Vertical;
+            runLineType = n == 3 && !(std::fabs(p[2].x - p[0].x) < 1.0f) ? WzDocxRunLine_Other
+                                                                          : WzDocxRunLine_Vertical;
         else
             runLineType = WzDocxRunLine_Slanted;
     } else if (n >= 4 && n <= 6 && WzPDFLineUtilities::IsHorizontalRectange(copy)) {

@@ -91,7 +91,12 @@ TEST(WzDocxRunPath, LineClassification)
         {"horizontal", {{0, 0}, {50, 0.5f}}, 1},
         {"vertical", {{0, 0}, {0.5f, 50}}, 2},
         {"slanted", {{0, 0}, {50, 50}}, 3},
-        {"third point ignored", {{0, 0}, {50, 0}, {20, 90}}, 1},
+        {"third point on the rule", {{0, 0}, {50, 0}, {20, 0.5f}}, 1},
+        {"closed back to its start", {{0, 0}, {0, 50}, {0, 0}}, 2},
+        // A connector bent into an L, or a third point far off, is no line.
+        {"third point off the rule", {{0, 0}, {50, 0}, {20, 90}}, 0},
+        {"bent into an L", {{6.8f, 0}, {0, 0}, {0, 40}}, 0},
+        {"upright, bent", {{0, 0}, {0, 40}, {6.8f, 40}}, 0},
         {"small rectangle 8 x 3", {{0, 0}, {8, 0}, {8, 3}, {0, 3}, {0, 0}}, 4},
         {"rectangle 8.1 x 3", {{0, 0}, {8.1f, 0}, {8.1f, 3}, {0, 3}, {0, 0}}, 6},
         {"tiny rectangle", {{0, 0}, {0.00005f, 0}, {0.00005f, 0.00005f}, {0, 0.00005f}}, 0},
