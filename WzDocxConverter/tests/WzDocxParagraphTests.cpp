@@ -1404,6 +1404,63 @@ TEST_F(ParagraphTest, ALineIsDrawnAsNarrowAsThePageAsksWhereTheReaderNarrowsIt) 
     }
 }
 
+// Text before a tab that the reader draws wider than the page, past what
+// its runs can take back (a script stacked over another, a letter alone
+// pulled back by its whole width, which LibreOffice does not narrow), would
+// reach its stop and send the tab on to the next one, every word after it a
+// stop further: the stop moves right of the text, a fifth of the size past
+// it, and the next stop moves too while the text after the first stands so
+// far right that it reaches it.
+TEST_F(ParagraphTest, ATabsStopIsMovedPastTheTextBeforeItAsTheReaderDrawsIt) {
+    struct Tab {
+        float stop, gap;  // as the page sets them
+        float want;       // the stop written
+        const char* leader = "none";
+    };
+    const struct {
+        const char* name;
+        int twips;  // the spacing the page asks of the letter "2" before the first tab
+        std::vector<Tab> tabs;
+    } cases[] = {
+        // 6 points drawn too wide where the page leaves 3: the stop goes
+        // to 197 + 6 + 2; the word after it stands 5 points right and
+        // reaches the next stop (226 + 5 + 2), the third it no longer does.
+        {"text past its stop, then two more", -120, {{200, 3, 205}, {230, 4, 233}, {260, 5, 260}}},
+        // A point too wide in a gap of 3 keeps the tab its stop.
+        {"text within its gap", -20, {{200, 3, 200}, {230, 4, 230}}},
+        // A stop that would pass the next stop of the line stays.
+        {"the next stop too near", -120, {{200, 3, 200}, {204, 1, 204}}},
+        // A leader's right-aligned stop is where the text after it ends.
+        {"a leader", -120, {{200, 3, 200, "dot"}, {230, 4, 230}}},
+        {"text as wide as the page's", 0, {{200, 3, 200}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WzArray* group = new WzArray();
+        std::vector<WzDocxRunTab*> tabs;
+        const auto addText = [group](const char* text, int twips) {
+            WzDocxRunText* run = newRun({text, 0, 30, 100, 0, 0, 10, 10});
+            run->textSpacing = static_cast<float>(twips) * static_cast<float>(run->text->length()) / 20;
+            group->addObject(run);
+            run->release();
+        };
+        addText("x", 0);
+        addText("2", c.twips);
+        for (const Tab& t : c.tabs) {
+            WzDocxRunTab* tab = WzDocxRunTab::RunTapWithTabPostion(t.stop, t.gap);
+            tab->rProperty.sz = 10;
+            std::snprintf(tab->leader, sizeof tab->leader, "%s", t.leader);
+            group->addObject(tab);
+            tab->release();
+            tabs.push_back(tab);
+            addText("word", 0);
+        }
+        WzDocxParagraph::SnapSpacingToTwips(group, HUGE_VAL);
+        for (size_t i = 0; i < tabs.size(); ++i) EXPECT_NEAR(tabs[i]->tabPosition, c.tabs[i].want, 1e-3) << i;
+        group->release();
+    }
+}
+
 // An index or contents line: the entry, a row of leader characters set
 // one by one with gaps, the page number.  The row becomes one tab whose
 // right-aligned stop, with the row's leader, sits where the number ends.

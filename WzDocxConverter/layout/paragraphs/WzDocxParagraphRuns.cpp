@@ -614,6 +614,37 @@ double takeBackBefore(WzArray* group, int64_t from, int64_t end, double owed) {
     return owed;
 }
 
+// The share of the type size a tab's stop is set past the text before it
+// when that text, drawn wider than the page's, would reach it: a thin
+// space, so a reader's widths a little off ours (a point at 12 points ran
+// the two words together) still leave the words apart and the tab its stop.
+constexpr double kPassedStopRoom = 0.2;
+
+// The tab at `i` of the line `group` follows text drawn `past` points right
+// of where the page ends it (its runs wider than they could be narrowed, or
+// set after a stop moved before). Text that reaches its stop sends the tab
+// on to the next one, and every word after it a stop further, the line's
+// last past the edge onto a line of its own: the stop is moved right of the
+// text instead, unless that passes the next stop of the line. How far the
+// stop moved (the text after it stands so much right of the page's) is
+// returned.
+double keepStopPastText(WzArray* group, int64_t i, double past) {
+    auto* tab = WzCast<WzDocxRunTab>(group->objectAtIndex(static_cast<int>(i)));
+    if (tab == nullptr || tab->isLeaderTab() || !(past > 0)) return 0;
+    const double stop = tab->tabPosition;
+    const double size = std::isfinite(tab->rProperty.sz) ? static_cast<double>(tab->rProperty.sz) : 0;
+    const double reach = stop - static_cast<double>(tab->tabGap) + past + std::max<double>(kTabReach, kPassedStopRoom * size);
+    if (!std::isfinite(reach) || reach <= stop) return 0;
+    for (int64_t k = i + 1; k < group->count; ++k) {
+        if (auto* next = WzCast<WzDocxRunTab>(group->objectAtIndex(static_cast<int>(k)))) {
+            if (!(reach < next->tabPosition)) return 0;
+            break;
+        }
+    }
+    tab->tabPosition = static_cast<float>(reach);
+    return reach - stop;
+}
+
 }  // namespace
 
 void WzDocxParagraph::SnapSpacingToTwips(WzArray* group, double nextWordPast) {
@@ -630,11 +661,14 @@ void WzDocxParagraph::SnapSpacingToTwips(WzArray* group, double nextWordPast) {
     // wider than the page's.
     double owed = 0;
     int64_t from = 0;  // the first run after the last tab
+    double late = 0;   // points the text since the last tab stands right of the page's
     for (int64_t i = 0; i <= last; ++i) {
         if (WzCast<WzDocxRunTab>(group->objectAtIndex(static_cast<int>(i))) != nullptr) {
             // Past its stop the text after a tab goes on to the next stop:
-            // what the runs before it draw too wide, they take back.
+            // what the runs before it draw too wide, they take back, and
+            // what they cannot moves the stop.
             if (owed < 0) owed = takeBackBefore(group, from, i, owed);
+            late = rightToLeft ? 0 : keepStopPastText(group, i, late - std::min(owed, 0.0) / 20);
             owed = std::max(owed, 0.0);
             from = i + 1;
             continue;

@@ -555,6 +555,19 @@ void WzDocxParagraph::writeWithXMLWriter(WzXMLFileWriter* writer) {
         if (!rightToLeft) _nudgeLines(&nextWordPast);
     }
 
+    // A reader lays out every run on its own; a line written one word (or
+    // one letter) per run is slow to open and no better to edit. The
+    // spacing is settled before the tab stops are taken: it moves a stop
+    // that the text before it would pass.
+    const float drift = std::max(kLeastMergeDrift, kMergeDriftPerPoint * rProperty.sz);
+    for (int64_t i = 0; i < writeRunArray->count; ++i) {
+        LeaveScriptGapsToReader(groupAt(writeRunArray, i));
+        MergeRunsDifferingInSpacing(groupAt(writeRunArray, i), drift);
+        SnapSpacingToTwips(groupAt(writeRunArray, i),
+                           static_cast<size_t>(i) < nextWordPast.size() ? nextWordPast[static_cast<size_t>(i)] : HUGE_VAL);
+        ScaleNarrowedBlanks(groupAt(writeRunArray, i));
+        ScaleCondensedFixedPitchRuns(groupAt(writeRunArray, i));
+    }
     WzDocx_Tabs tabs = createTabsPropertyInParagraph();
     P.bidi = rightToLeft;
     R.sz = sz;
@@ -568,17 +581,6 @@ void WzDocxParagraph::writeWithXMLWriter(WzXMLFileWriter* writer) {
         writer->writeAttributeWithNamespace(gl_namespace_xmlns_w, "type", "column");
         writer->writeEndElement();
         writer->writeEndElement();
-    }
-    // A reader lays out every run on its own; a line written one word (or
-    // one letter) per run is slow to open and no better to edit.
-    const float drift = std::max(kLeastMergeDrift, kMergeDriftPerPoint * rProperty.sz);
-    for (int64_t i = 0; i < writeRunArray->count; ++i) {
-        LeaveScriptGapsToReader(groupAt(writeRunArray, i));
-        MergeRunsDifferingInSpacing(groupAt(writeRunArray, i), drift);
-        SnapSpacingToTwips(groupAt(writeRunArray, i),
-                           static_cast<size_t>(i) < nextWordPast.size() ? nextWordPast[static_cast<size_t>(i)] : HUGE_VAL);
-        ScaleNarrowedBlanks(groupAt(writeRunArray, i));
-        ScaleCondensedFixedPitchRuns(groupAt(writeRunArray, i));
     }
     // Hidden text takes no room: a paragraph of hidden text only breaks its
     // lines where the page does and ends with a shown blank, so it keeps its
