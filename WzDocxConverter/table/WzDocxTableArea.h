@@ -91,6 +91,11 @@ public:
     // the bar and the other in the open, those open ends more than 4 points
     // apart.
     bool isConnectorBracket();
+    // Boxes on a panel: among the rule paths, three filled rectangles or
+    // more, the largest (the panel) holding every other one at least a
+    // point clear of its sides, each of another fill, more than 4 points
+    // apart from one another and together covering under half of it.
+    bool isPanelOfBoxes();
     // A figure's tiles: among the rule paths, shapes each drawn as one
     // filled rectangle (a mosaic's tiles, a chart's bars, the boxes of an
     // association plot) are two or more and outnumber the other rule paths.
@@ -98,12 +103,12 @@ public:
     // carry their values.
     bool isDataTiles();
     // The gate: too many short rules, a flow chart, a chart, a ticked
-    // frame or ticked panels, a plot over its grid, a diagram of boxes, a
-    // bracket of connectors, too few points, a mere box, ragged rows, two
-    // filled shapes one inside the other, or more columns than a document
-    // table holds reject the area. An accepted area drops the nested areas
-    // that fail the gate themselves (their rules marked invalid), so their
-    // texts and images go to it.
+    // frame or ticked panels, a plot over its grid, a diagram of boxes,
+    // boxes on a panel, a bracket of connectors, too few points, a mere
+    // box, ragged rows, two filled shapes one inside the other, or more
+    // columns than a document table holds reject the area. An accepted
+    // area drops the nested areas that fail the gate themselves (their
+    // rules marked invalid), so their texts and images go to it.
     bool isValidTableArea();
 
     WzArray* childAreaArray;   // owned WzDocxTableArea

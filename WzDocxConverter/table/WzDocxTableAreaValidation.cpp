@@ -12,6 +12,7 @@
 #include "WzDocxTableLine.h"
 #include "WzDocxTablePoint.h"
 #include "WzGeometryClass.h"
+#include "WzDocxUtilities.h"
 #include "WzPath.h"
 
 namespace {
@@ -471,6 +472,44 @@ bool WzDocxTableArea::isDataTiles()
     return tiles >= 2 && 2 * tiles > linePathArray->count;
 }
 
+bool WzDocxTableArea::isPanelOfBoxes()
+{
+    // A table's shaded cells tile their rows: they meet one another, or
+    // stand a cell spacing apart on the table's own shading and cover it.
+    // Boxes well apart on a panel of another fill, a small part of it, are
+    // a diagram's labels on its stage; as cells they widened to the grid
+    // and a box sharing a cell with the panel's shading was lost.
+    constexpr float kClear = 1, kApart = 4;
+    std::vector<WzDocxRunPath*> fills;
+    for (int64_t i = 0; i < linePathArray->count; ++i) {
+        WzDocxRunPath* path = pathAt(linePathArray, i);
+        if (isFilledPath(path) && path->runLineType == WzDocxRunLine_Rect) fills.push_back(path);
+    }
+    if (fills.size() < 3) return false;
+    const auto areaOf = [](WzRect r) { return r.size.width * r.size.height; };
+    WzDocxRunPath* panel = *std::max_element(fills.begin(), fills.end(), [&areaOf](WzDocxRunPath* a, WzDocxRunPath* b) {
+        return areaOf(a->boundingBox) < areaOf(b->boundingBox);
+    });
+    const WzRect stage = WzRectInset(panel->boundingBox, kClear, kClear);
+    float covered = 0;
+    std::vector<WzRect> boxes;
+    for (WzDocxRunPath* path : fills) {
+        if (path == panel) continue;
+        if (!WzRectContainsRect(stage, path->boundingBox) ||
+            IsEqualColor(path->pictInfo->fillColorValue, panel->pictInfo->fillColorValue))
+            return false;
+        for (const WzRect& other : boxes) {
+            const WzRect box = path->boundingBox;
+            const float apartX = std::max(WzRectGetMinX(box) - WzRectGetMaxX(other), WzRectGetMinX(other) - WzRectGetMaxX(box));
+            const float apartY = std::max(WzRectGetMinY(box) - WzRectGetMaxY(other), WzRectGetMinY(other) - WzRectGetMaxY(box));
+            if (std::max(apartX, apartY) <= kApart) return false;
+        }
+        boxes.push_back(path->boundingBox);
+        covered += areaOf(path->boundingBox);
+    }
+    return 2 * covered < areaOf(panel->boundingBox);
+}
+
 bool WzDocxTableArea::isValidTableArea()
 {
     // 1. Short rules: more than half of them rejects the area; otherwise
@@ -484,9 +523,10 @@ bool WzDocxTableArea::isValidTableArea()
     for (int64_t i : shortAt) shortLineArray->addObject(tableLineArray->objects[i]);
     for (auto it = shortAt.rbegin(); it != shortAt.rend(); ++it) tableLineArray->removeObjectAtIndex(long(*it));
 
-    // 2, 3. Flow charts, charts, plot frames, box diagrams and brackets.
+    // 2, 3. Flow charts, charts, plot frames, box diagrams, boxes on a
+    //    panel and brackets.
     if (isFlowChart() || isGraphChart() || isTickedFrame() || isTickedPanels() || isPlotOverRules() ||
-        isBoxDiagram() || isConnectorBracket())
+        isBoxDiagram() || isPanelOfBoxes() || isConnectorBracket())
         return false;
 
     // 4, 5. At least 6 points: 4 or 5 make a box, not a table.

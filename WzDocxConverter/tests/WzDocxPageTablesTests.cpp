@@ -172,6 +172,50 @@ TEST(WzDocxPageTables, AGridOfTilesWithoutTextIsAFigure)
     }
 }
 
+// A diagram's stage: one filled panel and, on it, labelled boxes of another
+// fill, each within the panel and clear of its sides. `gap` sets the boxes
+// apart: two columns of two, each box 60 x 10, `gap` between them across
+// and down (0: they meet, as a table's shaded cells do).
+void addPanelOfBoxes(WzDocxPage* page, float gap)
+{
+    int index = int(page->pathArray->count);
+    add(page->pathArray, pathtest::newRect({{100, 100}, {140, 120}}, pathtest::fill(0xFCBB75), index++));
+    for (int column = 0; column < 2; ++column) {
+        for (int row = 0; row < 2; ++row) {
+            const float x = 105 + column * (60 + gap), y = 110 + row * (10 + gap);
+            add(page->pathArray, pathtest::newRect({{x, y}, {60, 10}}, pathtest::fill(0xE6E7E8), index++));
+            addCellText(page, x + 5, y + 8, index++);
+        }
+    }
+}
+
+// Labelled boxes set apart on a filled panel (a diagram of a system's
+// layers: "PAGE CACHE", "RAW DEVICE" on an orange stage) are a drawing:
+// read as a table, each box widened to its cell and the boxes a cell
+// shared were lost under the panel's shading. Shaded cells that meet are a
+// table's, as before.
+TEST(WzDocxPageTables, BoxesSetApartOnAPanelAreADrawing)
+{
+    const struct {
+        const char* name;
+        float gap;
+        bool table;
+    } cases[] = {
+        {"boxes apart", 12, false},
+        {"shaded cells that meet", 0, true},
+        {"cells a cell spacing apart", 1.5f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WzDocxPage* page = newPage();
+        addPanelOfBoxes(page, c.gap);
+        page->convertPath2TableIfNeed();
+        EXPECT_EQ(page->tableArray->count, c.table ? 1 : 0);
+        EXPECT_EQ(page->pathArray->count, c.table ? 0 : 5);
+        page->release();
+    }
+}
+
 // A glyph drawn without an advance (a combining mark set over its letter)
 // has no area: it goes with the table whose grid holds its middle, as its
 // letter does, and not into the main text apart from that letter.
