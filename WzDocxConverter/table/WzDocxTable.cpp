@@ -28,6 +28,7 @@
 #include "WzDocxTextBoxInfo.h"
 #include "WzDocxUtilities.h"
 #include "WzDocxVMLText.h"
+#include "WzPDFFontUtilities.h"
 #include "WzString.h"
 #include "WzPDFOpenXMLNameSpace.h"
 #include "WzTextFileWriter.h"
@@ -200,6 +201,66 @@ bool isFigure(const std::vector<std::pair<WzRect, WzDocxRunText*>>& texts) {
     return digit;
 }
 
+// Non-blank characters of a text.
+int64_t visibleCharacters(const WzDocxRunText* text) {
+    int64_t n = 0;
+    for (const char* c = text->text ? text->text->UTF8String() : nullptr; c && *c; ++c)
+        if ((static_cast<unsigned char>(*c) & 0xC0) != 0x80 && *c != ' ') ++n;
+    return n;
+}
+
+bool isFixedPitch(const WzDocxRunText* text) {
+    WzString* name = WzString::InitWithChars(text->rProperty.ascii.c_str());
+    const bool fixed = WzPDFFontUtilities::isFixedWidthFontName(name);
+    name->release();
+    return fixed;
+}
+
+// A band's lines stand as rows though no column holds figures (codes beside
+// their meanings, ruled only around the body): three lines or more, every
+// line with text in every grid column, and no column whose lines read as
+// one text wrapped over them, nor with every text in a fixed-pitch face
+// (listings side by side, each a program read whole). A column's text wraps where every line but
+// its last holds a few words' worth of characters and is about as wide as
+// its widest line (within a tenth of it or two line heights).
+bool linesStandAsRows(const std::vector<BandLine>& lines, size_t columns) {
+    constexpr size_t kLeastLines = 3;
+    constexpr int64_t kWrappedLineCharacters = 6;
+    if (lines.size() < kLeastLines) return false;
+    bool proportional = false;
+    for (const BandLine& line : lines)
+        for (size_t j = 0; j < columns; ++j) {
+            if (line.held[j].empty()) return false;
+            for (const auto& held : line.held[j])
+                proportional = proportional || !isFixedPitch(held.second);
+        }
+    if (!proportional) return false;
+    for (size_t j = 0; j < columns; ++j) {
+        std::vector<float> widths;
+        std::vector<int64_t> characters;
+        float widest = 0, height = 0;
+        for (const BandLine& line : lines) {
+            float left = std::numeric_limits<float>::max(), right = std::numeric_limits<float>::lowest();
+            int64_t count = 0;
+            for (const auto& held : line.held[j]) {
+                left = std::min(left, WzRectGetMinX(held.first));
+                right = std::max(right, WzRectGetMaxX(held.first));
+                count += visibleCharacters(held.second);
+            }
+            widths.push_back(right - left);
+            characters.push_back(count);
+            widest = std::max(widest, right - left);
+            height = std::max(height, line.bottom - line.top);
+        }
+        const float slack = std::max(0.1f * widest, 2 * height);
+        bool wrapped = true;
+        for (size_t k = 0; k + 1 < lines.size() && wrapped; ++k)
+            wrapped = characters[k] >= kWrappedLineCharacters && widths[k] >= widest - slack;
+        if (wrapped) return false;
+    }
+    return true;
+}
+
 // Where a band between two point rows of a ruled grid is to be cut into rows
 // of its own: a spreadsheet ruled only around its blocks holds a column of
 // row labels beside columns of figures in one coarse row, whose cells read
@@ -209,7 +270,8 @@ bool isFigure(const std::vector<std::pair<WzRect, WzDocxRunText*>>& texts) {
 // a column holds figures on two lines or more and on every line but its
 // first (a heading wrapped over lines in several columns stays one row),
 // and no column holds two lines of running text (cells of wrapped prose
-// side by side are read cell by cell). The cuts lie halfway between the
+// side by side are read cell by cell). Lines that stand as rows without
+// figures (linesStandAsRows) are cut as well. The cuts lie halfway between the
 // centres of neighbouring lines; none when the lines overlap.
 std::vector<float> textRowCuts(WzArray* upper, WzArray* lower, WzArray* texts, const WzDocxTextsByMiddle* byMiddle,
                                WzArray* childAreas) {
@@ -279,7 +341,7 @@ std::vector<float> textRowCuts(WzArray* upper, WzArray* lower, WzArray* texts, c
         }
         figures = figure >= 2 && !other;
     }
-    if (!figures) return cuts;
+    if (!figures && !linesStandAsRows(lines, columns)) return cuts;
     for (size_t k = 0; k + 1 < lines.size(); ++k) {
         if (lines[k].bottom > lines[k + 1].top + 0.25f * (lines[k].bottom - lines[k].top)) return {};
         cuts.push_back((lines[k].centre + lines[k + 1].centre) / 2);

@@ -261,6 +261,59 @@ TEST_F(WzDocxTextFlowTest, ACoarselyRuledGridIsReadRowByRow) {
                 {"Notice", "Date", "Effective", "Date", "Amount", "2015", "First", "Second", "12"});
 }
 
+// A table of codes beside their meanings ruled only around its body (a
+// frame, a rule under the heading and one between the columns) keeps a row
+// for each line, in the DOCX as in the text, though nothing in it is a
+// figure: written as one row, its cells held every code and then every
+// meaning. Listings side by side, every line in a fixed-pitch face, and a
+// phrase wrapped over three lines beside another stay one row, each cell
+// read whole.
+TEST_F(WzDocxTextFlowTest, CodesBesideTheirMeaningsKeepARowEach) {
+    moreFonts = {"<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"};
+    auto frame = [](int lines) {
+        const int bottom = 700 - 14 * lines - 6;
+        return "0.5 w 72 " + std::to_string(bottom) + " 240 " + std::to_string(732 - bottom) +
+               " re S\n0.5 w 72 712 m 312 712 l S\n0.5 w 172 732 m 172 " + std::to_string(bottom) + " l S\n";
+    };
+    const std::vector<std::pair<const char*, const char*>> codes = {
+        {"%%", "Percent sign"}, {"%j", "Job name"},     {"%c", "Character code"},
+        {"%y", "Current year"}, {"%m", "Month number"}, {"%H", "Hour"}};
+    std::string content = "BT /F1 10 Tf 80 718 Td (Code) Tj ET\nBT /F1 10 Tf 180 718 Td (Meaning) Tj ET\n";
+    std::vector<std::string> words = {"Code", "Meaning"};
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const std::string y = std::to_string(700 - 14 * int(i));
+        content += "BT /F2 10 Tf 80 " + y + " Td (" + codes[i].first + ") Tj ET\n";
+        content += "BT /F1 10 Tf 180 " + y + " Td (" + codes[i].second + ") Tj ET\n";
+        words.push_back(codes[i].first);
+        for (const std::string& w : wordsOf(codes[i].second)) words.push_back(w);
+    }
+    std::string xml = convertBoth({content + frame(int(codes.size()))}, words);
+    EXPECT_EQ(countOf(xml, "<w:tr>") + countOf(xml, "<w:tr "), int(codes.size()) + 1) << xml;
+
+    struct Kept {
+        const char* name;
+        const char* font;  // of the body
+        std::vector<const char*> left, right;
+    };
+    const Kept kept[] = {
+        {"listings", "/F2", {"let f () =", "let ref x = 0 in", "g !x"}, {"let f () =", "let x = ref 0 in", "g x"}},
+        {"wrapped phrases", "/F1", {"Processing", "throughput", "per second"}, {"Measured on", "the reference", "machine"}},
+    };
+    for (const Kept& k : kept) {
+        SCOPED_TRACE(k.name);
+        content = "BT /F1 10 Tf 80 718 Td (Left) Tj ET\nBT /F1 10 Tf 180 718 Td (Right) Tj ET\n";
+        words = {"Left", "Right"};
+        for (const auto* cell : {&k.left, &k.right})
+            for (size_t i = 0; i < cell->size(); ++i) {
+                content += std::string("BT ") + k.font + " 10 Tf " + (cell == &k.left ? "80 " : "180 ") +
+                           std::to_string(700 - 14 * int(i)) + " Td (" + (*cell)[i] + ") Tj ET\n";
+                for (const std::string& w : wordsOf((*cell)[i])) words.push_back(w);
+            }
+        xml = convertBoth({content + frame(int(k.left.size()))}, words);
+        EXPECT_EQ(countOf(xml, "<w:tr>") + countOf(xml, "<w:tr "), 2) << xml;
+    }
+}
+
 // Grids without rules drawn column by column (a spreadsheet's labels, then
 // each column of figures; a list of contents, then its page numbers): the
 // narrow columns of figures are no columns of text, and every row is read
