@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "LineBandsTestSupport.h"
@@ -472,6 +473,55 @@ TEST_F(PageLayoutDriverTest, HeadingOverTwoColumnsMakesTwoSections) {
     WzArray* note = lineIn(arrayIn(sectionAt(2)->columGroupArray, 0), 0)->runTextArray;
     ASSERT_EQ(note->count, 1);
     EXPECT_TRUE(runIn(note, 0)->rProperty.bold);
+}
+
+// Two columns of running text on shared base lines, then a display set in
+// the left column level with the right column's last line (its parts drawn
+// between rules, so that its runs do not follow one another), and the left
+// column going on below: each column is read whole, top to bottom, before
+// the next. The left column goes on past the display only while it stands
+// within two lines of it and was drawn before the right column (two indexes
+// one above the other are read one after the other), and a line across the
+// gutter is read after both columns.
+TEST_F(PageLayoutDriverTest, ColumnIsReadWholeDownPastADisplayBesideTheOtherColumn) {
+    const struct {
+        const char* what;
+        float lowerTop;      // base line of the left column's first line under the display
+        bool lowerDrawnLast;  // those lines drawn after the right column
+        bool wideLine;        // a line across both columns under the left column
+        const char* order;
+    } cases[] = {
+        {"display beside the right column's end", 250, false, false, "L L L L L L L L a= b (1) l l l l R R R R R R R R R"},
+        {"lower part far below", 320, false, false, "L L L L L L L L a= b (1) R R R R R R R R R l l l l"},
+        {"lower part drawn after the right column", 250, true, false, "L L L L L L L L a= b (1) R R R R R R R R R l l l l"},
+        {"line across the gutter below", 250, false, true, "L L L L L L L L a= b (1) l l l l R R R R R R R R R Wide"},
+    };
+    for (const auto& c : cases) {
+        page->release();
+        page = new WzDocxPage({612, 792}, WzTransformIdentity, 1, 1, true, true);
+        int index = 0;
+        for (int row = 0; row < 8; ++row, ++index) add({"L", 72, 280, 110 + 14.0f * static_cast<float>(row), index, index, 10, 10});
+        for (const RunSpec& part : {RunSpec{"a=", 100, 130, 222, 0, 0, 10, 10}, RunSpec{"b", 190, 215, 222, 0, 0, 10, 10},
+                                    RunSpec{"(1)", 265, 280, 222, 0, 0, 10, 10}}) {
+            RunSpec spec = part;
+            spec.pdfScanIndex = spec.textScanIndex = index;
+            index += 2;
+            add(spec);
+        }
+        const auto addLower = [&] {
+            for (int row = 0; row < 4; ++row, ++index)
+                add({"l", 72, 280, c.lowerTop + 14.0f * static_cast<float>(row), index, index, 10, 10});
+        };
+        if (!c.lowerDrawnLast) addLower();
+        for (int row = 0; row < 9; ++row, ++index)
+            add({"R", 320, row == 8 ? 420.0f : 540.0f, 110 + 14.0f * static_cast<float>(row), index, index, 10, 10});
+        if (c.lowerDrawnLast) addLower();
+        if (c.wideLine) add({"Wide", 72, 540, c.lowerTop + 70, index, index, 10, 10});
+        page->processPDFPage(true);
+        std::string order;
+        for (WzDocxRunText* run : layoutRunsOf(page)) order += (order.empty() ? "" : " ") + std::string(textOf(run));
+        EXPECT_EQ(order, c.order) << c.what;
+    }
 }
 
 TEST_F(PageLayoutDriverTest, LargeInitialLetterBecomesATextBox) {

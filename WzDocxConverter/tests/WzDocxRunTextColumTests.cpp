@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "LineBandsTestSupport.h"
@@ -340,6 +341,76 @@ TEST_F(RunTextColumTest, MergeFinderTakesLinesBrokenInsideAColumn) {
                                                         {"b", c.secondLeft, c.secondRight, 142, 5, 60, 10, 10}}),
                                              newLineOf({{"right", 340, 500, 156, 13, 103, 10, 10}})});
         EXPECT_EQ(foundCount(upper, lower), c.merged) << c.what;
+    }
+}
+
+// The texts of a band's columns, a column's runs joined by blanks and the
+// columns by " | ".
+std::string columnTexts(Block* band) {
+    std::string text;
+    for (int64_t g = 0; g < band->columGroupArray->count; ++g) {
+        if (g > 0) text += " |";
+        WzArray* group = arrayIn(band->columGroupArray, g);
+        for (int64_t l = 0; l < group->count; ++l) {
+            WzArray* runs = lineIn(group, l)->runTextArray;
+            for (int64_t r = 0; r < runs->count; ++r) text += std::string(text.empty() ? "" : " ") + textOf(runIn(runs, static_cast<int>(r)));
+        }
+    }
+    return text;
+}
+
+// A band of two columns drawn column by column (the left one with its
+// display and the lines under it first), a band holding the display beside
+// the right column's last line, and a band of the left column's lines under
+// it: the three are read as one band of two columns, unless the lower one
+// stands apart, was drawn after the right column, or crosses the gutter;
+// columns of short cells are no running text and join nothing.
+TEST_F(RunTextColumTest, ColumnsAreReadWholeAcrossTheBandsUnderThem) {
+    const struct {
+        const char* what;
+        float columnWidth;  // of the upper band's columns
+        float lowerTop;     // base line of the lower band's first line
+        int lowerDrawn;     // drawing position of its first run
+        float lowerRight;   // right end of its last line
+        int64_t bands;
+        const char* first;  // the columns of the first band
+    } cases[] = {
+        {"joined", 208, 200, 8, 280, 1, "L L L L L L a= (1) l l l l | R R R R R R R"},
+        {"lower far below", 208, 240, 8, 280, 2, "L L L L L L a= (1) | R R R R R R R"},
+        {"lower drawn after the right column", 208, 200, 19, 280, 2, "L L L L L L a= (1) | R R R R R R R"},
+        {"lower across the gutter", 208, 200, 8, 540, 2, "L L L L L L a= (1) | R R R R R R R"},
+        {"columns of short cells", 28, 200, 8, 280, 3, "L L L L L L | R R R R R R"},
+    };
+    for (const auto& c : cases) {
+        std::vector<WzDocxRunTextLine*> made;
+        for (int i = 0; i < 6; ++i) {
+            const float base = 100 + 14.0f * static_cast<float>(i);
+            made.push_back(newLineOf({{"L", 72, 72 + c.columnWidth, base, i, i, 10, 10},
+                                      {"R", 320, 320 + c.columnWidth, base, 12 + i, 12 + i, 10, 10}}));
+        }
+        WzArray* upperLines = newLineArrayTaking(made);
+        WzArray* displayLines = newLineArrayTaking(
+            {newLineOf({{"a=", 100, 130, 186, 6, 6, 10, 10}, {"(1)", 265, 280, 186, 7, 7, 10, 10}, {"R", 320, 420, 186, 18, 18, 10, 10}})});
+        made.clear();
+        for (int i = 0; i < 4; ++i)
+            made.push_back(newLineOf({{"l", 72, i == 3 ? c.lowerRight : 280.0f, c.lowerTop + 14.0f * static_cast<float>(i),
+                                       c.lowerDrawn + i, c.lowerDrawn + i, 10, 10}}));
+        WzArray* lowerLines = newLineArrayTaking(made);
+        WzArray* bands = new WzArray();
+        for (WzArray* lines : {upperLines, displayLines, lowerLines}) {
+            Block* band = Block::CreateRunTextColum(lines, true);
+            band->createColumGroup();
+            bands->addObject(band);
+            band->release();
+            lines->release();
+        }
+        WzArray* read = Block::JoinColumnsAcrossBands(bands);
+        ASSERT_EQ(read->count, c.bands) << c.what;
+        auto* first = static_cast<Block*>(read->objectAtIndex(0));
+        EXPECT_EQ(columnTexts(first), c.first) << c.what;
+        expectEveryRunOnce(first);
+        read->release();
+        bands->release();
     }
 }
 

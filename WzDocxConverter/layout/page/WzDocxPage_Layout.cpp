@@ -361,7 +361,8 @@ void WzDocxPage::createPageWithColumn() {
         lines = byTop;
     }
 
-    // Groups of merged lines, bands, and their columns.
+    // Groups of merged lines, bands, and their columns; a column goes on
+    // down through the bands under it that keep to the columns.
     WzArray* groups = WzDocxPageSection::CreateLineArrayMerged(lines, true, this);
     lines->release();
     WzArray* blocks = new WzArray();
@@ -373,8 +374,10 @@ void WzDocxPage::createPageWithColumn() {
     groups->release();
     WzArray* found = WzDocxRunTextColum::CreateBandArray(blocks);
     blocks->release();
-    WzArray* bands = WzDocxRunTextColum::MergeBandArray(found);
+    WzArray* merged = WzDocxRunTextColum::MergeBandArray(found);
     found->release();
+    WzArray* bands = WzDocxRunTextColum::JoinColumnsAcrossBands(merged);
+    merged->release();
 
     // Margins and the page border: the text's bands and the tables' bounds,
     // so that a table wider or higher than the text still fits between them.

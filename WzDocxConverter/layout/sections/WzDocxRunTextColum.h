@@ -88,6 +88,17 @@ public:
     // single-line bands gathered; every result has built and cleaned its
     // column groups.
     static WzArray* MergeBandArray(WzArray* bands);
+    // New array of `bands` (from MergeBandArray, top to bottom) where a
+    // band of two or more columns of running text is read on down through
+    // the bands under it that keep to its columns: each of those bands'
+    // runs lies in one column, none across a gutter, and each band stands
+    // within two lines of the one above (a display set in one column beside
+    // the other column's text, the column's footnotes), and the page drew
+    // each of them before it had drawn all of the columns above (a second
+    // index under the first is read after it). Those bands become
+    // one band of the upper band's columns, so that each column is read
+    // whole, top to bottom, before the next.
+    static WzArray* JoinColumnsAcrossBands(WzArray* bands);
 
     WzArray* lineArray;            // WzDocxRunTextLine, in the given order
     int minPDFScanIndex;

@@ -9,6 +9,7 @@
 // the band's and the new block's drawing positions instead of sorting all
 // of the band's runs again at every step.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "WzDocxRunTextColum.h"
 #include "WzDocxRunText.h"
 #include "WzDocxRunTextLine.h"
+#include "WzGeometryClass.h"
 
 namespace {
 
@@ -217,4 +219,99 @@ WzArray* WzDocxRunTextColum::MergeBandArray(WzArray* bands) {
         band->splitColumnsDrawnAcross();
     }
     return gathered;
+}
+
+namespace {
+
+// The gutters of a band's columns: the blank strips between its column
+// groups (the spaces inside the band; the first and last lie at its edges).
+std::vector<std::pair<float, float>> guttersOf(Block* band) {
+    std::vector<std::pair<float, float>> gutters;
+    WzArray* spaces = band->columSpaceRectArray;
+    for (int64_t i = 1; i + 1 < spaces->count; ++i) {
+        auto* space = static_cast<WzRectClass*>(spaces->objects[i]);
+        gutters.emplace_back(static_cast<float>(space->x), static_cast<float>(space->x + space->width));
+    }
+    return gutters;
+}
+
+// Every run of the band lies beside the gutters, none across one.
+bool keepsToGutters(Block* band, const std::vector<std::pair<float, float>>& gutters) {
+    for (int64_t l = 0; l < band->lineArray->count; ++l) {
+        WzArray* runs = static_cast<WzDocxRunTextLine*>(band->lineArray->objects[l])->runTextArray;
+        for (int64_t r = 0; r < runs->count; ++r) {
+            const WzRect frame = static_cast<WzDocxRunText*>(runs->objects[r])->ctmInfo.frame;
+            const float left = WzRectGetMinX(frame), right = WzRectGetMaxX(frame);
+            if (!std::isfinite(left) || !std::isfinite(right)) return false;
+            for (const auto& gutter : gutters)
+                if (left < gutter.second && right > gutter.first) return false;
+        }
+    }
+    return true;
+}
+
+// The usual height of the band's lines: the median.
+float usualLineHeight(Block* band) {
+    std::vector<float> heights;
+    for (int64_t l = 0; l < band->lineArray->count; ++l)
+        heights.push_back(static_cast<WzDocxRunTextLine*>(band->lineArray->objects[l])->lineFrame.size.height);
+    if (heights.empty()) return 0;
+    std::nth_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2), heights.end());
+    return heights[heights.size() / 2];
+}
+
+}  // namespace
+
+WzArray* WzDocxRunTextColum::JoinColumnsAcrossBands(WzArray* bands) {
+    WzArray* result = new WzArray();
+    if (bands == nullptr) return result;
+    const int64_t n = bands->count;
+    for (int64_t i = 0; i < n;) {
+        Block* top = blockAt(bands, i);
+        const int64_t groups = top->columGroupArray->count;
+        bool columns = groups >= 2 && top->columSpaceRectArray->count == groups + 1;
+        for (int64_t g = 0; columns && g < groups; ++g) {
+            Block* column = CreateRunTextColum(static_cast<WzArray*>(top->columGroupArray->objects[g]), false);
+            columns = column->_isRunningText();
+            column->release();
+        }
+        int64_t end = i + 1;
+        if (columns) {
+            const std::vector<std::pair<float, float>> gutters = guttersOf(top);
+            const float reach = 2 * usualLineHeight(top);
+            int drawnLast = top->maxPDFScanIndex;
+            while (end < n) {
+                Block* upper = blockAt(bands, end - 1);
+                Block* lower = blockAt(bands, end);
+                const float gap = lower->columGroupFrame.origin.y - bottomOf(upper->columGroupFrame);
+                // A band the page drew after all of the columns above is
+                // read after them (a second index under the first).
+                if (!(gap <= reach) || lower->minPDFScanIndex >= drawnLast || !keepsToGutters(lower, gutters)) break;
+                drawnLast = std::max(drawnLast, lower->maxPDFScanIndex);
+                ++end;
+            }
+        }
+        if (end == i + 1) {
+            result->addObject(top);
+            ++i;
+            continue;
+        }
+        WzArray* lines = new WzArray();
+        for (int64_t k = i; k < end; ++k) lines->addObjectsFromArray(blockAt(bands, k)->lineArray);
+        Block* joined = CreateRunTextColum(lines, false);
+        lines->release();
+        joined->findColumSpaces = true;
+        for (int64_t s = 0; s < top->columSpaceRectArray->count; ++s) {
+            auto* space = static_cast<WzRectClass*>(top->columSpaceRectArray->objects[s]);
+            WzRectClass* copied = new WzRectClass(space->x, 0, space->width, 0);
+            joined->columSpaceRectArray->addObject(copied);
+            copied->release();
+        }
+        joined->_setSpaceHeights();
+        joined->createColumGroup();
+        result->addObject(joined);
+        joined->release();
+        i = end;
+    }
+    return result;
 }
