@@ -320,6 +320,17 @@ TEST_F(SectionMergeTest, IndexEntriesEndingWithTheirPageStayLinesOfTheirOwn)
          {{"as counted in the years 2005, 2006", 50, 300}, {"written in full and then", 50, 300},
           {"the last one, 12", 50, 200}},
          "as counted in the years 2005, 2006 written in full and then the last one, 12"},
+        {"the widest entry before an entry of the level above with sub-entries",
+         {{"\\session-info command line option, 76", 92, 300}, {"\\entry--extra-config", 72, 160},
+          {"\\why3 command line option, 61", 92, 250}},
+         "\\session-info command line option, 76|\\entry--extra-config|\\why3 command line option, 61"},
+        {"a short entry before an entry whose page wrapped",
+         {{"\\realize command line option, 83", 92, 283}, {"\\session-html command line option,", 92, 300},
+          {"79", 112, 122}},
+         "\\realize command line option, 83|\\session-html command line option, 79"},
+        {"prose under an indented first line",
+         {{"We counted them in the years 2005, 2006", 70, 300}, {"and in the years after.", 50, 160}},
+         "We counted them in the years 2005, 2006 and in the years after."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -647,7 +647,23 @@ bool endsEntryBefore(const Line* above, const Line* below, float flowEdge)
     if (endsWithPageAfterComma(b)) {
         return aboveShort || rightOf(below->lineFrame) + 0.5f * h < flowEdge;
     }
-    return aboveShort && below->lineFrame.origin.x < above->lineFrame.origin.x - 0.5f * h;
+    const bool belowOutdented = below->lineFrame.origin.x < above->lineFrame.origin.x - 0.5f * h;
+    const bool belowShort = rightOf(below->lineFrame) + 0.5f * h < flowEdge;
+    if (aboveShort && belowOutdented) {
+        return true;
+    }
+    // The widest entry reaches the edge too: under it, an entry of the
+    // level above whose sub-entries follow (no page of its own) begins left
+    // of it and ends short of the edge, with no full stop. Prose wrapped
+    // under a paragraph's indented first line runs on to the edge or ends
+    // its sentence.
+    const std::string last = lastCharacter(b);
+    if (belowOutdented && belowShort && last != "." && last != "!" && last != "?") {
+        return true;
+    }
+    // An entry at the same indent whose page wrapped onto a line of its own
+    // ends with its comma.
+    return aboveShort && std::fabs(below->lineFrame.origin.x - above->lineFrame.origin.x) <= 0.5f * h && last == ",";
 }
 
 bool startsMarkedItem(const Line* above, const Line* below)
