@@ -98,6 +98,7 @@ public:
     void XPDFScannerDelegate_didScanPath(XPDFScanner *, XPDFGfxState *, WzPath *, bool, bool, bool) override;
     void XPDFScannerDelegate_didScanPathPattern(XPDFScanner *, XPDFGfxState *, WzPath *, bool, bool,
                                                 bool) override;
+    void XPDFScannerDelegate_didSkipPicture(XPDFScanner *, XPDFGfxState *, WzRect) override;
     void XPDFScannerDelegate_didScanShadingFill(XPDFScanner *, XPDFGfxState *, GfxShading *,
                                                 const char *) override;
 

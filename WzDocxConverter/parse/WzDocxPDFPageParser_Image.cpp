@@ -195,6 +195,17 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanImage(XPDFScanner *scanner,
     info->release();
 }
 
+void WzDocxPDFPageParser::XPDFScannerDelegate_didSkipPicture(XPDFScanner *, XPDFGfxState *, WzRect box)
+{
+    if (cancelled || !currentPage) {
+        return;
+    }
+    const WzRect frame = WzRectApplyAffineTransform(box, currentPageTransform);
+    if (WzDocxPageEvents::IsFiniteRect(frame)) {
+        currentPage->skippedPictureFrames.push_back(frame);
+    }
+}
+
 void WzDocxPDFPageParser::XPDFScannerDelegate_didScanShadingFill(XPDFScanner *scanner, XPDFGfxState *s,
                                                                  GfxShading *shading, const char *shadingName)
 {

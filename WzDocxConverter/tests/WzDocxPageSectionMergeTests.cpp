@@ -9,6 +9,7 @@
 #include "RunTextLayoutTestSupport.h"
 #include "WzArray.h"
 #include "WzDocxManager.h"
+#include "WzDocxPage.h"
 #include "WzDocxPageSection.h"
 #include "WzDocxParagraph.h"
 #include "WzDocxRunTextLine.h"
@@ -340,6 +341,41 @@ TEST_F(SectionMergeTest, IndexEntriesEndingWithTheirPageStayLinesOfTheirOwn)
         }
         EXPECT_EQ(merged(col), c.expected);
         col->release();
+    }
+}
+
+// Items of a list, each behind a small picture bullet, the first as long
+// as the column (the next one's first word would not fit after it): each
+// item keeps a line of its own, whether the page's pictures were read
+// (DOCX) or only their places noted (TXT). Without a picture before it the
+// line reads on, as an item's wrapped line does; a picture as large as a
+// figure beside the line, or one standing off left of it, begins nothing.
+TEST_F(SectionMergeTest, ItemsBehindPictureBulletsKeepALineEach)
+{
+    const struct {
+        const char* what;
+        WzRect picture;  // beside the second line
+        const char* expected;
+    } cases[] = {
+        {"a bullet", {{40, 107}, {5.4f, 5.4f}}, "Hardness of partitioning of haplotype matrices|Hardness of genotypes"},
+        {"no picture", WzRectZero, "Hardness of partitioning of haplotype matrices Hardness of genotypes"},
+        {"a figure", {{0, 90}, {48, 40}}, "Hardness of partitioning of haplotype matrices Hardness of genotypes"},
+        {"far off left", {{5, 107}, {5.4f, 5.4f}}, "Hardness of partitioning of haplotype matrices Hardness of genotypes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WzDocxPage* page = new WzDocxPage({612, 792}, WzTransformIdentity, 1, 1, true, true);
+        page->skippedPictureFrames.push_back({{40, 93}, {5.4f, 5.4f}});
+        if (c.picture.size.width > 0) page->skippedPictureFrames.push_back(c.picture);
+        section->page = page;
+        WzArray* col = column({{"Hardness of partitioning of haplotype matrices", 50, 300}, {"Hardness of genotypes", 50, 200}});
+        for (int64_t i = 0; i < col->count; ++i) {
+            static_cast<WzDocxParagraph*>(col->objectAtIndex((int)i))->firstWordWidth = 90;
+        }
+        EXPECT_EQ(merged(col), c.expected);
+        col->release();
+        section->page = nullptr;
+        page->release();
     }
 }
 

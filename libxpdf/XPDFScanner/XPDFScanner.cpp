@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "GfxState.h"
 #include "Object.h"
@@ -107,6 +108,34 @@ bool clipLeavesArea(GfxState *state)
     double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
     state->getClipBBox(&xMin, &yMin, &xMax, &yMax);
     return xMin < xMax && yMin < yMax;
+}
+
+// The clip's box, cut to the square an image is placed in by the matrix
+// when `image`: what a picture drawn now would cover.
+WzRect pictureBox(GfxState *state, bool image)
+{
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    state->getClipBBox(&xMin, &yMin, &xMax, &yMax);
+    if (image) {
+        const double *m = state->getCTM();
+        double ixMin = m[4], ixMax = m[4], iyMin = m[5], iyMax = m[5];
+        for (const auto &corner : {std::make_pair(1.0, 0.0), std::make_pair(0.0, 1.0), std::make_pair(1.0, 1.0)}) {
+            const double x = m[0] * corner.first + m[2] * corner.second + m[4];
+            const double y = m[1] * corner.first + m[3] * corner.second + m[5];
+            ixMin = std::min(ixMin, x);
+            ixMax = std::max(ixMax, x);
+            iyMin = std::min(iyMin, y);
+            iyMax = std::max(iyMax, y);
+        }
+        xMin = std::max(xMin, ixMin);
+        yMin = std::max(yMin, iyMin);
+        xMax = std::min(xMax, ixMax);
+        yMax = std::min(yMax, iyMax);
+    }
+    if (!(xMin < xMax && yMin < yMax)) {
+        return WzRectZero;
+    }
+    return {{static_cast<float>(xMin), static_cast<float>(yMin)}, {static_cast<float>(xMax - xMin), static_cast<float>(yMax - yMin)}};
 }
 
 // The painted path without its single-point subpaths, owned by the caller;
@@ -271,10 +300,22 @@ void XPDFScanner::xpdf_callBack_didScanPathPattern(XPDFGfxState *state, bool str
     path->release();
 }
 
+void XPDFScanner::skippedPicture(XPDFGfxState *state, bool image)
+{
+    const WzRect box = pictureBox(state->state(), image);
+    if (delegate && box.size.width > 0 && box.size.height > 0) {
+        delegate->XPDFScannerDelegate_didSkipPicture(this, state, box);
+    }
+}
+
 void XPDFScanner::xpdf_callBack_didScanShadingFill(XPDFGfxState *state, GfxShading *shading, const char *key)
 {
     GfxState *s = state->state();
-    if (skipGraphics || s->getFillOpacity() < kMinOpacity || !clipLeavesArea(s)) {
+    if (s->getFillOpacity() < kMinOpacity || !clipLeavesArea(s)) {
+        return;
+    }
+    if (skipGraphics) {
+        skippedPicture(state, false);
         return;
     }
     forgetLatestPicture();
@@ -286,6 +327,7 @@ void XPDFScanner::xpdf_callBack_didScanShadingFill(XPDFGfxState *state, GfxShadi
 void XPDFScanner::xpdf_callBack_didScanXObjectImage(XPDFGfxState *state, Object *reference, Stream *stream, int inlineImg, const char *key)
 {
     if (skipGraphics) {
+        skippedPicture(state, true);
         return;
     }
     // JBIG2 data or globals declaring a region or page larger than the

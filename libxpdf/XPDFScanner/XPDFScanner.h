@@ -141,6 +141,9 @@ public:
     XPDFScannerDelegate *delegate;
 
 private:
+    // Tells the delegate where a picture left out by a scan skipping
+    // graphics would stand.
+    void skippedPicture(XPDFGfxState *state, bool image);
     // The text of the glyph being reported, kept for the next glyph when the
     // delegate kept no reference to it: a page shows thousands of glyphs.
     WzString *glyphText_ = nullptr;

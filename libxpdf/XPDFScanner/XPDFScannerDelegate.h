@@ -77,6 +77,11 @@ public:
     virtual void XPDFScannerDelegate_didScanPathPattern(XPDFScanner *, XPDFGfxState *, WzPath *, bool, bool, bool) { }
     // 7: once per shading fill (sh, or a shading pattern).
     virtual void XPDFScannerDelegate_didScanShadingFill(XPDFScanner *, XPDFGfxState *, GfxShading *, const char * /*shadingName*/) { }
+    // 8: once per image or shading fill that a scan skipping graphics
+    // leaves out, with the box it would cover in the page's default user
+    // space (an image's placed square, a shading's clip), so that the text
+    // around it still knows where a picture stands (a list's picture bullets).
+    virtual void XPDFScannerDelegate_didSkipPicture(XPDFScanner *, XPDFGfxState *, WzRect) { }
 
 protected:
     XPDFScannerDelegate() = default;

@@ -598,6 +598,15 @@ void WzDocxPage::handShapeTypeFlags(bool* textPathType, bool* textBoxType)
     }
 }
 
+std::vector<WzRect> WzDocxPage::pictureFrames()
+{
+    std::vector<WzRect> frames = skippedPictureFrames;
+    for (int i = 0; i < imageArray->count; ++i) {
+        frames.push_back(static_cast<WzDocxRun*>(imageArray->objectAtIndex(i))->displayRect());
+    }
+    return frames;
+}
+
 void WzDocxPage::writePageWithTextWriter(WzTextFileWriter* writer)
 {
     if (!writer) {

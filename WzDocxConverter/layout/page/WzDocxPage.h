@@ -250,6 +250,11 @@ public:
     WzArray* textBoxArray;
     WzArray* textPathArray;
     WzArray* imageArray;
+    // Where the pictures stand that a text output leaves out (images and
+    // shadings are not read for it): the text around still knows them.
+    std::vector<WzRect> skippedPictureFrames;
+    // The frames of the page's pictures, read or left out.
+    std::vector<WzRect> pictureFrames();
     WzArray* pathArray;
     WzArray* tableArray;
     WzDocxTableParser* tableParser;  // owned

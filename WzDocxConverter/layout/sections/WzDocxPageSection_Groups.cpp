@@ -31,6 +31,7 @@
 #include "WzPDFOptions.h"
 #include "WzString.h"
 #include "WzDocxParagraphJoinRules.h"
+#include "WzDocxPage.h"
 
 using namespace WzDocxParagraphJoinRules;
 
@@ -413,10 +414,28 @@ float rightmostWordWidth(const Line* line)
     return right - left;
 }
 
+// Whether a small picture stands just left of the line's text, level with
+// it: a list's picture bullet, which begins an item of its own.
+bool startsBesidePicture(const Line* line, const std::vector<WzRect>& pictures)
+{
+    const WzRect frame = line->lineFrame;
+    const float h = frame.size.height;
+    for (const WzRect& picture : pictures) {
+        const float right = rightOf(picture);
+        const float middle = picture.origin.y + 0.5f * picture.size.height;
+        if (picture.size.width <= 1.5f * h && picture.size.height <= 1.5f * h && right <= frame.origin.x + 0.5f &&
+            right >= frame.origin.x - 2 * h && middle >= frame.origin.y && middle <= frame.origin.y + h) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The end of the group that starts at `start` of `column`; its alignment in
-// `*jc` when it holds more than one paragraph.
+// `*jc` when it holds more than one paragraph. `pictures`: the frames of
+// the page's pictures.
 int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float pageRight, bool inCell,
-                     float flowEdge, WzDocx_PPr_JC* jcOut)
+                     float flowEdge, const std::vector<WzRect>& pictures, WzDocx_PPr_JC* jcOut)
 {
     const int64_t n = column->count;
     if (n - start < 2) {
@@ -465,7 +484,8 @@ int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float p
         const float firstWord = fromRight ? rightmostWordWidth(lq) : q->firstWordWidth;
         if (!mayContinue(t) || hasWideGap(lq) || !pp->isHaveSameFontNameParagraph(q) || areGridRows(lp, lq) ||
             areAlignedFormulaRows(lp, lq) ||
-            areSetAlike(lp, lq) || startsMarkedItem(lp, lq) || endsEntryBefore(lp, lq, flowEdge)) {
+            areSetAlike(lp, lq) || startsMarkedItem(lp, lq) || endsEntryBefore(lp, lq, flowEdge) ||
+            startsBesidePicture(lq, pictures)) {
             break;
         }
         // Lines in a fixed-pitch face are each a line of their own.
@@ -632,10 +652,11 @@ WzArray* WzDocxPageSection::mergeParagraphsIfNeed(WzArray* column)
     }
     const bool inCell = sectionArea == WzDocx_SectionArea_TableCell;
     const float flowEdge = flowEdgeOf(column, inCell, sectProperty.pgSz.width);
+    const std::vector<WzRect> pictures = page != nullptr ? page->pictureFrames() : std::vector<WzRect>();
     for (int64_t start = 0; start < column->count;) {
         WzDocx_PPr_JC jc = WzDocx_PPr_JC_Left;
         const int64_t end = findGroupEnd(column, start, sectionFrame.size.width, sectProperty.pgSz.width, inCell,
-                                         flowEdge, &jc);
+                                         flowEdge, pictures, &jc);
         // A word processor lays out a paragraph in time that grows with the
         // square of its runs (each word and each gap with a spacing of its
         // own is one): a page-long justified paragraph of 20,000 runs took
@@ -670,8 +691,9 @@ WzArray* WzDocxPageSection::findMergeParagraphs(WzArray* paragraphs, WzDocx_PPr_
     }
     WzDocx_PPr_JC found = jc ? *jc : WzDocx_PPr_JC_Left;
     const bool inCell = sectionArea == WzDocx_SectionArea_TableCell;
+    const std::vector<WzRect> pictures = page != nullptr ? page->pictureFrames() : std::vector<WzRect>();
     const int64_t end = findGroupEnd(paragraphs, 0, sectionFrame.size.width, sectProperty.pgSz.width, inCell,
-                                     flowEdgeOf(paragraphs, inCell, sectProperty.pgSz.width), &found);
+                                     flowEdgeOf(paragraphs, inCell, sectProperty.pgSz.width), pictures, &found);
     if (jc) {
         *jc = found;
     }

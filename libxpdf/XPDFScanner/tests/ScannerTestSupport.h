@@ -138,7 +138,7 @@ inline int pngColorType(const std::string &path)
 
 // One event the scanner reported, copied out of its arguments.
 struct DelegateEvent {
-    std::string kind; // "font", "text", "image", "path", "pattern", "shading"
+    std::string kind; // "font", "text", "image", "path", "pattern", "shading", "skipped"
     std::string text; // glyph text, font name, image name key or shading name
     std::string replacement; // font replacement name
     int flags = 0; // font flags
@@ -152,7 +152,7 @@ struct DelegateEvent {
     int clipPaths = 0; // W/W* clip paths saved in the state
     double fillOpacity = 1, strokeOpacity = 1;
     int blendMode = 0; // GfxBlendMode
-    WzRect box = WzRectZero; // a path's bounding box
+    WzRect box = WzRectZero; // a path's bounding box, a skipped picture's box
 };
 
 // A delegate that records every event; `onEvent` runs after each one.
@@ -213,6 +213,18 @@ public:
     {
         DelegateEvent e = snapshot("shading", state);
         e.text = name ? name : "";
+        record(scanner, e);
+    }
+    // Pictures a scan skipping graphics leaves out, as "skipped" with their
+    // box, when `recordSkipped`.
+    bool recordSkipped = false;
+    void XPDFScannerDelegate_didSkipPicture(XPDFScanner *scanner, XPDFGfxState *state, WzRect box) override
+    {
+        if (!recordSkipped) {
+            return;
+        }
+        DelegateEvent e = snapshot("skipped", state);
+        e.box = box;
         record(scanner, e);
     }
 

@@ -737,6 +737,31 @@ TEST_F(ScannerTest, PathsPaintedUnderASoftMaskAreLeftOut)
 // opacity there: a path within that box shows (the page parser draws it at
 // that opacity), one reaching out of it, or under a mask that hides all,
 // is left out as under any other mask.
+// A scan skipping graphics still tells where each picture would stand (a
+// list's picture bullets mark where its items begin): an image's placed
+// square within the clip, a shading's clip; a shading whose clip leaves no
+// area is nothing.
+TEST_F(ScannerTest, SkipGraphicsTellsWherePicturesStand)
+{
+    delegate_.recordSkipped = true;
+    scan("q 20 0 0 10 100 150 cm /Im1 Do Q q 0 0 110 200 re W n 20 0 0 10 100 150 cm /Im1 Do Q "
+         "q 10 20 30 40 re W n /Sh0 sh Q q 0 0 0 0 re W n /Sh0 sh Q",
+         "<< /XObject << /Im1 1 0 R >> /Shading << /Sh0 2 0 R >> >>",
+         {imageObject(), "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 100 0] "
+                         "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >>"},
+         true);
+    ASSERT_EQ(delegate_.kinds(), (std::vector<std::string>{"skipped", "skipped", "skipped"}));
+    const WzRect expected[] = {{{100, 150}, {20, 10}}, {{100, 150}, {10, 10}}, {{10, 20}, {30, 40}}};
+    for (size_t i = 0; i < 3; ++i) {
+        const WzRect box = delegate_.events[i].box;
+        EXPECT_FLOAT_EQ(box.origin.x, expected[i].origin.x) << i;
+        EXPECT_FLOAT_EQ(box.origin.y, expected[i].origin.y) << i;
+        EXPECT_FLOAT_EQ(box.size.width, expected[i].size.width) << i;
+        EXPECT_FLOAT_EQ(box.size.height, expected[i].size.height) << i;
+    }
+    EXPECT_TRUE(mediaFiles().empty());
+}
+
 TEST_F(ScannerTest, PathsUnderASoftMaskOfOneOpacityShowWithinItsBox)
 {
     const struct {
