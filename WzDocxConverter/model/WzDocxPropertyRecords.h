@@ -224,6 +224,10 @@ struct WzDocx_RPr {
     // parentheses): the height it stands, in ems of sz; 0 for text drawn at
     // its size. Only the written size follows it: layout reads sz.
     float drawnHeight = 0;
+    // A wide accent of TeX's extension fonts whose outline the page draws
+    // (a hat over a formula's letters): a display shows the outline, the
+    // character unseen.
+    bool drawnAccent = false;
 };
 
 struct WzDocx_PPr_Spacing {

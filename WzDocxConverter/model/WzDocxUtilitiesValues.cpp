@@ -346,7 +346,7 @@ bool IsEqualRPr(const WzDocx_RPr& a, const WzDocx_RPr& b) {
            sameColorExactly(a.highlightColor, b.highlightColor) && a.bold == b.bold &&
            a.italic == b.italic && a.underline == b.underline &&
            a.strikethrough == b.strikethrough && a.scrpit == b.scrpit && a.position == b.position &&
-           a.vanish == b.vanish && a.drawnHeight == b.drawnHeight;
+           a.vanish == b.vanish && a.drawnHeight == b.drawnHeight && a.drawnAccent == b.drawnAccent;
 }
 
 bool IsSameWrittenRPr(const WzDocx_RPr& a, const WzDocx_RPr& b) {

@@ -241,6 +241,7 @@ void WzDocxPDFPageParser::usingDocxMainText(WzString *glyph, WzSize offset)
         run->textWidth = info.xRight - info.xLeft;
         run->spaceWidth = spaceWidth;
         run->rProperty.drawnHeight = static_cast<float>(extension.drawnDelimiterHeight);
+        run->rProperty.drawnAccent = extension.wideAccent != 0 && !isTXT;
     };
     // A copy of a run drawn here before is tried on the stack: the page
     // keeps no run of its own for it.

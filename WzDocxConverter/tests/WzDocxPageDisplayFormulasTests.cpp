@@ -246,4 +246,61 @@ TEST_F(PageDisplayFormulasTest, BracketsDrawnWithoutTextMarkAMatrixDisplay)
     }
 }
 
+// Accents TeX draws over a formula's Greek letters. A reader's serif face
+// sets a combining mark over a Greek letter beside it, and a wide hat's
+// character is one letter wide: within a display a tilde stays a glyph of
+// its own over its letter, and a wide hat is shown by its outline, its
+// character unseen. In a paragraph both join their letters as before, the
+// wide hat's outline dropped.
+TEST_F(PageDisplayFormulasTest, AccentsOverADisplaysLettersStayWhereThePageDrawsThem)
+{
+    WzDocxPage* page = newPage();
+    addDisplay(page);
+    int i = 30;
+    const auto add = [&](const char* text, float x0, float x1, float base, const char* font) {
+        WzDocxRunText* run = addText(page, RunSpec{text, x0, x1, base, i, i, 10, 10});
+        ++i;
+        run->rProperty.fontName.assign(font);
+        return run;
+    };
+    // Each pair: a letter, then its accent centred over it on its base line.
+    struct Accented {
+        WzDocxRunText* letter;
+        WzDocxRunText* accent;
+        WzDocxRunPath* outline;
+    };
+    const auto accented = [&](const char* letter, const char* accent, float x, float base, bool wide) {
+        Accented a{add(letter, x, x + 6, base, "IBKEXH+CMMI10"), nullptr, nullptr};
+        a.accent = add(accent, x + 0.5f, x + 5.5f, base, wide ? "ABCDEF+CMEX10" : "OUCRWV+CMR10");
+        if (wide) {
+            a.accent->rProperty.drawnAccent = true;
+            a.outline = pathtest::newRun({{x + 0.5f, base - 8}, {x + 3, base - 10}, {x + 5.5f, base - 8}},
+                                         pathtest::fill(), i++, true);
+            a.outline->isDelimiterOutline = true;
+            addPath(page, a.outline);
+        }
+        return a;
+    };
+    const Accented tilde = accented("β", "\xCB\x9C", 260, 320, false);
+    const Accented hat = accented("σ", "\xCB\x86", 275, 320, true);
+    add("these estimates hold for every value of the parameter", 72, 300, 380, "OUCRWV+CMR10");
+    const Accented inlineTilde = accented("β", "\xCB\x9C", 302, 380, false);
+    const Accented inlineHat = accented("σ", "\xCB\x86", 312, 380, true);
+    page->processPDFPage(false);
+
+    EXPECT_STREQ(tilde.letter->text->UTF8String(), "β");
+    EXPECT_TRUE(inABox(page, tilde.accent));
+    EXPECT_FALSE(tilde.accent->rProperty.vanish);
+    EXPECT_STREQ(hat.letter->text->UTF8String(), "σ");
+    EXPECT_TRUE(inABox(page, hat.accent));
+    EXPECT_TRUE(hat.accent->rProperty.vanish);
+    EXPECT_TRUE(inPaths(page, hat.outline));
+
+    EXPECT_STREQ(inlineTilde.letter->text->UTF8String(), "β\xCC\x83");
+    EXPECT_STREQ(inlineHat.letter->text->UTF8String(), "σ\xCC\x82");
+    EXPECT_FALSE(inPaths(page, inlineHat.outline));
+    EXPECT_FALSE(inABox(page, inlineTilde.letter));
+    page->release();
+}
+
 }  // namespace

@@ -37,6 +37,12 @@ bool isSizedOperator(Unicode c)
     return (c >= 0x2200 && c <= 0x22FF) || (c >= 0x2A00 && c <= 0x2AFF);
 }
 
+// The spacing circumflex and tilde TeX's extension fonts draw wide.
+bool isWideAccent(Unicode c)
+{
+    return c == 0x02C6 || c == 0x02DC;
+}
+
 bool isCircle(Unicode c)
 {
     return c == 0x25CB || c == 0x25CF;
@@ -380,6 +386,16 @@ void XPDFGfx::doShowText(const GooString* str)
             if (reported && !type3 && !vertical && count == 1 && (s->getRender() & 3) != 3)
                 growth = sizedGlyphGrowth(font, record, code, text[0]);
             if (growth > 0 && (isSizedOperator(text[0]) || isCircle(text[0]))) count = 0;
+            // A wide accent of TeX's extension fonts (a hat or tilde over a
+            // formula's letters) keeps its text and has its outline drawn
+            // as well: the accent character of a reader's face is one
+            // letter wide and stands at that face's height, not over the
+            // letters the page draws it over.
+            const bool wideAccent = reported && !type3 && !vertical && count == 1 && growth == 0 && record &&
+                                    (s->getRender() & 3) != 3 && isWideAccent(text[0]) &&
+                                    record->sizedCharacterAt(code) == text[0] &&
+                                    sizedGlyphsMeasured_ < kMaxOutlineGlyphs;
+            if (wideAccent) ++sizedGlyphsMeasured_;
             // A glyph whose text is a private-use code would be written as
             // a character no reader's face draws: an icon font's admonition
             // signs stood as empty boxes. Where the page shows it and the
@@ -400,11 +416,13 @@ void XPDFGfx::doShowText(const GooString* str)
                                       record->isLegacyCodeText(text, count) && hasOutlineGlyph(font, code);
             if (legacyLetter) count = 0;
             state_->extension().drawnDelimiterHeight = growth > 0 && count == 1 ? growth * kDelimiterHeight : 0;
+            state_->extension().wideAccent = wideAccent ? 1 : 0;
             const bool kept = reported && sendCallback_didScanText(text, count, dx, dy);
             state_->extension().drawnDelimiterHeight = 0;
+            state_->extension().wideAccent = 0;
             // Its outline as well, for the layout to show where it places
             // the delimiter as the page does; it leaves out the rest.
-            if (kept && growth > 0 && count == 1) {
+            if (kept && ((growth > 0 && count == 1) || wideAccent)) {
                 state_->extension().delimiterOutline = 1;
                 drawOutlineGlyph(font, code);
                 state_->extension().delimiterOutline = 0;

@@ -47,6 +47,9 @@ public:
     // wider and far heavier than the font's own sized glyph, so a display
     // shows the outline and keeps the character unseen for its text.
     unsigned char delimiterOutline = 0;
+    // While a wide accent of TeX's extension fonts is reported: its outline
+    // follows as a delimiter's does, for a display to show.
+    unsigned char wideAccent = 0;
     // While the outline of a glyph that stands for a letter is painted (a
     // legacy font's letter whose text only named its code): the paths
     // reported are that letter, not a drawing's shapes.

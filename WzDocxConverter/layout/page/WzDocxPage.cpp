@@ -223,7 +223,7 @@ void WzDocxPage::processPDFPage(bool isTXT)
         // Labels and text drawn over other text leave the page's runs for
         // boxes of their own here; an accent over one of their letters (a
         // wide tilde over a formula's letter) is joined to it first.
-        takeAccentsIntoLetters();
+        takeAccentsIntoLetters(true);
         convertFigureLabels2TextBoxes();
         convertTextOverText2TextBoxes();
         convertDisplayFormulas2TextBoxes();

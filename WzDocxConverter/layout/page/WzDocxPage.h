@@ -40,6 +40,7 @@ class WzDocxTableParser;
 class WzDocxRunImage;
 class WzDocxRunPath;
 class WzDocxRunTextBox;
+class WzDocxRunText;
 class WzDocxParagraph;
 class WzDocxTextBoxInfo;
 class WzDocxTextPathInfo;
@@ -130,6 +131,8 @@ public:
     // a delimiter's outline, or the outline of a maths font's glyph that
     // carries no text within a display.
     bool isFormulaMark(const WzDocxRunPath* path) const;
+    // Whether a glyph string's middle lies within a display's strip.
+    bool inDisplayStrip(const WzDocxRunText* run) const;
     // Drops the delimiter outlines of pathArray but those in `keep` (sorted).
     void dropDelimiterOutlines(const std::vector<const WzDocxRunPath*>& keep);
     // The strips noted and the rules they hold (compared, never followed).
@@ -375,8 +378,9 @@ public:
     static TextBoxSectionLayout textBoxSectionLayout;
 
     // The layout driver.
-    // Accents drawn over a letter as glyphs of their own become part of it.
-    void takeAccentsIntoLetters();
+    // Accents drawn over a letter as glyphs of their own become part of it;
+    // with `displaysApart`, but those over a Greek letter within a display.
+    void takeAccentsIntoLetters(bool displaysApart = false);
     void createPageWithColumn();
 
 private:

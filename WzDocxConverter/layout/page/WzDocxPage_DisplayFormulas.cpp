@@ -91,10 +91,12 @@ void countWords(const WzString* text, size_t* letters, size_t* words)
 // straddles it.
 bool outlines(const WzDocxRunPath* path, const WzDocxRunText* run)
 {
-    if (!(run->rProperty.drawnHeight > 0)) return false;
+    if (!(run->rProperty.drawnHeight > 0) && !run->rProperty.drawnAccent) return false;
     const WzRect box = path->boundingBox;
     const float x = WzRectGetMidX(box);
-    const float reach = run->rProperty.drawnHeight * sizeOf(run), base = run->yBase();
+    // A wide accent stands within an em of its base line.
+    const float height = run->rProperty.drawnHeight > 0 ? run->rProperty.drawnHeight : 1.0f;
+    const float reach = height * sizeOf(run), base = run->yBase();
     return x >= std::min(run->ctmInfo.xLeft, run->ctmInfo.xRight) - 1 &&
            x <= std::max(run->ctmInfo.xLeft, run->ctmInfo.xRight) + 1 && WzRectGetMinY(box) < base + reach &&
            WzRectGetMaxY(box) > base - reach;
@@ -125,6 +127,15 @@ bool WzDocxPage::isFormulaMark(const WzDocxRunPath* path) const
     const WzRect box = path->boundingBox;
     for (const WzRect& strip : displayStrips)
         if (inStrip(strip, WzRectGetMidX(box), WzRectGetMidY(box))) return true;
+    return false;
+}
+
+bool WzDocxPage::inDisplayStrip(const WzDocxRunText* run) const
+{
+    if (!level(run)) return false;
+    const float x = (run->ctmInfo.xLeft + run->ctmInfo.xRight) / 2, y = run->yBase() - 0.25f * sizeOf(run);
+    for (const WzRect& strip : displayStrips)
+        if (inStrip(strip, x, y)) return true;
     return false;
 }
 
@@ -161,6 +172,14 @@ void WzDocxPage::findDisplayFormulas()
     }
     std::sort(keep.begin(), keep.end());
     dropDelimiterOutlines(keep);
+    // A wide accent whose outline no display keeps is the character it was.
+    const std::vector<const WzDocxRunPath*> kept = delimiterOutlines(pathArray);
+    for (int64_t i = 0; i < runTextArray->count; ++i) {
+        auto* run = WzCast<WzDocxRunText>(runTextArray->objects[i]);
+        if (run && run->rProperty.drawnAccent)
+            run->rProperty.drawnAccent = std::any_of(kept.begin(), kept.end(),
+                                                     [&](const WzDocxRunPath* path) { return outlines(path, run); });
+    }
 }
 
 void WzDocxPage::findDisplayStrips()
@@ -253,6 +272,7 @@ void WzDocxPage::convertDisplayFormulas2TextBoxes()
         if (any) {
             run->rProperty.vanish = true;
             run->rProperty.drawnHeight = 0;
+            run->rProperty.drawnAccent = false;
         }
         return any;
     };

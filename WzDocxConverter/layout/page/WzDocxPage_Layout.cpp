@@ -332,8 +332,18 @@ bool WzDocxPage::_takeDropCapitals(WzArray* lines) {
     return found;
 }
 
-void WzDocxPage::takeAccentsIntoLetters() {
-    WzArray* accents = WzDocxAccentComposer::TakeAccentsIntoLetters(runTextArray);
+void WzDocxPage::takeAccentsIntoLetters(bool displaysApart) {
+    // A reader's serif face sets a combining mark over a Greek letter beside
+    // it; within a display, where each glyph string stands where the page
+    // draws it, the accent stays a glyph of its own over its letter, and a
+    // wide accent drawn by its outline stays over all of its letters.
+    WzDocxAccentComposer::KeepsApart apart = nullptr;
+    if (displaysApart && !displayStrips.empty())
+        apart = [this](const WzDocxRunText* accent, const WzDocxRunText* letter) {
+            return (accent->rProperty.drawnAccent || WzDocxAccentComposer::IsGreekLetter(letter->text->UTF8String())) &&
+                   inDisplayStrip(accent);
+        };
+    WzArray* accents = WzDocxAccentComposer::TakeAccentsIntoLetters(runTextArray, apart);
     runTextArray->removeObjectsInArray(accents);
     accents->release();
 }

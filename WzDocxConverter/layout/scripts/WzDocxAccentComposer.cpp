@@ -450,11 +450,15 @@ std::string WzDocxAccentComposer::ComposedLetter(const std::string& accent, cons
     // made the line wider than the page's.
     const uint32_t mark = combiningMarkOf(a);
     const bool latin = (l >= 'A' && l <= 'Z') || (l >= 'a' && l <= 'z') || l == 0x0131 || l == 0x0237;
+    return mark != 0 && (latin || IsGreekLetter(letter)) ? utf8Of(l) + utf8Of(mark) : std::string();
+}
+
+bool WzDocxAccentComposer::IsGreekLetter(const std::string& letter) {
     // Fonts name an Omega or a mu by the ohm and micro signs too (a TeX
     // document's Ω reads U+2126), the same letters to a reader.
-    const bool greek = (l >= 0x0391 && l <= 0x03A9 && l != 0x03A2) || (l >= 0x03B1 && l <= 0x03C9) || l == 0x03D1 ||
-                       l == 0x03D5 || l == 0x03D6 || l == 0x03F1 || l == 0x03F5 || l == 0x2126 || l == 0x00B5;
-    return mark != 0 && (latin || greek) ? utf8Of(l) + utf8Of(mark) : std::string();
+    const uint32_t l = soleCodePoint(letter);
+    return (l >= 0x0391 && l <= 0x03A9 && l != 0x03A2) || (l >= 0x03B1 && l <= 0x03C9) || l == 0x03D1 ||
+           l == 0x03D5 || l == 0x03D6 || l == 0x03F1 || l == 0x03F5 || l == 0x2126 || l == 0x00B5;
 }
 
 bool WzDocxAccentComposer::IsPlacedOn(const WzDocxRunText* accent, const WzDocxRunText* letter) {
@@ -467,7 +471,7 @@ bool WzDocxAccentComposer::IsPlacedOn(const WzDocxRunText* accent, const WzDocxR
     return std::fabs(accent->yBase() - letter->yBase()) < l;
 }
 
-WzArray* WzDocxAccentComposer::TakeAccentsIntoLetters(WzArray* runs) {
+WzArray* WzDocxAccentComposer::TakeAccentsIntoLetters(WzArray* runs, const KeepsApart& apart) {
     WzArray* taken = new WzArray();
     if (runs == nullptr) return taken;
     std::vector<bool> used(static_cast<size_t>(runs->count), false);
@@ -478,7 +482,7 @@ WzArray* WzDocxAccentComposer::TakeAccentsIntoLetters(WzArray* runs) {
             if (j < 0 || j >= runs->count || used[static_cast<size_t>(j)]) continue;
             WzDocxRunText* letter = runAt(runs, j);
             const std::string composed = ComposedLetter(textOf(accent), textOf(letter));
-            if (composed.empty() || !IsPlacedOn(accent, letter)) continue;
+            if (composed.empty() || !IsPlacedOn(accent, letter) || (apart && apart(accent, letter))) continue;
             WzString* text = WzString::InitWithChars(composed.c_str());
             letter->setRunText(text);
             text->release();

@@ -4,6 +4,7 @@
 #ifndef WZ_DOCX_ACCENT_COMPOSER_H
 #define WZ_DOCX_ACCENT_COMPOSER_H
 
+#include <functional>
 #include <string>
 
 class WzArray;
@@ -29,7 +30,13 @@ public:
     // letter drawn right after it (else right before it) is taken into that
     // letter, whose text becomes the composed letter. Returns a new array
     // (owned by the caller) of the accent runs so taken, to be removed.
-    static WzArray* TakeAccentsIntoLetters(WzArray* runs);
+    // An accent for which `apart` (accent, letter) holds stays a glyph of
+    // its own.
+    using KeepsApart = std::function<bool(const WzDocxRunText* accent, const WzDocxRunText* letter)>;
+    static WzArray* TakeAccentsIntoLetters(WzArray* runs, const KeepsApart& apart = nullptr);
+    // Whether `letter` (UTF-8, one character) is a Greek letter that
+    // ComposedLetter marks with a combining accent.
+    static bool IsGreekLetter(const std::string& letter);
 };
 
 #endif

@@ -74,6 +74,7 @@ struct ScanEvent {
     double drawnDelimiterHeight = 0;  // the state extension's, as reported
     bool delimiterOutline = false;    // likewise
     bool textlessOutline = false;     // likewise
+    bool wideAccent = false;          // likewise
 };
 
 class RecordingScanner : public XPDFScannerBase {
@@ -191,6 +192,7 @@ private:
         e.drawnDelimiterHeight = gfx->extension().drawnDelimiterHeight;
         e.delimiterOutline = gfx->extension().delimiterOutline != 0;
         e.textlessOutline = gfx->extension().textlessOutline != 0;
+        e.wideAccent = gfx->extension().wideAccent != 0;
         s->getClipBBox(&e.clip[0], &e.clip[1], &e.clip[2], &e.clip[3]);
         if (s->getFillColorSpace()) {
             e.fillSpaceMode = s->getFillColorSpace()->getMode();

@@ -836,3 +836,43 @@ TEST(XPDFGfxText, SizedDelimitersDrawnTallKeepTheirTextWithTheirHeight)
         EXPECT_EQ(page.gfx->state()->extension().delimiterOutline, 0);
     }
 }
+
+// A wide hat or tilde of TeX's extension fonts spans the letters it stands
+// over, where a reader's accent character is one letter wide: it keeps its
+// text, marked as a wide accent, and its outline follows as a delimiter's
+// does, for a display to show. One not drawn is not measured.
+TEST(XPDFGfxText, WideAccentsKeepTheirTextAndReportTheirOutlines)
+{
+    const std::vector<std::string> objects = {
+        "<< /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+CMEX10 /FirstChar 80 /LastChar 88"
+        " /Widths [1000 0 0 0 0 0 0 0 1000] /FontDescriptor 2 0 R"
+        " /Encoding << /Differences [80 /hatwide 88 /tildewider] >> >>",
+        std::string(kDescriptor) + "FontFile 3 0 R >>",
+        xpdftest::streamBody("", tallGlyphsType1("hatwide", 300, "tildewider", 300))};
+    const struct {
+        const char* content;
+        unsigned int character;
+        std::vector<std::string> kinds;
+    } accents[] = {{"(P)", 0x02C6, {"font", "text", "path"}},
+                   {"(X)", 0x02DC, {"font", "text", "path"}},
+                   {"3 Tr (X)", 0x02DC, {"font", "text"}}};
+    for (const auto& c : accents) {
+        SCOPED_TRACE(c.content);
+        PageRun page("BT /D 10 Tf 20 30 Td " + std::string(c.content) + " Tj ET", "<< /Font << /D 1 0 R >> >>",
+                     objects);
+        page.run();
+        EXPECT_EQ(page.scanner.kinds(), c.kinds);
+        for (const xpdftest::ScanEvent& e : page.scanner.events) {
+            if (e.kind == "path") {
+                EXPECT_TRUE(e.delimiterOutline);
+                EXPECT_FALSE(e.wideAccent);
+                EXPECT_NEAR(e.pathBox[2] - e.pathBox[0], 8, 0.2);
+            }
+            if (e.kind != "text") continue;
+            EXPECT_EQ(e.text, std::vector<unsigned int>{c.character});
+            EXPECT_EQ(e.wideAccent, c.kinds.size() == 3);
+            EXPECT_EQ(e.drawnDelimiterHeight, 0.0);
+        }
+        EXPECT_EQ(page.gfx->state()->extension().wideAccent, 0);
+    }
+}
