@@ -382,6 +382,7 @@ TEST(WzDocxPageTables, APathKeepsTheSubPathsThatDrewNoTableRule)
     drawn->lineTo({300, 400});
     WzDocxRunPath* path = pathtest::newRun({{0, 0}, {1, 1}}, pathtest::stroke(1), 7);
     path->setRunWzPath(drawn);
+    path->pictZIndex = WzDocxPage::kFirstPictZIndex + 7;
     drawn->release();
     WzArray* rules = new WzArray();
     WzDocxTableLine* tableRule = new WzDocxTableLine({0, 0}, {100, 0}, path, 0);
@@ -393,6 +394,8 @@ TEST(WzDocxPageTables, APathKeepsTheSubPathsThatDrewNoTableRule)
     WzDocxRunPath* rest = dynamic_cast<WzDocxRunPath*>(WzDocxPage::RemainingDrawingOfTablePath(path, rules));
     ASSERT_NE(rest, nullptr);
     EXPECT_EQ(rest->pdfScanIndex, 7);
+    // Drawn before the text, the rest stays behind it.
+    EXPECT_EQ(rest->pictZIndex, path->pictZIndex);
     EXPECT_EQ(rest->pictInfo, path->pictInfo);
     EXPECT_FALSE(rest->isTableLine);
     EXPECT_NEAR(rest->boundingBox.origin.x, 300, 1);  // the stroke widens the frame

@@ -220,6 +220,45 @@ std::string writeGridLabelPDF(const std::string &path)
     return writeFaceAndCourierPDF(path, content, "Times-Roman");
 }
 
+// Three lines of body text, 16 points apart from `top`, naming `where`
+// they stand ("above the sheet").
+std::string bodyLines(const std::string &where, double top)
+{
+    std::string content;
+    for (int k = 0; k < 3; ++k)
+        content += showText("F1", 12, 72, top - 16 * k, "Body text " + where + ", line " + std::to_string(k + 1) + " of the page.");
+    return content;
+}
+
+// A small sheet whose cell fills are one path of many rectangles, drawn
+// before the cells' values, without grid lines: six rows of three columns,
+// every third cell filled.
+constexpr double kSheetLeft = 72, kSheetTop = 700, kSheetColumn = 70, kSheetRow = 14;
+constexpr int kSheetRows = 6, kSheetColumns = 3;
+
+bool sheetCellFilled(int row, int column) { return (row + column) % 3 == 0; }
+
+std::string writeFilledSheetPDF(const std::string &path)
+{
+    std::string content = bodyLines("above the sheet", 780);
+    content += "1 .85 .4 rg\n";
+    char text[200];
+    for (int row = 0; row < kSheetRows; ++row)
+        for (int column = 0; column < kSheetColumns; ++column)
+            if (sheetCellFilled(row, column)) {
+                std::snprintf(text, sizeof text, "%g %g %g %g re\n", kSheetLeft + kSheetColumn * column,
+                              kSheetTop - kSheetRow * (row + 1), kSheetColumn, kSheetRow);
+                content += text;
+            }
+    content += "f\n0 g\n";
+    for (int row = 0; row < kSheetRows; ++row)
+        for (int column = 0; column < kSheetColumns; ++column)
+            content += showText("F1", 9, kSheetLeft + kSheetColumn * column + 4, kSheetTop - kSheetRow * (row + 1) + 4,
+                                std::to_string(100 + 7 * row + 31 * column));
+    content += bodyLines("below the sheet", 560);
+    return writeHelveticaAndCourierPDF(path, content);
+}
+
 // A plot's labels clipped to their small boxes, as a double-decker plot
 // sets them under its bars: "Adult" fits its box, "Child" has a box 3
 // points wide and "Female" loses its last letters; outlines drawn, body
@@ -320,7 +359,8 @@ protected:
             {"plot", writeAssociationPlotPDF(folder_->file("plot.pdf"))},
             {"dots", writeDottedArrowsPDF(folder_->file("dots.pdf"))},
             {"grid", writeGridLabelPDF(folder_->file("grid.pdf"))},
-            {"clipped", writeClippedLabelsPDF(folder_->file("clipped.pdf"))}};
+            {"clipped", writeClippedLabelsPDF(folder_->file("clipped.pdf"))},
+            {"sheet", writeFilledSheetPDF(folder_->file("sheet.pdf"))}};
         if (!convertAndRender(*folder_, documents)) return;
         for (const auto &[name, pdf] : documents) {
             Document &document = rendered_[name];
@@ -516,6 +556,23 @@ TEST_F(WzRenderedPagesDrawingsTest, LabelsClippedToTheirBoxesShowWhatTheBoxesSho
     EXPECT_EQ(gap.pdfInk, 0);
     EXPECT_EQ(gap.renderedInk, 0);
     expectInOrder(texts_["clipped"], {"Body text above the plot, line 3", "Body text below the plot, line 1"});
+}
+
+// A sheet's cell fills, drawn before the values, stay behind them: the part
+// of the fill path that no table took was written in front of the text and
+// hid the values of its cells ("100" under its yellow cell).
+TEST_F(WzRenderedPagesDrawingsTest, ASheetsFillsStayBehindTheValues)
+{
+    const Document &sheet = pagesOf("sheet");
+    if (sheet.pdf.empty() || sheet.rendered.empty()) return;
+    for (int row = 0; row < kSheetRows; ++row)
+        for (int column = 0; column < kSheetColumns; ++column) {
+            if (!sheetCellFilled(row, column)) continue;
+            SCOPED_TRACE("the cell of row " + std::to_string(row + 1) + ", column " + std::to_string(column + 1));
+            const double left = kSheetLeft + kSheetColumn * column, bottom = kSheetTop - kSheetRow * (row + 1);
+            expectInkAgrees(sheet.pdf[0], sheet.rendered[0], Box{left + 2, bottom + 2, left + 24, bottom + kSheetRow - 2}, 0.8);
+        }
+    expectInOrder(texts_["sheet"], {"Body text above the sheet, line 3", "100", "197", "Body text below the sheet, line 1"});
 }
 
 // Dotted lines stay dotted: read without their round caps, the patterns of

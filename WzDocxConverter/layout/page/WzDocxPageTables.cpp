@@ -507,6 +507,9 @@ WzDocxRun* remainderWithout(WzDocxRunPath* path, const std::unordered_set<int>& 
         remainder->isTableLine = false;
         remainder->pdfScanIndex = path->pdfScanIndex;
         remainder->pdfScanIndexCount = path->pdfScanIndexCount;
+        // The rest keeps the path's place in the stack: a sheet's fills,
+        // drawn before its values, stay behind them.
+        remainder->pictZIndex = path->pictZIndex;
     }
     rest->release();
     return remainder;
