@@ -259,6 +259,37 @@ std::string writeFilledSheetPDF(const std::string &path)
     return writeHelveticaAndCourierPDF(path, content);
 }
 
+// A package drawing's dimension lines: hairlines between extension lines,
+// a filled arrowhead at each end, 20 points long on a base of 4.8 (large,
+// so that a bar and a triangle differ in many pixels at 50 dpi),
+// each a triangle led back to its tip, as producers write them: by a line
+// before the close, or by a move after it; one dimension across, one down.
+struct Arrowhead {
+    double tipX, tipY, dx, dy;  // the tip and the unit vector it points along
+};
+constexpr double kArrowLength = 20, kArrowHalfBase = 2.4;
+const Arrowhead kArrowheads[] = {{150, 600, -1, 0}, {350, 600, 1, 0}, {420, 580, 0, 1}, {420, 460, 0, -1}};
+
+std::string writeDimensionsPDF(const std::string &path)
+{
+    std::string content = bodyLines("above the drawing", 780);
+    content += "0 g 0 G 1.2 w 150 460 200 120 re S\n0.3 w 150 600 m 350 600 l S 420 460 m 420 580 l S\n";
+    content += "150 585 m 150 610 l S 350 585 m 350 610 l S 355 580 m 430 580 l S 355 460 m 430 460 l S\n";
+    char text[300];
+    bool lineBack = true;
+    for (const Arrowhead &a : kArrowheads) {
+        const double bx = a.tipX - a.dx * kArrowLength, by = a.tipY - a.dy * kArrowLength;
+        std::snprintf(text, sizeof text, lineBack ? "%g %g m %g %g l %g %g l %g %g l h f\n" : "%g %g m %g %g l %g %g l h %g %g m f\n",
+                      a.tipX, a.tipY, bx - a.dy * kArrowHalfBase, by + a.dx * kArrowHalfBase, bx + a.dy * kArrowHalfBase,
+                      by - a.dx * kArrowHalfBase, a.tipX, a.tipY);
+        content += text;
+        lineBack = !lineBack;
+    }
+    content += showText("F1", 9, 225, 604, "10.00 +/- 0.10");
+    content += bodyLines("below the drawing", 400);
+    return writeHelveticaAndCourierPDF(path, content);
+}
+
 // A plot's labels clipped to their small boxes, as a double-decker plot
 // sets them under its bars: "Adult" fits its box, "Child" has a box 3
 // points wide and "Female" loses its last letters; outlines drawn, body
@@ -360,7 +391,8 @@ protected:
             {"dots", writeDottedArrowsPDF(folder_->file("dots.pdf"))},
             {"grid", writeGridLabelPDF(folder_->file("grid.pdf"))},
             {"clipped", writeClippedLabelsPDF(folder_->file("clipped.pdf"))},
-            {"sheet", writeFilledSheetPDF(folder_->file("sheet.pdf"))}};
+            {"sheet", writeFilledSheetPDF(folder_->file("sheet.pdf"))},
+            {"dimensions", writeDimensionsPDF(folder_->file("dimensions.pdf"))}};
         if (!convertAndRender(*folder_, documents)) return;
         for (const auto &[name, pdf] : documents) {
             Document &document = rendered_[name];
@@ -573,6 +605,33 @@ TEST_F(WzRenderedPagesDrawingsTest, ASheetsFillsStayBehindTheValues)
             expectInkAgrees(sheet.pdf[0], sheet.rendered[0], Box{left + 2, bottom + 2, left + 24, bottom + kSheetRow - 2}, 0.8);
         }
     expectInOrder(texts_["sheet"], {"Body text above the sheet, line 3", "100", "197", "Body text below the sheet, line 1"});
+}
+
+// A dimension line's arrowheads keep their shape: a slim triangle whose
+// base and closing point look like two short parallel sides was taken for
+// a bar as wide as its base, a thick black bar at each end of the line.
+TEST_F(WzRenderedPagesDrawingsTest, DimensionArrowheadsStayTriangles)
+{
+    const Document &dimensions = pagesOf("dimensions");
+    if (dimensions.pdf.empty() || dimensions.rendered.empty()) return;
+    for (const Arrowhead &a : kArrowheads) {
+        SCOPED_TRACE("the arrowhead at " + std::to_string(int(a.tipX)) + "," + std::to_string(int(a.tipY)));
+        // A box reaching `from` to `to` points back from the tip, `near` to
+        // `far` points to either side of the line.
+        const auto around = [&a](double from, double to, double near, double far) {
+            const double x0 = a.tipX - a.dx * from + a.dy * near, y0 = a.tipY - a.dy * from - a.dx * near;
+            const double x1 = a.tipX - a.dx * to + a.dy * far, y1 = a.tipY - a.dy * to - a.dx * far;
+            return Box{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+        };
+        expectInkAgrees(dimensions.pdf[0], dimensions.rendered[0], around(-2, kArrowLength + 2, -4, 4), 0.7);
+        // Along the tip's half the triangle is under 1.2 points to a side;
+        // a bar as wide as the base inks 1.5 to 3.5 points off the line.
+        for (const double side : {1.0, -1.0}) {
+            const InkAgreement wing =
+                agreement(dimensions.pdf[0], dimensions.rendered[0], around(1, kArrowLength / 2 - 1, 1.5 * side, 3.5 * side));
+            EXPECT_LE(wing.renderedInk, wing.pdfInk + 2) << "on the side " << side;
+        }
+    }
 }
 
 // Dotted lines stay dotted: read without their round caps, the patterns of

@@ -42,6 +42,25 @@ float sideLength(WzPoint a, WzPoint b)
     return float(std::sqrt(double(dx * dx + dy * dy)));
 }
 
+// Whether four corners are three distinct points that enclose an area.
+bool isTriangle(const WzPoint* p)
+{
+    WzPoint distinct[4];
+    int count = 0;
+    for (int i = 0; i < 4; i++) {
+        bool seen = false;
+        for (int k = 0; k < count && !seen; k++)
+            seen = distinct[k].x == p[i].x && distinct[k].y == p[i].y;
+        if (!seen)
+            distinct[count++] = p[i];
+    }
+    if (count != 3)
+        return false;
+    const double ax = double(distinct[1].x) - distinct[0].x, ay = double(distinct[1].y) - distinct[0].y;
+    const double bx = double(distinct[2].x) - distinct[0].x, by = double(distinct[2].y) - distinct[0].y;
+    return std::fabs(ax * by - ay * bx) > 1e-6;
+}
+
 WzPoint midpoint(WzPoint a, WzPoint b)
 {
     return {(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f};
@@ -149,6 +168,11 @@ bool WzPDFLineUtilities::IsQuadrilateralLikeLine(WzArray* points, float toleranc
         tolerance = 6.0f;
     WzPoint p[4];
     firstPoints(points, p, 4);
+    // Three corners, one of them given twice (a triangle closed back to its
+    // start): the small filled head of an arrow, drawn as a triangle, not
+    // as a bar as wide as its base.
+    if (isTriangle(p))
+        return false;
     float s1 = sideLength(p[0], p[1]);
     float s2 = sideLength(p[1], p[2]);
     float s3 = sideLength(p[2], p[3]);

@@ -122,6 +122,11 @@ TEST(WzPDFLineUtilities, QuadrilateralTests)
         {"three points", {{0, 0}, {10, 0}, {10, 5}}, false, false, false},
         {"seven points", {{0, 0}, {10, 0}, {10, 5}, {0, 5}, {0, 0}, {0, 0}, {0, 0}}, false, false, false},
         {"one short side only", {{0, 0}, {100, 0}, {100, 4}, {0, 40}}, false, true, false},
+        // An arrowhead 6 long on a base of 2.4, closed back to its tip: the
+        // base and the closing point look like two short parallel sides.
+        {"arrowhead pointing up", {{385, 150}, {383.8f, 156}, {386.2f, 156}, {385, 150}}, false, true, false},
+        {"arrowhead pointing left", {{150, 115}, {156, 113.8f}, {156, 116.2f}, {150, 115}}, false, true, false},
+        {"bar of no height", {{0, 0}, {100, 0}, {100, 0}, {0, 0}}, true, true, true},
     };
     for (const QuadCase& c : cases) {
         SCOPED_TRACE(c.name);
