@@ -309,14 +309,18 @@ TEST(WzDocxPageTables, WhiteCoverBoxesGoOnlyWhereTheyHideNothing)
         const char* name;
         int textRGB;        // -1: no text
         bool imageBefore, greyBoxBefore;
+        float lineBeforeAt;  // where a slanting black line drawn before starts, at x 0, rising to x 200; 0: none
         bool kept;
     };
     const Case cases[] = {
-        {"under dark text", 0x000000, false, false, false},
-        {"no text", -1, false, false, false},
-        {"over an earlier image", 0x000000, true, false, true},
-        {"over an earlier grey box", 0x000000, false, true, true},
-        {"first text white", 0xF0F0F0, false, false, true},
+        {"under dark text", 0x000000, false, false, 0, false},
+        {"no text", -1, false, false, 0, false},
+        {"over an earlier image", 0x000000, true, false, 0, true},
+        {"over an earlier grey box", 0x000000, false, true, 0, true},
+        {"first text white", 0xF0F0F0, false, false, 0, true},
+        // An edge label's white box over the connector it sits on.
+        {"over an earlier line", 0x000000, false, false, 80, true},
+        {"beside an earlier line", 0x000000, false, false, 150, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -327,6 +331,8 @@ TEST(WzDocxPageTables, WhiteCoverBoxesGoOnlyWhereTheyHideNothing)
         }
         if (c.imageBefore) add(page->imageArray, new PictureRun({{50, 50}, {100, 100}}, 0));
         if (c.greyBoxBefore) add(page->pathArray, pathtest::newRect({{50, 50}, {100, 100}}, pathtest::fill(0x808080), 1));
+        if (c.lineBeforeAt > 0)
+            add(page->pathArray, pathtest::newRun({{0, c.lineBeforeAt}, {200, c.lineBeforeAt + 20}}, pathtest::stroke(1), 1));
         WzDocxRunPath* box = add(page->pathArray, pathtest::newRect({{60, 60}, {40, 40}}, pathtest::fill(0xFFFFFF), 2));
         page->convertPath2TableIfNeed();
         bool kept = false;

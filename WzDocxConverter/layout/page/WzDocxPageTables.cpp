@@ -398,8 +398,9 @@ void WzDocxPage::convertPath2TableIfNeed()
             if (!box->isEqualColor(kWhite) || !box->runWzPath) continue;
             WzRect ignored;
             if (!box->runWzPath->isRect(&ignored)) continue;
-            // A white box over an image or over a coloured shape drawn
-            // before it shows on the page: it stays.
+            // A white box over an image, a coloured shape or a line drawn
+            // before it shows on the page: it stays (an edge label's box
+            // hides the connector under the label).
             bool overSomething = false;
             for (int64_t k = 0; k < imageArray->count && !overSomething; ++k) {
                 WzDocxRun* image = static_cast<WzDocxRun*>(imageArray->objects[k]);
@@ -408,9 +409,12 @@ void WzDocxPage::convertPath2TableIfNeed()
             }
             for (int64_t k = 0; k < pathArray->count && !overSomething; ++k) {
                 WzDocxRunPath* under = pathAt(pathArray, k);
-                overSomething = under && under->pdfScanIndex < box->pdfScanIndex && under->pictInfo &&
-                                under->pictInfo->filled && !under->isEqualColor(kWhite) &&
-                                WzRectIntersectsRect(under->boundingBox, box->boundingBox);
+                if (!under || under->pdfScanIndex >= box->pdfScanIndex || !under->pictInfo ||
+                    !(under->pictInfo->filled || under->pictInfo->stroked) || under->isEqualColor(kWhite))
+                    continue;
+                // A straight line's box has no height or width: its stroke's has.
+                const float half = under->pictInfo->stroked ? std::max(0.5f * under->pictInfo->strokeweight, 0.1f) : 0.0f;
+                overSomething = WzRectIntersectsRect(WzRectInset(under->boundingBox, -half, -half), box->boundingBox);
             }
             if (!overSomething) covers->addObject(box);
         }
