@@ -69,6 +69,7 @@ protected:
         const int tiling = pdf.addStream(
             "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 /Resources << >>",
             "0 0 5 5 re f");
+        const int gradient = pdf.addObject("<< /PatternType 2 /Shading " + PDFTestWriter::ref(shading) + " >>");
         // Type 3 fonts of one glyph "a": /T3 in the usual orientation, /T3F
         // with a matrix that turns glyph space upside down (as dvips writes
         // bitmap fonts; the page's text matrix turns it back), /T3M with a
@@ -92,7 +93,8 @@ protected:
                " /T3 " + PDFTestWriter::ref(t3) + " /T3F " + PDFTestWriter::ref(t3f) + " /T3M " + PDFTestWriter::ref(t3m) + " >> /ExtGState << /Ca005 << /ca 0.005 >> /Ca01 << /ca 0.01 >> /Ca05 << /ca 0.5 >> /Mul << /BM /Multiply >> /Dark << /BM /Darken >> "
                "/Mask05 << /SMask << /S /Luminosity /G " + PDFTestWriter::ref(halfMask) + " >> >> >>"
                " /XObject << /Im1 " + PDFTestWriter::ref(image) + " >> /Shading << /Sh1 " +
-               PDFTestWriter::ref(shading) + " >> /Pattern << /P1 " + PDFTestWriter::ref(tiling) + " >> >>";
+               PDFTestWriter::ref(shading) + " >> /Pattern << /P1 " + PDFTestWriter::ref(tiling) + " /P2 " +
+               PDFTestWriter::ref(gradient) + " >> >>";
     }
 
     void open(const std::vector<PageSpec>& specs) {
@@ -1018,7 +1020,8 @@ TEST_F(WzDocxPDFPageParserEventsTest, ImageRuns) {
 TEST_F(WzDocxPDFPageParserEventsTest, ShadingsAndPatterns) {
     open({{"q 0 0 200 200 re W n /Sh1 sh Q"},
           {"q 0 0 0 0 0 0 cm /Sh1 sh Q"},
-          {"/Pattern cs /P1 scn 0 0 100 100 re f"}});
+          {"/Pattern cs /P1 scn 0 0 100 100 re f"},
+          {"/Pattern cs /P2 scn 50 100 80 40 re f"}});
     auto shaded = scan(1);
     ASSERT_EQ(shaded->currentPage->imageArray->count, 1);
     WzDocxRunImage* run = imageRun(shaded.get(), 0);
@@ -1034,6 +1037,16 @@ TEST_F(WzDocxPDFPageParserEventsTest, ShadingsAndPatterns) {
     auto pattern = scan(3);
     EXPECT_EQ(pattern->currentPage->imageArray->count, 0);
     EXPECT_EQ(pattern->currentPage->pathArray->count, 0);
+
+    // A gradient filled into a box is a picture of that box, not of the
+    // whole page the shading would cover unclipped.
+    auto gradient = scan(4);
+    ASSERT_EQ(gradient->currentPage->imageArray->count, 1);
+    const WzRect box = imageRun(gradient.get(), 0)->getPictInfo()->displayRectangle();
+    EXPECT_NEAR(box.origin.x, 50, 0.5);
+    EXPECT_NEAR(box.origin.y, 792 - 140, 0.5);
+    EXPECT_NEAR(box.size.width, 80, 0.5);
+    EXPECT_NEAR(box.size.height, 40, 0.5);
 }
 
 }  // namespace

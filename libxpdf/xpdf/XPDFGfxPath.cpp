@@ -177,16 +177,18 @@ void XPDFGfx::doDrawPath(bool stroke, bool fill, bool eoFill, const char* key)
     const bool plainStroke = stroke && !patternStroke;
     const bool plainFill = fill && !patternFill;
 
-    if (plainStroke || plainFill) sendCallback_didScanPath(plainStroke, plainFill, eoFill);
-
     // A fill with a shading pattern (the usual gradient fill) is the
     // pattern's shading clipped to the path: it goes the way of sh, so that
-    // it is not lost as a pattern event nothing can draw.
+    // it is not lost as a pattern event nothing can draw.  It is reported
+    // before a plain stroke of the same path, as the fill is painted first:
+    // a shape's outline stays over its gradient.
     GfxPattern* fillPattern = s->getFillPattern();
     const bool shadingFill = patternFill && XPDFPatternType(fillPattern) == 2;
     const bool patternEventFill = patternFill && !shadingFill;
-    if (patternStroke || patternEventFill) sendCallback_didScanPathPattern(patternStroke, patternEventFill, eoFill, key);
     if (shadingFill) doShadingPatternFill(fillPattern, false, eoFill, false);
+
+    if (plainStroke || plainFill) sendCallback_didScanPath(plainStroke, plainFill, eoFill);
+    if (patternStroke || patternEventFill) sendCallback_didScanPathPattern(patternStroke, patternEventFill, eoFill, key);
 }
 
 void XPDFGfx::clipToShadingBBoxAndSpace(GfxShading* shading)
@@ -251,7 +253,7 @@ void XPDFGfx::doPatternText()
 // the state of the pattern event.
 void XPDFGfx::doTilingPatternFill(GfxPattern* /*pattern*/, bool /*stroke*/, bool /*eoFill*/, bool /*text*/) {}
 
-void XPDFGfx::doShadingPatternFill(GfxPattern* pattern, bool stroke, bool /*eoFill*/, bool text)
+void XPDFGfx::doShadingPatternFill(GfxPattern* pattern, bool stroke, bool eoFill, bool text)
 {
     GfxShading* shading = XPDFPatternShading(pattern);
     const double* p = XPDFPatternMatrix(pattern);
@@ -261,6 +263,10 @@ void XPDFGfx::doShadingPatternFill(GfxPattern* pattern, bool stroke, bool /*eoFi
     if (stroke) {
         s->clipToStrokePath();
     } else if (!text) {
+        // The filled path is kept as a saved clip path as well, as W n
+        // would keep it: the picture of the shading is cut to the saved
+        // paths, and without it the gradient covered the whole page.
+        state_->saveClipPath(eoFill ? XPDFClipEvenOdd : XPDFClipNonZero);
         s->clip();
     }
     s->clearPath();

@@ -165,13 +165,29 @@ TEST(XPDFGfxPath, ShadingPatternFillIsAShadingFillClippedToThePath)
     EXPECT_EQ(std::vector<double>(page.state()->getCTM(), page.state()->getCTM() + 6),
               (std::vector<double>{1, 0, 0, 1, 0, 0}));
     EXPECT_EQ(page.state()->getFillColorSpace()->getMode(), csPattern);
+    // The path is saved as a clip path too (the pictures of shadings are cut
+    // to the saved paths), with the fill's winding rule, and only while the
+    // shading is reported.
+    EXPECT_EQ(e.savedClips, 1);
+    EXPECT_EQ(e.lastClipType, XPDFClipNonZero);
+    EXPECT_EQ(std::vector<double>(e.lastClipBox, e.lastClipBox + 4), (std::vector<double>{20, 20, 70, 70}));
+    EXPECT_EQ(page.gfx->state()->extension().savedClipPathCount(), 0);
 
-    // A plain stroke alongside keeps its path event.
+    PageRun evenOdd("/Pattern cs /P2 scn 20 20 50 50 re f*", kPatternResources, patternObjects());
+    evenOdd.run();
+    ASSERT_EQ(evenOdd.scanner.kinds(), std::vector<std::string>{"shading"});
+    EXPECT_EQ(evenOdd.scanner.events[0].lastClipType, XPDFClipEvenOdd);
+
+    // A plain stroke alongside keeps its path event, after the fill, as it
+    // is painted over it; the path is whole again for it.
     PageRun both("/Pattern cs /P2 scn 20 20 50 50 re B", kPatternResources, patternObjects());
     both.run();
-    EXPECT_EQ(both.scanner.kinds(), (std::vector<std::string>{"path", "shading"}));
-    EXPECT_TRUE(both.scanner.events[0].stroke);
-    EXPECT_FALSE(both.scanner.events[0].fill);
+    EXPECT_EQ(both.scanner.kinds(), (std::vector<std::string>{"shading", "path"}));
+    EXPECT_TRUE(both.scanner.events[1].stroke);
+    EXPECT_FALSE(both.scanner.events[1].fill);
+    EXPECT_EQ(std::vector<double>(both.scanner.events[1].pathBox, both.scanner.events[1].pathBox + 4),
+              (std::vector<double>{20, 20, 70, 70}));
+    EXPECT_EQ(both.scanner.events[1].savedClips, 0);
 }
 
 TEST(XPDFGfxPath, UnparsableShadingIsDroppedQuietly)

@@ -62,6 +62,11 @@ struct ScanEvent {
     double lineX = 0, lineY = 0;
     int render = 0;
     double clip[4] = {0, 0, 0, 0};
+    // The state extension's saved clip paths: how many, and the clip type
+    // and point box (user space, x0, y0, x1, y1) of the last one.
+    int savedClips = 0;
+    int lastClipType = -1;
+    double lastClipBox[4] = {0, 0, 0, 0};
     int fillSpaceMode = -1;
     int fillColor[3] = {-1, -1, -1};  // first components, fixed point
     int fillRGB[3] = {-1, -1, -1};    // fixed point, through the fill space
@@ -194,6 +199,12 @@ private:
         e.textlessOutline = gfx->extension().textlessOutline != 0;
         e.wideAccent = gfx->extension().wideAccent != 0;
         s->getClipBBox(&e.clip[0], &e.clip[1], &e.clip[2], &e.clip[3]);
+        e.savedClips = gfx->extension().savedClipPathCount();
+        if (e.savedClips > 0) {
+            const XPDFClipPath* last = gfx->extension().savedClipPath(e.savedClips - 1);
+            e.lastClipType = last->clipType();
+            boxOf(last->path(), e.lastClipBox);
+        }
         if (s->getFillColorSpace()) {
             e.fillSpaceMode = s->getFillColorSpace()->getMode();
             GfxRGB rgb;
@@ -204,21 +215,29 @@ private:
             e.fillRGB[2] = rgb.b;
         }
         for (int i = 0; i < 6; ++i) e.ctm[i] = s->getCTM()[i];
-        const GfxPath* path = s->getPath();
+        e.subpaths = boxOf(s->getPath(), e.pathBox);
+        return e;
+    }
+
+    // The box of the points of `path` into `box` (x0, y0, x1, y1); returns
+    // its subpath count.
+    static int boxOf(const GfxPath* path, double box[4])
+    {
+        int subpaths = 0;
         bool first = true;
         for (int i = 0; path && i < path->getNumSubpaths(); ++i) {
             const GfxSubpath* sub = path->getSubpath(i);
-            ++e.subpaths;
+            ++subpaths;
             for (int j = 0; j < sub->getNumPoints(); ++j) {
                 const double x = sub->getX(j), y = sub->getY(j);
-                e.pathBox[0] = first ? x : std::min(e.pathBox[0], x);
-                e.pathBox[1] = first ? y : std::min(e.pathBox[1], y);
-                e.pathBox[2] = first ? x : std::max(e.pathBox[2], x);
-                e.pathBox[3] = first ? y : std::max(e.pathBox[3], y);
+                box[0] = first ? x : std::min(box[0], x);
+                box[1] = first ? y : std::min(box[1], y);
+                box[2] = first ? x : std::max(box[2], x);
+                box[3] = first ? y : std::max(box[3], y);
                 first = false;
             }
         }
-        return e;
+        return subpaths;
     }
 };
 
