@@ -374,6 +374,18 @@ bool isNamedSymbolFace(const std::optional<std::string>& name)
     return nameHoldsWord(name, {"symbol", "wingdings", "webdings", "monotype sorts", "mt extra", "dingbat", "zapf"});
 }
 
+// Whether `name` is a glyph name of the form the glyph list gives every
+// character: "uni" and groups of four hex digits, or "u" and four to six.
+bool isCodeGlyphName(const std::string& name)
+{
+    const auto hex = [](const std::string& digits) {
+        return std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
+    };
+    if (name.size() > 3 && name.compare(0, 3, "uni") == 0 && (name.size() - 3) % 4 == 0 && hex(name.substr(3)))
+        return true;
+    return name.size() >= 5 && name.size() <= 7 && name[0] == 'u' && hex(name.substr(1));
+}
+
 // The characters of the Macintosh's code page that PDF's MacRomanEncoding
 // leaves out (its maths signs and Greek letters, at 0xAD to 0xD7).
 const Unicode kMacOnlyCharacters[] = {0x2260, 0x221E, 0x2264, 0x2265, 0x2202, 0x2211, 0x220F,
@@ -641,6 +653,19 @@ XPDFFont::XPDFFont(std::shared_ptr<GfxFont> font, XRef* xref, Dict* fontDict, XP
             if (!namedCharacters_) namedCharacters_ = std::make_unique<Unicode[]>(256);
             namedCharacters_[code] = named;
         }
+        // An icon font embedded without a map (a sign font's info sign,
+        // stop sign and telephone) names its glyphs by words the glyph list
+        // does not know, and the core reads each as its code's letter: the
+        // info sign as "i". Those codes say nothing a reader's face can draw.
+        Ref program;
+        if (!mapped && font_->getType() != fontType3 && (font_->getFlags() & fontSymbolic) &&
+            font_->getEmbeddedFontID(&program) && !isNamedSymbolFace(name_)) {
+            for (int code = 0; code < 256; ++code) {
+                if (!isIconGlyphName(names[code])) continue;
+                if (!iconCodes_) iconCodes_ = std::make_unique<bool[]>(256);
+                iconCodes_[code] = true;
+            }
+        }
     }
     readEmbeddedName(xref, cache);
 }
@@ -730,6 +755,22 @@ void XPDFFont::readEmbeddedName(XRef* xref, XPDFFontCache* cache)
 bool XPDFFont::isLegacyCodeText(const Unicode* text, int count) const
 {
     return legacyCodes_ && count == 1 && text && isCodePageCharacter(text[0]);
+}
+
+bool XPDFFont::isIconGlyphName(const char* name)
+{
+    // Without the glyph list no word can be told from a character's name.
+    if (!name || !globalParams) return false;
+    const std::string word(name);
+    if (word.size() < kLeastIconNameLength ||
+        !std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isalpha(c) != 0; }))
+        return false;
+    return !isCodeGlyphName(word) && namedCharacterOf(name) == 0;
+}
+
+bool XPDFFont::isIconCode(CharCode code) const
+{
+    return iconCodes_ && code < 256 && iconCodes_[code];
 }
 
 double XPDFFont::getBlankSpaceWidth()

@@ -166,6 +166,18 @@ public:
     // what the glyph is: the reader sees the page's glyph only where it is
     // drawn as the page draws it.
     bool isLegacyCodeText(const Unicode* text, int count) const;
+    // Whether the glyph at `code` is an icon its code does not describe: an
+    // embedded symbolic simple font without a ToUnicode map (and no symbol
+    // face readers have by name) names it by a word that is no character's
+    // glyph name (see isIconGlyphName). Its text is only its code's letter;
+    // the reader sees the icon only where it is drawn as the page draws it.
+    bool isIconCode(CharCode code) const;
+    // Whether `name` is such a word ("Info", "Stopsign"): at least three
+    // letters and nothing else, neither a name the glyph list or TeX's fonts
+    // give a character nor one that spells a code ("uniFACE"). Names with
+    // digits ("g12", "a1", "cid12") number the glyphs of a subset or a
+    // dingbat font and are no such word.
+    static bool isIconGlyphName(const char* name);
 
 private:
     // The descriptor's Nonsymbolic flag.
@@ -182,6 +194,11 @@ private:
     std::optional<std::string> embeddedFontName_;
     int flags_ = 0;
     bool legacyCodes_ = false;  // see isLegacyCodeText
+    // The shortest glyph name taken for an icon's word: shorter words are
+    // the letters and ligatures of text fonts.
+    static constexpr size_t kLeastIconNameLength = 3;
+    // Codes of icons named by words (see isIconCode); null when none.
+    std::unique_ptr<bool[]> iconCodes_;
     double blankSpaceWidth_ = 0;
     int predefinedEncoding_ = 0;
     bool renamed_[256] = {};  // codes given a glyph name by /Differences

@@ -404,6 +404,14 @@ void XPDFGfx::doShowText(const GooString* str)
             if (reported && !type3 && !vertical && count == 1 && isPrivateUse(text[0]) &&
                 (s->getRender() & 3) != 3 && hasOutlineGlyph(font, code))
                 count = 0;
+            // So is an icon a font without a map names by a word (a sign
+            // font's "Info", read as its code's "i"): where the page shows
+            // it, it is drawn from the font's program. Output without
+            // drawings keeps the code's letter, the one reading the file
+            // gives.
+            if (reported && !type3 && !vertical && record && scanner_ && scanner_->drawsGraphics() &&
+                (s->getRender() & 3) != 3 && record->isIconCode(code) && hasOutlineGlyph(font, code))
+                count = 0;
             // A legacy font's glyph (a Hebrew letter of a font made for the
             // symbol code page, at the code of "w") whose text is only the
             // code page's reading of its code would show that Latin

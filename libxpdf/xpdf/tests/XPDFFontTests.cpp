@@ -836,6 +836,74 @@ TEST(XPDFFontProgramName, Type1NamesAreReadWithinBounds)
     EXPECT_EQ(XPDFFontProgramName::read(fontType1C, exact.data(), exact.size()), std::nullopt);
 }
 
+// An icon font embedded without a map names its glyphs by words no
+// character has ("Info", "Stopsign"), and the core reads each as its
+// code's letter: the info sign as "i". A name the glyph list or TeX's fonts
+// give a character, one that spells a code, one with digits (a subset's
+// or a dingbat font's numbered glyphs) and a letter or ligature are no
+// icon's word.
+TEST(XPDFFont, IconGlyphNamesAreWordsNoCharacterHas)
+{
+    // Only a font whose codes say nothing else marks its icons: embedded,
+    // symbolic, without a ToUnicode map, and no symbol face readers have by
+    // name.
+    const auto font = [](const char* name, int descriptor, const char* extra) {
+        return simpleFont(std::string("/BaseFont /") + name + " /FontDescriptor " + std::to_string(descriptor) +
+                          " 0 R /Encoding << /Differences [65 /Info /i /g12] >>" + extra);
+    };
+    const auto descriptor = [](int flags, const char* file) {
+        return "<< /Type /FontDescriptor /FontName /ABCDEF+Signs /Flags " + std::to_string(flags) +
+               " /FontBBox [0 0 1000 1000] /ItalicAngle 0 /Ascent 800 /Descent -200" + file + " >>";
+    };
+    TestDocument doc(documentWith({
+        font("ABCDEF+Signs", 5, ""),                                                        // 4
+        descriptor(4, " /FontFile 6 0 R"),                                                  // 5
+        streamBody("", "%!PS-AdobeFont-1.0: Signs 001.000\n"),                            // 6
+        font("ABCDEF+Signs", 5, " /ToUnicode 8 0 R"),                                       // 7
+        streamBody("", "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                       "1 begincodespacerange <00> <FF> endcodespacerange\n"
+                       "1 beginbfchar <41> <2139> endbfchar\n"
+                       "endcmap CMapName currentdict /CMap defineresource pop end end"),  // 8
+        font("ABCDEF+Signs", 10, ""),                                                       // 9
+        descriptor(32, " /FontFile 6 0 R"),                                                 // 10
+        font("Signs", 12, ""),                                                              // 11
+        descriptor(4, ""),                                                                  // 12
+        font("ABCDEF+Wingdings-Regular", 5, ""),                                            // 13
+    }));
+    // The glyph list is read with the document's settings.
+    const struct {
+        const char* name;
+        bool icon;
+    } names[] = {
+        {"Info", true}, {"Stopsign", true}, {"Lightning", true}, {"Telefon", true}, {"Bicycle", true},
+        {nullptr, false}, {"", false}, {"i", false}, {"ff", false}, {"ffi", false}, {"alpha", false},
+        {"Euro", false}, {"bullet", false}, {"angbracketleft", false}, {"summationdisplay", false},
+        {"lessorsimilar", false}, {"uniFACE", false}, {"uniFACEBEEF", false}, {"uBEEF", false}, {"uniF05A", false},
+        {"g12", false}, {"glyph3", false}, {"cid12", false}, {"a1", false}, {"Info2", false}, {"f_i", false},
+        {"arrow.alt", false}, {".notdef", false},
+    };
+    for (const auto& c : names)
+        EXPECT_EQ(XPDFFont::isIconGlyphName(c.name), c.icon) << (c.name ? c.name : "(none)");
+
+    const struct {
+        const char* what;
+        int object;
+        bool icon;
+    } fonts[] = {
+        {"embedded symbolic, no map", 4, true}, {"a map", 7, false},        {"nonsymbolic", 9, false},
+        {"not embedded", 11, false},            {"a symbol face", 13, false},
+    };
+    for (const auto& c : fonts) {
+        SCOPED_TRACE(c.what);
+        LoadedFont f = loadFont(doc, c.object);
+        ASSERT_TRUE(f.record);
+        EXPECT_EQ(f.record->isIconCode('A'), c.icon);
+        EXPECT_FALSE(f.record->isIconCode('B'));  // "i"
+        EXPECT_FALSE(f.record->isIconCode('C'));  // "g12"
+        EXPECT_FALSE(f.record->isIconCode(300));
+    }
+}
+
 // Font dictionaries and programs a damaged or hostile file may hold: the
 // record is made (or the core refuses the font) and every code can be read.
 TEST(XPDFFont, AbsurdFontDataNeverCrashes)

@@ -553,6 +553,37 @@ std::string madeForSymbolCodes(std::string program)
     return program;
 }
 
+namespace {
+
+// Shows `content` in font D of `objects` (as for output without drawings
+// when `plainText`) and expects the glyph either drawn by a filled outline
+// and given no text, or kept as `text` with nothing drawn. Returns the
+// outlines drawn.
+std::vector<xpdftest::ScanEvent> expectOutlineOrText(const std::string& content,
+                                                     const std::vector<std::string>& objects, bool plainText,
+                                                     bool drawn, const std::vector<unsigned int>& text)
+{
+    PageRun page("BT /D 10 Tf 20 30 Td " + content + " ET", "<< /Font << /D 1 0 R >> >>", objects);
+    page.scanner.drawsPictures = !plainText;
+    page.run();
+    const std::vector<std::string> kinds =
+        drawn ? std::vector<std::string>{"font", "text", "path"} : std::vector<std::string>{"font", "text"};
+    EXPECT_EQ(page.scanner.kinds(), kinds);
+    std::vector<xpdftest::ScanEvent> outlines;
+    for (const xpdftest::ScanEvent& e : page.scanner.events) {
+        if (e.kind == "text") {
+            EXPECT_EQ(e.text, drawn ? std::vector<unsigned int>{} : text);
+        }
+        if (e.kind == "path") {
+            EXPECT_TRUE(e.fill && !e.stroke);
+            outlines.push_back(e);
+        }
+    }
+    return outlines;
+}
+
+}  // namespace
+
 // A legacy font for a script, made for the symbol code page, draws its
 // letters at Latin codes, and a map made from its codes reads them as those
 // Latin characters: a Hebrew letter came out as "w" in the reader's face.
@@ -618,20 +649,7 @@ TEST(XPDFGfxText, LegacyCodesAreDrawnByTheirOutlines)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        PageRun page("BT /D 10 Tf 20 30 Td " + c.content + " ET", "<< /Font << /D 1 0 R >> >>", c.objects);
-        page.scanner.drawsPictures = !c.plainText;
-        page.run();
-        const std::vector<std::string> kinds =
-            c.drawn ? std::vector<std::string>{"font", "text", "path"} : std::vector<std::string>{"font", "text"};
-        EXPECT_EQ(page.scanner.kinds(), kinds);
-        for (const xpdftest::ScanEvent& e : page.scanner.events) {
-            if (e.kind == "text") {
-                EXPECT_EQ(e.text, c.drawn ? std::vector<unsigned int>{} : std::vector<unsigned int>{c.text});
-            }
-            if (e.kind == "path") {
-                EXPECT_TRUE(e.fill && !e.stroke);
-            }
-        }
+        expectOutlineOrText(c.content, c.objects, c.plainText, c.drawn, {c.text});
     }
 }
 
@@ -725,6 +743,46 @@ std::string tallGlyphsType1(const char* small = "summationtext", int smallDepth 
 }
 
 }  // namespace
+
+// A sign font embedded without a map names its icons by words ("Info" at
+// the code of "i"), and the core reads each as its code's letter: the
+// DOCX showed "i" in the reader's face. Such a glyph keeps no text and is
+// drawn by its outline, marked as one standing alone; output without
+// drawings keeps the letter, as does a glyph not shown and one a map gives
+// a character.
+TEST(XPDFGfxText, IconsNamedByWordsAreDrawnByTheirOutlines)
+{
+    const auto signs = [](const char* extra) {
+        return std::vector<std::string>{
+            std::string("<< /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+Signs /FirstChar 80 /LastChar 88"
+                        " /Widths [1000 0 0 0 0 0 0 0 1000] /FontDescriptor 2 0 R") + extra + " >>",
+            "<< /Type /FontDescriptor /FontName /ABCDEF+Signs /Flags 4 /FontBBox [0 -1400 1000 100] /ItalicAngle 0"
+            " /Ascent 900 /Descent -250 /CapHeight 700 /StemV 80 /FontFile 3 0 R >>",
+            xpdftest::streamBody("", tallGlyphsType1("Info", 1000, "Stopsign", 1000)),
+            xpdftest::streamBody("", "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                                     "1 begincodespacerange <00> <FF> endcodespacerange\n"
+                                     "1 beginbfchar <50> <2139> endbfchar\n"
+                                     "endcmap CMapName currentdict /CMap defineresource pop end end")};
+    };
+    const struct {
+        const char* what;
+        std::vector<std::string> objects;
+        std::string content;
+        bool drawn;
+        std::vector<unsigned int> text;  // when not drawn
+        bool plainText = false;
+    } cases[] = {
+        {"an icon", signs(""), "(P) Tj", true, {}},
+        {"plain-text output", signs(""), "(P) Tj", false, {'P'}, true},
+        {"not shown", signs(""), "3 Tr (P) Tj", false, {'P'}},
+        {"a map's character", signs(" /ToUnicode 4 0 R"), "(P) Tj", false, {0x2139}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const xpdftest::ScanEvent& outline : expectOutlineOrText(c.content, c.objects, c.plainText, c.drawn, c.text))
+            EXPECT_TRUE(outline.textlessOutline);  // a glyph standing alone
+    }
+}
 
 // TeX's display sum hangs 1.4 ems from its base line: read as a sum sign,
 // it was written at the font's size, small and a line above its formula.
