@@ -18,7 +18,7 @@ WzRect rect(float x, float y, float w, float h) { return {{x, y}, {w, h}}; }
 Glyphs maths(float x, float base, float size, int characters)
 {
     Glyphs g = WzDocxDisplayFormulas::Extent(x, x + 0.5f * size * float(characters), base, size);
-    g.maths = true;
+    g.maths = g.mathsLetters = true;
     return g;
 }
 Glyphs text(float x, float base, float size, int characters, size_t words, size_t letters)
@@ -59,6 +59,43 @@ Fraction fraction(float base, float x)
     f.glyphs.push_back(maths(x + 130, base + 6.9f, 10, 1));    // "sigma"
     f.glyphs.push_back(text(x + 135, base + 3.3f, 7, 1, 0, 0));  // its "2"
     return f;
+}
+
+// "Y ~ N(X b, s^2 I_n)," from `x` on `base`, one line of maths: letters of a
+// maths font, a sign, scripts beside its letters; and, when `number`, its
+// number "(25)" ending at the column's right edge (382), a string a
+// character.
+std::vector<Glyphs> oneLine(float x, float base, bool number)
+{
+    std::vector<Glyphs> line;
+    line.push_back(maths(x, base, 10, 1));                       // "Y"
+    Glyphs sim = maths(x + 8, base, 10, 1);                      // "~"
+    sim.sign = true;
+    line.push_back(sim);
+    line.push_back(maths(x + 16, base, 10, 1));                  // "N"
+    line.push_back(text(x + 22, base, 10, 1, 0, 0));             // "("
+    line.push_back(maths(x + 27, base, 10, 3));                  // "X b,"
+    line.push_back(maths(x + 42, base, 10, 1));                  // "s"
+    line.push_back(text(x + 47, base - 3.6f, 7, 1, 0, 0));       // "2"
+    line.push_back(maths(x + 52, base, 10, 1));                  // "I"
+    line.push_back(text(x + 57, base + 1.5f, 7, 1, 0, 1));       // "n"
+    line.push_back(text(x + 61, base, 10, 2, 0, 0));             // "),"
+    if (number)
+        for (int k = 0; k < 4; ++k) {
+            Glyphs g = text(362.0f + 5 * float(k), base, 10, 1, 0, 0);
+            g.number = true;
+            line.push_back(g);
+        }
+    return line;
+}
+
+// `line` between a paragraph's last line and the next paragraph's first.
+std::vector<Glyphs> betweenParagraphs(const std::vector<Glyphs>& line)
+{
+    std::vector<Glyphs> page = prose(280);
+    append(page, line);
+    append(page, prose(330));
+    return page;
 }
 
 struct Case {
@@ -152,6 +189,74 @@ std::vector<Case> cases()
         c.glyphs.push_back(maths(160, 306, 10, 4));
         c.glyphs.push_back(maths(160, 318, 10, 4));
         append(c.glyphs, prose(346));
+        all.push_back(c);
+    }
+    {
+        // A numbered formula on a line of its own between paragraphs.
+        all.push_back({"one-line display, numbered", betweenParagraphs(oneLine(180, 306, true)), {}, 1, 14});
+    }
+    {
+        // The same formula centred without a number, its scripts apart.
+        all.push_back({"one-line display, centred", betweenParagraphs(oneLine(195, 306, false)), {}, 1, 10});
+    }
+    {
+        // A paragraph's last line of maths starts at the column's left edge,
+        // its reference "(25)" at the right, close after the formula.
+        Case c{"maths ending a paragraph", prose(280), {}, 0, 0};
+        std::vector<Glyphs> line = oneLine(72, 292, false);
+        for (int k = 0; k < 4; ++k) {
+            Glyphs g = text(140.0f + 5 * float(k), 292, 10, 1, 0, 0);
+            g.number = true;
+            line.push_back(g);
+        }
+        append(c.glyphs, line);
+        append(c.glyphs, prose(316));
+        all.push_back(c);
+    }
+    {
+        // Short centred lines between paragraphs that are no formula: a
+        // title in a text face; a single letter of a maths font, no sign or
+        // script beside it (a centred label).
+        Case c{"centred title and label", prose(280), {}, 0, 0};
+        c.glyphs.push_back(text(190, 306, 10, 14, 2, 11));
+        c.glyphs.push_back(maths(225, 330, 10, 1));
+        append(c.glyphs, prose(354));
+        all.push_back(c);
+    }
+    {
+        // A formula between paragraphs but off centre, unnumbered: an item
+        // of a list, indented, its text running on.
+        all.push_back({"an item of maths in a list", betweenParagraphs(oneLine(100, 306, false)), {}, 0, 0});
+    }
+    {
+        // A table's row between paragraphs: "electron mass  m_e  9.109 x
+        // 10^-31 kg", its cells apart, a maths font's letter and sign in it.
+        Glyphs times = maths(275, 306, 10, 6);
+        times.sign = true;
+        all.push_back({"a row of a table",
+                       betweenParagraphs({text(125, 306, 10, 13, 2, 12), maths(215, 306, 10, 1),
+                                          text(220, 307.5f, 7, 1, 0, 1), times, text(305, 302.4f, 7, 3, 0, 0),
+                                          text(320, 306, 10, 2, 0, 2)}),
+                       {},
+                       0,
+                       0});
+    }
+    {
+        // A line of a code listing, centred by chance, whose braces and
+        // backslashes come from a maths font: no letter or sign of one.
+        std::vector<Glyphs> code;
+        for (int k = 0; k < 6; ++k) {
+            Glyphs brace = maths(180.0f + 12 * float(k), 306, 10, 1);
+            brace.mathsLetters = false;
+            code.push_back(brace);
+            code.push_back(text(186.0f + 12 * float(k), 306, 10, 1, 0, 1));
+        }
+        all.push_back({"code with a maths font's braces", betweenParagraphs(code), {}, 0, 0});
+    }
+    {
+        // Rows of maths with no running text near: a table's or a chart's.
+        Case c{"maths far from any paragraph", {}, {}, 0, 0};
+        append(c.glyphs, oneLine(180, 306, true));
         all.push_back(c);
     }
     return all;

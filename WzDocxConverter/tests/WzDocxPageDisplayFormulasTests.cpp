@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "PageStageTestSupport.h"
 #include "WzArray.h"
@@ -27,15 +29,21 @@ protected:
         WzDocxRunText* before;
         WzDocxRunText* after;
     };
+    // A string in TeX's maths italic or its roman, the `i`th drawn.
+    static WzDocxRunText* addString(WzDocxPage* page, int& i, const char* text, float x0, float x1, float base,
+                                    float size, bool maths)
+    {
+        WzDocxRunText* run = addText(page, RunSpec{text, x0, x1, base, i, i, size, size});
+        ++i;
+        run->rProperty.fontName.assign(maths ? "IBKEXH+CMMI10" : "OUCRWV+CMR10");
+        return run;
+    }
     static Display addDisplay(WzDocxPage* page)
     {
         Display d{};
         int i = 0;
         const auto add = [&](const char* text, float x0, float x1, float base, float size, bool maths) {
-            WzDocxRunText* run = addText(page, RunSpec{text, x0, x1, base, i, i, size, size});
-            ++i;
-            run->rProperty.fontName.assign(maths ? "IBKEXH+CMMI10" : "OUCRWV+CMR10");
-            return run;
+            return addString(page, i, text, x0, x1, base, size, maths);
         };
         d.before = add("these are the densities of the conditional distribution", 72, 340, 280, 10, false);
         add("= q log(2", 150, 196, 320, 10, false);
@@ -301,6 +309,89 @@ TEST_F(PageDisplayFormulasTest, AccentsOverADisplaysLettersStayWhereThePageDraws
     EXPECT_FALSE(inPaths(page, inlineHat.outline));
     EXPECT_FALSE(inABox(page, inlineTilde.letter));
     page->release();
+}
+
+// A formula on a line of its own, "Y ~ N(X b, s^2)," centred between two
+// paragraphs with its number "(25)" at the right edge, each character a
+// string of its own as TeX's output often comes. Set as a line of text its
+// scripts and spacing, drawn in a reader's faces, moved its glyphs along
+// the line; it stands in boxes where the page draws it, its number too.
+// A centred line of prose in the same place (a heading) stays text, as
+// does the formula where it starts at the paragraphs' left edge.
+TEST_F(PageDisplayFormulasTest, AOneLineDisplayStandsWhereThePageDrawsIt)
+{
+    const struct {
+        const char* name;
+        float x;        // where the formula starts
+        bool maths;     // its letters in a maths font
+        bool display;
+    } cases[] = {{"numbered formula", 180, true, true},
+                 {"the same in a text face", 180, false, false},
+                 {"a paragraph's line of maths", 72, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WzDocxPage* page = newPage();
+        int i = 0;
+        const auto add = [&](const char* text, float x0, float x1, float base, float size, bool maths) {
+            addString(page, i, text, x0, x1, base, size, maths);
+        };
+        add("in which we typically estimate the variance of a model by", 72, 382, 280, 10, false);
+        const float x = c.x;
+        add("Y", x, x + 8, 306, 10, c.maths);
+        add("∼", x + 10, x + 18, 306, 10, c.maths);
+        add("N", x + 20, x + 28, 306, 10, c.maths);
+        add("(", x + 29, x + 33, 306, 10, false);
+        add("X", x + 33, x + 41, 306, 10, c.maths);
+        add("σ", x + 44, x + 50, 306, 10, c.maths);
+        add("2", x + 50, x + 54, 302.4f, 7, false);
+        add("),", x + 55, x + 62, 306, 10, false);
+        float at = 362;
+        for (const char* digit : {"(", "2", "5", ")"}) {
+            add(digit, at, at + 5, 306, 10, false);
+            at += 5;
+        }
+        add("even though the maximum likelihood estimate of the variance", 72, 382, 330, 10, false);
+        page->processPDFPage(false);
+        // Boxes: where each starts and what it reads, by where it starts.
+        std::vector<std::pair<float, std::string>> boxes;
+        for (int64_t b = 0; b < page->textBoxArray->count; ++b) {
+            auto* box = static_cast<WzDocxRunTextBox*>(page->textBoxArray->objects[b]);
+            WzArray* runs = box->allRunTextArray();
+            std::string text;
+            float left = 0;
+            for (int64_t k = 0; k < runs->count; ++k) {
+                auto* run = static_cast<WzDocxRunText*>(runs->objects[k]);
+                if (k == 0) left = std::min(run->ctmInfo.xLeft, run->ctmInfo.xRight);
+                text += run->text->UTF8String();
+            }
+            runs->release();
+            boxes.emplace_back(left, text);
+        }
+        std::sort(boxes.begin(), boxes.end());
+        std::string main;
+        for (int64_t k = 0; k < page->runTextArray->count; ++k)
+            if (auto* run = dynamic_cast<WzDocxRunText*>(page->runTextArray->objects[k])) main += run->text->UTF8String();
+        if (c.display) {
+            // Its strings stand in boxes from where the page draws them: the
+            // formula from its first letter, its number at the right edge.
+            ASSERT_GE(boxes.size(), 2u);
+            EXPECT_FLOAT_EQ(boxes.front().first, x);
+            EXPECT_EQ(boxes.front().second.substr(0, 1), "Y");
+            EXPECT_FLOAT_EQ(boxes.back().first, 362);
+            EXPECT_EQ(boxes.back().second, "(25)");
+            std::string all;
+            for (const auto& box : boxes) all += box.second;
+            for (const char* part : {"Y", "∼", "N", "X", "σ", "2", ")"})
+                EXPECT_NE(all.find(part), std::string::npos) << part;
+            EXPECT_EQ(main.find("∼"), std::string::npos);
+        } else {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_NE(main.find("∼"), std::string::npos);
+        }
+        EXPECT_NE(main.find("in which we typically"), std::string::npos);
+        EXPECT_NE(main.find("even though the maximum"), std::string::npos);
+        page->release();
+    }
 }
 
 }  // namespace

@@ -16,9 +16,18 @@ constexpr float kLargestSize = 50.0f;
 constexpr size_t kMostPairs = 1000000;
 // Rows a strip may hold: a taller block is a page of something else.
 constexpr size_t kMostRows = 40;
+// How far (times a row's size) the running text that gives a one-line
+// display's column is looked for above and below it: past an aligned
+// display's other rows and the space around it, and over enough lines that
+// one of them runs to the column's right edge (a paragraph's last line and
+// a line of a list stop short of it).
+constexpr float kColumnReach = 16.0f;
+// The widest space within a one-line display, times its size.
+constexpr float kWidestSpace = 2.0f;
 
 struct Row {
     float base = 0, top = 0, bottom = 0, size = 0;
+    float left = 0, right = 0;
     std::vector<size_t> glyphs;  // by left edge
     bool prose = false;
 };
@@ -82,6 +91,9 @@ std::vector<WzDocxDisplayFormulas::Strip> WzDocxDisplayFormulas::Find(const std:
             letters += glyphs[i].letters;
         }
         row.prose = words >= kProseWords || letters >= kProseLetters;
+        row.left = glyphs[row.glyphs.front()].left;
+        row.right = row.left;
+        for (size_t i : row.glyphs) row.right = std::max(row.right, glyphs[i].right);
     }
     const size_t n = rows.size();
     // The first row whose base line lies at or below y.
@@ -178,6 +190,72 @@ std::vector<WzDocxDisplayFormulas::Strip> WzDocxDisplayFormulas::Find(const std:
         }
     }
     if (pairs >= kMostPairs) return strips;
+
+    // Displays on one line: a row of maths set apart from the running text
+    // around it, whose rows within reach give the column's edges.
+    for (size_t r = 0; r < n; ++r) {
+        const Row& row = rows[r];
+        if (row.prose) continue;
+        // The number: the row's last strings, after the formula.
+        size_t formula = row.glyphs.size();
+        while (formula > 0 && glyphs[row.glyphs[formula - 1]].number) --formula;
+        if (formula == 0) continue;
+        const bool numbered = formula < row.glyphs.size();
+        float left = glyphs[row.glyphs.front()].left, right = left;
+        size_t mathsStrings = 0;
+        bool sign = false, bodySized = false, cells = false;
+        for (size_t k = 0; k < formula; ++k) {
+            const Glyphs& g = glyphs[row.glyphs[k]];
+            // A gap wider than a formula's widest space (\qquad) parts a
+            // table's cells: a row of figures, signs and units is no display.
+            cells = cells || g.left - right > kWidestSpace * row.size;
+            right = std::max(right, g.right);
+            mathsStrings += g.mathsLetters ? 1 : 0;
+            sign = sign || g.sign;
+            bodySized = bodySized || !script(g);
+        }
+        if (mathsStrings == 0 || !bodySized || cells) continue;
+        // A script: a string on a base line within half the row's size,
+        // over the formula's width.
+        bool scripted = false;
+        for (size_t k = r; k-- > 0 && row.base - rows[k].base < 0.5f * row.size && !scripted;)
+            for (size_t i : rows[k].glyphs) scripted = scripted || (glyphs[i].left < right && glyphs[i].right > left);
+        for (size_t k = r + 1; k < n && rows[k].base - row.base < 0.5f * row.size && !scripted; ++k)
+            for (size_t i : rows[k].glyphs) scripted = scripted || (glyphs[i].left < right && glyphs[i].right > left);
+        if (!(sign || scripted || mathsStrings >= 2 || numbered)) continue;
+        float columnLeft = 0, columnRight = 0;
+        bool column = false;
+        const float reach = kColumnReach * row.size;
+        const auto widen = [&](const Row& other) {
+            columnLeft = column ? std::min(columnLeft, other.left) : other.left;
+            columnRight = column ? std::max(columnRight, other.right) : other.right;
+            column = true;
+        };
+        for (size_t k = r; k-- > 0 && row.base - rows[k].base < reach;)
+            if (rows[k].prose) widen(rows[k]);
+        for (size_t k = r + 1; k < n && rows[k].base - row.base < reach; ++k)
+            if (rows[k].prose) widen(rows[k]);
+        if (!column) continue;
+        const float em = row.size;
+        const float leftGap = left - columnLeft;
+        float whole = right;  // the row's right end, number and all
+        for (size_t k = formula; k < row.glyphs.size(); ++k) whole = std::max(whole, glyphs[row.glyphs[k]].right);
+        bool display = false;
+        if (numbered) {
+            // At the column's right edge, apart from the formula; the formula
+            // not at the column's left edge, where a paragraph's line starts.
+            display = glyphs[row.glyphs[formula]].left - right >= 0.3f * em &&
+                      std::fabs(whole - columnRight) <= em && leftGap >= 0.3f * em;
+        }
+        if (!display) {
+            // Centred between the column's edges, well in from both (what
+            // read as a number may be the formula's own "(1)").
+            const float rightGap = columnRight - whole;
+            display = leftGap >= 2 * em && rightGap >= 2 * em &&
+                      std::fabs(leftGap - rightGap) <= std::max(3 * em, 0.1f * (columnRight - columnLeft));
+        }
+        if (display) seeds.emplace_back(r, r);
+    }
 
     // Strips: each seed's rows, grown by the rows whose height meets them.
     std::vector<int> taken(n, 0);  // 1 in a strip, -1 in a strip of running text

@@ -13,7 +13,13 @@
 // stands where no text does); or two glyph strings one above the other,
 // base lines less than their size apart (a script under a script, a limit
 // under an operator); or a delimiter drawn taller than its size; a maths
-// font in either.  Its strip
+// font in either.  A display on one line has none of these: it is a row
+// of a maths font's letters set apart from the paragraphs around it,
+// standing in from their left edge, with its number at their right edge or
+// centred between their edges, and holding a sign, a script or more maths
+// than one letter (a centred title or caption has no maths font; a line of
+// a paragraph starts at its left edge; a table's row has wide gaps between
+// its cells).  Its strip
 // is the height of the stack, grown by every row of glyph strings (strings
 // on one base line, across the page) whose height meets it, until none
 // more does.  A strip that takes in a row of running text (words of a text
@@ -38,6 +44,9 @@ public:
         bool tall = false;          // a delimiter drawn taller than its size
         size_t longWords = 0;       // words of four letters or more in a text font
         size_t letters = 0;         // letters in a text font
+        bool sign = false;          // holds a relation or operator: = + − < ≤ ∼ ∑ …
+        bool mathsLetters = false;  // a maths font's letters or signs (not braces, bars, backslashes)
+        bool number = false;        // reads as an equation's number: "(25)", "(1.2)", "(3a)"
     };
     struct Strip {
         float top = 0, bottom = 0;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <unordered_set>
 #include <vector>
 
@@ -59,20 +60,101 @@ bool isLetter(uint32_t c)
            (c >= 0x370 && c <= 0x3FF) || (c >= 0x400 && c <= 0x52F);
 }
 
-// Letters and words of four letters or more in `text` (UTF-8).
-void countWords(const WzString* text, size_t* letters, size_t* words)
+// The characters of `text` (UTF-8).
+std::vector<uint32_t> charactersOf(const WzString* text)
 {
-    *letters = *words = 0;
-    if (!text) return;
+    std::vector<uint32_t> out;
+    if (!text) return out;
     const unsigned char* s = reinterpret_cast<const unsigned char*>(text->UTF8String());
     const int64_t n = text->byteLength();
-    size_t run = 0;
     for (int64_t i = 0; s && i < n;) {
         uint32_t c = s[i];
         int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
         if (extra) c &= 0x3Fu >> extra;
         ++i;
         for (; extra > 0 && i < n && (s[i] & 0xC0) == 0x80; --extra, ++i) c = (c << 6) | (s[i] & 0x3F);
+        out.push_back(c);
+    }
+    return out;
+}
+
+// A relation or operator a formula sets: equals, plus and minus, order,
+// similarity, membership, arrows, big operators.
+bool isSign(uint32_t c)
+{
+    static const uint32_t kSigns[] = {'=', '+', '<', '>', 0xB1, 0xD7, 0x2212, 0x2192, 0x21D2, 0x21D4, 0x2208,
+                                      0x2211, 0x220F, 0x222B, 0x221D, 0x223C, 0x2248, 0x2260, 0x2261, 0x2264,
+                                      0x2265, 0x2282, 0x2286, 0x2190};
+    return std::find(std::begin(kSigns), std::end(kSigns), c) != std::end(kSigns);
+}
+
+// An equation's number: "(25)", "(1.2)", "(3a)", "(A.1)".
+bool isEquationNumber(const std::vector<uint32_t>& text)
+{
+    size_t b = 0, e = text.size();
+    while (b < e && text[b] == ' ') ++b;
+    while (e > b && text[e - 1] == ' ') --e;
+    if (e - b < 3 || text[b] != '(' || text[e - 1] != ')') return false;
+    size_t i = b + 1;
+    if (text[i] >= 'A' && text[i] <= 'Z' && i + 1 < e - 1 && text[i + 1] == '.') i += 2;
+    bool digits = false;
+    for (; i < e - 1; ++i) {
+        const uint32_t c = text[i];
+        if (c >= '0' && c <= '9') {
+            digits = true;
+        } else if (c == '.' && digits && i + 1 < e - 1 && text[i + 1] >= '0' && text[i + 1] <= '9') {
+            continue;
+        } else if (c >= 'a' && c <= 'z' && digits && i + 2 == e) {
+            continue;
+        } else {
+            return false;
+        }
+    }
+    return digits;
+}
+
+// Marks the strings of each equation number: a word of text strings on one
+// base line, each close after the last (a page may set each character as a
+// string of its own), reading as one.
+void markEquationNumbers(std::vector<WzDocxDisplayFormulas::Glyphs>& glyphs,
+                         const std::vector<std::vector<uint32_t>>& texts)
+{
+    std::vector<size_t> order(glyphs.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return glyphs[a].base < glyphs[b].base; });
+    std::vector<size_t> line, word;
+    std::vector<uint32_t> text;
+    const auto closeWord = [&]() {
+        if (!word.empty() && isEquationNumber(text))
+            for (size_t i : word) glyphs[i].number = true;
+        word.clear();
+        text.clear();
+    };
+    const auto closeLine = [&]() {
+        std::stable_sort(line.begin(), line.end(), [&](size_t a, size_t b) { return glyphs[a].left < glyphs[b].left; });
+        for (size_t i : line) {
+            const auto& g = glyphs[i];
+            if (!word.empty() && (g.maths || g.left - glyphs[word.back()].right > 0.2f * g.size)) closeWord();
+            if (g.maths) continue;
+            word.push_back(i);
+            text.insert(text.end(), texts[i].begin(), texts[i].end());
+        }
+        closeWord();
+        line.clear();
+    };
+    for (size_t i : order) {
+        if (!line.empty() && glyphs[i].base - glyphs[line.front()].base > WzDocxDisplayFormulas::kSameBase) closeLine();
+        line.push_back(i);
+    }
+    closeLine();
+}
+
+// Letters and words of four letters or more in `text`.
+void countWords(const std::vector<uint32_t>& text, size_t* letters, size_t* words)
+{
+    *letters = *words = 0;
+    size_t run = 0;
+    for (uint32_t c : text) {
         if (isLetter(c)) {
             ++*letters;
             ++run;
@@ -186,6 +268,7 @@ void WzDocxPage::findDisplayStrips()
 {
     const std::vector<const WzDocxRunPath*> outlinePaths = delimiterOutlines(pathArray);
     std::vector<WzDocxDisplayFormulas::Glyphs> glyphs;
+    std::vector<std::vector<uint32_t>> texts;
     for (int64_t i = 0; i < runTextArray->count; ++i) {
         auto* run = WzCast<WzDocxRunText>(runTextArray->objects[i]);
         if (!run || run->isAnnotation || run->isBankSpaceRunText() || !level(run)) continue;
@@ -210,9 +293,15 @@ void WzDocxPage::findDisplayStrips()
                 }
         }
         g.maths = g.tall || isMathsFont(run->rProperty.fontName.c_str());
-        if (!g.maths) countWords(run->text, &g.letters, &g.longWords);
+        const std::vector<uint32_t> text = charactersOf(run->text);
+        if (!g.maths) countWords(text, &g.letters, &g.longWords);
+        g.sign = std::any_of(text.begin(), text.end(), isSign);
+        // A code listing takes its braces and backslashes from TeX's symbol font.
+        g.mathsLetters = g.maths && (g.sign || std::any_of(text.begin(), text.end(), isLetter));
+        texts.push_back(text);
         glyphs.push_back(g);
     }
+    markEquationNumbers(glyphs, texts);
     // A tall glyph of a maths font that carries no text is drawn as its
     // outline: a bracket around a matrix, its rows further apart than any
     // stack, is the display's only mark.
