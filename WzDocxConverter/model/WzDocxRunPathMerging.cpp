@@ -176,19 +176,46 @@ bool piecesLeaveGap(WzDocxRunPath* run, bool horizontal)
 
 // ----- Thin shapes to lines ---------------------------------------------------
 
+namespace {
+
+// Lines thinner than this vanish in a reader's rendering.
+constexpr float kThinnestLine = 0.1f;
+
+// What `run` paints: a single shape's bounds grown by half its pen on every
+// side when it is stroked. A shape of height h outlined with pen w paints
+// h + w (a flat tile of an association plot, h = 0.3 under a 0.46 pen,
+// shows 0.76 points thick); its box holds only the path, or the pen alone
+// where the path is flat. A path of several pieces (two parallel strokes a
+// point apart) paints less than the band its pens span, so it keeps its box.
+WzRect paintedBounds(WzDocxRunPath* run)
+{
+    if (!run->runWzPath || run->runWzPath->count == 0 || run->subPathBounds().size() != 1)
+        return run->boundingBox;
+    WzRect r = run->runWzPath->boundingBox();
+    if (run->pictInfo && run->pictInfo->stroked) {
+        const float half = run->pictInfo->strokeweight / 2.0f;
+        r = WzRectInset(r, -half, -half);
+    }
+    return r;
+}
+
+}  // namespace
+
 WzDocxRunPath* WzDocxRunPath::CreateWithOverlapLines(WzArray* group)
 {
     if (!group || group->count == 0)
         return nullptr;
     WzDocxRunPath* merged = nullptr;
-    WzRect u = WzRectZero;
+    WzRect u = WzRectZero, painted = WzRectZero;
     bool first = true;
-    float weight = 0.1f;
+    float weight = kThinnestLine;
     for (int i = 0; i < group->count; i++) {
         WzDocxRunPath* run = pathAt(group, i);
         if (!run)
             continue;
+        const WzRect ink = paintedBounds(run);
         u = first ? run->boundingBox : WzRectUnion(u, run->boundingBox);
+        painted = first ? ink : WzRectUnion(painted, ink);
         first = false;
         if (!merged) {
             // Only a stroke's pen widens the line: a filled shape's pen is
@@ -216,17 +243,21 @@ WzDocxRunPath* WzDocxRunPath::CreateWithOverlapLines(WzArray* group)
     }
     info->filled = false;
 
+    // The line lies along the members' boxes and is as thick as the band
+    // across them that the page paints, at least the pen.
     WzPath* line = new WzPath();
     float thickness;
     if (u.size.width > u.size.height) {
-        line->moveTo(u.origin.x, u.origin.y + u.size.height / 2);
-        line->lineTo(u.origin.x + u.size.width, u.origin.y + u.size.height / 2);
-        thickness = u.size.height;
+        const float y = WzRectGetMidY(painted);
+        line->moveTo(u.origin.x, y);
+        line->lineTo(u.origin.x + u.size.width, y);
+        thickness = painted.size.height;
         merged->runLineType = WzDocxRunLine_Horizontal;
     } else {
-        line->moveTo(u.origin.x + u.size.width / 2, u.origin.y);
-        line->lineTo(u.origin.x + u.size.width / 2, u.origin.y + u.size.height);
-        thickness = u.size.width;
+        const float x = WzRectGetMidX(painted);
+        line->moveTo(x, u.origin.y);
+        line->lineTo(x, u.origin.y + u.size.height);
+        thickness = painted.size.width;
         merged->runLineType = WzDocxRunLine_Vertical;
     }
     info->strokeweight = std::max(thickness, weight);

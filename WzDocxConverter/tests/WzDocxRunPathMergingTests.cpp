@@ -38,10 +38,10 @@ TEST(WzDocxRunPathMerging, ThinShapesBecomeLines)
     runs->release();
 }
 
-// A thin shape becomes a line as thick as it is: a filled one whatever pen
-// the page last set (a maths font's bar piece of 0.43 points, filled after a
-// 4.36-point stroke, came out a 4.36-point rule), an outlined one at least
-// as thick as its pen.
+// A thin shape becomes a line as thick as the page paints it: a filled one
+// whatever pen the page last set (a maths font's bar piece of 0.43 points,
+// filled after a 4.36-point stroke, came out a 4.36-point rule), an outlined
+// one its width and its pen together.
 TEST(WzDocxRunPathMerging, AThinShapeBecomesALineAsThickAsItIs)
 {
     struct Case {
@@ -57,7 +57,7 @@ TEST(WzDocxRunPathMerging, AThinShapeBecomesALineAsThickAsItIs)
     const Case cases[] = {
         {"filled, the page's pen at 4.36", filledAfterAStroke, 0.43f, 0.43f},
         {"filled, the page's pen at 1", fill(), 0.8f, 0.8f},
-        {"outlined with a pen of 0.5", outlined, 0.3f, 0.5f},
+        {"outlined with a pen of 0.5", outlined, 0.3f, 0.8f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -72,6 +72,49 @@ TEST(WzDocxRunPathMerging, AThinShapeBecomesALineAsThickAsItIs)
         EXPECT_FLOAT_EQ(bar->pictInfo->strokeweight, c.weight);
         result->release();
         runs->release();
+    }
+}
+
+// The tiles of an association plot, filled and outlined, some of them flat:
+// a tile of height h under a pen w paints h + w across, centred on the tile.
+// Drawn at the larger of the two, the plot's smaller residuals came out
+// thinner than the page shows them; a flat one paints its pen alone.
+TEST(WzDocxRunPathMerging, AThinTileBecomesALineAsThickAsThePagePaintsIt)
+{
+    struct Case {
+        const char* name;
+        float height;
+        pathtest::Paint paint;
+        float weight;
+    };
+    pathtest::Paint outlined = stroke(0.46f);
+    outlined.filled = true;
+    pathtest::Paint thickPen = stroke(2.0f);
+    thickPen.filled = true;
+    const Case cases[] = {
+        {"flat, outlined", 0.0f, outlined, 0.46f},
+        {"0.3 high, outlined", 0.3f, outlined, 0.76f},
+        {"thinner than a thick pen", 0.3f, thickPen, 2.3f},
+        {"4 high, outlined", 4.0f, outlined, 4.46f},
+        {"0.3 high, filled only", 0.3f, fill(), 0.3f},
+        {"flat, filled only", 0.0f, fill(), 0.1f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool across : {false, true}) {
+            SCOPED_TRACE(across ? "standing" : "lying");
+            const WzRect r = across ? WzRect{{20, 10}, {c.height, 60}} : WzRect{{10, 20}, {60, c.height}};
+            WzDocxRunPath* tile = newRect(r, c.paint);
+            WzArray* runs = arrayOf({tile});
+            WzArray* result = WzDocxRunPath::ConvertRect2LineIfNeed(runs);
+            ASSERT_EQ(result->count, 1);
+            EXPECT_EQ(tile->runLineType, across ? WzDocxRunLine_Vertical : WzDocxRunLine_Horizontal);
+            EXPECT_NEAR(tile->pictInfo->strokeweight, c.weight, 1e-4f);
+            const WzPoint start = tile->runWzPath->elements[0].points[0];
+            EXPECT_NEAR(across ? start.x : start.y, 20.0f + c.height / 2, 1e-4f);
+            result->release();
+            runs->release();
+        }
     }
 }
 
