@@ -107,8 +107,12 @@ public:
     // colour), retained for the caller; none for fewer than two runs.
     static WzDocxRunPath* FindBigRectangeRunPath(WzArray* runs);
     // Shapes painted in the background colour over nothing drawn before
-    // them; none for no runs or a background that is no rectangle.
-    static WzArray* FindDuplicateRunPath(WzDocxRunPath* background, WzArray* runs);
+    // them; none for no runs or a background that is no rectangle. A line
+    // no more than 1 thick passing under such a shape counts only when the
+    // shape is a filled rectangle and one of `labels` (runs, by their
+    // displayRect) drawn after it stands in its middle: a label's box hides
+    // the connector under the label.
+    static WzArray* FindDuplicateRunPath(WzDocxRunPath* background, WzArray* runs, WzArray* labels = nullptr);
     // The first of `images` (runs of any kind, by their displayRect) drawn
     // before this run that overlaps its frame; not retained; none if none.
     WzDocxRun* findHideRunImages(WzArray* images);

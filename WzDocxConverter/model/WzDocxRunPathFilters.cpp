@@ -21,7 +21,40 @@ bool overlapCounts(WzRect a, WzRect b)
     return i.size.width > 1.0f && i.size.height > 1.0f;
 }
 
+// Whether `under` is a line no more than 1 thick that runs under `box`
+// across its whole thickness for more than 1 (a connector passing under a
+// label's white box, which hides it there). A rule that only meets the
+// box's edge lies partly outside it.
+bool lineRunsUnder(WzRect under, WzRect box)
+{
+    const WzRect i = WzRectIntersection(under, box);
+    const float slack = 0.01f;
+    if (under.size.width <= 1.0f)
+        return i.size.width >= under.size.width - slack && i.size.height > 1.0f;
+    if (under.size.height <= 1.0f)
+        return i.size.height >= under.size.height - slack && i.size.width > 1.0f;
+    return false;
+}
+
 float area(WzRect r) { return r.size.width * r.size.height; }
+
+// Whether `box` is a filled rectangle and one of `labels` drawn after it
+// stands in its middle.
+bool holdsLabel(WzDocxRunPath* box, WzArray* labels)
+{
+    const bool rect = box->runLineType == WzDocxRunLine_Rect || box->runLineType == WzDocxRunLine_SmallRect;
+    if (!rect || !box->pictInfo || !box->pictInfo->filled)
+        return false;
+    for (int i = 0; labels && i < labels->count; i++) {
+        auto* label = dynamic_cast<WzDocxRun*>(labels->objectAtIndex(i));
+        if (!label || label->pdfScanIndex < box->pdfScanIndex)
+            continue;
+        const WzRect r = label->displayRect();
+        if (WzRectContainsPoint(box->boundingBox, {WzRectGetMidX(r), WzRectGetMidY(r)}))
+            return true;
+    }
+    return false;
+}
 
 // The path runs of `runs` in order (other objects are left out).
 std::vector<WzDocxRunPath*> pathRuns(WzArray* runs)
@@ -72,7 +105,7 @@ WzDocxRunPath* WzDocxRunPath::FindBigRectangeRunPath(WzArray* runs)
     return best ? best->retain() : nullptr;
 }
 
-WzArray* WzDocxRunPath::FindDuplicateRunPath(WzDocxRunPath* background, WzArray* runs)
+WzArray* WzDocxRunPath::FindDuplicateRunPath(WzDocxRunPath* background, WzArray* runs, WzArray* labels)
 {
     if (!runs || runs->count == 0)
         return nullptr;
@@ -122,9 +155,18 @@ WzArray* WzDocxRunPath::FindDuplicateRunPath(WzDocxRunPath* background, WzArray*
         if (!candidate[i])
             continue;
         bool covers = false;
+        int lineUnder = -1;  // holdsLabel() is asked once, and only where a line runs under
         grid.query(frames[i], 0, near);
         for (int j : near) {
-            if (paths[size_t(j)]->pdfScanIndex < paths[i]->pdfScanIndex && overlapCounts(frames[size_t(j)], frames[i])) {
+            if (!(paths[size_t(j)]->pdfScanIndex < paths[i]->pdfScanIndex))
+                continue;
+            if (overlapCounts(frames[size_t(j)], frames[i])) {
+                covers = true;
+                break;
+            }
+            if (lineUnder < 0 && lineRunsUnder(frames[size_t(j)], frames[i]))
+                lineUnder = holdsLabel(paths[i], labels) ? 1 : 0;
+            if (lineUnder == 1) {
                 covers = true;
                 break;
             }

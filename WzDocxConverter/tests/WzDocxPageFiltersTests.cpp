@@ -163,6 +163,24 @@ TEST_F(PageFiltersTest, BackgroundsAndWhatIsPaintedOnThem)
     page->release();
 }
 
+// A diagram's vertical connector runs under a label's white box: the box
+// stays and keeps the connector from showing through the label. An empty
+// white field over a form's rule is left to the page's white.
+TEST_F(PageFiltersTest, ALabelsWhiteBoxOverAConnectorStays)
+{
+    for (bool labelled : {true, false}) {
+        SCOPED_TRACE(labelled ? "labelled" : "empty");
+        WzDocxPage* page = newPage(600, 800);
+        WzDocxRunPath* connector = addPath(page, pathtest::newRun({{300, 100}, {300, 400}}, pathtest::stroke(1), 0));
+        connector->getPictInfo()->displayWidth = 1;  // the stroke's extent
+        WzDocxRunPath* box = addPath(page, pathtest::newRect({{250, 240}, {100, 20}}, pathtest::fill(0xFFFFFF), 1));
+        if (labelled) addText(page, {"Label", 260, 340, 255, 2, 2});
+        page->filterAllRunPathArray();
+        EXPECT_EQ(page->pathArray->containObject(box), labelled);
+        page->release();
+    }
+}
+
 TEST_F(PageFiltersTest, PathFilterRunsUpTo2000Paths)
 {
     for (int count : {2000, 2001}) {

@@ -5,6 +5,7 @@
 
 #include "PathRunTestSupport.h"
 #include "WzDocxRunPath.h"
+#include "WzDocxRunText.h"
 #include "WzDocxUtilities.h"
 
 using namespace pathtest;
@@ -61,13 +62,41 @@ TEST(WzDocxRunPathFilters, DuplicatesOverAWhiteBackground)
     WzDocxRunPath* overBlack = newRect({{120, 120}, {50, 50}}, fill(0xFFFFFF), 3);
     WzDocxRunPath* overNothing = newRect({{300, 100}, {50, 50}}, fill(0xFFFFFF), 4);
     WzDocxRunPath* overHairline = newRect({{100, 280}, {50, 40}}, fill(0xFFFFFF), 5);
-    WzArray* runs = arrayOf({black, hairline, overBlack, overNothing, overHairline});
-    WzArray* duplicates = WzDocxRunPath::FindDuplicateRunPath(nullptr, runs);
+    // A label's white box over the vertical connector it sits on hides the
+    // connector under the label. An empty white field over a form's rules
+    // is left to the page's white, as is a labelled box whose edge only
+    // meets a rule, and one whose label was drawn before it.
+    WzDocxRunPath* connector = newRun({{500, 0}, {500, 200}}, stroke(1), 6);
+    WzDocxRunPath* overConnector = newRect({{460, 90}, {80, 20}}, fill(0xFFFFFF), 7);
+    WzDocxRunPath* onRule = newRect({{200, 300}, {50, 40}}, fill(0xFFFFFF), 8);
+    WzDocxRunPath* labelFirst = newRect({{460, 150}, {80, 20}}, fill(0xFFFFFF), 9);
+    // A thick white stroke over the connector, under a letter: no label's box.
+    WzDocxRunPath* whiteStroke = newRun({{480, 40}, {520, 40}}, stroke(3, 0xFFFFFF), 11);
+    WzArray* runs = arrayOf({black, hairline, overBlack, overNothing, overHairline, connector, overConnector, onRule,
+                             labelFirst, whiteStroke});
+    WzArray* labels = new WzArray();
+    auto label = [labels](WzRect frame, int scanIndex) {
+        WzDocxRunText* text = new WzDocxRunText();
+        text->ctmInfo.frame = frame;
+        text->pdfScanIndex = scanIndex;
+        labels->addObject(text);
+        text->release();
+    };
+    label({{470, 95}, {60, 10}}, 10);
+    label({{210, 305}, {30, 10}}, 10);
+    label({{470, 155}, {60, 10}}, 5);
+    label({{495, 36}, {10, 8}}, 12);
+    WzArray* duplicates = WzDocxRunPath::FindDuplicateRunPath(nullptr, runs, labels);
     ASSERT_NE(duplicates, nullptr);
     EXPECT_FALSE(picked(duplicates, overBlack));
     EXPECT_TRUE(picked(duplicates, overNothing));
-    EXPECT_TRUE(picked(duplicates, overHairline));  // the hairline's overlap is under 1 high
+    EXPECT_TRUE(picked(duplicates, overHairline));  // no label: a form's empty field
+    EXPECT_FALSE(picked(duplicates, overConnector));
+    EXPECT_TRUE(picked(duplicates, onRule));  // half the hairline's width lies outside it
+    EXPECT_TRUE(picked(duplicates, labelFirst));
+    EXPECT_TRUE(picked(duplicates, whiteStroke));
     EXPECT_FALSE(picked(duplicates, black));
+    labels->release();
     duplicates->release();
 
     WzDocxRunPath* line = newRun({{0, 0}, {10, 0}}, stroke(1));
@@ -140,7 +169,32 @@ bool countsOverlap(WzRect a, WzRect b)
     return i.size.width > 1 && i.size.height > 1;
 }
 
-WzArray* referenceDuplicates(WzDocxRunPath* background, WzArray* runs)
+// An earlier shape shows under a box: they overlap, or it is a line no more
+// than 1 thick lying under the box across its whole thickness for more than
+// 1 and a label drawn after the box stands in its middle.
+bool showsUnder(WzRect under, WzDocxRunPath* box, WzArray* labels)
+{
+    const WzRect b = box->boundingBox;
+    if (countsOverlap(under, b))
+        return true;
+    WzRect i = WzRectIntersection(under, b);
+    bool line = false;
+    if (under.size.width <= 1)
+        line = i.size.width >= under.size.width - 0.01f && i.size.height > 1;
+    else if (under.size.height <= 1)
+        line = i.size.height >= under.size.height - 0.01f && i.size.width > 1;
+    const bool rect = box->runLineType == WzDocxRunLine_Rect || box->runLineType == WzDocxRunLine_SmallRect;
+    line = line && rect && box->pictInfo->filled;
+    for (int k = 0; line && labels && k < labels->count; k++) {
+        WzDocxRun* label = static_cast<WzDocxRun*>(labels->objectAtIndex(k));
+        WzRect r = label->displayRect();
+        if (label->pdfScanIndex >= box->pdfScanIndex && WzRectContainsPoint(b, {WzRectGetMidX(r), WzRectGetMidY(r)}))
+            return true;
+    }
+    return false;
+}
+
+WzArray* referenceDuplicates(WzDocxRunPath* background, WzArray* runs, WzArray* labels)
 {
     WzDocx_Color white = {255, 255, 255, 255};
     WzDocx_Color paint = white;
@@ -174,7 +228,7 @@ WzArray* referenceDuplicates(WzDocxRunPath* background, WzArray* runs)
         for (int i = 0; i < runs->count; i++) {
             WzDocxRunPath* r = at(runs, i);
             if (!candidates->containObject(r) && r->pdfScanIndex < cand->pdfScanIndex &&
-                countsOverlap(r->boundingBox, cand->boundingBox))
+                showsUnder(r->boundingBox, cand, labels))
                 covers = true;
         }
         if (!covers)
@@ -245,8 +299,20 @@ TEST(WzDocxRunPathFilters, NeighbourSearchAgreesWithAllPairs)
         WzArray* runs = randomPage(random, 60 + round * 5, round % 2 ? 200 : 600);
         WzDocxRunPath* background = round % 3 == 0 ? nullptr : newRect({{0, 0}, {600, 600}}, fill(round % 3 == 1 ? 0x0000FF : 0xFFFFFF), 3);
 
-        WzArray* expected = referenceDuplicates(background, runs);
-        WzArray* actual = WzDocxRunPath::FindDuplicateRunPath(background, runs);
+        // Labels: small texts scattered over the page, drawn at any time.
+        WzArray* labels = new WzArray();
+        std::uniform_real_distribution<float> at(0, round % 2 ? 200 : 600);
+        std::uniform_int_distribution<int> when(0, 60);
+        for (int k = 0; k < 30; k++) {
+            WzDocxRunText* text = new WzDocxRunText();
+            text->ctmInfo.frame = {{at(random), at(random)}, {12, 6}};
+            text->pdfScanIndex = when(random);
+            labels->addObject(text);
+            text->release();
+        }
+        WzArray* expected = referenceDuplicates(background, runs, labels);
+        WzArray* actual = WzDocxRunPath::FindDuplicateRunPath(background, runs, labels);
+        labels->release();
         expectSameRuns(expected, actual);
         duplicates += expected->count;
         expected->release();

@@ -332,7 +332,7 @@ void WzDocxPage::filterAllRunPathArray()
     if (bigImage && WzRectContainsRect(bigImage->displayRect(), inner)) {
         work->removeAllObjects();  // a picture behind everything: nothing is a duplicate of the page
     }
-    WzArray* duplicates = WzDocxRunPath::FindDuplicateRunPath(background, work);
+    WzArray* duplicates = WzDocxRunPath::FindDuplicateRunPath(background, work, runTextArray);
     work->release();
     WzArray* invisible = new WzArray();
     for (int i = 0; duplicates && i < duplicates->count; ++i) {
