@@ -204,6 +204,43 @@ TEST_F(ParagraphTest, OneLineTakesItsSpacingFromTheMeasures) {
     }
 }
 
+// A line whose frame reaches into the next one's (a fraction's numerator
+// and denominator in a line of text at the page's pitch) has a negative
+// space after, which a word processor cannot take: written as none, it
+// moved every line below down (three such lines on a page, 2.4 points).
+// The overlap comes off the line, down to its type's size, then off the
+// space before; the paragraph still covers what the page gives it.
+TEST_F(ParagraphTest, AnOverlapWithTheNextLineComesOffTheLineThenTheSpaceBefore) {
+    struct Case {
+        const char* name;
+        float frame;  // height of the line's glyph boxes; the type is 10 points
+        int lines;    // 12 points apart
+        float before, height, after;
+        float wantBefore, wantLine;
+        bool coversAll;  // whether line and spacing take the whole overlap
+    } cases[] = {
+        {"a fraction's line", 14.3f, 1, 0, 14.3f, -0.8f, 0, 13.5f, true},
+        {"a line at its type's size", 10, 1, 2, 10, -0.8f, 1.2f, 10, true},
+        {"more than line and space before give", 10.5f, 1, 0.3f, 10.5f, -1, 0, 10, false},
+        {"lines at their pitch", 10, 2, 4, 22, -0.8f, 1.2f, 12, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<WzDocxRunTextLine*> lines;
+        for (int k = 0; k < c.lines; ++k)
+            lines.push_back(newLine({newRun({"word", 40, 80, 100 + 12.0f * float(k), k, k, 10, c.frame})}));
+        WzDocxParagraph* paragraph = newParagraph(lines, c.before, c.height, c.after);
+        const WzDocx_PPr_Spacing& spacing = paragraph->pProperty.spacing;
+        EXPECT_NEAR(spacing.before, c.wantBefore, 1e-4);
+        EXPECT_NEAR(spacing.line, c.wantLine, 1e-4);
+        EXPECT_FLOAT_EQ(spacing.after, 0);
+        if (c.coversAll) {
+            EXPECT_NEAR(spacing.before + float(c.lines) * spacing.line, c.before + c.height + c.after, 1e-4);
+        }
+        paragraph->release();
+    }
+}
+
 TEST_F(ParagraphTest, OwnRunPropertiesComeFromTheLastTextRunAndTheFirstRunIsTheLastRunText) {
     WzDocxRunText* small = newRun({"small", 10, 40, 100, 0, 0, 8, 10});
     WzDocxRunText* large = newRun({"large", 40.5f, 80, 100, 5, 5, 14, 10});

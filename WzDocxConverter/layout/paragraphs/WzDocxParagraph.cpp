@@ -439,6 +439,30 @@ void WzDocxParagraph::updateContentFrame() {
     firstWordWidth = static_cast<float>(line->getTextWidth(word) + static_cast<double>(word->length()) * perCharacter);
 }
 
+void WzDocxParagraph::takeOverlapBelow(bool oneLine) {
+    // A line whose frame reaches into the next line's (a numerator raised
+    // over it, a denominator lowered under it, at the page's pitch) leaves a
+    // negative space after, which is written as none: every line below
+    // would stand that much lower. The overlap comes off a single line,
+    // down to its type's size, then off the space before.
+    WzDocx_PPr_Spacing& spacing = pProperty.spacing;
+    if (!(spacing.after < 0) || !std::isfinite(spacing.after)) return;
+    float owed = -spacing.after;
+    spacing.after = 0;
+    if (oneLine) {
+        float size = 0;
+        forEachLineRun(lineArray, [&](WzDocxRunText* run) {
+            if (std::isfinite(run->rProperty.sz)) size = std::max(size, run->rProperty.sz);
+        });
+        const float least = std::max(size, leastTextLine());
+        const float taken = std::clamp(spacing.line - least, 0.0f, owed);
+        spacing.line -= taken;
+        owed -= taken;
+    }
+    const float taken = std::clamp(spacing.before, 0.0f, owed);
+    spacing.before -= taken;
+}
+
 void WzDocxParagraph::resolvePProperty() {
     int64_t groups = writeRunArray->count;
     if (groups == 0) return;
@@ -485,6 +509,7 @@ void WzDocxParagraph::resolvePProperty() {
             pProperty.spacing.after = yAfter - (h0 - yHeight);
         }
     }
+    takeOverlapBelow(groups == 1);
     std::snprintf(pProperty.spacing.lineRule, sizeof pProperty.spacing.lineRule, "%s", "exact");
 
     auto* group = WzCast<WzArray>(writeRunArray->firstObject());

@@ -125,6 +125,8 @@ public:
     // Spacing before, line, after and the left indent from the measures, and
     // the paragraph's own run properties from its text.
     void resolvePProperty();
+    // A negative space after taken off the line (one line) and the space before.
+    void takeOverlapBelow(bool oneLine);
 
     // ----- Runs to write (WzDocxParagraphRuns.cpp) -------------------------
     // Rebuilds the groups to write and the text from `lines`, turning each
