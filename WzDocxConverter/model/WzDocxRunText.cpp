@@ -71,6 +71,7 @@ WzDocxRunText* WzDocxRunText::copy() {
     run->blankBehind = blankBehind;
     run->softHyphenBehind = softHyphenBehind;
     run->spacedToPageWidth = spacedToPageWidth;
+    run->holdsWordGap = holdsWordGap;
     run->textObjectIndex = textObjectIndex;
     run->ShowTextIndex = ShowTextIndex;
     run->textScanIndex = textScanIndex;

@@ -86,6 +86,11 @@ public:
     // word processor sets the text as wide as the page and breaks its lines
     // where the page does.
     bool spacedToPageWidth = false;
+    // A blank written for a gap between words that the page sets on its own
+    // place (a line of prose that stood on one tab stop a word): as before a
+    // tab, the text before it takes back what a reader draws too wide, so
+    // the words after it keep their place and the line its end.
+    bool holdsWordGap = false;
     int textScanIndex;         // position among the page's text runs
     int textScanIndexCount;    // text-run positions it stands for
     // The same glyph drawn this many times exactly here, folded into this

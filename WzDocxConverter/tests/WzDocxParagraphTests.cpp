@@ -1389,6 +1389,7 @@ TEST_F(ParagraphTest, ALineIsDrawnAsNarrowAsThePageAsksWhereTheReaderNarrowsIt) 
         int twips;  // a character, as the page asks
         int want;   // a character, as written
         const char* face = nullptr;
+        bool wordGap = false;  // a blank standing for a gap the page sets on its own place
     };
     const struct {
         const char* name;
@@ -1409,6 +1410,15 @@ TEST_F(ParagraphTest, ALineIsDrawnAsNarrowAsThePageAsksWhereTheReaderNarrowsIt) 
         {"a tab's stop ahead", {{"abcde", 0, -2}, {"X", -40, -40}, {"yz", 0, -33}, {"", kTab, 0}, {"cdef", 0, 0}}},
         // A blank before text is narrowed by scale, on every character.
         {"a blank written by scale", {{"ab", -40, -33}, {" ", -20, -67, "Courier New"}, {"cdefghijk", 0, 0}}},
+        // A blank for a word gap is a tab's stop for what is drawn too
+        // wide before it: the words before it take it back as before "a
+        // tab's stop ahead", the blank keeps its width (and the twip they
+        // took back too many), the words after it their place.
+        {"a word gap's blank ahead", {{"abcde", 0, -2}, {"X", -40, -40}, {"yz", 0, -33}, {" ", 30, 31, nullptr, true}, {"cdef", 0, 0}}},
+        // What the words before cannot take (letters alone: 91 twips) the
+        // blank of 50 twips takes down to a tenth of its width, the words
+        // after it the other 26, 3 a character.
+        {"a word gap's blank narrowed", {{"L", -31, -31}, {"X", -60, -60}, {" ", 20, -45, nullptr, true}, {"abcdefghij", 0, -3}}},
         {"right-to-left text",
          {{"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D ", -5, -5}, {"\xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D", -40, -40}}},
     };
@@ -1426,6 +1436,7 @@ TEST_F(ParagraphTest, ALineIsDrawnAsNarrowAsThePageAsksWhereTheReaderNarrowsIt) 
             }
             WzDocxRunText* run = newRun({piece.text, 0, 30, 100, 0, 0, 10, 10});
             if (piece.face != nullptr) WzDocxCopyText(run->rProperty.ascii, piece.face);
+            run->holdsWordGap = piece.wordGap;
             run->textSpacing = static_cast<float>(piece.twips) * static_cast<float>(run->text->length()) / 20;
             group->addObject(run);
             run->release();

@@ -314,6 +314,78 @@ TEST_F(WzDocxTextFlowTest, CodesBesideTheirMeaningsKeepARowEach) {
     }
 }
 
+// A line of prose standing alone whose blanks the page widened (the first
+// line of a justified paragraph carried over from the page before) reads
+// with blanks between its words, not tabs; the gap after a section's number
+// and the wide uneven gaps of a row of cells stay tabs.
+TEST_F(WzDocxTextFlowTest, AWidenedLineOfProseHasBlanksBetweenItsWords) {
+    // Helvetica's advances in thousandths of an em: 556 unless listed.
+    const std::map<char, int> advances = {{'c', 500}, {'f', 278}, {'i', 222}, {'k', 500}, {'l', 222},
+                                          {'m', 833}, {'r', 333}, {'s', 500}, {'t', 278}, {'v', 500}, {'Q', 778}, {'T', 611},
+                                          {'w', 722}, {'y', 500}, {'.', 278}};
+    auto width = [&](const std::string& word) {
+        float w = 0;
+        for (char c : word) w += advances.count(c) ? advances.at(c) : 556;
+        return w / 100;  // points at 10 points
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> words;
+        std::vector<float> gaps;  // before each word but the first
+        int tabs;
+        size_t label = 1;  // words before the tab in the text, when there is one
+    };
+    const std::vector<std::string> prose = {"the", "results", "of", "every", "trial", "were", "counted", "again", "by", "hand"};
+    std::vector<std::string> numbered = {"2.3.1"};
+    numbered.insert(numbered.end(), prose.begin(), prose.end());
+    const std::vector<std::string> cells = {"alpha", "beta", "gamma", "delta", "omega", "sigma"};
+    std::vector<std::string> labelled = {"Question", "1."};
+    labelled.insert(labelled.end(), prose.begin(), prose.end());
+    const std::vector<std::string> sentences = {"the", "results", "of", "every", "trial.", "They", "were", "counted", "again", "by", "hand"};
+    const Case cases[] = {
+        {"widened prose", prose, std::vector<float>(prose.size() - 1, 5.0f), 0},
+        {"a number before prose", numbered, [&] {
+             std::vector<float> g(numbered.size() - 1, 5.0f);
+             g[0] = 14;
+             return g;
+         }(), 1},
+        {"a row of cells", cells, {40, 25, 60, 30, 45}, 5},
+        // A list's label set in a box as wide for every item: the gap after
+        // it stays a tab, the one inside it is a blank.
+        {"a label of two words before prose", labelled, [&] {
+             std::vector<float> g(labelled.size() - 1, 5.0f);
+             g[0] = 2.8f;
+             g[1] = 16;
+             return g;
+         }(), 1, 2},
+        // The gap after a stop is widened more than the others.
+        {"a sentence's end in prose", sentences, [&] {
+             std::vector<float> g(sentences.size() - 1, 5.0f);
+             g[4] = 11;
+             return g;
+         }(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string content;
+        float x = 72;
+        for (size_t i = 0; i < c.words.size(); ++i) {
+            if (i > 0) x += c.gaps[i - 1];
+            content += "BT /F1 10 Tf " + std::to_string(x) + " 700 Td (" + c.words[i] + ") Tj ET\n";
+            x += width(c.words[i]);
+        }
+        const std::string xml = convertBoth({content}, c.words);
+        EXPECT_EQ(countOf(xml, "<w:tab/>"), c.tabs) << xml;
+        // The text output writes a tab as two blanks.
+        std::string joined = c.words[0];
+        for (size_t i = 1; i < c.words.size(); ++i) joined += (i == c.label && c.tabs > 0 ? "  " : " ") + c.words[i];
+        if (c.tabs <= 1) {
+            const std::string text = readFile(path("out.txt"));
+            EXPECT_NE(text.find(joined), std::string::npos) << text;
+        }
+    }
+}
+
 // Grids without rules drawn column by column (a spreadsheet's labels, then
 // each column of figures; a list of contents, then its page numbers): the
 // narrow columns of figures are no columns of text, and every row is read

@@ -130,6 +130,7 @@ WzDocxParagraph* WzDocxParagraph::copy() {
     other->contentFrame = contentFrame;
     other->isColumnBreakBefore = isColumnBreakBefore;
     other->rightToLeft = rightToLeft;
+    other->widenedBlanks = widenedBlanks;
     other->firstWordWidth = firstWordWidth;
     other->lineArray->release();
     other->lineArray = lineArray->retain();

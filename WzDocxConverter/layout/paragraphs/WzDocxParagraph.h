@@ -262,6 +262,11 @@ public:
     // Made blank to fill a vertical gap (BlankParagraphs): it only holds
     // what follows it down, and may give up its height to keep that in place.
     bool fillsGap = false;
+    // A line of prose standing alone whose widened blanks are written as
+    // blanks as wide as the page's gaps: like a line of tabs, it is set
+    // from its start side, where its words stand as the page has them (set
+    // when its runs are converted).
+    bool widenedBlanks = false;
     // Most of the paragraph's letters are right-to-left: its lines are
     // written in reading order from the right, and it is written as a
     // right-to-left paragraph (set when its runs are converted).

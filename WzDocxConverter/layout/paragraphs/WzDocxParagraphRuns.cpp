@@ -6,6 +6,7 @@
 // neighbour.  Runs on other base lines (labels) are words of their own
 // unless one is a script of the other.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -299,6 +300,39 @@ void spaceOutToPageWidth(WzArray* group) {
     }
 }
 
+// Sets the blanks of `group` (one line) that stand for word gaps, once the
+// words' spacing is settled, to bring the word after each to its place on
+// the page, as a tab's stop would: in a face of other widths each word comes
+// out wider or narrower than the page's, which the line's spacing, spread
+// over the words' characters, makes up only on the whole (a line's fourth
+// word stood five points right of its place).
+void placeWordGapBlanks(WzArray* group) {
+    double at = NAN;  // where the reader's flow stands, from the line's start
+    for (int64_t j = 0; j < group->count; ++j) {
+        if (auto* tab = WzCast<WzDocxRunTab>(group->objectAtIndex(static_cast<int>(j)))) {
+            at = tab->tabPosition;
+            continue;
+        }
+        WzDocxRunText* run = textRunAt(group, j);
+        if (run == nullptr) {
+            at = NAN;
+            continue;
+        }
+        if (std::isnan(at)) at = run->ctmInfo.xLeft;
+        WzDocxRunText* next = j + 1 < group->count ? textRunAt(group, j + 1) : nullptr;
+        if (run->holdsWordGap && next != nullptr) {
+            const double spacing = static_cast<double>(next->ctmInfo.xLeft) - at - run->textWidth;
+            if (std::isfinite(spacing)) run->textSpacing = static_cast<float>(std::max(spacing, -0.9 * run->textWidth));
+            at = next->ctmInfo.xLeft;
+            continue;
+        }
+        if (run->rProperty.vanish) continue;
+        float difference = 0;
+        const double written = run->widthToWrittenSpacing(&difference) ? run->textWidth - difference : run->textWidth;
+        at += written + run->textSpacing;
+    }
+}
+
 // Whether most letters of the lines' runs are right-to-left (false at once
 // for lines without a right-to-left letter, as nearly all are).
 bool isMainlyRightToLeft(WzArray* lines) {
@@ -491,6 +525,137 @@ constexpr double kOwedRoom = 8;
 // stops there rather than at the next one.
 constexpr float kTabReach = 0.5f;
 
+// A line of running prose whose blanks the page widened (a justified line
+// that makes a paragraph of its own) is read with blanks between its words,
+// as search and copy expect, each gap kept as wide as the page's by the
+// blank's spacing: its gaps between words, the first and a label's aside,
+// are five or more, none wider than kProseGapSpread times their median,
+// which is under kProseGapEm of the type size, and its letters outnumber
+// its digits twice. Gaps in a row of table cells, of a list of contents or
+// of a slide's navigation bar are not so even, or wider.
+constexpr float kProseGapSpread = 1.6f;
+constexpr float kProseGapEm = 0.8f;
+constexpr size_t kLeastProseGaps = 4;
+// A gap after a stop or a comma may be wider by so much: a typesetter
+// widens it more than a gap between words (TeX by up to three times the
+// stretch of a blank).
+constexpr float kSentenceGapSpread = 2.5f;
+
+// Whether `run`'s text ends a sentence or a clause: a stop, a colon, a
+// semicolon, a comma, a question or exclamation mark.
+bool endsClause(const WzDocxRunText* run) {
+    if (run == nullptr || run->text == nullptr || run->text->byteLength() == 0) return false;
+    const char* text = run->text->UTF8String();
+    return std::strchr(".,;:!?", text[run->text->byteLength() - 1]) != nullptr;
+}
+
+// The widest a gap after `left` may be in a line of prose whose median gap
+// is `median`.
+float widestProseGap(const WzDocxRunText* left, float median) {
+    return (endsClause(left) ? kSentenceGapSpread : kProseGapSpread) * median;
+}
+
+// Whether `text`, the word before one of a line's first two gaps, ends a
+// list item's label: a number or a bullet (no letter), or, before the
+// first gap, a section number ("2.3.1", "A.1"). The gap after a label
+// stays a tab, so an item's text starts where its list's does ("Question
+// 1." set in a box as wide for every item).
+bool endsLabel(const char* text, size_t gap) {
+    if (text == nullptr || *text == 0) return false;
+    if (!WzDocxBidiText::HasLetter(text)) return true;
+    return gap == 0 && std::strpbrk(text, "0123456789") != nullptr;
+}
+
+// The median gap between the words of such a line of `runs`; 0 for any
+// other line. `afterLabel` is set to the run after a label's gap.
+float proseWordGap(WzArray* runs, const WzDocxRunText** afterLabel) {
+    *afterLabel = nullptr;
+    std::vector<float> gaps, clauseGaps;  // after a clause's end, widened more
+    size_t count = 0;  // gaps between words so far, a label's among them
+    int64_t letters = 0, digits = 0;
+    float size = 0;
+    const WzDocxRunText* left = nullptr;
+    for (int64_t j = 0; runs != nullptr && j < runs->count; ++j) {
+        const WzDocxRunText* right = textRunAt(runs, j);
+        if (right == nullptr || right->text == nullptr || right->rProperty.vanish) continue;
+        // A line holding a script or a raised letter (a formula, a logo
+        // set letter by letter) keeps its stops: a reader draws such runs at
+        // other widths than the page's, which a blank passes on to every
+        // word after it and a stop does not.
+        if (right->rProperty.scrpit != 0 || right->rProperty.position != 0) return 0;
+        for (const char* c = right->text->UTF8String(); c && *c; ++c) {
+            const unsigned char u = static_cast<unsigned char>(*c);
+            if (std::isdigit(u)) ++digits;
+            else if (std::isalpha(u) || u >= 0xC0) ++letters;
+        }
+        const float em = right->ctmInfo.fontSize.width;
+        if (!std::isfinite(em) || !(em > 0)) return 0;
+        size = std::max(size, em);
+        if (left != nullptr && onOneBaseLine(left, right)) {
+            const float d = right->ctmInfo.xLeft - left->ctmInfo.xRight;
+            if (d >= 0.15f * std::max(left->ctmInfo.fontSize.width, em)) {
+                const bool label = *afterLabel == nullptr && count < 2 && left->text != nullptr &&
+                                   endsLabel(left->text->UTF8String(), count);
+                if (label) *afterLabel = right;
+                // The first gap may follow a word of a label or a heading's
+                // number, wider than the others.
+                if (count > 0 && !label) (endsClause(left) ? clauseGaps : gaps).push_back(d);
+                ++count;
+            }
+        }
+        left = right;
+    }
+    if (gaps.size() < kLeastProseGaps || letters < 2 * digits) return 0;
+    std::vector<float> sorted = gaps;
+    std::sort(sorted.begin(), sorted.end());
+    const float median = sorted[sorted.size() / 2];
+    if (!(median < kProseGapEm * size) || sorted.back() > kProseGapSpread * median) return 0;
+    for (const float d : clauseGaps)
+        if (d > kSentenceGapSpread * median) return 0;
+    return median;
+}
+
+// How many blanks stand for a gap of `gap` points after `left`: in code
+// set in a fixed-pitch face, as many as the face's blanks fill it (copied,
+// "(y:  ref" keeps its two), at most kMostCodeBlanks; one in other text.
+constexpr long kMostCodeBlanks = 8;
+int64_t blanksInGap(const WzDocxRunText* left, const WzDocxRunText* right, float gap) {
+    if (!fixedPitchWord(left) || !fixedPitchWord(right) || !(left->spaceWidth > 0)) return 1;
+    const float blanks = gap / left->spaceWidth;
+    return std::isfinite(blanks) ? std::clamp(std::lround(blanks), 1L, kMostCodeBlanks) : 1;
+}
+
+// `count` blanks in the face and size of `left`, standing right after it
+// and widened by their spacing to fill a gap of `gap` points.
+WzDocxRunText* proseBlank(WzDocxRunText* left, float gap, int64_t count) {
+    WzDocxRunText* blank = left->copy();
+    WzString* text = WzString::InitWithChars(std::string(static_cast<size_t>(count), ' ').c_str());
+    blank->setRunText(text);
+    text->release();
+    blank->startsWithBlank = true;
+    blank->endsWithBlank = true;
+    blank->blankBehind = false;
+    blank->softHyphenBehind = false;
+    blank->holdsWordGap = true;
+    // Already as wide as the page's gap: what the words lack of the page's
+    // widths in a face of other widths is theirs to make up.
+    blank->spacedToPageWidth = false;
+    blank->rProperty.spacing = 0;
+    blank->insideSpacing = 0;
+    // As wide as the reader draws the face's blank, which may be another
+    // face's than the page's: the spacing makes up the rest of the gap.
+    const float written = blank->writtenBlankWidth();
+    const float width = (written > 0 ? written : blank->spaceWidth) * static_cast<float>(count);
+    blank->textWidth = width;
+    blank->textSpacing = gap - width;
+    WzPDFCTMInfo& info = blank->ctmInfo;
+    info.xLeft = left->ctmInfo.xRight;
+    info.xRight = info.xLeft + width;
+    info.frame.origin.x = info.xLeft;
+    info.frame.size.width = width;
+    return blank;
+}
+
 // The characters after a blank near the end of `text` that best take
 // `twips` whole twips among them (each as many as all can): 0 when no such
 // words (the text has no blank, or every tail after a blank is longer than
@@ -675,6 +840,13 @@ void WzDocxParagraph::SnapSpacingToTwips(WzArray* group, double nextWordPast) {
         }
         WzDocxRunText* run = mergeableRun(group->objectAtIndex(static_cast<int>(i)));
         if (run == nullptr) continue;
+        if (run->holdsWordGap && !rightToLeft) {
+            // The words before such a blank take back what they draw too
+            // wide, as before a tab: passed on, it fell to the blank, which
+            // cannot give it, and the line ran past its end.
+            if (owed < 0) owed = takeBackBefore(group, from, i, owed);
+            from = i + 1;
+        }
         const int64_t length = run->text->length();
         const double characters = static_cast<double>(length);
         const double wanted = static_cast<double>(run->textSpacing) * 20 + owed;
@@ -691,6 +863,13 @@ void WzDocxParagraph::SnapSpacingToTwips(WzArray* group, double nextWordPast) {
             each = length >= 2 ? std::max(std::floor(wanted / (characters - 1) + 1e-3), least)
                                : std::floor(static_cast<double>(run->textSpacing) * 20 + 1e-3);
             drawn = drawnSpacing(each, characters, least);
+        }
+        if (each < 0 && run->holdsWordGap && isBlanksOnly(run)) {
+            // Such a blank narrows by character scale down to a tenth of its
+            // width, which keeps the words apart: what it cannot take the
+            // words after it owe.
+            each = std::max(each, -std::floor(0.9 * run->writtenBlankWidth() * 20));
+            drawn = each * characters;
         }
         owed = wanted - drawn;
         // What the line still owes at its end would set it narrower than the
@@ -772,6 +951,7 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
     resetRunTextTextSpacing();
     WzString* text = WzString::InitWithChars("");
     bool multi = lines != nullptr && lines->count > 1;
+    widenedBlanks = false;
     rightToLeft = isMainlyRightToLeft(lines);
 
     for (int64_t k = 0; lines != nullptr && k < lines->count; ++k) {
@@ -786,6 +966,8 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
         float heldEnd = 0;
         float leftMovedBack = 0;  // how far before its place `left` is written
         if (left == nullptr) continue;
+        const WzDocxRunText* afterLabel = nullptr;
+        const float proseGap = multi ? 0 : proseWordGap(runs, &afterLabel);
         // Where the shown text of the line ends: a hidden run (a label its
         // box clips away) takes no room in the rendering, so a shown run
         // after it is put at its place by a tab from there.
@@ -963,6 +1145,17 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
             } else if (tight && !apart) {
                 lineText->appendString(right->text);
                 addSpacing(left, d);
+            } else if (d <= widestProseGap(left, proseGap) && right != afterLabel && !apart && !left->rProperty.vanish) {
+                // A blank of its own, as wide as the page's gap. The line's
+                // runs stay as they are: a paragraph the line joins later
+                // writes its own blanks between them.
+                const int64_t count = blanksInGap(left, right, d);
+                lineText->appendChars(std::string(static_cast<size_t>(count), ' ').c_str());
+                lineText->appendString(right->text);
+                WzDocxRunText* blank = proseBlank(left, d, count);
+                group->addObject(blank);
+                blank->release();
+                widenedBlanks = true;
             } else {
                 lineText->appendChars("\t");
                 lineText->appendString(right->text);
@@ -991,6 +1184,7 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
         runs->removeObjectsInArray(folded);
         folded->release();
         spaceOutToPageWidth(group);
+        if (widenedBlanks) placeWordGapBlanks(group);
         if (std::string ordered; WzDocxBidiText::ToReadingOrder(group, rightToLeft, &ordered)) {
             lineText->release();
             lineText = WzString::InitWithChars(ordered.c_str());

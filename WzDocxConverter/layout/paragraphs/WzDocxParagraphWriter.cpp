@@ -489,7 +489,7 @@ void WzDocxParagraph::writeWithXMLWriter(WzXMLFileWriter* writer) {
     if (n == 0) {
         if (sz > P.spacing.line) sz = std::floor(P.spacing.line);
     } else if (n == 1) {
-        if (_groupHasTab(groupAt(writeRunArray, 0))) {
+        if (_groupHasTab(groupAt(writeRunArray, 0)) || widenedBlanks) {
             P.jc = lineStartSide();
             pProperty.jc = P.jc;
         }
@@ -648,7 +648,7 @@ void WzDocxParagraph::writeWithTextWriter(WzTextFileWriter* writer, bool inTable
     if (n == 0) return;
     WzDocx_PPr_JC jc = pProperty.jc;
     if (n == 1) {
-        if (_groupHasTab(groupAt(writeRunArray, 0))) {
+        if (_groupHasTab(groupAt(writeRunArray, 0)) || widenedBlanks) {
             jc = lineStartSide();
             pProperty.jc = jc;
         }
