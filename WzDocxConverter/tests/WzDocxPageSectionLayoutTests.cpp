@@ -347,6 +347,79 @@ TEST_F(PageSectionLayoutTest, SpaceBeforeMovedAboveTheColumnsLeavesTheOtherColum
     section->release();
 }
 
+// An index in columns: the widest sub-entry of a column sets the column's
+// right edge and so is judged right-aligned, which the text output wrote
+// with no indent, level with the entries above its siblings. It starts
+// where its siblings start and keeps their indent; a line at the edge
+// starting where no flush line starts (a page number) keeps none.
+TEST_F(PageSectionLayoutTest, TheWidestSubEntryOfAColumnKeepsItsIndentInTheText) {
+    WzDocxPageSection* section = newSectionWithColumns({}, rect(72, 100, 468, 100), rect(72, 100, 468, 84));
+    WzArray* left = newLines({newLineAt(72, 120, 100, 10, "alpha", 0),
+                              newLineAt(117, 230, 112, 10, "first sub-entry, 3", 1),
+                              newLineAt(72, 110, 124, 10, "beta", 2),
+                              newLineAt(117, 290, 136, 10, "the widest sub-entry of the column, 5", 3),
+                              newLineAt(117, 240, 148, 10, "second sub-entry, 4", 4),
+                              newLineAt(72, 130, 160, 10, "gamma", 5), newLineAt(250, 290, 172, 10, "page 7", 6)});
+    WzArray* right = newLines({newLineAt(320, 540, 100, 10, "delta", 7), newLineAt(320, 500, 112, 10, "epsilon", 8)});
+    WzArray* columns = WzArray::NewArrayWithObjects(left, right);
+    section->setColumGroupArray(columns);
+    ASSERT_EQ(section->columParagraphArray->count, 2);
+    WzArray* paragraphs = static_cast<WzArray*>(section->columParagraphArray->objectAtIndex(0));
+    std::string text;
+    for (int i = 0; i < paragraphs->count; ++i)
+        if (WzDocxParagraph* paragraph = paragraphIn(paragraphs, i))
+            text += CaptureDocxText([&](WzTextFileWriter* w) { paragraph->writeWithTextWriter(w, false); });
+    EXPECT_NE(text.find("\nbeta\n    the widest sub-entry of the column, 5\n    second sub-entry, 4\ngamma\npage 7"),
+              std::string::npos)
+        << text;
+    // A right-to-left line starts at its right: it keeps its alignment.
+    WzDocxParagraph* widest = paragraphIn(paragraphs, 3);
+    ASSERT_NE(widest, nullptr);
+    widest->rightToLeft = true;
+    EXPECT_EQ(CaptureDocxText([&](WzTextFileWriter* w) { widest->writeWithTextWriter(w, false); }),
+              "\nthe widest sub-entry of the column, 5");
+    columns->release();
+    left->release();
+    right->release();
+    section->release();
+}
+
+// The marking counts flush starts by bisection: the same lines as counting
+// every pair, on columns whose starts cluster within a point or two.
+TEST_F(PageSectionLayoutTest, LinesIndentedAtTheirStartMatchThePlainCount) {
+    std::mt19937 random(85);
+    std::uniform_real_distribution<float> unit(0, 1);
+    const WzDocx_PPr_JC kinds[] = {WzDocx_PPr_JC_Left, WzDocx_PPr_JC_Both, WzDocx_PPr_JC_Right,
+                                   WzDocx_PPr_JC_Center};
+    WzArray* one = newLines({newLineAt(72, 200, 100)});
+    int marked = 0, unmarked = 0;  // of the lines not set flush
+    for (int trial = 0; trial < 60; ++trial) {
+        const int count = 1 + static_cast<int>(24 * unit(random));
+        std::vector<WzDocxPageSection::AlignedLine> lines;
+        for (int i = 0; i < count; ++i) {
+            auto* paragraph = new WzDocxParagraph(one, 0, 10, 0, rect(72, 100, 468, 500), WzDocx_PPr_JC_Left,
+                                                  letterPage());
+            const float left = 72 + 9 * static_cast<float>(static_cast<int>(4 * unit(random))) + 2.4f * unit(random);
+            lines.push_back({paragraph, left, kinds[static_cast<int>(4 * unit(random)) % 4]});
+        }
+        WzDocxPageSection::MarkLinesIndentedAtTheirStart(lines);
+        for (const auto& line : lines) {
+            const bool flush = line.jc == WzDocx_PPr_JC_Left || line.jc == WzDocx_PPr_JC_Both;
+            int starts = 0;
+            for (const auto& other : lines)
+                if ((other.jc == WzDocx_PPr_JC_Left || other.jc == WzDocx_PPr_JC_Both) && other.left > line.left - 1 &&
+                    other.left < line.left + 1)
+                    ++starts;
+            EXPECT_EQ(line.paragraph->indentsAtItsStart, !flush && starts >= 2) << trial << " " << line.left;
+            if (!flush) ++(line.paragraph->indentsAtItsStart ? marked : unmarked);
+        }
+        for (const auto& line : lines) line.paragraph->release();
+    }
+    EXPECT_GT(marked, 20);
+    EXPECT_GT(unmarked, 20);
+    one->release();
+}
+
 // A word processor starts every column of a section below the space before
 // the first column's first paragraph. A heading over the first column that
 // lies lower than the second column's first line (an invoice's title beside

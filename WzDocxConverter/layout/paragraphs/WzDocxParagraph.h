@@ -298,6 +298,12 @@ public:
     // after it, in place of its indent: a spreadsheet's row number that
     // stands in a column of its own left of the row it numbers.
     std::string textLead;
+    // A line alone that starts where lines set flush left in its column
+    // start, though it is judged right-aligned or centred (the column's
+    // widest line reaches its edge): the text output indents it from where
+    // it starts, as it does those lines (a right-to-left line starts at its
+    // right and keeps its alignment).
+    bool indentsAtItsStart = false;
 
 private:
     // The line fitting of paragraphs of several lines (both writers): tabs

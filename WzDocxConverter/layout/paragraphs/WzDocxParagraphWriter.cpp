@@ -662,9 +662,10 @@ void WzDocxParagraph::writeWithTextWriter(WzTextFileWriter* writer, bool inTable
     // `first`).
     auto indent = [&](bool first) {
         if (inTable) return;
-        if (jc == WzDocx_PPr_JC_Center) {
-            if (pProperty.ind.left > 2 * g) writer->writeCharacters("  ");
-        } else if (jc != WzDocx_PPr_JC_Right) {
+        const bool flush = jc != WzDocx_PPr_JC_Center && jc != WzDocx_PPr_JC_Right;
+        if (!flush && !(indentsAtItsStart && n == 1 && !rightToLeft)) {
+            if (jc == WzDocx_PPr_JC_Center && pProperty.ind.left > 2 * g) writer->writeCharacters("  ");
+        } else {
             float x = pProperty.ind.left + (first ? pProperty.ind.firstLine : 0);
             if (x > 4 * g)
                 writer->writeCharacters("    ");

@@ -148,6 +148,16 @@ public:
     static WzArray* MergeRunTextLineWithColumGroupArray(WzArray* columns);
 
     // ----- Alignment (WzDocxPageSection_Align.cpp) -------------------------
+    // A column's line made a paragraph of its own, where it starts and how
+    // it was judged aligned.
+    struct AlignedLine {
+        WzDocxParagraph* paragraph;
+        float left;
+        WzDocx_PPr_JC jc;
+    };
+    // Marks the lines judged right-aligned or centred that start where two
+    // or more lines set flush left start (`indentsAtItsStart`).
+    static void MarkLinesIndentedAtTheirStart(const std::vector<AlignedLine>& lines);
     // The column's alignment trend from how often its lines after the first
     // share a left edge, a right edge, a centre or both edges (left, right,
     // centre or both).

@@ -7,6 +7,7 @@
 
 #include "WzArray.h"
 #include "WzDocxPageSection.h"
+#include "WzDocxParagraph.h"
 #include "WzDocxRunTextLine.h"
 #include "WzPDFConverterUtilities.h"
 
@@ -127,6 +128,24 @@ WzDocx_PPr_JC WzDocxPageSection::RecognizeTextAlign(WzDocxRunTextLine* line, WzD
         if (eC < 3) return (eL < 3 && eR < 3) ? WzDocx_PPr_JC_Both : WzDocx_PPr_JC_Center;
         return ladder(3, &result) ? result : WzDocx_PPr_JC_Center;
     default: return trend;
+    }
+}
+
+void WzDocxPageSection::MarkLinesIndentedAtTheirStart(const std::vector<AlignedLine>& lines) {
+    // Two lines set flush left starting there make the place an indent of
+    // the column (an index's sub-entries); one alone may meet a centred
+    // heading's start by chance.
+    const auto flush = [](WzDocx_PPr_JC jc) { return jc == WzDocx_PPr_JC_Left || jc == WzDocx_PPr_JC_Both; };
+    std::vector<float> starts;
+    for (const AlignedLine& line : lines)
+        if (flush(line.jc) && std::isfinite(line.left)) starts.push_back(line.left);
+    std::sort(starts.begin(), starts.end());
+    for (const AlignedLine& line : lines) {
+        if (flush(line.jc) || line.paragraph == nullptr || !std::isfinite(line.left)) continue;
+        // The flush starts less than a point away either side.
+        const auto from = std::upper_bound(starts.begin(), starts.end(), line.left - 1);
+        const auto to = std::lower_bound(from, starts.end(), line.left + 1);
+        if (to - from >= 2) line.paragraph->indentsAtItsStart = true;
     }
 }
 

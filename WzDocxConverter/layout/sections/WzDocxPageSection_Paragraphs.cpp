@@ -210,6 +210,7 @@ void WzDocxPageSection::_walkColumnLines(WzArray* column, WzRect columnContentFr
     auto gapBelow = [&](int64_t i) {
         return i + 1 < n ? topOf(lineAt(column, i + 1)) - bottomOf(lineAt(column, i)) : frameBottom - bottomOf(lineAt(column, i));
     };
+    std::vector<AlignedLine> aligned;
     auto addParagraph = [&](Line* line, float before, float height, float after, WzDocx_PPr_JC jc) {
         WzArray* one = WzArray::NewArrayWithObjects(line);
         WzDocxParagraph* paragraph = new WzDocxParagraph(one, finiteOr(before, 0), finiteOr(height, heightOf(line)),
@@ -217,6 +218,7 @@ void WzDocxPageSection::_walkColumnLines(WzArray* column, WzRect columnContentFr
         one->release();
         paragraphs->addObject(paragraph);
         paragraph->release();
+        aligned.push_back({paragraph, line->lineFrame.origin.x, jc});
         return paragraph;
     };
 
@@ -289,6 +291,7 @@ void WzDocxPageSection::_walkColumnLines(WzArray* column, WzRect columnContentFr
         }
         ++k;
     }
+    if (trend == WzDocx_PPr_JC_Left || trend == WzDocx_PPr_JC_Both) MarkLinesIndentedAtTheirStart(aligned);
 }
 
 void WzDocxPageSection::createFootBlankParagraphArray() {
