@@ -210,6 +210,9 @@ struct WzDocx_RPr {
     WzDocx_RPr_UnderlineStyle underline;
     int32_t strikethrough;  // above 0: struck through
     WzDocx_RPr_Script scrpit;
+    // A super- or subscript: the size the page draws it in, points (0 where
+    // unknown). Only the written size follows it: layout reads sz.
+    float scriptSize = 0;
     // Points the text stands above (negative: below) its line's base line:
     // text drawn beside the line's own a little higher or lower, joined to
     // it; 0 for text on the base line.

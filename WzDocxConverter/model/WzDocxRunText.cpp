@@ -119,6 +119,7 @@ void WzDocxRunText::writeWithXMLWriter(WzXMLFileWriter* writer) {
     const char* bytes = text->UTF8String();
     const size_t whole = length > 0 ? static_cast<size_t>(length) : 0;
     const size_t used = whole > 0 ? strnlen(bytes, whole) : 0;
+    properties.sz = writtenSize();
     const float drawn = properties.drawnHeight * properties.sz;
     if (!(drawn > properties.sz) || !std::isfinite(drawn) || used == 0) {
         writePiece(writer, properties, bytes, whole, softHyphenBehind);

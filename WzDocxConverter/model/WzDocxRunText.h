@@ -202,11 +202,22 @@ public:
     static void NoteWiderReplacements(WzArray* runs, InstalledFontMemo& memo);
     // The character spacing (points, over the whole run) that makes the
     // run's font, as written, set its text as wide as textWidth, in
-    // `*spacing`.  False (and `*spacing` untouched) unless
-    // spacedToPageWidth, for a super- or subscript (set smaller by the
-    // reader), and where the font gives no usable width or the difference
-    // is more than half the text's width.
+    // `*spacing`, a super- or subscript measured at the size the reader
+    // draws it.  False (and `*spacing` untouched) unless
+    // spacedToPageWidth, for a script of one character or of no known
+    // size, and where the font gives no usable width or the difference is
+    // more than half the text's width.
     bool widthToPageSpacing(float* spacing) const;
+    // The share of its written size a reader draws a super- or subscript
+    // at (LibreOffice 58 %; Word about two thirds).
+    static constexpr float ReaderScriptShare = 0.58f;
+    // The size the run is written at: a script with a known size
+    // (rProperty.scriptSize) so large that the reader draws it at that
+    // size, at least 8 points, but grown past rProperty.sz only while the
+    // reader draws it no wider than the page (textWidth, less the negative
+    // spacing of a letter alone, which the reader does not draw);
+    // rProperty.sz for any other run.
+    float writtenSize() const;
     // The same for any run, spacedToPageWidth or not: what sets its text,
     // written, as wide as the page has it (a turned line's runs, whose
     // widths are the page's).

@@ -345,8 +345,9 @@ bool IsEqualRPr(const WzDocx_RPr& a, const WzDocx_RPr& b) {
            sameColorExactly(a.color, b.color) && a.highlight == b.highlight &&
            sameColorExactly(a.highlightColor, b.highlightColor) && a.bold == b.bold &&
            a.italic == b.italic && a.underline == b.underline &&
-           a.strikethrough == b.strikethrough && a.scrpit == b.scrpit && a.position == b.position &&
-           a.vanish == b.vanish && a.drawnHeight == b.drawnHeight && a.drawnAccent == b.drawnAccent;
+           a.strikethrough == b.strikethrough && a.scrpit == b.scrpit && a.scriptSize == b.scriptSize &&
+           a.position == b.position && a.vanish == b.vanish && a.drawnHeight == b.drawnHeight &&
+           a.drawnAccent == b.drawnAccent;
 }
 
 bool IsSameWrittenRPr(const WzDocx_RPr& a, const WzDocx_RPr& b) {
@@ -354,7 +355,8 @@ bool IsSameWrittenRPr(const WzDocx_RPr& a, const WzDocx_RPr& b) {
            a.scale == b.scale && sameColorExactly(a.color, b.color) && a.highlight == b.highlight &&
            sameColorExactly(a.highlightColor, b.highlightColor) && a.bold == b.bold && a.italic == b.italic &&
            a.underline == b.underline && (a.strikethrough > 0) == (b.strikethrough > 0) && a.scrpit == b.scrpit &&
-           a.position == b.position && a.vanish == b.vanish && a.drawnHeight == b.drawnHeight;
+           a.scriptSize == b.scriptSize && a.position == b.position && a.vanish == b.vanish &&
+           a.drawnHeight == b.drawnHeight;
 }
 
 bool IsEqualRPr_InParagraph(const WzDocx_RPr& a, const WzDocx_RPr& b) {

@@ -351,6 +351,78 @@ TEST_F(FontReplacementTest, ALineIsWrittenAsWideAsThePageHasIt) {
     script->release();
 }
 
+// A script is drawn by the reader at a share of its written size, written
+// so that the share is the page's size; where the replacement sets it
+// narrower than the page (Computer Modern's scripts are wide), the line's
+// text takes what it lacks, so the line stays as wide as the page's.
+// Scripts stacked over each other (a fraction's numerator and
+// denominator) stand in the room of one and count nothing.
+TEST_F(FontReplacementTest, WhatAScriptLacksTheLinesTextTakes) {
+    const float share = WzDocxRunText::ReaderScriptShare;
+    const float written = std::round(2 * 7 / share) / 2;  // a 7-point script
+    enum Scripts { unknownSize, one, stacked };
+    // The line "minimum width_ij of" as the reader sets it written, the
+    // scripts at their share of their written size, and in `*words` the
+    // width of its text on the base line; `*page` is the page's width.
+    const auto lineWidth = [&](Scripts scripts, double* words, double* page) {
+        std::vector<WzDocxRunText*> runs;
+        const auto add = [&](const char* text, float size, bool script, float left) {
+            const float width = 1.15f * widthOf("Liberation Sans", size, false, text);
+            WzDocxRunText* run = newRun({text, left, left + width, 100, static_cast<int>(runs.size()),
+                                         static_cast<int>(runs.size()), 10, 10});
+            for (auto field : {&WzDocx_RPr::ascii, &WzDocx_RPr::hAnsi, &WzDocx_RPr::cs, &WzDocx_RPr::eastAsia})
+                WzDocxCopyText(run->rProperty.*field, "CMR10");
+            for (auto& slot : run->rProperty.replaceFonts) WzDocxCopyText(slot, "Liberation Sans");
+            run->spaceWidth = run->standardSpaceWidth = 3.3f;
+            run->optimizePropertyAtStart(true);
+            if (script) {
+                run->rProperty.scrpit = runs.size() % 2 ? WzDocx_Script_Superscript : WzDocx_Script_Subscript;
+                run->rProperty.scriptSize = scripts == unknownSize ? 0 : size;
+            }
+            runs.push_back(run);
+            return width;
+        };
+        float x = 72;
+        x += add("minimum", 10, false, x) + 4;
+        x += add("width", 10, false, x);
+        const float script = add("ij", 7, true, x);
+        if (scripts == stacked) add("ij", 7, true, x);
+        x += script + 4;
+        x += add("of", 10, false, x);
+        *page = x - 72;
+        WzDocxParagraph* paragraph = newParagraphOfLine(runs);
+        EXPECT_EQ(paragraph->writeRunArray->count, 1);
+        auto* group = static_cast<WzArray*>(paragraph->writeRunArray->objectAtIndex(0));
+        double line = 0;
+        *words = 0;
+        for (int64_t j = 0; j < group->count; ++j) {
+            auto* run = dynamic_cast<WzDocxRunText*>(group->objectAtIndex(static_cast<int>(j)));
+            EXPECT_NE(run, nullptr);
+            if (run == nullptr) continue;
+            const bool isScript = run->rProperty.scrpit != WzDocx_Script_Baseline;
+            if (isScript) {
+                EXPECT_EQ(run->writtenSize(), scripts == unknownSize ? 10 : written);
+            }
+            const double drawn = isScript ? run->writtenSize() * share : 10;
+            const double width = widthOf("Liberation Sans", static_cast<float>(drawn), false, textOf(run)) + run->textSpacing;
+            line += width;
+            if (!isScript) *words += width;
+        }
+        paragraph->release();
+        return line;
+    };
+    double before = 0, words = 0, stackedWords = 0, page = 0;
+    // Without its size the script is left as the reader draws it: the line
+    // comes out short of the page's.
+    const double shortLine = lineWidth(unknownSize, &before, &page);
+    EXPECT_LT(shortLine, page - 0.5);
+    const double line = lineWidth(one, &words, &page);
+    EXPECT_NEAR(line, page, 0.05);
+    EXPECT_GT(words, before + 0.5);
+    lineWidth(stacked, &stackedWords, &page);
+    EXPECT_NEAR(stackedWords, before, 0.05);
+}
+
 // A word the page broke at its line end with a hyphen is written with an
 // optional hyphen instead, which a word processor draws where it breaks the
 // word again.  The line is written as wide as the page's with room for that

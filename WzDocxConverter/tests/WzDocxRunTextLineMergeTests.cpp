@@ -106,10 +106,11 @@ TEST_F(RunTextLineMergeTest, ScriptSizesAndKinds) {
         float base, height;
         float size;
         WzDocx_RPr_Script script;
+        float drawn;  // the size the page draws the script in: its share of the text's
     } cases[] = {
-        {95, 7, 10, WzDocx_Script_Superscript},
-        {104, 4, 4, WzDocx_Script_Subscript},  // 4 < 12 / 1.9: ceil(4 / 12 x 10)
-        {100.5f, 7, 7, WzDocx_Script_Baseline},  // base lines within 0.99: left alone
+        {95, 7, 10, WzDocx_Script_Superscript, 7.0f / 12 * 10},
+        {104, 4, 4, WzDocx_Script_Subscript, 4.0f / 12 * 10},  // 4 < 12 / 1.9: ceil(4 / 12 x 10)
+        {100.5f, 7, 7, WzDocx_Script_Baseline, 0},  // base lines within 0.99: left alone
     };
     for (const auto& c : cases) {
         WzArray* lines = newLineArrayTaking({newLineOf({{"Base", 72, 100, 100, 0, 0, 10, 12}}),
@@ -118,6 +119,7 @@ TEST_F(RunTextLineMergeTest, ScriptSizesAndKinds) {
         WzDocxRunText* run = runIn(lineIn(lines, 1)->runTextArray, 0);
         EXPECT_EQ(run->rProperty.scrpit, c.script) << c.base;
         EXPECT_EQ(run->rProperty.sz, c.size) << c.base;
+        EXPECT_FLOAT_EQ(run->rProperty.scriptSize, c.drawn) << c.base;
         EXPECT_EQ(run->yBase(), c.script == WzDocx_Script_Baseline ? c.base : 100) << c.base;
         lines->release();
     }
@@ -250,6 +252,8 @@ TEST_F(RunTextLineMergeTest, RunsOffTheBaseLineBesideItsTextBecomeScripts) {
             WzDocxRunText* run = runIn(runs, static_cast<int>(i));
             EXPECT_EQ(run->rProperty.scrpit, o.script) << c.what << " " << i;
             EXPECT_EQ(run->rProperty.sz, o.sz) << c.what << " " << i;
+            // A script keeps the size the page draws it in, for the writer.
+            EXPECT_FLOAT_EQ(run->rProperty.scriptSize, o.script == WzDocx_Script_Baseline ? 0 : o.size) << c.what << " " << i;
             EXPECT_EQ(run->rProperty.position, o.position) << c.what << " " << i;
             EXPECT_FLOAT_EQ(run->yBase(), o.base) << c.what << " " << i;  // spaced as drawn
         }

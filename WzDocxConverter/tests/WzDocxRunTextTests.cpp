@@ -211,6 +211,44 @@ TEST_F(WzDocxRunTextTest, DelimitersDrawnTallAreWrittenAtTheSizeDrawn) {
     }
 }
 
+// A reader draws a script at 58 % of its written size: a script is written
+// so large that it comes out at the size the page draws it in (7 points:
+// 12), no smaller than the 8 points scripts are written at; a run on the
+// base line, or a script of no known size, keeps its size. It grows past
+// its size only within the room the page gives it: none where the page
+// sets it narrow, or where a letter alone is pulled back by all of its
+// width (the reader draws no negative spacing on it).
+TEST_F(WzDocxRunTextTest, ScriptsAreWrittenAtTheSizeTheReaderDrawsAtThePages) {
+    const struct {
+        WzDocx_RPr_Script script;
+        float scriptSize;
+        const char* text;
+        float textWidth, textSpacing;
+        const char* written;
+    } cases[] = {
+        {WzDocx_Script_Superscript, 7, "x", 50, 0, "24"},
+        {WzDocx_Script_Subscript, 5.8f, "x", 50, 0, "20"},
+        {WzDocx_Script_Superscript, 2, "x", 50, 0, "16"},
+        {WzDocx_Script_Superscript, 0, "x", 50, 0, "20"},
+        {WzDocx_Script_Superscript, NAN, "x", 50, 0, "20"},
+        {WzDocx_Script_Baseline, 7, "x", 50, 0, "20"},
+        {WzDocx_Script_Superscript, 7, "xy", 0.5f, 0, "20"},
+        {WzDocx_Script_Superscript, 7, "xy", NAN, 0, "20"},
+        {WzDocx_Script_Superscript, 7, "x", 4, -4, "20"},
+        {WzDocx_Script_Superscript, 7, "xy", 50, -49, "24"},  // spacing the reader draws
+    };
+    for (const auto& c : cases) {
+        WzDocxRunText* run = textRun(c.text, c.textSpacing);
+        run->textWidth = c.textWidth;
+        run->rProperty.sz = 10;
+        run->rProperty.scrpit = c.script;
+        run->rProperty.scriptSize = c.scriptSize;
+        const std::string sz = std::string("<w:sz w:val=\"") + c.written + "\"/>";
+        EXPECT_NE(write(run).find(sz), std::string::npos) << c.script << " " << c.scriptSize << " " << c.text << " " << c.textWidth << " " << write(run);
+        run->release();
+    }
+}
+
 TEST_F(WzDocxRunTextTest, CopiesAndFrames) {
     WzDocxRunText* run = textRun(" word ", 3);
     run->setPdfScanIndex(5);

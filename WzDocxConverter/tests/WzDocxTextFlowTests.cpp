@@ -710,8 +710,9 @@ std::string propertiesOfRun(const std::string& xml, const std::string& text) {
 // Exponents, indices and a word set above or below the text beside them,
 // by the text rise (Ts) in prose and by moving the text position in the
 // cells of a row: each stays in its place on its line, a smaller one as a
-// super- or subscript in the size of its text (a word processor makes it
-// smaller), one of the text's size raised by its distance.
+// super- or subscript written so large that a reader, who draws scripts at
+// 58 % of their written size, draws it at its own (7 points: 12), one of
+// the text's size raised by its distance.
 TEST_F(WzDocxTextFlowTest, ScriptsStandAboveAndBelowTheirLine) {
     const std::string xml = convertBoth(
         {"BT /F1 10 Tf 72 700 Td (The charge is 1.6 x 10) Tj /F1 7 Tf 3.6 Ts (-19) Tj /F1 10 Tf 0 Ts "
@@ -738,7 +739,7 @@ TEST_F(WzDocxTextFlowTest, ScriptsStandAboveAndBelowTheirLine) {
         const std::string properties = propertiesOfRun(xml, r.text);
         EXPECT_NE(properties.find(r.want), std::string::npos) << r.text << ": " << properties << "\n" << xml;
         if (std::string(r.want).find("vertAlign") != std::string::npos) {
-            EXPECT_NE(properties.find("<w:sz w:val=\"20\"/>"), std::string::npos) << r.text << ": " << properties;
+            EXPECT_NE(properties.find("<w:sz w:val=\"24\"/>"), std::string::npos) << r.text << ": " << properties;
         }
     }
     // The text beside them stays on the base line.

@@ -474,8 +474,42 @@ bool WzDocxRunText::takeFontShowingText(float size, float pageWidth, float* spac
     return false;
 }
 
+float WzDocxRunText::writtenSize() const {
+    // TeX sets a script at about 0.7 of its text: written at the text's
+    // size, scripts came out a sixth narrower than the page's, and a line
+    // holding a few of them ended points short and took up the next line's
+    // first word.
+    if (rProperty.scrpit == WzDocx_Script_Baseline || !(rProperty.scriptSize > 0)) return rProperty.sz;
+    const float size = std::round(2 * rProperty.scriptSize / ReaderScriptShare) / 2;
+    if (!(size > 0 && std::isfinite(size))) return rProperty.sz;
+    // A script grown past the text's size no more than fills the room the
+    // page gives it: in the page's own face, a line set as tight as the
+    // page's would grow and wrap. A letter alone takes no negative spacing
+    // from the reader, so its room is that much less.
+    const float before = std::max(rProperty.sz, 8.0f);
+    if (!(size > before)) return std::max(size, 8.0f);
+    const float room = textWidth + (text->length() == 1 && textSpacing < 0 ? textSpacing : 0);
+    if (!usableWidth(room)) return before;
+    const float width = replacementWidth(rProperty.ascii.c_str(), size * ReaderScriptShare, rProperty.bold, text);
+    if (!usableWidth(width) || !(width > room)) return size;
+    const float fits = std::floor(2 * size * room / width) / 2;
+    return std::isfinite(fits) ? std::max(before, fits) : before;
+}
+
 bool WzDocxRunText::widthToPageSpacing(float* spacing) const {
-    return spacedToPageWidth && widthToWrittenSpacing(spacing);
+    if (!spacedToPageWidth) return false;
+    if (rProperty.scrpit == WzDocx_Script_Baseline) return widthToWrittenSpacing(spacing);
+    // A script of one character (an exponent's digit, a logo's raised
+    // letter) is left as the reader draws it: a logo's line set to the
+    // page's width had no room left for the letters the reader cannot pull
+    // together.
+    if (text->length() < 2 || !usableWidth(textWidth) || !(rProperty.scriptSize > 0)) return false;
+    const float size = writtenSize() * ReaderScriptShare;
+    const float width = replacementWidth(rProperty.ascii.c_str(), size, rProperty.bold, text);
+    const float difference = textWidth - width;
+    if (!usableWidth(width) || !(std::fabs(difference) <= 0.5f * textWidth)) return false;
+    *spacing = difference;
+    return true;
 }
 
 bool WzDocxRunText::widthToWrittenSpacing(float* spacing) const {

@@ -739,6 +739,14 @@ struct ShiftedRun {
 
 float fontHeightOf(const WzDocxRunText* run) { return run->ctmInfo.fontSize.height; }
 
+// The size the page draws a script in: `height` where the text it stands
+// by is `textHeight` high and written at `textSize`; 0 where a height is
+// missing.
+float drawnScriptSize(float height, float textHeight, float textSize) {
+    const float size = height / textHeight * textSize;
+    return size > 0 && std::isfinite(size) ? size : 0;
+}
+
 // The line whose base line the others stand on or off: among the lines set
 // in the largest size (within a tenth), the one holding the most text, so
 // that a tall sign drawn on a base line of its own (a sum, a bracket) is
@@ -894,6 +902,7 @@ void WzDocxRunTextLine::SetupScriptRunTextLineArray(WzArray* lines) {
         if (heightOf(q) < heightOf(top) / 1.9f) size = std::ceil(heightOf(q) / heightOf(top) * size0);
         WzDocxRunText* run = items[k].run;
         run->rProperty.sz = size;
+        run->rProperty.scriptSize = drawnScriptSize(heightOf(q), heightOf(top), size0);
         run->rProperty.scrpit = q->yBase < top->yBase ? WzDocx_Script_Superscript : WzDocx_Script_Subscript;
         run->ctmInfo.outlineY[2] = top->yBase;
     }
@@ -957,6 +966,7 @@ void WzDocxRunTextLine::SetupShiftedRunTextLineArray(WzArray* lines) {
             float size = item.size;
             if (item.height > 0 && height < item.height / 1.9f) size = std::ceil(height / item.height * item.size);
             run->rProperty.sz = size;
+            run->rProperty.scriptSize = drawnScriptSize(height, item.height, item.size);
             run->rProperty.scrpit = run->yBase() < base ? WzDocx_Script_Superscript : WzDocx_Script_Subscript;
         } else if (run->text != nullptr && WzDocxBidiText::HasLetterOrDigit(run->text->UTF8String()) &&
                    std::strcmp(run->rProperty.fontName.c_str(), item.beside->rProperty.fontName.c_str()) == 0) {

@@ -256,7 +256,8 @@ bool looksAlike(const WzDocx_RPr& a, const WzDocx_RPr& b) {
            a.highlight == b.highlight &&
            (!a.highlight || std::memcmp(&a.highlightColor, &b.highlightColor, sizeof a.highlightColor) == 0) &&
            a.scale == b.scale && a.underline == b.underline && a.strikethrough == b.strikethrough &&
-           a.scrpit == b.scrpit && a.position == b.position && a.vanish == b.vanish;
+           a.scrpit == b.scrpit && a.scriptSize == b.scriptSize && a.position == b.position &&
+           a.vanish == b.vanish;
 }
 
 // Gives `rPr` the font names of `from`, the rest kept.
@@ -283,19 +284,34 @@ WzDocxRunText* mergeableRun(WzObject* object) {
 // per word would split the line's runs for no gain: a reader's line
 // breaks depend on the line's width).
 void spaceOutToPageWidth(WzArray* group) {
+    // Scripts stacked over each other (a fraction's numerator and
+    // denominator, a letter's sub- and superscript) take the room of one:
+    // what each lacks would widen the line twice.
+    const auto stacked = [group](int64_t j, const WzDocxRunText* run) {
+        if (run->rProperty.scrpit == WzDocx_Script_Baseline) return false;
+        for (int64_t k : {j - 1, j + 1}) {
+            const WzDocxRunText* other = k >= 0 && k < group->count ? textRunAt(group, k) : nullptr;
+            if (other != nullptr && other->rProperty.scrpit != WzDocx_Script_Baseline &&
+                std::min(run->ctmInfo.xRight, other->ctmInfo.xRight) > std::max(run->ctmInfo.xLeft, other->ctmInfo.xLeft))
+                return true;
+        }
+        return false;
+    };
     double lacking = 0, characters = 0;
     for (int64_t j = 0; j < group->count; ++j) {
         WzDocxRunText* run = textRunAt(group, j);
         float spacing = 0;
-        if (run == nullptr || !run->widthToPageSpacing(&spacing)) continue;
+        if (run == nullptr || stacked(j, run) || !run->widthToPageSpacing(&spacing)) continue;
         lacking += spacing;
-        characters += static_cast<double>(run->text->length());
+        if (run->rProperty.scrpit == WzDocx_Script_Baseline) characters += static_cast<double>(run->text->length());
     }
     if (!(characters > 0) || lacking == 0) return;
+    // What a script lacks its line's text takes: spread over the script's
+    // own small characters it would set them apart.
     for (int64_t j = 0; j < group->count; ++j) {
         WzDocxRunText* run = textRunAt(group, j);
         float spacing = 0;
-        if (run != nullptr && run->widthToPageSpacing(&spacing))
+        if (run != nullptr && run->rProperty.scrpit == WzDocx_Script_Baseline && run->widthToPageSpacing(&spacing))
             addSpacing(run, lacking * static_cast<double>(run->text->length()) / characters);
     }
 }
