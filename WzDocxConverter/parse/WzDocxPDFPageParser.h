@@ -45,6 +45,7 @@ class WzDocxPage;
 struct WzPDFOptions;
 class XPDFGfxState;
 class XPDFScanner;
+struct XPDFTilingFill;
 class XPDFStateExtension;
 
 // Where the next glyph is expected: font size, display transform at that
@@ -99,6 +100,7 @@ public:
     void XPDFScannerDelegate_didScanPathPattern(XPDFScanner *, XPDFGfxState *, WzPath *, bool, bool,
                                                 bool) override;
     void XPDFScannerDelegate_didSkipPicture(XPDFScanner *, XPDFGfxState *, WzRect) override;
+    void XPDFScannerDelegate_didScanTilingFill(XPDFScanner *, XPDFGfxState *, const XPDFTilingFill &) override;
     void XPDFScannerDelegate_didScanShadingFill(XPDFScanner *, XPDFGfxState *, GfxShading *,
                                                 const char *) override;
 
@@ -213,6 +215,10 @@ private:
     // The font record of the state's font, as the scanner reported it.
     XPDFFont *_currentFont() const;
     // A picture run of `info` with the drawing order and z-order of the page.
+    // Adds a run of a picture the image kit rendered in the page's user
+    // space (`rect` its frame reflected within `context`), as a shading's;
+    // nothing for no file.
+    void _addRenderedPicture(WzString *file, WzRect rect, WzSize context, const char *name);
     void _addImageRun(WzDocxImageInfo *info, WzString *title, WzString *file, bool isShading);
 
     // What of its page path a path run is, besides the whole of it.

@@ -23,6 +23,7 @@
 #include "XPDFImageKitClip.h"
 #include "XPDFImageKitMerge.h"
 #include "XPDFImageKitPaths.h"
+#include "XPDFImageKitPattern.h"
 #include "XPDFImageKitShading.h"
 #include "XPDFScanner.h"
 #include "XPDFXObjectImage.h"
@@ -247,14 +248,48 @@ void WzDocxPDFPageParser::XPDFScannerDelegate_didScanShadingFill(XPDFScanner *sc
     if (clips) {
         clips->release();
     }
+    _addRenderedPicture(file, rect, context, shadingName);
+}
+
+void WzDocxPDFPageParser::_addRenderedPicture(WzString *file, WzRect rect, WzSize context, const char *name)
+{
     if (!file) {
         return;
     }
-    WzDocxImageInfo *info = renderedPictureInfo(file, rect, context, currentPageTransform, shadingName);
+    WzDocxImageInfo *info = renderedPictureInfo(file, rect, context, currentPageTransform, name);
     if (info) {
         _addImageRun(info, info->fileName, file, true);
         info->release();
     }
+}
+
+void WzDocxPDFPageParser::XPDFScannerDelegate_didScanTilingFill(XPDFScanner *scanner, XPDFGfxState *s,
+                                                                const XPDFTilingFill &fill)
+{
+    if (cancelled || isTXT) {
+        return;
+    }
+    state = s;
+    if (!s || !currentPage) {
+        return;
+    }
+    _closeOpenTextObjectForDrawing(true);
+    WzTransform c;
+    WzTransform t;
+    if (!renderingTransforms(s->state(), currentPageTransform, &c, &t)) {
+        return;
+    }
+    // The shape is among the clips: the picture is the pattern's tiles cut
+    // to it, stacked where the page paints it.
+    WzArray *clips = clipPathsOf(s);
+    const WzSize context = _userSpaceContextSize();
+    WzRect rect = WzRectZero;
+    WzString *file = DrawTilingFillInContextSize(context, fill, c, WzTransformMakeScale(kShadingScale, kShadingScale),
+                                                 clips, &rect, "", mediaFolderOf(scanner));
+    if (clips) {
+        clips->release();
+    }
+    _addRenderedPicture(file, rect, context, nullptr);
 }
 
 void WzDocxPDFPageParser::XPDFScannerDelegate_didScanPathPattern(XPDFScanner *scanner, XPDFGfxState *s, WzPath *path,

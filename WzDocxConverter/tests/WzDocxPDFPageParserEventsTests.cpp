@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -25,6 +26,7 @@
 #include "WzPath.h"
 #include "WzString.h"
 #include "XPDFDocument.h"
+#include "libagg.h"
 
 using namespace docxtest;
 
@@ -1034,9 +1036,33 @@ TEST_F(WzDocxPDFPageParserEventsTest, ShadingsAndPatterns) {
     EXPECT_EQ(run->getPictInfo()->alpha, 1);
     EXPECT_EQ(scan(1, true)->currentPage->imageArray->count, 0);
     EXPECT_EQ(scan(2)->currentPage->imageArray->count, 0);
+    // A box filled with a tiling pattern (a 5 pt black square every 10 pt)
+    // is a picture of the tiles within the box, no drawing of its own.
     auto pattern = scan(3);
-    EXPECT_EQ(pattern->currentPage->imageArray->count, 0);
+    ASSERT_EQ(pattern->currentPage->imageArray->count, 1);
     EXPECT_EQ(pattern->currentPage->pathArray->count, 0);
+    WzDocxRunImage* tiles = imageRun(pattern.get(), 0);
+    EXPECT_TRUE(tiles->isShading);
+    const WzRect tiled = tiles->getPictInfo()->displayRectangle();
+    // Cut to what the tiles paint: the last squares end at 95 pt.
+    EXPECT_NEAR(tiled.origin.x, 0, 0.5);
+    EXPECT_NEAR(tiled.origin.y, 792 - 95, 0.5);
+    EXPECT_NEAR(tiled.size.width, 95, 0.5);
+    EXPECT_NEAR(tiled.size.height, 95, 0.5);
+    agg::rendering_buffer pixels;
+    ASSERT_EQ(agg_load_image_rgba32(tiles->imagePath->UTF8String(), &pixels, 0), 1);
+    const std::unique_ptr<unsigned char, void (*)(void*)> owned(pixels.buf(), &free);
+    // The alpha at a page point (y up) of the picture.
+    auto alphaAt = [&](double x, double y) {
+        const int px = std::clamp(static_cast<int>(x / 95 * pixels.width()), 0, static_cast<int>(pixels.width()) - 1);
+        const int py = std::clamp(static_cast<int>((95 - y) / 95 * pixels.height()), 0, static_cast<int>(pixels.height()) - 1);
+        return static_cast<int>(pixels.row_ptr(py)[px * 4 + 3]);
+    };
+    for (const auto& point : {std::make_pair(2.5, 2.5), std::make_pair(12.5, 52.5), std::make_pair(82.5, 82.5)}) {
+        EXPECT_EQ(alphaAt(point.first, point.second), 255) << point.first << "," << point.second;
+        EXPECT_EQ(alphaAt(point.first + 5, point.second), 0) << point.first << "," << point.second;
+        EXPECT_EQ(alphaAt(point.first, point.second + 5), 0) << point.first << "," << point.second;
+    }
 
     // A gradient filled into a box is a picture of that box, not of the
     // whole page the shading would cover unclipped.

@@ -366,6 +366,46 @@ void expectInkAtHeight(const Raster &pdf, const Raster &rendered, const Box &ban
     EXPECT_NEAR(renderedMiddle, pdfMiddle, reach);
 }
 
+// Shapes filled with tiling patterns between lines of text: a box and a
+// circle hatched with blue lines on pale yellow, a box of dots in the dark
+// red given with an uncoloured pattern, a circle of a green checker turned
+// by the pattern's matrix. Each shape's frame is drawn over its fill.
+struct TiledShape {
+    const char *what;
+    Box box;
+};
+const TiledShape kTiledShapes[] = {{"the hatched box", {72, 520, 272, 670}},
+                                   {"the hatched circle", {345, 520, 495, 670}},
+                                   {"the box of dots", {72, 300, 272, 450}},
+                                   {"the checkered circle", {345, 300, 495, 450}}};
+
+std::string writeTiledShapesPDF(const std::string &path)
+{
+    PDFTestWriter pdf;
+    const int font = pdf.addObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+    const std::string tiling = "/Type /Pattern /PatternType 1 /TilingType 1 /Resources << >> ";
+    const int hatch = pdf.addStream(tiling + "/PaintType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10",
+                                    "1 1 0.6 rg 0 0 10 10 re f 0 0 1 RG 1.5 w 0 0 m 10 10 l S");
+    const int dots = pdf.addStream(tiling + "/PaintType 2 /BBox [0 0 8 8] /XStep 8 /YStep 8", "0 g 2 2 4 4 re f");
+    const int checker = pdf.addStream(tiling + "/PaintType 1 /BBox [0 0 12 12] /XStep 12 /YStep 12 /Matrix [0.866 0.5 -0.5 0.866 0 0]",
+                                      "0 0.4 0 rg 0 0 6 6 re f 6 6 6 6 re f");
+    std::string content;
+    for (int k = 0; k < 2; ++k)
+        content += showText("F1", 12, 72, 760 - 16 * k, "Body text above the patterns, line " + std::to_string(k + 1) + ".");
+    content += "/Pattern cs /P1 scn 72 520 200 150 re f 0 G 72 520 200 150 re S\n";
+    content += "/Pattern cs /P1 scn " + PDFTestWriter::circle(420, 595, 75) + " f\n";
+    content += "/CsP cs 0.6 0 0 /P2 scn 72 300 200 150 re f\n";
+    content += "/Pattern cs /P3 scn " + PDFTestWriter::circle(420, 375, 75) + " f\n";
+    content += "0 g " + showText("F1", 12, 72, 250, "Body text below the patterns.");
+    PDFTestWriter::Page page;
+    page.mediaBox = "0 0 595 842";
+    page.content = content;
+    page.resources = "<< /Font << /F1 " + PDFTestWriter::ref(font) + " >> /ColorSpace << /CsP [/Pattern /DeviceRGB] >> /Pattern << /P1 " +
+                     PDFTestWriter::ref(hatch) + " /P2 " + PDFTestWriter::ref(dots) + " /P3 " + PDFTestWriter::ref(checker) + " >> >>";
+    pdf.writeFile(path, pdf.addPages({page}));
+    return path;
+}
+
 void expectInkAgrees(const Raster &pdf, const Raster &rendered, const Box &box, double least)
 {
     const InkAgreement ink = agreement(pdf, rendered, box);
@@ -392,7 +432,8 @@ protected:
             {"grid", writeGridLabelPDF(folder_->file("grid.pdf"))},
             {"clipped", writeClippedLabelsPDF(folder_->file("clipped.pdf"))},
             {"sheet", writeFilledSheetPDF(folder_->file("sheet.pdf"))},
-            {"dimensions", writeDimensionsPDF(folder_->file("dimensions.pdf"))}};
+            {"dimensions", writeDimensionsPDF(folder_->file("dimensions.pdf"))},
+            {"tiles", writeTiledShapesPDF(folder_->file("tiles.pdf"))}};
         if (!convertAndRender(*folder_, documents)) return;
         for (const auto &[name, pdf] : documents) {
             Document &document = rendered_[name];
@@ -632,6 +673,24 @@ TEST_F(WzRenderedPagesDrawingsTest, DimensionArrowheadsStayTriangles)
             EXPECT_LE(wing.renderedInk, wing.pdfInk + 2) << "on the side " << side;
         }
     }
+}
+
+// Shapes filled with tiling patterns show their tiles: the pattern's cell
+// was never drawn, and each shape came out empty (the box a bare frame).
+TEST_F(WzRenderedPagesDrawingsTest, TiledPatternFillsShowTheirTiles)
+{
+    const Document &tiles = pagesOf("tiles");
+    if (tiles.pdf.empty() || tiles.rendered.empty()) return;
+    for (const TiledShape &shape : kTiledShapes) {
+        SCOPED_TRACE(shape.what);
+        // Within the frame, clear of it. Dots 4 points wide are under three
+        // pixels here, and the page's rasteriser and the picture scaled by
+        // the word processor round them to pixels apart: 0.84 either way at
+        // 50 dpi for dots in their places (0.98 for the page at 100 dpi).
+        const Box inside{shape.box.x0 + 4, shape.box.y0 + 4, shape.box.x1 - 4, shape.box.y1 - 4};
+        expectInkAgrees(tiles.pdf[0], tiles.rendered[0], inside, 0.75);
+    }
+    expectInOrder(texts_["tiles"], {"Body text above the patterns, line 2.", "Body text below the patterns."});
 }
 
 // Dotted lines stay dotted: read without their round caps, the patterns of

@@ -14,6 +14,7 @@
 #include "XPDFImageFile.h"
 #include "XPDFImageKitClip.h"
 #include "XPDFImageKitMerge.h"
+#include "XPDFImageKitPattern.h"
 #include "XPDFImageKitShading.h"
 #include "XPDFItem.h"
 

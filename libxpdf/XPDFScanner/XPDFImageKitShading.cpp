@@ -27,40 +27,6 @@ double determinant(WzTransform t)
     return static_cast<double>(t.a) * t.d - static_cast<double>(t.b) * t.c;
 }
 
-// The page-unit box the clip paths leave of the page: their bounds (curve
-// control points included, so never smaller than what they clip) met.
-WzRect clipPathsBounds(WzArray *clipPaths, WzRect page)
-{
-    WzRect bounds = page;
-    for (int64_t i = 0; clipPaths && i < clipPaths->count; ++i) {
-        WzPath *path = dynamic_cast<WzPath *>(clipPaths->objectAtIndex(static_cast<int>(i)));
-        if (!path) {
-            continue;
-        }
-        WzPath *mapped = path->copyPathByApplyTransform(path->transform);
-        bounds = WzRectIntersection(bounds, mapped->boundingBox());
-        mapped->release();
-    }
-    return bounds;
-}
-
-// `scale`, or `scale` shrunk alike in both directions so that the picture
-// of `bounds` (page units) has at most kMaxShadingPixels pixels.  A side of
-// the picture is the box's side rounded out to whole units (a unit more at
-// most), at the scale, cut on whole pixels (two more at most).
-WzTransform pictureScale(WzRect bounds, WzTransform scale)
-{
-    const double across = (std::ceil(std::max(0.0f, bounds.size.width)) + 1) * std::hypot(scale.a, scale.b);
-    const double down = (std::ceil(std::max(0.0f, bounds.size.height)) + 1) * std::hypot(scale.c, scale.d);
-    if (!std::isfinite(across) || !std::isfinite(down) || !((across + 2) * (down + 2) > kMaxShadingPixels)) {
-        return scale;
-    }
-    // The factor f at which (across f + 2)(down f + 2) is the cap.
-    const double b = 2 * (across + down);
-    const double f = (std::sqrt(b * b + 4 * across * down * (kMaxShadingPixels - 4)) - b) / (2 * across * down);
-    return WzTransformConcat(scale, WzTransformMakeScale(f, f));
-}
-
 // A colour of the shading as an sRGB canvas colour: the byte the PDF core's
 // colour gives, handed over so that the canvas, which turns sRGB colours
 // into linear ones, stores that byte.
@@ -191,6 +157,40 @@ std::string paintedShadingKey(GfxShading *shading)
 
 } // namespace
 
+// The page-unit box the clip paths leave of the page: their bounds (curve
+// control points included, so never smaller than what they clip) met.
+WzRect ImageKitClipPathsBounds(WzArray *clipPaths, WzRect page)
+{
+    WzRect bounds = page;
+    for (int64_t i = 0; clipPaths && i < clipPaths->count; ++i) {
+        WzPath *path = dynamic_cast<WzPath *>(clipPaths->objectAtIndex(static_cast<int>(i)));
+        if (!path) {
+            continue;
+        }
+        WzPath *mapped = path->copyPathByApplyTransform(path->transform);
+        bounds = WzRectIntersection(bounds, mapped->boundingBox());
+        mapped->release();
+    }
+    return bounds;
+}
+
+// `scale`, or `scale` shrunk alike in both directions so that the picture
+// of `bounds` (page units) has at most kMaxShadingPixels pixels.  A side of
+// the picture is the box's side rounded out to whole units (a unit more at
+// most), at the scale, cut on whole pixels (two more at most).
+WzTransform ImageKitPictureScale(WzRect bounds, WzTransform scale)
+{
+    const double across = (std::ceil(std::max(0.0f, bounds.size.width)) + 1) * std::hypot(scale.a, scale.b);
+    const double down = (std::ceil(std::max(0.0f, bounds.size.height)) + 1) * std::hypot(scale.c, scale.d);
+    if (!std::isfinite(across) || !std::isfinite(down) || !((across + 2) * (down + 2) > kMaxShadingPixels)) {
+        return scale;
+    }
+    // The factor f at which (across f + 2)(down f + 2) is the cap.
+    const double b = 2 * (across + down);
+    const double f = (std::sqrt(b * b + 4 * across * down * (kMaxShadingPixels - 4)) - b) / (2 * across * down);
+    return WzTransformConcat(scale, WzTransformMakeScale(f, f));
+}
+
 void DrawShading_AxialShFill(Agg2D &canvas, GfxPath *, GfxAxialShading *shading, WzTransform, const char *, WzString *)
 {
     XPDFAxialShadingValues axial;
@@ -277,7 +277,7 @@ WzString *DrawShadingInContextSize(WzSize contextSize, GfxPath *path, GfxShading
         }
     }
     XPDFImageKitCanvas canvas;
-    const WzTransform pictureScaled = pictureScale(clipPathsBounds(clipPaths, WzRect{WzPointZero, XPDFImageKitCanvas::RoundedPageSize(contextSize)}), scale);
+    const WzTransform pictureScaled = ImageKitPictureScale(ImageKitClipPathsBounds(clipPaths, WzRect{WzPointZero, XPDFImageKitCanvas::RoundedPageSize(contextSize)}), scale);
     if (canvas.open(contextSize, pictureScaled, true) != XPDFImageKitCanvas::Status::Ready) {
         return nullptr;
     }

@@ -33,6 +33,13 @@ class XPDFImageFileCache;
 // it, scaling the picture up smoothly; only its clipped edges soften.
 constexpr double kMaxShadingPixels = 1.0e6;
 
+// The page-unit box the clip paths (each mapped by its own transform) leave
+// of `page`: their bounds, curve control points included, met.
+WzRect ImageKitClipPathsBounds(WzArray *clipPaths, WzRect page);
+// `scale`, or `scale` shrunk alike in both directions so that a picture of
+// `bounds` (page units) has at most kMaxShadingPixels pixels.
+WzTransform ImageKitPictureScale(WzRect bounds, WzTransform scale);
+
 // Renders `shading` on a canvas of the page `contextSize` at `scale` (or
 // lower, see kMaxShadingPixels): a shading coordinate is mapped by
 // `shadingTransform`, then by `transform`, then by the scale; each clip

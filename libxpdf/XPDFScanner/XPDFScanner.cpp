@@ -308,19 +308,37 @@ void XPDFScanner::skippedPicture(XPDFGfxState *state, bool image)
     }
 }
 
-void XPDFScanner::xpdf_callBack_didScanShadingFill(XPDFGfxState *state, GfxShading *shading, const char *key)
+bool XPDFScanner::takesFillPicture(XPDFGfxState *state)
 {
     GfxState *s = state->state();
     if (s->getFillOpacity() < kMinOpacity || !clipLeavesArea(s)) {
-        return;
+        return false;
     }
     if (skipGraphics) {
         skippedPicture(state, false);
-        return;
+        return false;
     }
     forgetLatestPicture();
+    return true;
+}
+
+void XPDFScanner::xpdf_callBack_didScanShadingFill(XPDFGfxState *state, GfxShading *shading, const char *key)
+{
+    if (!takesFillPicture(state)) {
+        return;
+    }
     if (delegate) {
         delegate->XPDFScannerDelegate_didScanShadingFill(this, state, shading, key);
+    }
+}
+
+void XPDFScanner::xpdf_callBack_didScanTilingFill(XPDFGfxState *state, const XPDFTilingFill &fill)
+{
+    if (!takesFillPicture(state)) {
+        return;
+    }
+    if (delegate) {
+        delegate->XPDFScannerDelegate_didScanTilingFill(this, state, fill);
     }
 }
 

@@ -75,6 +75,7 @@ public:
     // Not with skipGraphics, a fill opacity below 0.01 or a clip region
     // without area (the current path plays no part: sh follows "W n").
     void xpdf_callBack_didScanShadingFill(XPDFGfxState *state, GfxShading *shading, const char *key) override;
+    void xpdf_callBack_didScanTilingFill(XPDFGfxState *state, const XPDFTilingFill &fill) override;
     // Exports the image into the media folder (once per image XObject,
     // keyed by its object reference: per page, and per document through
     // `fileCache` when one is set; inline images at every draw) and reports
@@ -144,6 +145,10 @@ private:
     // Tells the delegate where a picture left out by a scan skipping
     // graphics would stand.
     void skippedPicture(XPDFGfxState *state, bool image);
+    // Whether a picture filling the clip (a shading, a tiling fill) is
+    // handed on: not when too faint or clipped to nothing, nor in a scan
+    // skipping graphics (which is told where it would stand).
+    bool takesFillPicture(XPDFGfxState *state);
     // The text of the glyph being reported, kept for the next glyph when the
     // delegate kept no reference to it: a page shows thousands of glyphs.
     WzString *glyphText_ = nullptr;

@@ -23,6 +23,8 @@
 //    another page or is destroyed.
 //  - shading: belongs to the interpreter, valid only during the call;
 //    `shadingName` is the resource name it was looked up under.
+//  - tiling fill: its cell belongs to the interpreter, valid only during
+//    the call.
 //
 // Slots 3 and 4 belong to the interface but no scanner raises them.
 //
@@ -41,6 +43,7 @@ class XPDFFont;
 class XPDFGfxState;
 class XPDFScanner;
 class XPDFXObjectImage;
+struct XPDFTilingFill;
 
 class XPDFScannerDelegate {
 public:
@@ -76,6 +79,9 @@ public:
     // 6: once per path painted with a pattern colour space; as slot 5.
     virtual void XPDFScannerDelegate_didScanPathPattern(XPDFScanner *, XPDFGfxState *, WzPath *, bool, bool, bool) { }
     // 7: once per shading fill (sh, or a shading pattern).
+    // A shape filled with a tiling pattern (see
+    // XPDFScannerBase::xpdf_callBack_didScanTilingFill).
+    virtual void XPDFScannerDelegate_didScanTilingFill(XPDFScanner *, XPDFGfxState *, const XPDFTilingFill &) { }
     virtual void XPDFScannerDelegate_didScanShadingFill(XPDFScanner *, XPDFGfxState *, GfxShading *, const char * /*shadingName*/) { }
     // 8: once per image or shading fill that a scan skipping graphics
     // leaves out, with the box it would cover in the page's default user

@@ -854,6 +854,11 @@ void XPDFGfx::sendCallback_didScanPathPattern(bool stroke, bool fill, bool eoFil
     if (scanner_) scanner_->xpdf_callBack_didScanPathPattern(state_.get(), stroke, fill, eoFill, key);
 }
 
+void XPDFGfx::sendCallback_didScanTilingFill(const XPDFTilingFill& fill)
+{
+    if (scanner_) scanner_->xpdf_callBack_didScanTilingFill(state_.get(), fill);
+}
+
 void XPDFGfx::sendCallback_didScanShadingFill(GfxShading* shading, const char* key)
 {
     if (scanner_) scanner_->xpdf_callBack_didScanShadingFill(state_.get(), shading, key);

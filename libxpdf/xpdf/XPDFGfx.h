@@ -5,6 +5,7 @@
 #include "XPDFFontTable.h"
 #include "XPDFGlyphOutlines.h"
 #include "XPDFGfxState.h"
+#include "XPDFTilingCell.h"
 
 #include <CharTypes.h>
 #include <Object.h>
@@ -28,6 +29,7 @@ class XPDFContentBudget;
 class XPDFGfxResources;
 class XPDFPlainContent;
 class XPDFScannerBase;
+class XPDFTilingCell;
 class XRef;
 
 // The content-stream interpreter of one page.  It renders nothing: it runs
@@ -193,6 +195,7 @@ private:
     void sendCallback_didScanPath(bool stroke, bool fill, bool eoFill);
     void sendCallback_didScanPathPattern(bool stroke, bool fill, bool eoFill, const char* key);
     void sendCallback_didScanShadingFill(GfxShading* shading, const char* key);
+    void sendCallback_didScanTilingFill(const XPDFTilingFill& fill);
     void sendCallback_didScanXObjectImage(Object* reference, Stream* stream, int inlineImg, const char* key);
 
     // helpers
@@ -273,7 +276,18 @@ private:
     static constexpr const char* kPatternKey = "Pattern";
     void doEndPath();
     void doPatternText();
-    void doTilingPatternFill(GfxPattern* pattern, bool stroke, bool eoFill, bool text);
+    // Sets the matrix to pattern matrix `p` on the base matrix.
+    void placePattern(const double* p);
+    // Reports a path filled with a tiling pattern as the pattern's cell
+    // tiled over the path; false (nothing reported) for a stroke, text, or a
+    // cell that cannot be recorded.
+    bool doTilingPatternFill(GfxPattern* pattern, bool stroke, bool eoFill, bool text);
+    // The recorded cell of a tiling pattern, by the pattern's object: a page
+    // that fills many shapes with one pattern runs its cell once.  At most
+    // kMaxTilingCells patterns are recorded a page.
+    std::shared_ptr<const XPDFTilingCell> tilingCell(GfxPattern* pattern);
+    static constexpr size_t kMaxTilingCells = 64;
+    std::map<int, std::shared_ptr<const XPDFTilingCell>> tilingCells_;
     void doShadingPatternFill(GfxPattern* pattern, bool stroke, bool eoFill, bool text);
     void clipToShadingBBoxAndSpace(GfxShading* shading);
 

@@ -8,9 +8,11 @@
 #include "XPDFErrorReporter.h"
 #include "XPDFGfxResources.h"
 #include "XPDFPatternAccess.h"
+#include "XPDFScannerBase.h"
 
 #include <GfxState.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -182,10 +184,15 @@ void XPDFGfx::doDrawPath(bool stroke, bool fill, bool eoFill, const char* key)
     // it is not lost as a pattern event nothing can draw.  It is reported
     // before a plain stroke of the same path, as the fill is painted first:
     // a shape's outline stays over its gradient.
+    // A tiling fill is reported as its recorded cell tiled over the path,
+    // first too; a cell that cannot be recorded leaves the pattern event.
     GfxPattern* fillPattern = s->getFillPattern();
     const bool shadingFill = patternFill && XPDFPatternType(fillPattern) == 2;
-    const bool patternEventFill = patternFill && !shadingFill;
+    bool patternEventFill = patternFill && !shadingFill;
     if (shadingFill) doShadingPatternFill(fillPattern, false, eoFill, false);
+    if (patternEventFill && XPDFPatternType(fillPattern) == 1 && doTilingPatternFill(fillPattern, false, eoFill, false)) {
+        patternEventFill = false;
+    }
 
     if (plainStroke || plainFill) sendCallback_didScanPath(plainStroke, plainFill, eoFill);
     if (patternStroke || patternEventFill) sendCallback_didScanPathPattern(patternStroke, patternEventFill, eoFill, key);
@@ -249,9 +256,63 @@ void XPDFGfx::doPatternText()
     }
 }
 
-// A tiling pattern's cells are never run: the scanner reads the pattern from
-// the state of the pattern event.
-void XPDFGfx::doTilingPatternFill(GfxPattern* /*pattern*/, bool /*stroke*/, bool /*eoFill*/, bool /*text*/) {}
+void XPDFGfx::placePattern(const double* p)
+{
+    // The pattern is placed in the space of the page (or form) it belongs to:
+    // matrix := pattern matrix × base matrix.
+    const double* b = baseMatrix_;
+    const double m[6] = {p[0] * b[0] + p[1] * b[2],        p[0] * b[1] + p[1] * b[3],
+                         p[2] * b[0] + p[3] * b[2],        p[2] * b[1] + p[3] * b[3],
+                         p[4] * b[0] + p[5] * b[2] + b[4], p[4] * b[1] + p[5] * b[3] + b[5]};
+    setCTMClamped(m);
+}
+
+std::shared_ptr<const XPDFTilingCell> XPDFGfx::tilingCell(GfxPattern* pattern)
+{
+    const int ref = XPDFPatternRefNum(pattern);
+    const auto known = tilingCells_.find(ref);
+    if (known != tilingCells_.end()) return known->second;
+    if (tilingCells_.size() >= kMaxTilingCells) return nullptr;
+    std::shared_ptr<const XPDFTilingCell> cell = XPDFTilingCell::Record(doc_, pageNum_, pattern);
+    // A pattern without an object number is recorded again at each use, each
+    // counted (its entry is one no lookup finds).
+    tilingCells_.emplace(ref < 0 ? -static_cast<int>(tilingCells_.size()) - 2 : ref, cell);
+    return cell;
+}
+
+bool XPDFGfx::doTilingPatternFill(GfxPattern* pattern, bool stroke, bool eoFill, bool text)
+{
+    // Only what is drawn records a cell: text-only scans let it go.
+    if (stroke || text || !scanner_ || !scanner_->drawsGraphics()) return false;
+    const double* p = XPDFPatternMatrix(pattern);
+    if (!p) return false;
+    std::shared_ptr<const XPDFTilingCell> cell = tilingCell(pattern);
+    if (!cell) return false;
+    GfxState* s = state_->state();
+    XPDFTilingFill fill;
+    fill.cell = cell.get();
+    if (cell->uncoloured) {
+        // An uncoloured cell takes the colour given with the pattern, in the
+        // pattern space's underlying space.
+        GfxColorSpace* under = XPDFPatternUnderSpace(s->getFillColorSpace());
+        if (!under) return false;
+        GfxRGB rgb = {0, 0, 0};
+        under->getRGB(s->getFillColor(), &rgb);
+        fill.colour = {static_cast<unsigned char>(colToByte(std::clamp(rgb.r, 0, gfxColorComp1))),
+                       static_cast<unsigned char>(colToByte(std::clamp(rgb.g, 0, gfxColorComp1))),
+                       static_cast<unsigned char>(colToByte(std::clamp(rgb.b, 0, gfxColorComp1)))};
+    }
+    std::unique_ptr<XPDFGfxState> saved = saveStateStack();
+    s = state_->state();
+    // The filled path is the picture's clip, kept as W n would keep it.
+    state_->saveClipPath(eoFill ? XPDFClipEvenOdd : XPDFClipNonZero);
+    s->clip();
+    s->clearPath();
+    placePattern(p);
+    sendCallback_didScanTilingFill(fill);
+    restoreStateStack(std::move(saved));
+    return true;
+}
 
 void XPDFGfx::doShadingPatternFill(GfxPattern* pattern, bool stroke, bool eoFill, bool text)
 {
@@ -271,13 +332,7 @@ void XPDFGfx::doShadingPatternFill(GfxPattern* pattern, bool stroke, bool eoFill
     }
     s->clearPath();
 
-    // The pattern is placed in the space of the page (or form) it belongs to:
-    // matrix := pattern matrix × base matrix.
-    const double* b = baseMatrix_;
-    const double m[6] = {p[0] * b[0] + p[1] * b[2],        p[0] * b[1] + p[1] * b[3],
-                         p[2] * b[0] + p[3] * b[2],        p[2] * b[1] + p[3] * b[3],
-                         p[4] * b[0] + p[5] * b[2] + b[4], p[4] * b[1] + p[5] * b[3] + b[5]};
-    setCTMClamped(m);
+    placePattern(p);
 
     clipToShadingBBoxAndSpace(shading);
     if (shading->getHasBackground()) s->setFillColor(shading->getBackground());

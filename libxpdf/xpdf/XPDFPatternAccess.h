@@ -10,9 +10,13 @@
 class GfxColorSpace;
 class GfxPattern;
 class GfxShading;
+class Dict;
+class Object;
 
 // The pattern's type (1 tiling, 2 shading); 0 for none.
 int XPDFPatternType(const GfxPattern* pattern);
+// The object number the pattern was read from; -1 for none.
+int XPDFPatternRefNum(const GfxPattern* pattern);
 // The underlying space of a pattern colour space; null for another space or
 // a pattern space without one.
 GfxColorSpace* XPDFPatternUnderSpace(GfxColorSpace* space);
@@ -21,5 +25,19 @@ GfxShading* XPDFPatternShading(GfxPattern* pattern);
 // The matrix of a tiling (type 1) or shading (type 2) pattern; null for
 // another pattern.
 const double* XPDFPatternMatrix(GfxPattern* pattern);
+
+// What a tiling pattern (type 1) holds: its content stream and resources
+// (the pattern's own, valid while it lives; resources may be null), box,
+// steps and paint type (1 coloured, 2 uncoloured).
+struct XPDFTilingPatternValues {
+    Object* content = nullptr;
+    Dict* resources = nullptr;
+    double bbox[4] = {0, 0, 0, 0};
+    double xStep = 0;
+    double yStep = 0;
+    int paintType = 0;
+};
+// False for another pattern.
+bool XPDFReadTilingPattern(GfxPattern* pattern, XPDFTilingPatternValues* values);
 
 #endif

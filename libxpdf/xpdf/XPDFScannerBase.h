@@ -19,6 +19,7 @@ class XPDFFont;
 class XPDFContentBudget;
 class XPDFFontCache;
 class XPDFGfxState;
+struct XPDFTilingFill;
 
 class XPDFScannerBase {
 public:
@@ -65,6 +66,15 @@ public:
     virtual void xpdf_callBack_didScanPath(XPDFGfxState *state, bool stroke, bool fill, bool eoFill) = 0;
     // The current path was painted with a pattern colour space.
     virtual void xpdf_callBack_didScanPathPattern(XPDFGfxState *state, bool stroke, bool fill, bool eoFill, const char *key) = 0;
+    // A path was filled with a tiling pattern whose cell was recorded: the
+    // state's matrix maps the pattern's space to the page (the pattern's
+    // matrix on the page's or the form's), and the filled path is the last
+    // of the saved clip paths (the current path is empty).  A scanner that
+    // does not take it loses the fill.
+    virtual void xpdf_callBack_didScanTilingFill(XPDFGfxState *state, const XPDFTilingFill &fill)
+    {
+        (void)state, (void)fill;
+    }
     // A shading fills the current clip; `key` is its resource name ("" for
     // the shading of a shading pattern).
     virtual void xpdf_callBack_didScanShadingFill(XPDFGfxState *state, GfxShading *shading, const char *key) = 0;

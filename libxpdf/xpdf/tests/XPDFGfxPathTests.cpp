@@ -43,8 +43,10 @@ TEST(XPDFGfxPath, PaintingFlags)
         {"S f B", {}},
         {"5 5 m S", {}},
         {"/Pattern CS /P1 SCN 0 0 10 10 re S", {"pattern 100 Pattern"}},
-        {"/Pattern cs /P1 scn 0 0 10 10 re B*", {"path 101", "pattern 011 Pattern"}},
-        {"/Pattern CS /P1 SCN /Pattern cs /P1 scn 0 0 10 10 re b", {"pattern 110 Pattern"}},
+        // A tiling fill is its cell tiled over the path, painted before the
+        // path's outline; a stroke with a pattern stays a pattern event.
+        {"/Pattern cs /P1 scn 0 0 10 10 re B*", {"tiling 000", "path 101"}},
+        {"/Pattern CS /P1 SCN /Pattern cs /P1 scn 0 0 10 10 re b", {"tiling 000", "pattern 100 Pattern"}},
     };
     for (const Case& c : cases) {
         PageRun page(c.content, kPatternResources, patternObjects());
@@ -199,3 +201,88 @@ TEST(XPDFGfxPath, UnparsableShadingIsDroppedQuietly)
 }
 
 }  // namespace
+
+namespace {
+
+const std::string kTilingResources =
+    "<< /Pattern << /T1 1 0 R /T2 2 0 R /T3 3 0 R >> /ColorSpace << /CsP [/Pattern /DeviceRGB] >> >>";
+
+}  // namespace
+
+TEST(XPDFGfxPath, TilingFillReportsItsRecordedCellClippedToThePath)
+{
+    // A cell of three painted paths (red fill, blue stroke, grey fill and
+    // stroke), one kept back by a clip-only n, placed by its matrix.
+    const std::vector<std::string> objects = {
+        xpdftest::tilingPattern("1 0 0 rg 0 0 5 5 re f 0 0 1 RG 0 0 m 10 10 l S 0 0 1 1 re n 0.5 g 1 1 2 2 re B",
+                                "/Matrix [2 0 0 2 30 0]"),
+        xpdftest::tilingPattern("1 0 0 rg 0 0 5 5 re f", "", 2)};
+    PageRun page("/Pattern cs /T1 scn 20 20 50 50 re f* /CsP cs 0 1 0 /T2 scn 0 0 40 40 re f", kTilingResources, objects);
+    page.run();
+    ASSERT_EQ(page.scanner.kinds(), (std::vector<std::string>{"tiling", "tiling"}));
+    const xpdftest::ScanEvent& e = page.scanner.events[0];
+    EXPECT_EQ(e.cellOps, (std::vector<std::string>{"10 255,0,0", "01 0,0,255", "11 128,128,128"}));
+    EXPECT_FALSE(e.uncoloured);
+    // Pattern space on the page, and the filled path as the last saved clip
+    // with the fill's rule; the current path is spent.
+    EXPECT_EQ(std::vector<double>(e.ctm, e.ctm + 6), (std::vector<double>{2, 0, 0, 2, 30, 0}));
+    EXPECT_EQ(std::vector<double>(e.clip, e.clip + 4), (std::vector<double>{20, 20, 70, 70}));
+    EXPECT_EQ(e.savedClips, 1);
+    EXPECT_EQ(e.lastClipType, XPDFClipEvenOdd);
+    EXPECT_EQ(std::vector<double>(e.lastClipBox, e.lastClipBox + 4), (std::vector<double>{20, 20, 70, 70}));
+    EXPECT_EQ(e.subpaths, 0);
+
+    // An uncoloured cell is painted in the colour given with the pattern.
+    const xpdftest::ScanEvent& u = page.scanner.events[1];
+    EXPECT_TRUE(u.uncoloured);
+    EXPECT_EQ(std::vector<int>(u.tilingColour, u.tilingColour + 3), (std::vector<int>{0, 255, 0}));
+    EXPECT_EQ(u.lastClipType, XPDFClipNonZero);
+
+    // The page's state is as before the fills.
+    EXPECT_EQ(std::vector<double>(page.state()->getCTM(), page.state()->getCTM() + 6),
+              (std::vector<double>{1, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(page.gfx->state()->extension().savedClipPathCount(), 0);
+    double box[4];
+    page.state()->getClipBBox(&box[0], &box[1], &box[2], &box[3]);
+    EXPECT_EQ(std::vector<double>(box, box + 4), (std::vector<double>{0, 0, 200, 200}));
+}
+
+TEST(XPDFGfxPath, TilingFillWithoutARecordableCellStaysAPatternEvent)
+{
+    struct Case {
+        const char* what;
+        std::string pattern;
+        bool drawsPictures;
+        std::vector<std::string> events;
+    };
+    const std::string head = "/PatternType 1 /PaintType 1 /TilingType 1 ";
+    const Case cases[] = {
+        {"a cell that paints nothing", xpdftest::tilingPattern("0 0 5 5 re n"), true, {"pattern 010 Pattern"}},
+        {"a step of zero",
+         xpdftest::streamBody(head + "/BBox [0 0 10 10] /XStep 0 /YStep 10 /Resources << >>", "0 0 5 5 re f"), true,
+         {"pattern 010 Pattern"}},
+        {"an empty box",
+         xpdftest::streamBody(head + "/BBox [0 0 0 10] /XStep 10 /YStep 10 /Resources << >>", "0 0 5 5 re f"), true,
+         {"pattern 010 Pattern"}},
+        {"text alone is kept", xpdftest::tilingPattern(), false, {"pattern 010 Pattern"}},
+        // A cell filling with its own pattern: the inner fill is not
+        // followed, what the cell paints besides is recorded.
+        {"a cell that fills with itself",
+         xpdftest::streamBody(head + "/BBox [0 0 10 10] /XStep 10 /YStep 10 /Resources << /Pattern << /T1 1 0 R >> >>",
+                              "0 0 1 rg 0 0 2 2 re f /Pattern cs /T1 scn 0 0 5 5 re f"),
+         true, {"tiling 000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PageRun page("/Pattern cs /T1 scn 0 0 40 40 re f", kTilingResources, {c.pattern});
+        page.scanner.drawsPictures = c.drawsPictures;
+        page.run();
+        std::vector<std::string> events;
+        for (const xpdftest::ScanEvent& e : page.scanner.events) events.push_back(describe(e));
+        EXPECT_EQ(events, c.events);
+        if (events == std::vector<std::string>{"tiling 000"}) {
+            EXPECT_EQ(page.scanner.events[0].cellOps, std::vector<std::string>{"10 0,0,255"});
+        }
+    }
+}
+

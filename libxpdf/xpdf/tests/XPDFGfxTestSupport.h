@@ -9,6 +9,7 @@
 #include "XPDFGfx.h"
 #include "XPDFGfxState.h"
 #include "XPDFScannerBase.h"
+#include "XPDFTilingCell.h"
 #include "XPDFTestSupport.h"
 
 #include <GfxFont.h>
@@ -17,6 +18,7 @@
 #include <PDFDoc.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,7 +53,7 @@ private:
 };
 
 struct ScanEvent {
-    std::string kind;  // "font", "text", "path", "pattern", "shading", "image"
+    std::string kind;  // "font", "text", "path", "pattern", "tiling", "shading", "image"
     bool stroke = false, fill = false, eoFill = false;
     std::string key;
     XPDFFont* font = nullptr;
@@ -80,6 +82,12 @@ struct ScanEvent {
     bool delimiterOutline = false;    // likewise
     bool textlessOutline = false;     // likewise
     bool wideAccent = false;          // likewise
+    // A tiling fill's cell as reported: its painted paths, each described
+    // as "<fill><stroke> r,g,b" with the colour it paints in (its fill's
+    // when it fills), and an uncoloured cell's colour.
+    std::vector<std::string> cellOps;
+    bool uncoloured = false;
+    int tilingColour[3] = {-1, -1, -1};
 };
 
 class RecordingScanner : public XPDFScannerBase {
@@ -132,6 +140,18 @@ public:
         e.fill = fill;
         e.eoFill = eoFill;
         e.key = key;
+        events.push_back(e);
+    }
+    void xpdf_callBack_didScanTilingFill(XPDFGfxState* state, const XPDFTilingFill& fill) override
+    {
+        ScanEvent e = snapshot("tiling", state);
+        for (const XPDFTilingCell::Op& op : fill.cell->ops) {
+            const std::array<unsigned char, 3>& rgb = op.fill ? op.fillRGB : op.strokeRGB;
+            e.cellOps.push_back(std::string(op.fill ? "1" : "0") + (op.stroke ? "1" : "0") + " " +
+                                std::to_string(rgb[0]) + "," + std::to_string(rgb[1]) + "," + std::to_string(rgb[2]));
+        }
+        e.uncoloured = fill.cell->uncoloured;
+        for (int i = 0; i < 3; ++i) e.tilingColour[i] = fill.colour[i];
         events.push_back(e);
     }
     void xpdf_callBack_didScanShadingFill(XPDFGfxState* state, GfxShading*, const char* key) override
@@ -344,11 +364,14 @@ inline std::string shadingPattern(const std::string& extra = std::string())
     return "<< /PatternType 2 /Shading " + axialShading() + " " + extra + " >>";
 }
 
-// A coloured tiling pattern whose cell is never run.
-inline std::string tilingPattern()
+// A coloured tiling pattern: a black square in a corner of its cell, or the
+// cell given; `extra` adds entries (a /Matrix, other steps).
+inline std::string tilingPattern(const std::string& cell = "0 0 5 5 re f", const std::string& extra = std::string(),
+                                 int paintType = 1)
 {
-    return streamBody("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 /Resources << >>",
-                      "0 0 5 5 re f");
+    return streamBody("/PatternType 1 /PaintType " + std::to_string(paintType) +
+                          " /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 /Resources << >> " + extra,
+                      cell);
 }
 
 }  // namespace xpdftest
