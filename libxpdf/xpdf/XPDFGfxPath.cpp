@@ -211,6 +211,10 @@ void XPDFGfx::clipToShadingBBoxAndSpace(GfxShading* shading)
         s->lineTo(xMax, yMax);
         s->lineTo(xMin, yMax);
         s->closePath();
+        // Kept among the saved clip paths too, which the picture of the
+        // shading is cut to: without it an extended gradient given its own
+        // box covered the whole page.
+        state_->saveClipPath(XPDFClipNonZero);
         s->clip();
         s->clearPath();
     }
@@ -232,6 +236,10 @@ void XPDFGfx::opShFill(Object args[], int /*numArgs*/)
         XPDFErrorReporter::report(errSyntaxError, position(), "Unknown shading '{0:s}'", name);
         return;
     }
+    // A shading under a clip of text fills the glyphs alone, which the text
+    // reported before already shows: the picture, cut only to the clip
+    // paths, would cover everything around them.
+    if (state_->extension().textClip) return;
     std::unique_ptr<GfxShading> shading(res_->lookupShading(name, state_->state()));
     if (!shading) return;
 

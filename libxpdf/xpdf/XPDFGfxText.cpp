@@ -7,6 +7,7 @@
 
 #include "XPDFErrorReporter.h"
 #include "XPDFFont.h"
+#include "XPDFPatternAccess.h"
 #include "XPDFScannerBase.h"
 
 #include <GfxFont.h>
@@ -319,8 +320,23 @@ void XPDFGfx::doShowText(const GooString* str)
     // with a render mode that does not fill, then the pattern fills a box
     // around the text.
     const int render = s->getRender();
-    const bool patternFill = (render & 1) == 0 && s->getFillColorSpace() &&
-                             s->getFillColorSpace()->getMode() == csPattern;
+    if ((render & 4) != 0 && str->getLength() > 0) state_->extension().textClip = true;
+    bool patternFill = (render & 1) == 0 && s->getFillColorSpace() &&
+                       s->getFillColorSpace()->getMode() == csPattern;
+    // Text filled with a gradient is shown as text in the gradient's middle
+    // colour: the shading was reported cut to nothing but a box around the
+    // string (which no saved clip keeps), and covered the page behind the
+    // text shown black.
+    GfxShading* gradient = patternFill ? XPDFPatternShading(s->getFillPattern()) : nullptr;
+    GfxColor middle;
+    const bool flatGradient = gradient && XPDFShadingMiddleColour(gradient, &middle);
+    if (flatGradient) {
+        patternFill = false;
+        state_->save();
+        s = state_->state();
+        s->setFillColorSpace(gradient->getColorSpace()->copy());
+        s->setFillColor(&middle);
+    }
     if (patternFill) {
         state_->save();
         s = state_->state();
@@ -485,6 +501,7 @@ void XPDFGfx::doShowText(const GooString* str)
         doPatternText();
         state_->restore();
     }
+    if (flatGradient) state_->restore();
 
     // Long strings count towards the periodic abort check.
     const int weight = str->getLength() > 100000000 ? 1000000000 : 10 * str->getLength();

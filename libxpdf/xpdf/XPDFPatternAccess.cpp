@@ -26,6 +26,15 @@ GfxShading* XPDFPatternShading(GfxPattern* pattern)
     return static_cast<GfxShadingPattern*>(pattern)->getShading();
 }
 
+bool XPDFShadingMiddleColour(GfxShading* shading, GfxColor* colour)
+{
+    if (!shading || (shading->getType() != 2 && shading->getType() != 3) || !colour) return false;
+    auto* univariate = static_cast<GfxUnivariateShading*>(shading);
+    *colour = {};
+    univariate->getColor((univariate->getDomain0() + univariate->getDomain1()) / 2, colour);
+    return true;
+}
+
 const double* XPDFPatternMatrix(GfxPattern* pattern)
 {
     if (!pattern) return nullptr;

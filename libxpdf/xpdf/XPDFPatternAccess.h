@@ -10,6 +10,7 @@
 class GfxColorSpace;
 class GfxPattern;
 class GfxShading;
+struct GfxColor;
 class Dict;
 class Object;
 
@@ -22,6 +23,9 @@ int XPDFPatternRefNum(const GfxPattern* pattern);
 GfxColorSpace* XPDFPatternUnderSpace(GfxColorSpace* space);
 // The shading of a shading pattern (type 2); null for another pattern.
 GfxShading* XPDFPatternShading(GfxPattern* pattern);
+// The colour halfway along the domain of an axial or radial shading (in
+// its own colour space); false for another kind.
+bool XPDFShadingMiddleColour(GfxShading* shading, GfxColor* colour);
 // The matrix of a tiling (type 1) or shading (type 2) pattern; null for
 // another pattern.
 const double* XPDFPatternMatrix(GfxPattern* pattern);

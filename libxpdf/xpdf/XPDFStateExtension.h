@@ -58,6 +58,10 @@ public:
     // sized bracket of a font without a text map): the layout weighs it as
     // a glyph of its font, a formula's tall delimiter among them.
     unsigned char textlessOutline = 0;
+    // Set once text was shown in a clipping mode (4 to 7): the clip is then
+    // the glyphs' shapes, which the saved clip paths do not hold, until the
+    // state it was set in is restored.
+    bool textClip = false;
 
     int savedClipPathCount() const { return static_cast<int>(clips_.size()); }
     // The entry at `index`, null outside 0 .. count - 1.

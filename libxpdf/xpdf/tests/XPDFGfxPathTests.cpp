@@ -286,3 +286,44 @@ TEST(XPDFGfxPath, TilingFillWithoutARecordableCellStaysAPatternEvent)
     }
 }
 
+TEST(XPDFGfxPath, ShadingsOwnBoxIsASavedClip)
+{
+    // Sh1's box is [10 10 60 60]: kept as a saved clip path, as the
+    // picture of the shading is cut to those, only while it is reported.
+    PageRun page("2 0 0 2 0 0 cm /Sh1 sh", kPatternResources, patternObjects());
+    page.run();
+    ASSERT_EQ(page.scanner.kinds(), std::vector<std::string>{"shading"});
+    const xpdftest::ScanEvent& e = page.scanner.events[0];
+    EXPECT_EQ(e.savedClips, 1);
+    EXPECT_EQ(e.lastClipType, XPDFClipNonZero);
+    EXPECT_EQ(std::vector<double>(e.lastClipBox, e.lastClipBox + 4), (std::vector<double>{10, 10, 60, 60}));
+    EXPECT_EQ(std::vector<double>(e.clip, e.clip + 4), (std::vector<double>{20, 20, 120, 120}));
+    EXPECT_EQ(page.gfx->state()->extension().savedClipPathCount(), 0);
+}
+
+TEST(XPDFGfxPath, ShadingUnderATextClipIsLeftToTheText)
+{
+    const std::string resources = "<< /Font << /F1 4 0 R >> /Shading << /Sh1 3 0 R >> >>";
+    std::vector<std::string> objects = patternObjects();
+    objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    struct Case {
+        const char* content;
+        std::vector<std::string> kinds;
+    };
+    const Case cases[] = {
+        // Text shown as a clip (7) or painted and added to the clip (4 to
+        // 6), then a shading: the shading fills the glyphs the text shows.
+        {"q BT /F1 20 Tf 7 Tr (A) Tj ET /Sh1 sh Q", {"font", "text"}},
+        {"q BT /F1 20 Tf 4 Tr (A) Tj ET /Sh1 sh Q", {"font", "text"}},
+        // Once the clip is restored, a shading is reported again; text that
+        // does not clip leaves shadings alone, as does an empty string.
+        {"q BT /F1 20 Tf 7 Tr (A) Tj ET Q /Sh1 sh", {"font", "text", "shading"}},
+        {"BT /F1 20 Tf 3 Tr (A) Tj ET /Sh1 sh", {"font", "text", "shading"}},
+        {"BT /F1 20 Tf 7 Tr () Tj ET /Sh1 sh", {"font", "shading"}},
+    };
+    for (const Case& c : cases) {
+        PageRun page(c.content, resources, objects);
+        page.run();
+        EXPECT_EQ(page.scanner.kinds(), c.kinds) << c.content;
+    }
+}

@@ -150,24 +150,28 @@ TEST(XPDFGfxText, HugeFontSizeIsReportedAsTheLargestFloat)
 
 TEST(XPDFGfxText, PatternFilledText)
 {
-    // A shading pattern: the glyphs in a non-filling render mode, then the
-    // shading clipped to a box around the current point.
+    // A shading pattern: the glyphs in the gradient's middle colour, in the
+    // page's render mode, and no shading (it was cut to a box around the
+    // text that no saved clip kept, and covered the page).
     PageRun shading("BT /F1 10 Tf /Pattern cs /P2 scn 20 30 Td (A) Tj ET 20 30 m", kFontResources, fontObjects());
     shading.run();
-    ASSERT_EQ(shading.scanner.kinds(), (std::vector<std::string>{"font", "text", "shading"}));
-    EXPECT_EQ(shading.scanner.events[1].render, 7);
-    const xpdftest::ScanEvent& fill = shading.scanner.events[2];
-    EXPECT_EQ(fill.key, "");
-    EXPECT_EQ(std::vector<double>(fill.clip, fill.clip + 4), (std::vector<double>{0, 0, 20, 20}));
+    ASSERT_EQ(shading.scanner.kinds(), (std::vector<std::string>{"font", "text"}));
+    const xpdftest::ScanEvent& glyph = shading.scanner.events[1];
+    EXPECT_EQ(glyph.render, 0);
+    EXPECT_EQ(glyph.fillSpaceMode, csDeviceRGB);
+    EXPECT_EQ(std::vector<int>(glyph.fillRGB, glyph.fillRGB + 3), (std::vector<int>{32768, 0, 32768}));
     EXPECT_EQ(shading.state()->getRender(), 0);
+    EXPECT_EQ(shading.state()->getFillColorSpace()->getMode(), csPattern);
     EXPECT_DOUBLE_EQ(shading.state()->getLineX(), 5);
 
     PageRun stroked("BT /F1 10 Tf /Pattern cs /P2 scn 6 Tr (A) Tj ET", kFontResources, fontObjects());
     stroked.run();
-    ASSERT_EQ(stroked.scanner.kinds(), (std::vector<std::string>{"font", "text", "shading"}));
-    EXPECT_EQ(stroked.scanner.events[1].render, 5);
+    ASSERT_EQ(stroked.scanner.kinds(), (std::vector<std::string>{"font", "text"}));
+    EXPECT_EQ(stroked.scanner.events[1].render, 6);
+    EXPECT_EQ(stroked.scanner.events[1].fillRGB[0], 32768);
     EXPECT_EQ(stroked.state()->getRender(), 6);
 
+    // A tiling pattern: the glyphs in a non-filling render mode.
     PageRun tiling("BT /F1 10 Tf /Pattern cs /P1 scn (A) Tj ET", kFontResources, fontObjects());
     tiling.run();
     EXPECT_EQ(tiling.scanner.kinds(), (std::vector<std::string>{"font", "text"}));
