@@ -7,18 +7,29 @@ admonition's first line beside a large icon) that the DOCX writes as a
 script comes out tiny. pdftotext -bbox starts a word where the size
 changes, so a script the page sets smaller is a word of its own, lower than
 its line's words. Each shown script run is looked for, by its first word,
-among the PDF's words after the word the last run matched, between the
-words its neighbouring runs in the paragraph end and begin with (their
-last and first three characters: the page may split or join words); a run
-not found so is left uncounted. It is as large as its line when its box is
-at least LARGE times as high as the median of the words next to it (two
-each side) whose boxes reach into its height; pdftotext's boxes follow the fonts'
-ascent and descent, so a face drawn with unusual ones can be counted
-wrongly (the raised A of a LaTeX logo set in a T2A font).
+among the PDF's words after the word the last run matched, where the page
+sets it between the words its neighbouring runs in the paragraph end and
+begin with (their last and first three characters, written together: the
+page may split or join words). A run the page writes inside a longer word
+(a script pdftotext joins to its base or to the sign after it, as "=u" of
+a subscript "U=u") is found there but left uncounted, since the word's box
+is not the run's; a run not found is left uncounted too.
+
+A run is as large as its line when the page draws its glyphs at least
+LARGE times the size of the words next to it (the median over two each
+side whose boxes reach into its height). The sizes are those Ghostscript
+reports for the glyphs within each word's box (a script's box reaches
+over the glyphs beside it: the run's word counts its smallest glyph, each
+neighbour its largest): pdftotext's boxes follow the
+fonts' ascent and descent, which a maths font or a Cyrillic text font sets
+far apart (a script's minus sign drawn 18 points high beside 11-point text,
+a 7-point beta as high as its 10-point line), so the boxes' heights serve
+only where a word's glyphs are not found.
 
     python3 bench/script_sizes.py PDF DOCX [PASSWORD]
 prints the count, then each such run's first word with its page.
 """
+import bisect
 import html
 import re
 import statistics
@@ -68,38 +79,105 @@ def script_runs(docx):
     return found
 
 
-def line_height(words, at):
-    """The median height of the words next to `at` (two each side, on its
-    page) whose boxes reach into its height: the text it stands beside."""
+GS_SPAN = re.compile(r'<span bbox="[^"]*" font="[^"]*" size="([^"]*)">(.*?)</span>', re.S)
+GS_CHAR = re.compile(r'<char bbox="(\S+) (\S+) (\S+) \S+" c="[^"]*"/>')
+GS_PAGE = re.compile(r"<page>(.*?)</page>", re.S)
+
+
+def glyph_sizes(pdf, password=""):
+    """For each page of pdf, its glyphs as (middle across, base line, size)
+    in points from the top left of the crop box, as Ghostscript reports
+    them (whole points); none when Ghostscript cannot read it in time."""
+    command = ["gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-dUseCropBox", "-sDEVICE=txtwrite",
+               "-dTextFormat=0", "-sOutputFile=-"] + (["-sPDFPassword=" + password] if password else []) + [pdf]
+    try:
+        result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=600)
+    except subprocess.TimeoutExpired:
+        return []
+    text = result.stdout.decode("utf-8", "replace")
+    pages = []
+    for body in GS_PAGE.findall(text):
+        glyphs = []
+        for size, chars in GS_SPAN.findall(body):
+            try:
+                size = float(size)
+            except ValueError:
+                continue
+            glyphs += [((float(x0) + float(x1)) / 2, float(base), size) for x0, base, x1 in GS_CHAR.findall(chars)]
+        pages.append(glyphs)
+    return pages
+
+
+def word_sizes(glyphs, word):
+    """The sizes of the glyphs whose middle and base line lie within the
+    word's box (a point's slack: Ghostscript rounds)."""
+    page, _, (x0, top, x1, bottom) = word
+    if page >= len(glyphs):
+        return []
+    return [size for middle, base, size in glyphs[page]
+            if x0 - 1 <= middle <= x1 + 1 and top - 1 <= base <= bottom + 1]
+
+
+def neighbours(words, at):
+    """The words next to `at` (two each side, on its page) whose boxes reach
+    into its height: the text it stands beside."""
     page, _, box = words[at]
-    heights = [other[3] - other[1] for n, _, other in words[max(0, at - 2):at] + words[at + 1:at + 3]
-               if n == page and min(box[3], other[3]) > max(box[1], other[1])]
+    return [other for other in words[max(0, at - 2):at] + words[at + 1:at + 3]
+            if other[0] == page and min(box[3], other[2][3]) > max(box[1], other[2][1])]
+
+
+def line_height(words, at):
+    """The median height of the words next to `at`."""
+    heights = [other[2][3] - other[2][1] for other in neighbours(words, at)]
     return statistics.median(heights) if heights else 0.0
+
+
+def as_large_as_line(words, glyphs, at):
+    """Whether the page draws words[at] at least LARGE times the size of
+    the words next to it: by its glyphs' sizes where they are found, else
+    by the heights of the words' boxes."""
+    # A script's box reaches over the glyphs it is set beside (the raised A
+    # of the TeX logo over its L and T): the word is as large as its
+    # smallest glyph, each neighbour as its largest.
+    own = word_sizes(glyphs, words[at])
+    sizes = [max(found) for found in (word_sizes(glyphs, other) for other in neighbours(words, at)) if found]
+    if own and sizes:
+        return min(own) >= LARGE * statistics.median(sizes)
+    box = words[at][2]
+    return box[3] - box[1] >= LARGE * line_height(words, at) > 0
 
 
 def large_scripts(pdf, docx, password=""):
     """The script runs of docx as large as their line's text in pdf, as
     (page number from 1, text)."""
     words = pdf_words(pdf, password)
-    index = {}
-    for i, (_, text, _) in enumerate(words):
-        index.setdefault(text, []).append(i)
+    glyphs = None
+    holding = {}  # a run's text: the indices of the words holding it
     found, place = [], 0
     for text, before, after in script_runs(docx):
         # A run of several words is looked for by its first.
         tokens = text.split()
         text, after = tokens[0], tokens[1] if len(tokens) > 1 else after
-        # The word before or after it on the page is the run's neighbour
-        # (its end or its start: the page may split or join words).
-        beside = [i for i in index.get(text, []) if i >= place and (before or after) and
-                  (not before or (i > 0 and words[i - 1][1].endswith(before[-3:]))) and
-                  (not after or (i + 1 < len(words) and words[i + 1][1].startswith(after[:3])))]
-        if not beside:
+        if not (before or after):
             continue
-        at = beside[0]
+        if text not in holding:
+            holding[text] = [i for i, word in enumerate(words) if text in word[1]]
+        # The run's text between the end of the word before it and the
+        # start of the word after it, the page's words written together.
+        needle = before[-3:] + text + after[:3]
+        candidates = holding[text]
+        at = next((i for i in candidates[bisect.bisect_left(candidates, place):] if
+                   needle in "".join(word[1] for word in words[max(0, i - 1):i + 2])), None)
+        if at is None:
+            continue
+        # A word holding more than the run may hold the next run too.
+        if words[at][1] != text:
+            place = at
+            continue
         place = at + 1
-        box = words[at][2]
-        if box[3] - box[1] >= LARGE * line_height(words, at) > 0:
+        if glyphs is None:
+            glyphs = glyph_sizes(pdf, password)
+        if as_large_as_line(words, glyphs, at):
             found.append((words[at][0] + 1, text))
     return found
 
