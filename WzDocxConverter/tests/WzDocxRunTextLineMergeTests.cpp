@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -755,3 +756,87 @@ TEST_F(RunTextLineMergeTest, MergingAndChains) {
 }
 
 }  // namespace
+
+// A contents page that draws every row of leader dots first and the entries
+// after them: each row's dots are read with the entry before them, whatever
+// the blank between, so the rows are no two columns of text.
+TEST_F(RunTextLineMergeTest, ALeaderDrawnApartJoinsTheEntryBeforeIt) {
+    // The entry "1.5 Acknowledgements", 10 points, base line 200, drawn
+    // after its leader.
+    const RunSpec entry = {"1.5 Acknowledgements", 98, 222, 200, 40, 40, 10, 10};
+    const struct {
+        const char* what;
+        RunSpec leader;
+        float rotation;
+        bool joined;
+    } cases[] = {
+        {"spaced dots and a page", {". . . . . . . . . . 7", 233, 517, 200, 0, 0, 10, 10}, 0, true},
+        {"close dots", {"...................7", 233, 517, 200, 0, 0, 10, 10}, 0, true},
+        {"middle dots", {"\xC2\xB7 \xC2\xB7 \xC2\xB7 \xC2\xB7 \xC2\xB7 7", 233, 517, 200, 0, 0, 10, 10}, 0, true},
+        {"right after the entry", {". . . . . . . 7", 222, 517, 200, 0, 0, 10, 10}, 0, true},
+        {"a little off the base line", {". . . . . . . 7", 233, 517, 201.5f, 0, 0, 10, 10}, 0, true},
+        {"as far off as it is wide", {". . . . . 7", 300, 378, 200, 0, 0, 10, 10}, 0, true},
+        {"farther off than it is wide", {". . . . . 7", 320, 397, 200, 0, 0, 10, 10}, 0, false},
+        {"a page number alone", {"7", 510, 517, 200, 0, 0, 10, 10}, 0, false},
+        {"a sentence with an ellipsis", {"and so on....", 233, 517, 200, 0, 0, 10, 10}, 0, false},
+        {"three dots only", {". . . 7", 233, 517, 200, 0, 0, 10, 10}, 0, false},
+        {"a line lower", {". . . . . . . 7", 233, 517, 212, 0, 0, 10, 10}, 0, false},
+        {"in smaller type", {". . . . . . . 7", 233, 517, 200, 0, 0, 6, 6}, 0, false},
+        {"before the entry", {". . . . . . . 7", 20, 96, 200, 0, 0, 10, 10}, 0, false},
+        {"turned", {". . . . . . . 7", 233, 517, 200, 0, 0, 10, 10}, 90, false},
+    };
+    for (const auto& c : cases) {
+        L* leader = newLineOf({c.leader});
+        runIn(leader->runTextArray, 0)->ctmInfo.rotation = c.rotation;
+        WzArray* lines = newLineArrayTaking({newLineOf({entry}), leader});
+        WzArray* joined = L::JoinLeadersToTheirEntries(lines);
+        ASSERT_EQ(joined->count, c.joined ? 1 : 2) << c.what;
+        if (c.joined) {
+            WzArray* runs = lineIn(joined, 0)->runTextArray;
+            ASSERT_EQ(runs->count, 2) << c.what;
+            EXPECT_STREQ(textOf(runIn(runs, 0)), "1.5 Acknowledgements") << c.what;
+            // No gutter between the entry and its leader: the line's only
+            // spaces are its two edges.
+            EXPECT_EQ(lineIn(joined, 0)->lineSpaceArray->count, 2) << c.what;
+        } else {
+            EXPECT_EQ(lineIn(joined, 0), lineIn(lines, 0)) << c.what;
+            EXPECT_EQ(lineIn(joined, 1), lineIn(lines, 1)) << c.what;
+        }
+        joined->release();
+        lines->release();
+    }
+    WzArray* none = L::JoinLeadersToTheirEntries(nullptr);
+    EXPECT_EQ(none->count, 0);
+    none->release();
+}
+
+// Two contents columns on one row, each entry's dots drawn before all the
+// entries, one dot a run: each entry takes the leader nearest after it, and
+// the page's band gives two lines, each with no gutter before its dots.
+TEST_F(RunTextLineMergeTest, EachEntryOfARowTakesItsOwnLeader) {
+    std::vector<RunSpec> left, right;
+    for (int i = 0; i < 8; ++i) {
+        left.push_back({".", 120.0f + 10 * i, 123.0f + 10 * i, 200, i, i, 10, 10});
+        right.push_back({".", 370.0f + 10 * i, 373.0f + 10 * i, 200, 20 + i, 20 + i, 10, 10});
+    }
+    left.push_back({"3", 200, 206, 200, 8, 8, 10, 10});
+    right.push_back({"9", 450, 456, 200, 28, 28, 10, 10});
+    WzArray* lines = newLineArrayTaking({newLineOf({{"Alpha", 50, 90, 200, 40, 40, 10, 10}}),
+                                         newLineOf({{"Beta", 300, 330, 200, 41, 46, 10, 10}}),
+                                         newLineOf(left), newLineOf(right)});
+    WzArray* groups = WzDocxPageSection::CreateLineArrayMerged(lines, true, nullptr);
+    ASSERT_EQ(groups->count, 1);
+    WzArray* band = arrayIn(groups, 0);
+    ASSERT_EQ(band->count, 2);
+    std::vector<std::string> firsts;
+    for (int64_t i = 0; i < band->count; ++i) {
+        WzArray* runs = lineIn(band, i)->runTextArray;
+        ASSERT_EQ(runs->count, 10);
+        firsts.push_back(textOf(runIn(runs, 0)));
+        EXPECT_EQ(lineIn(band, i)->lineSpaceArray->count, 2);
+    }
+    std::sort(firsts.begin(), firsts.end());
+    EXPECT_EQ(firsts, (std::vector<std::string>{"Alpha", "Beta"}));
+    groups->release();
+    lines->release();
+}

@@ -456,3 +456,48 @@ TEST_F(RunTextLineTest, LineGrownRunByRunMeasuresAsAWhole) {
 }
 
 }  // namespace
+
+// A list's number drawn apart from its item (a browser draws every marker
+// on its own), and a contents row's leader drawn apart from its entry, stand
+// a blank off the words beside them that is theirs and no column space: a
+// list would read as a column of numbers beside a column of items, a
+// contents page as a column of titles beside a column of dots. A gutter
+// farther off, or after other text, stays a column space.
+TEST_F(RunTextLineTest, ListNumbersAndLeadersDrawnApartOpenNoColumnSpace) {
+    const struct {
+        const char* what;
+        const char* first;
+        float firstRight;
+        const char* second;
+        float secondLeft;
+        int spaces;
+    } cases[] = {
+        {"a number and a dot", "1.", 67, "divide input", 72.5f, 2},
+        {"a number and a parenthesis", "12)", 70, "Sort", 75, 2},
+        {"a number in parentheses", "(3)", 70, "Sort", 75, 2},
+        {"a letter", "b.", 67, "Sort", 72, 2},
+        {"a roman number", "iv.", 67, "Sort", 72, 2},
+        {"a bullet", "\xE2\x80\xA2", 64, "Sort", 72, 2},
+        {"a number three heights off", "1.", 67, "Sort", 97, 2},
+        {"a number farther off", "1.", 67, "Sort", 98, 3},
+        {"a decimal number", "1.5", 67, "Sort", 72, 3},
+        {"a word", "Fig.", 67, "Sort", 72, 3},
+        {"a long number", "2024.", 67, "Sort", 72, 3},
+        {"a spaced leader", "Acknowledgements", 150, ". . . . . . 7", 160, 2},
+        {"a close leader", "Acknowledgements", 150, "......7", 160, 2},
+        {"three dots", "Acknowledgements", 150, ". . . 7", 160, 3},
+        {"a sentence ending in dots", "Acknowledgements", 150, "and so on....", 160, 3},
+    };
+    for (const auto& c : cases) {
+        // Drawn apart: the second run first.
+        WzDocxRunTextLine* line = newLine({newRun({c.first, 57.5f, c.firstRight, 100, 1, 1}),
+                                           newRun({c.second, c.secondLeft, c.secondLeft + 60, 100, 0, 0})});
+        EXPECT_EQ(line->lineSpaceArray->count, c.spaces) << c.what;
+        line->release();
+    }
+    // A number after the first run is no list's.
+    WzDocxRunTextLine* line = newLine({newRun({"Step", 20, 50, 100, 2, 2}), newRun({"1.", 57.5f, 67, 100, 1, 1}),
+                                       newRun({"Sort", 72, 132, 100, 0, 0})});
+    EXPECT_EQ(line->lineSpaceArray->count, 4);
+    line->release();
+}

@@ -13,6 +13,7 @@
 #include "WzArray.h"
 #include "WzDocxBidiText.h"
 #include "WzDocxFontMeasure.h"
+#include "WzDocxParagraph.h"
 #include "WzDocxRunText.h"
 #include "WzDocxRunTextLineSpace.h"
 #include "WzDocxUtilities.h"
@@ -387,6 +388,31 @@ bool isRightToLeftWordGap(WzDocxRunText* left, WzDocxRunText* right, float gap) 
            WzDocxBidiText::HasRightToLeft(right->text->UTF8String());
 }
 
+// The text is a list's number or bullet alone: "1.", "12)", "(3)", "a.",
+// "iv.", "\u2022".
+bool isListMarker(const char* text) {
+    if (text == nullptr) return false;
+    std::string t(text);
+    const size_t first = t.find_first_not_of(" \t");
+    if (first == std::string::npos) return false;
+    t = t.substr(first, t.find_last_not_of(" \t") - first + 1);
+    static const char* const bullets[] = {"\xE2\x80\xA2", "\xE2\x97\xA6", "\xE2\x96\xAA", "\xE2\x80\x93",
+                                          "\xE2\x80\xA3", "\xE2\x81\x83", "\xC2\xB7",     "-",
+                                          "*"};
+    for (const char* bullet : bullets)
+        if (t == bullet) return true;
+    if (t.size() < 2 || t.size() > 5) return false;
+    const char close = t.back();
+    if (close != '.' && close != ')') return false;
+    std::string body = t.substr(0, t.size() - 1);
+    if (close == ')' && !body.empty() && body.front() == '(') body = body.substr(1);
+    if (body.empty() || body.size() > 3) return false;
+    const bool digits = std::all_of(body.begin(), body.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool letter = body.size() == 1 && ((body[0] >= 'a' && body[0] <= 'z') || (body[0] >= 'A' && body[0] <= 'Z'));
+    const bool roman = std::all_of(body.begin(), body.end(), [](char c) { return std::strchr("ivx", c) != nullptr; });
+    return digits || letter || roman;
+}
+
 }  // namespace
 
 WzDocxRunTextLine::WzDocxRunTextLine()
@@ -505,6 +531,15 @@ WzArray* WzDocxRunTextLine::_findRowSpace(WzArray* runs) {
             appendRunText(text, gap < 1 ? "" : " ", run);
         else if (isRightToLeftWordGap(previous, run, gap))
             appendRunText(text, gap < 1 ? "" : " ", run);
+        else if (LeaderOpensAt(runs, i))
+            // The blank before a leader is its entry's, however wide, and
+            // no gutter between columns.
+            appendRunText(text, " ", run);
+        else if (i == 1 && isListMarker(previous->text->UTF8String()) &&
+                 gap <= 3 * std::max(previous->ctmInfo.frame.size.height, run->ctmInfo.frame.size.height))
+            // Nor is the blank after a list's number drawn apart from its
+            // item: the numbers are no column of their own.
+            appendRunText(text, " ", run);
         else {
             appendRunText(text, " | ", run);
             addSpace(spaces, previous, run);
@@ -515,6 +550,28 @@ WzArray* WzDocxRunTextLine::_findRowSpace(WzArray* runs) {
     lineText->release();
     lineText = text;
     return spaces;
+}
+
+bool WzDocxRunTextLine::LeaderOpensAt(WzArray* runs, int64_t at) {
+    // Four leader characters are enough to tell one; a dot a run, with
+    // blanks of their own, fit in a few more runs.
+    constexpr int64_t kRunsLooked = 8;
+    if (runs == nullptr || at < 0 || at >= runs->count) return false;
+    std::string text;
+    for (int64_t i = at; i < runs->count && i < at + kRunsLooked; ++i) {
+        const WzString* piece = runAt(runs, i)->text;
+        if (piece == nullptr) continue;
+        if (!text.empty()) text += ' ';
+        text += piece->UTF8String();
+    }
+    const size_t start = text.find_first_not_of(" \t");
+    if (start == std::string::npos) return false;
+    const char* opening = text.c_str() + start;
+    const bool dot = *opening == '.' || std::strncmp(opening, "\xC2\xB7", 2) == 0 ||
+                     std::strncmp(opening, "\xE2\x80\xA6", 3) == 0;
+    return dot && (std::strstr(opening, "....") != nullptr ||
+                   std::strstr(opening, "\xC2\xB7\xC2\xB7\xC2\xB7\xC2\xB7") != nullptr ||
+                   WzDocxParagraph::HasSpacedLeader(opening));
 }
 
 float WzDocxRunTextLine::getTextWidth(WzString* text) {

@@ -202,6 +202,17 @@ public:
     // line, the lowest of theirs, to the half point.  The other lines as
     // they are, in their order; a band of more than 64 lines as it is.
     static WzArray* JoinLinesBesideOnOneRow(WzArray* lines);
+    // Whether the runs from `at` on (by x) open with a row of leader dots
+    // (". . . . 12", "....12"), looking at no more than a few runs.
+    static bool LeaderOpensAt(WzArray* runs, int64_t at);
+    // A new array of the lines (owned by the caller) where each line that
+    // opens with a leader, drawn apart from the words it leads on from (a
+    // contents page that draws every row of dots before the entries), is
+    // one line with the nearest line before it on its base line: upright
+    // text of about one size, the leader starting after that line's end and
+    // no farther from it than the leader is wide. The other lines as they
+    // are, in their order; more than 64 lines as they are.
+    static WzArray* JoinLeadersToTheirEntries(WzArray* lines);
     // Lines holding only quote marks (which a font draws high in its em),
     // upright, each right beside a run of about its size of a line of text
     // whose base line lies above theirs by a tenth to 0.8 of their size and

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -433,6 +434,87 @@ WzArray* WzDocxRunTextLine::JoinLinesBesideOnOneRow(WzArray* lines) {
         joined->release();
     }
     return result;
+}
+
+namespace {
+
+// Joins each marked piece of a row (a leader) to the nearest unmarked line
+// before it on its base line: upright text of about one size, no farther
+// off than `reach` of the piece allows. A line takes one piece, the
+// nearest. The joined line stands where that line stood; the others as
+// they are, in their order.
+template <typename Reach>
+WzArray* joinPiecesOnTheirRows(WzArray* lines, const std::vector<bool>& piece, Reach reach) {
+    WzArray* result = new WzArray();
+    const std::vector<Line*> all = vectorOf(lines);
+    const size_t n = all.size();
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    std::vector<size_t> pieceOf(n, kNone);
+    std::vector<bool> joined(n, false);
+    bool any = false;
+    // How far the piece stands off the line, along the row.
+    auto gapOf = [](const Line* p, const Line* line) {
+        return WzRectGetMinX(p->lineFrame) - WzRectGetMaxX(line->lineFrame);
+    };
+    for (size_t p = 0; p < n; ++p) {
+        if (!piece[p]) continue;
+        const Line* marked = all[p];
+        size_t best = kNone;
+        float bestGap = 0;
+        for (size_t e = 0; e < n; ++e) {
+            const Line* line = all[e];
+            if (e == p || piece[e] || line->runTextArray->count == 0 || !upright(line)) continue;
+            const float lower = std::min(heightOf(line), heightOf(marked));
+            const float higher = std::max(heightOf(line), heightOf(marked));
+            if (!(lower > 0) || !(lower >= 0.75f * higher)) continue;
+            if (!(std::fabs(line->yBase - marked->yBase) <= 0.25f * lower)) continue;
+            const float gap = gapOf(marked, line);
+            if (!(gap >= -0.5f && gap <= reach(marked))) continue;
+            if (best == kNone || gap < bestGap) {
+                best = e;
+                bestGap = gap;
+            }
+        }
+        if (best == kNone) continue;
+        const size_t held = pieceOf[best];
+        if (held != kNone && !(bestGap < gapOf(all[held], all[best]))) continue;
+        if (held != kNone) joined[held] = false;
+        pieceOf[best] = p;
+        joined[p] = true;
+        any = true;
+    }
+    if (!any) {
+        result->addObjectsFromArray(lines);
+        return result;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (joined[i]) continue;
+        if (pieceOf[i] == kNone || !joined[pieceOf[i]]) {
+            result->addObject(all[i]);
+            continue;
+        }
+        WzArray* together = newArrayOf({all[i], all[pieceOf[i]]});
+        Line* line = WzDocxRunTextLine::MergeRunTextLineArray(together);
+        together->release();
+        result->addObject(line);
+        line->release();
+    }
+    return result;
+}
+
+}  // namespace
+
+WzArray* WzDocxRunTextLine::JoinLeadersToTheirEntries(WzArray* lines) {
+    if (isEmpty(lines)) return new WzArray();
+    const size_t n = static_cast<size_t>(lines->count);
+    std::vector<bool> leader(n, false);
+    if (n >= 2 && n <= kMostLinesBeside)
+        for (size_t i = 0; i < n; ++i)
+            leader[i] = upright(lineAt(lines, static_cast<int64_t>(i))) &&
+                        LeaderOpensAt(lineAt(lines, static_cast<int64_t>(i))->runTextArray, 0);
+    // A leader may start far after its entry's last word, but not farther
+    // than it is wide.
+    return joinPiecesOnTheirRows(lines, leader, [](const Line* l) { return WzRectGetWidth(l->lineFrame); });
 }
 
 namespace {

@@ -281,8 +281,13 @@ WzArray* WzDocxPageSection::CreateLineArrayMerged(WzArray* lines, bool, WzDocxPa
         } else {
             group->addObject(band[0]);
         }
-        WzArray* ordered = WzDocxRunTextLine::SortRunTextLineArrayByBaseY(group);
+        // A row of leader dots drawn apart from its entry (every row of dots
+        // first, then the entries) is read with its entry, before the
+        // gutters between columns are looked for.
+        WzArray* joined = WzDocxRunTextLine::JoinLeadersToTheirEntries(group);
         group->release();
+        WzArray* ordered = WzDocxRunTextLine::SortRunTextLineArrayByBaseY(joined);
+        joined->release();
         result->addObject(ordered);
         ordered->release();
     }
