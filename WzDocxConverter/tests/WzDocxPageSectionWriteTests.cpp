@@ -11,6 +11,7 @@
 #include "WzDocxPageSection.h"
 #include "WzDocxParagraph.h"
 #include "WzDocxProperty.h"
+#include "WzDocxRunTextBox.h"
 #include "WzDocxTable.h"
 #include "WzDocxUtilities.h"
 #include "WzGarbager.h"
@@ -133,6 +134,66 @@ TEST_F(PageSectionWriteTest, ABlankParagraphAnchoringATableIsNeverDroppedFromTex
     EXPECT_EQ(countOf(text, "\n" + frame), 2u) << text;
     EXPECT_LT(text.find(frame), text.find("B")) << text;
     section->release();
+}
+
+// A text box (owned by the caller) at `frame` on the page, turned by
+// `rotation`, holding a paragraph of `text`.
+WzDocxRunTextBox* newTextBox(const char* text, WzRect frame, float rotation = 0) {
+    WzDocxRunTextBox* box = new WzDocxRunTextBox();
+    box->pictInfo->rotation = rotation;
+    box->pictInfo->displayX = frame.origin.x;
+    box->pictInfo->displayY = frame.origin.y;
+    box->pictInfo->displayWidth = frame.size.width;
+    box->pictInfo->displayHeight = frame.size.height;
+    WzDocxParagraph* paragraph = newTextParagraph(text);
+    box->paragraphs->addObject(paragraph);
+    paragraph->release();
+    return box;
+}
+
+// A new blank paragraph (owned by the caller) anchoring `boxes` (taking
+// over the references).
+WzDocxParagraph* newBlankParagraphWithBoxes(const std::vector<WzDocxRunTextBox*>& boxes) {
+    WzDocxParagraph* paragraph = newBlankParagraph();
+    WzArray* group = new WzArray();
+    for (WzDocxRunTextBox* box : boxes) {
+        group->addObject(box);
+        box->release();
+    }
+    paragraph->writeRunArray->addObject(group);
+    group->release();
+    return paragraph;
+}
+
+// A table drawn as boxes over its rules anchors its cells in the blank
+// paragraphs beside it: each box was written on a line of its own, so a
+// row's cells stood lines apart. Boxes standing in rows of a grid are read
+// a row to a line, as a table's cells are; boxes that make no grid, or
+// turned ones, keep a line each.
+TEST_F(PageSectionWriteTest, TextBoxesStandingInRowsAreReadARowToALine) {
+    struct Case {
+        const char* what;
+        float idLeftBelow;  // left edge of the second row's second box
+        float rotation;     // of that box
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a grid", 171, 0, "\n{ Name}\t{ ID}\n{ Dal}\t{ cv12}\nB"},
+        {"no grid: one left edge in common", 300, 0, "\n\n{\nName}\n{\nID}\n\n\n{\nDal}\n{\ncv12}\nB"},
+        {"a turned box", 171, 90, "\n\n{\nName}\n{\nID}\n\n\n{\nDal}\n{\ncv12}\nB"},
+    };
+    for (const Case& c : cases) {
+        WzDocxPageSection* section = new WzDocxPageSection();
+        setObjects(section,
+                   {newBlankParagraphWithBoxes({newTextBox("Name", {{58, 60}, {64, 13}}),
+                                                newTextBox("ID", {{171, 60}, {48, 13}})}),
+                    newBlankParagraph(),
+                    newBlankParagraphWithBoxes({newTextBox("Dal", {{58, 93}, {47, 13}}),
+                                                newTextBox("cv12", {{c.idLeftBelow, 93}, {28, 13}}, c.rotation)}),
+                    newTextParagraph("B")});
+        EXPECT_EQ(textOf(section), c.text) << c.what;
+        section->release();
+    }
 }
 
 // A spreadsheet's row numbers found as a narrow column of their own were

@@ -266,6 +266,13 @@ public:
     // the numbers so moved, which the text output leaves out where they
     // stood (the numbers no row takes stay there).
     static std::vector<WzDocxParagraph*> LeadRowsWithTheirNumbers(WzArray* columns);
+    // Text output: when the paragraphs from `start` on anchor text boxes and
+    // nothing else (blank ones between) and the boxes stand in rows of a
+    // grid, writes the rows (WzDocxTextBoxRows) and returns the index past
+    // the last paragraph of boxes; otherwise writes nothing and returns
+    // `start`. `scanned` is set past the paragraphs of boxes looked at.
+    int64_t writeTextBoxRows(int64_t start, const std::vector<WzDocxParagraph*>& moved, WzTextFileWriter* writer,
+                             int64_t* scanned);
     // Paragraphs from the objects to write (true) or the columns (false);
     // paragraphs that end a section are never given.
     WzDocxParagraph* firstParagraph(bool fromObjects);

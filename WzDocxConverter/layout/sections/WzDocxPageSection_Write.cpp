@@ -13,6 +13,7 @@
 #include "WzDocxRunTextLine.h"
 #include "WzDocxRunTextPath.h"
 #include "WzDocxTable.h"
+#include "WzDocxTextBoxRows.h"
 #include "WzDocxUtilities.h"
 #include "WzString.h"
 
@@ -80,7 +81,44 @@ bool anchorsText(WzDocxParagraph* paragraph) {
     return false;
 }
 
+// The text boxes a paragraph without text of its own anchors, added to
+// `boxes`; false when it has text or anchors a table or a text path, whose
+// text has its own place in the flow.
+bool anchorsBoxesAlone(WzDocxParagraph* paragraph, std::vector<WzDocxRunTextBox*>* boxes) {
+    if (!paragraph->isParagraphBlankText() || hasText(paragraph)) return false;
+    WzArray* groups = paragraph->writeRunArray;
+    for (int64_t i = 0; groups != nullptr && i < groups->count; ++i) {
+        auto* group = WzCast<WzArray>(groups->objectAtIndex(static_cast<int>(i)));
+        for (int64_t j = 0; group != nullptr && j < group->count; ++j) {
+            WzObject* run = group->objectAtIndex(static_cast<int>(j));
+            if (WzCast<WzDocxTable>(run) || WzCast<WzDocxRunTextPath>(run)) return false;
+            if (auto* box = WzCast<WzDocxRunTextBox>(run)) boxes->push_back(box);
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+int64_t WzDocxPageSection::writeTextBoxRows(int64_t start, const std::vector<WzDocxParagraph*>& moved,
+                                            WzTextFileWriter* writer, int64_t* scanned) {
+    // The paragraphs from `start` on that anchor text boxes and nothing
+    // else, blank ones between them: a table drawn as boxes over its rules
+    // anchors its cells in the blank paragraphs standing beside it.
+    std::vector<WzDocxRunTextBox*> boxes;
+    int64_t end = start;
+    for (int64_t i = start; i < xmlObjectArray->count; ++i) {
+        WzDocxParagraph* paragraph = paragraphAt(xmlObjectArray, i);
+        if (paragraph == nullptr || std::find(moved.begin(), moved.end(), paragraph) != moved.end()) break;
+        if (paragraph->isCanIgnore()) continue;
+        const size_t before = boxes.size();
+        if (!anchorsBoxesAlone(paragraph, &boxes)) break;
+        if (boxes.size() > before) end = i + 1;
+        else if (i == start) break;
+    }
+    *scanned = end;
+    return end > start && WzDocxTextBoxRows::Write(boxes, writer) ? end : start;
+}
 
 WzDocxParagraph* WzDocxPageSection::BlankParagraphWithSectProperty(const WzDocx_SectPr& sectPr) {
     WzDocxParagraph* paragraph = new WzDocxParagraph();
@@ -309,6 +347,9 @@ void WzDocxPageSection::writeWithTextWriter(WzTextFileWriter* writer, bool flag)
     // first line; blanks skipped keep counting until something is written.
     int blanks = 0;
     bool leading = isPageHeadSection;
+    // Where the last paragraphs of text boxes looked at as rows, and found
+    // none, end: the paragraphs up to there are not looked at again.
+    int64_t noRowsUntil = 0;
     for (int64_t i = 0; i < xmlObjectArray->count; ++i) {
         auto* object = WzCast<WzDocxObject>(xmlObjectArray->objectAtIndex(static_cast<int>(i)));
         if (object == nullptr) continue;
@@ -316,6 +357,17 @@ void WzDocxPageSection::writeWithTextWriter(WzTextFileWriter* writer, bool flag)
         if (paragraph != nullptr) {
             if (paragraph->isCanIgnore()) continue;
             if (std::find(moved.begin(), moved.end(), paragraph) != moved.end()) continue;
+            if (!flag && i >= noRowsUntil) {
+                int64_t scanned = i;
+                const int64_t end = writeTextBoxRows(i, moved, writer, &scanned);
+                if (end > i) {
+                    i = end - 1;
+                    blanks = 0;
+                    leading = false;
+                    continue;
+                }
+                noRowsUntil = std::max(i + 1, scanned);
+            }
             if (paragraph->isParagraphBlankText() && !anchorsText(paragraph)) {
                 if (leading) continue;
                 if (++blanks > kMaxBlankTextParagraphs) continue;
