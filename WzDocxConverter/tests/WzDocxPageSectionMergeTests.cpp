@@ -279,6 +279,12 @@ TEST_F(SectionMergeTest, GroupsStopAtListFormAndLeaderLinesAndColons)
         {"and under its number",
          {{"1. an item of", 50, 440}, {"the list goes on", 64}, {"and ends", 64, 300}},
          "1. an item of the list goes on and ends"},
+        {"a letter o before a blank is a bullet",
+         {{"the list:", 50, 440}, {"o an item", 50}, {"o another", 50, 300}}, "the list:|o an item|o another"},
+        {"a line beginning with a word in o goes on",
+         {{"the routine returns the number of the first row added to the"}, {"object. Then"},
+          {"or the next", 50, 300}},
+         "the routine returns the number of the first row added to the object. Then or the next"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

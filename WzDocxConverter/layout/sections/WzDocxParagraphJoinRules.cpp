@@ -211,7 +211,12 @@ bool mayContinue(const char* text)
         return false;
     }
     const std::string first = firstCharacter(text);
-    if (first == "." || first == "o" || first == "\xEF\x81\xAC" || first == "\xEF\x81\xB6") {
+    if (first == "." || first == "\xEF\x81\xAC" || first == "\xEF\x81\xB6") {
+        return false;
+    }
+    // A letter o is a bullet only standing alone before the item's text: a
+    // line beginning "object." or "or" goes on with the line above.
+    if (first == "o" && (text[1] == '\0' || text[1] == ' ' || text[1] == '\t')) {
         return false;
     }
     return !hasLeader(text) && !containsAny(text, {"\xE2\x80\xA6"});
