@@ -539,6 +539,44 @@ TEST_F(SectionMergeTest, ABoldLineAfterASentenceStartsAParagraph)
     }
 }
 
+// A paragraph of one line set in as a first line is, over the indented
+// first line of the next paragraph: the two lines begin at one place and end
+// at the column's edge, and the line after them starts at the column's left
+// edge. Read as one group, the two first lines made a paragraph set right
+// and the next paragraph's text began indented under them.
+TEST_F(SectionMergeTest, AOneLineParagraphSetInOverTheNextOnesFirstLineStandsAlone)
+{
+    const struct {
+        const char* what;
+        std::vector<LineSpec> lines;
+        const char* expected;
+    } cases[] = {
+        {"a sentence of one line over the next paragraph",
+         {{"One line ends here.", 65, 450}, {"Next starts", 65, 450}, {"and goes on", 50, 450}, {"to end.", 50, 300}},
+         "One line ends here.|Next starts and goes on to end."},
+        {"a question ends it too",
+         {{"Does it end here?", 65, 450}, {"Next starts", 65, 450}, {"and goes on", 50, 450}},
+         "Does it end here?|Next starts and goes on"},
+        {"a line that does not end a sentence reads on",
+         {{"words go on", 65, 450}, {"and on", 65, 450}, {"to the end", 50, 450}}, "words go on and on to the end"},
+        {"a line under it at the same place reads on",
+         {{"One line ends here.", 65, 450}, {"Next starts", 65, 450}, {"and goes on", 65, 450}},
+         "One line ends here. Next starts and goes on"},
+        {"a paragraph's indented first line over its second",
+         {{"First line ends here.", 65, 450}, {"and goes on", 50, 450}, {"to end.", 50, 300}},
+         "First line ends here. and goes on to end."},
+        {"a line under it that begins a list item",
+         {{"One line ends here.", 65, 450}, {"Next starts", 65, 450}, {"1. An item", 50, 450}},
+         "One line ends here. Next starts|1. An item"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WzArray* col = column(c.lines);
+        EXPECT_EQ(merged(col), c.expected);
+        col->release();
+    }
+}
+
 // In a table cell, whose column is the cell itself, a sentence that ends
 // short of the cell by more than the next line's first word and a line
 // height ended its paragraph: joined, the word processor moved the next

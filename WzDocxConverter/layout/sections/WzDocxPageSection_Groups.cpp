@@ -327,6 +327,26 @@ bool startsBoldAfterSentence(const Line* above, const Line* below)
            isAllOfWeight(above, false) && isAllOfWeight(below, true);
 }
 
+// Whether `line`, set in as far as the line `above` that ends a sentence,
+// stands over `below`, the next line at the same pitch, which starts left
+// of both by an indent: a paragraph of one line, set in as a first line
+// is, over the first line of the next paragraph. Joined, the two first
+// lines made a paragraph of their own (set right, both ending at the
+// column's edge) and the line below began the next one as if indented.
+bool startsParagraphUnderOneLine(const Line* above, const Line* line, const Line* below, float sectionWidth)
+{
+    if (above == nullptr || line == nullptr || below == nullptr || !endsSentence(bytesOf(above->lineText)) ||
+        beginsListItem(bytesOf(below->lineText))) {
+        return false;
+    }
+    const float h = line->lineFrame.size.height;
+    const float indent = line->lineFrame.origin.x - below->lineFrame.origin.x;
+    const float pitch = line->yBase - above->yBase;
+    return std::fabs(line->lineFrame.origin.x - above->lineFrame.origin.x) <= 1 && indent >= 0.5f * h &&
+           indent < 0.3f * sectionWidth && std::fabs(below->lineFrame.size.height - h) <= 0.2f * h && pitch > 0 &&
+           std::fabs(below->yBase - line->yBase - pitch) <= 2;
+}
+
 // Whether the line `above` of a table cell ends a sentence short of the
 // cell (`paragraph`'s column) by more than the first word of the next
 // paragraph `next` and a line height (a blank and the cell's inside
@@ -510,6 +530,15 @@ int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float p
             break;
         }
         const float hp = lp->lineFrame.size.height;
+        if (i == 1) {
+            // The line under this one, in its paragraph or the next.
+            const Line* below = q->lineArray->count > 1 ? static_cast<const Line*>(q->lineArray->objects[1])
+                                : at + 1 < n            ? paragraphAt(column, at + 1)->firstRunTextLine()
+                                                        : nullptr;
+            if (startsParagraphUnderOneLine(lastLineOf(pp), lq, below, sectionWidth)) {
+                break;
+            }
+        }
         if (startsIndentedAfterShortLine(lastLineOf(pp), lq, sectionWidth) ||
             startsBoldAfterSentence(lastLineOf(pp), lq) ||
             (inCell && endsSentenceShortInCell(lastLineOf(pp), pp, q))) {
