@@ -72,6 +72,7 @@ WzDocxRunText* WzDocxRunText::copy() {
     run->softHyphenBehind = softHyphenBehind;
     run->spacedToPageWidth = spacedToPageWidth;
     run->holdsWordGap = holdsWordGap;
+    run->placedByStops = placedByStops;
     run->textObjectIndex = textObjectIndex;
     run->ShowTextIndex = ShowTextIndex;
     run->textScanIndex = textScanIndex;

@@ -91,6 +91,16 @@ public:
     // tab, the text before it takes back what a reader draws too wide, so
     // the words after it keep their place and the line its end.
     bool holdsWordGap = false;
+    // A glyph string of a displayed formula, written in a box where the page
+    // draws it: each gap between its words is a tab to the next word's
+    // place, so the widths of a stand-in face, which a reader measures
+    // otherwise than we do (a sign it draws from a fallback face), move no
+    // word past the gap after it.
+    bool placedByStops = false;
+    // A gap between two such strings this share of the type size wide or
+    // wider parts two words of the formula (TeX's thin space is a sixth of
+    // an em, its spaces around a sign wider).
+    static constexpr float FormulaWordGapEm = 0.2f;
     int textScanIndex;         // position among the page's text runs
     int textScanIndexCount;    // text-run positions it stands for
     // The same glyph drawn this many times exactly here, folded into this

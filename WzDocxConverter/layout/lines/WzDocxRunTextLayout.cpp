@@ -214,6 +214,7 @@ WzDocxRunText* WzDocxRunText::splitBlackSpaceRunTextBehind() {
     blank->insideSpacing = 0;
     blank->textSpacing = 0;
     blank->spacedToPageWidth = spacedToPageWidth;
+    blank->placedByStops = placedByStops;
     blank->textWidth = spaceWidth;
     blank->spaceWidth = spaceWidth;
     // The blank measures the gap after it as its run does: without its
@@ -643,7 +644,12 @@ WzArray* WzDocxRunText::CollectTextBoxRunTexts(WzArray* runs) {
                 tight = left->standardSpaceWidth > limit && right->standardSpaceWidth > limit;
             }
             if (dx < -0.75 * left->textWidth) break;  // the runs overlap too much
-            if (dx < std::max(1.0, blank / 3)) {
+            const bool formulaGap = left->placedByStops && right->placedByStops &&
+                                    dx >= FormulaWordGapEm * std::max(left->rProperty.sz, right->rProperty.sz);
+            if (formulaGap) {
+                // No blank: the words of a formula are set apart by a tab
+                // to each one's place when the box's line is written.
+            } else if (dx < std::max(1.0, blank / 3)) {
                 left->textSpacing = static_cast<float>(left->textSpacing + dx / 2);
                 right->textSpacing = static_cast<float>(right->textSpacing + dx / 2);
             } else if (left->text->length() == 1 && dx < 0.5 * blank) {

@@ -422,6 +422,7 @@ void WzDocxPage::convertDisplayFormulas2TextBoxes()
         bool alone = false;  // the last run stands in a box of its own
         for (WzDocxRunText* run : runs) {
             leaving->addObject(run);
+            run->placedByStops = true;
             const bool unseen = drawnByOutline(run);
             if (unseen || alone) close();
             alone = unseen;

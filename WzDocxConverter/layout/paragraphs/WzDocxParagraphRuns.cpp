@@ -540,6 +540,48 @@ constexpr double kOwedRoom = 8;
 // Points past the flow's place a tab's stop must lie, so that the tab
 // stops there rather than at the next one.
 constexpr float kTabReach = 0.5f;
+// A gap between glyph strings of a displayed formula this share of the type
+// size wide or wider parts two of its words (TeX's thin space is a sixth of
+// an em, its spaces around a sign more); what a blank ending the text before
+// such a gap is drawn narrower, as a share of a blank.
+// The width `run` gives the blanks ending its text: a blank's width each,
+// at most their share of its width as drawn on the page.
+float trailingBlankWidth(const WzDocxRunText* run) {
+    const char* bytes = run->text->UTF8String();
+    const int64_t length = run->text->byteLength();
+    int64_t blanks = 0;
+    while (blanks < length && bytes[length - 1 - blanks] == ' ') ++blanks;
+    const int64_t characters = run->text->length();
+    if (blanks == 0 || blanks >= characters || !(run->textWidth > 0)) return 0;
+    const float share = run->textWidth * static_cast<float>(blanks) / static_cast<float>(characters);
+    const float width = run->spaceWidth * static_cast<float>(blanks);
+    return width > 0 && width < share ? width : share;
+}
+
+// A copy of `run` (owned by the caller) without the blanks ending its text,
+// its width and spacing losing their share; null when it has none or is
+// nothing else.
+WzDocxRunText* withoutTrailingBlanks(const WzDocxRunText* run) {
+    const float blankWidth = trailingBlankWidth(run);
+    if (!(blankWidth > 0)) return nullptr;
+    const char* bytes = run->text->UTF8String();
+    int64_t length = run->text->byteLength();
+    const double characters = static_cast<double>(run->text->length());
+    while (length > 0 && bytes[length - 1] == ' ') --length;
+    const double kept = characters - static_cast<double>(run->text->byteLength() - length);
+    WzDocxRunText* head = const_cast<WzDocxRunText*>(run)->copy();
+    WzString* text = new WzString(length, bytes);
+    head->setRunText(text);
+    text->release();
+    head->endsWithBlank = false;
+    head->blankBehind = false;
+    head->textWidth = run->textWidth - blankWidth;
+    head->insideSpacing = static_cast<float>(run->insideSpacing * kept / characters);
+    head->textSpacing = static_cast<float>(run->textSpacing * kept / characters);
+    head->ctmInfo.xRight = head->ctmInfo.xLeft + head->textWidth;
+    head->ctmInfo.frame.size.width = head->textWidth;
+    return head;
+}
 
 // A line of running prose whose blanks the page widened (a justified line
 // that makes a paragraph of its own) is read with blanks between its words,
@@ -994,6 +1036,7 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
         float hiddenStart = left->ctmInfo.xLeft;
         WzArray* group = new WzArray();
         WzArray* folded = new WzArray();
+        std::vector<const WzDocxRunTab*> formulaStops;  // tabs to a formula's words
         WzString* lineText = left->text->copy();
         group->addObject(left);
         addSpacing(left, left->insideSpacing);
@@ -1081,8 +1124,42 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
             const bool afterHidden = left->rProperty.vanish && !right->rProperty.vanish &&
                                      rightLeft > std::max(shownEnd, hiddenStart) + kTabReach;
 
+            // A word of a displayed formula after a gap (a blank ending the
+            // string before it, or a gap a blank would stand for) is set at
+            // its place by a tab: a stand-in face draws the signs and letters
+            // before it wider or narrower than the page's, by its own widths
+            // (a sign drawn from a fallback face), which no spacing of ours
+            // can know, and a formula's words stood points off their places
+            // after a few of them. The blank itself is left out, the tab
+            // standing for it: the text before the stop then ends a blank
+            // short of it, so a reader's text a little wider than ours still
+            // leaves the tab its stop rather than sending it to the next.
+            const float size = std::max(left->rProperty.sz, right->rProperty.sz);
+            const float trailing = left->endsWithBlank ? trailingBlankWidth(left) : 0;
+            const bool byStop = left->placedByStops && right->placedByStops && !left->rProperty.vanish &&
+                                !right->rProperty.vanish && !setBack && !apart && d > -0.5f * s &&
+                                d + trailing >= WzDocxRunText::FormulaWordGapEm * size;
+
             bool accept = true;
-            if (afterHidden) {
+            if (byStop) {
+                float flow = flowEnd;
+                if (trailing > 0 && group->lastObject() == left) {
+                    if (WzDocxRunText* head = withoutTrailingBlanks(left)) {
+                        flow -= left->textWidth - head->textWidth;
+                        group->removeLastObject();
+                        group->addObject(head);
+                        head->release();
+                    }
+                }
+                lineText->appendChars("\t");
+                lineText->appendString(right->text);
+                WzDocxRunTab* tab = WzDocxRunTab::RunTapWithTabPostion(rightLeft, std::max(0.0f, rightLeft - flow));
+                tab->rProperty = right->rProperty;
+                tab->rProperty.spacing = 0;
+                group->addObject(tab);
+                formulaStops.push_back(tab);
+                tab->release();
+            } else if (afterHidden) {
                 // Measured from the hidden run's end, the gap would pull
                 // the run onto the hidden one's place.
                 lineText->appendChars("\t");
@@ -1201,6 +1278,16 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
         folded->release();
         spaceOutToPageWidth(group);
         if (widenedBlanks) placeWordGapBlanks(group);
+        // A character alone before a formula's stop moves nothing but the
+        // tab by its spacing: drawn no wider than its glyph, it leaves the
+        // tab more room, so a reader's text a little wider than ours before
+        // it does not send the tab on to the next stop.
+        for (int64_t k = 1; k < group->count && !formulaStops.empty(); ++k) {
+            const auto* tab = WzCast<WzDocxRunTab>(group->objectAtIndex(static_cast<int>(k)));
+            if (tab == nullptr || std::find(formulaStops.begin(), formulaStops.end(), tab) == formulaStops.end()) continue;
+            WzDocxRunText* before = textRunAt(group, k - 1);
+            if (before != nullptr && before->text->length() == 1 && before->textSpacing > 0) before->textSpacing = 0;
+        }
         if (std::string ordered; WzDocxBidiText::ToReadingOrder(group, rightToLeft, &ordered)) {
             lineText->release();
             lineText = WzString::InitWithChars(ordered.c_str());
