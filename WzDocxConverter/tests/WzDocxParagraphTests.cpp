@@ -11,6 +11,7 @@
 #include "DocxXMLCapture.h"
 #include "RunTextLayoutTestSupport.h"
 #include "WzArray.h"
+#include "WzCast.h"
 #include "WzDocxImageInfo.h"
 #include "WzDocxParagraph.h"
 #include "WzDocxPage.h"
@@ -1754,3 +1755,50 @@ TEST_F(ParagraphTest, FloatingTablesAreWrittenInTheirPlaceAroundTheTextTheyFloat
 }
 
 }  // namespace
+
+// The words of a displayed formula, written in a box where the page draws
+// them, stand at their places by tabs: a stand-in face's widths, which a
+// reader measures otherwise than we do, move no word after a gap.
+TEST_F(ParagraphTest, AFormulasWordAfterAGapStandsAtItsPlaceByATab) {
+    struct Case {
+        const char* name;
+        const char* left;   // its glyph box from 100 to 110, 12 points
+        float rightLeft;    // where the right string "u" begins
+        bool formula;       // both strings are a displayed formula's
+        const char* text;   // the paragraph's text as written
+        int64_t stops;      // tabs to a word's place
+    };
+    const Case cases[] = {
+        {"a sign's gap (TeX's space around a relation)", "=", 113.3f, true, "=\tu", 1},
+        {"the same gap in running text takes a blank", "=", 113.3f, false, "= u", 0},
+        {"a thin space after a comma is a blank, no stop", ",", 112.0f, true, ", u", 0},
+        {"a string run into the next is no gap", "=", 109.8f, true, "=u", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WzDocxRunText* left = newRun({c.left, 100, 110, 100, 0, 0, 12, 12});
+        WzDocxRunText* right = newRun({"u", c.rightLeft, c.rightLeft + 6, 100, 1, 1, 12, 12});
+        left->placedByStops = right->placedByStops = c.formula;
+        WzDocxParagraph* paragraph = newParagraph({newLine({left, right})}, 0, 14, 0);
+        EXPECT_STREQ(paragraph->paragraphText->UTF8String(), c.text);
+        WzArray* group = groupOf(paragraph, 0);
+        int64_t stops = 0;
+        std::string written;
+        for (int64_t i = 0; i < group->count; ++i) {
+            WzObject* object = group->objectAtIndex(static_cast<int>(i));
+            if (auto* tab = WzCast<WzDocxRunTab>(object)) {
+                ++stops;
+                EXPECT_NEAR(tab->tabPosition, c.rightLeft, 0.01f);
+                written += "\t";
+            } else if (auto* run = WzCast<WzDocxRunText>(object)) {
+                written += run->text->UTF8String();
+            }
+        }
+        EXPECT_EQ(stops, c.stops);
+        // The tab stands for the gap: no blank is written before it.
+        if (c.stops > 0) {
+            EXPECT_EQ(written, "=\tu");
+        }
+        paragraph->release();
+    }
+}

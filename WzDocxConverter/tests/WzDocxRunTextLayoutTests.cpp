@@ -908,6 +908,36 @@ TEST_F(RunTextLayoutTest, TextBoxCollectionBridgesGapsAndStops) {
     runs->release();
 }
 
+// Strings of a displayed formula set a sign's gap apart (a fifth of their
+// size or more) keep it as a gap, which the box's line writes as a tab to the
+// next string's place: a blank there would be drawn in a stand-in face as
+// wide as that face's blank. A thinner gap, or one in running text, is
+// bridged as before.
+TEST_F(RunTextLayoutTest, AFormulasGapIsLeftForItsTab) {
+    struct Case {
+        const char* name;
+        float rightLeft;  // where "u" begins after "=" (0 to 10, size 10)
+        bool formula;
+        const char* left;  // the left string's text once collected
+    };
+    const Case cases[] = {
+        {"a formula's sign gap stays a gap", 13.0f, true, "="},
+        {"the same gap in running text takes a blank", 13.0f, false, "= "},
+        {"a formula's thin gap is bridged", 11.5f, true, "="},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WzArray* runs = newArrayTaking({boxRun("=", 0, 10, 100, 0), boxRun("u", c.rightLeft, c.rightLeft + 5, 100, 1)});
+        runIn(runs, 0)->placedByStops = runIn(runs, 1)->placedByStops = c.formula;
+        WzArray* box = WzDocxRunText::CollectTextBoxRunTexts(runs);
+        ASSERT_EQ(box->count, 2);
+        EXPECT_STREQ(textOf(runIn(box, 0)), c.left);
+        EXPECT_STREQ(textOf(runIn(box, 1)), "u");
+        box->release();
+        runs->release();
+    }
+}
+
 // A printer driver draws a lone Arabic letter, then its mark moved back
 // over it: the mark overlaps the letter entirely, yet it is the letter's and
 // stays in its box, the gap to the next run measured from the letter. Runs
