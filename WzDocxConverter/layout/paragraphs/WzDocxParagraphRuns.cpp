@@ -540,10 +540,7 @@ constexpr double kOwedRoom = 8;
 // Points past the flow's place a tab's stop must lie, so that the tab
 // stops there rather than at the next one.
 constexpr float kTabReach = 0.5f;
-// A gap between glyph strings of a displayed formula this share of the type
-// size wide or wider parts two of its words (TeX's thin space is a sixth of
-// an em, its spaces around a sign more); what a blank ending the text before
-// such a gap is drawn narrower, as a share of a blank.
+
 // The width `run` gives the blanks ending its text: a blank's width each,
 // at most their share of its width as drawn on the page.
 float trailingBlankWidth(const WzDocxRunText* run) {
@@ -1284,7 +1281,8 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
         // it does not send the tab on to the next stop.
         for (int64_t k = 1; k < group->count && !formulaStops.empty(); ++k) {
             const auto* tab = WzCast<WzDocxRunTab>(group->objectAtIndex(static_cast<int>(k)));
-            if (tab == nullptr || std::find(formulaStops.begin(), formulaStops.end(), tab) == formulaStops.end()) continue;
+            if (tab == nullptr || std::find(formulaStops.begin(), formulaStops.end(), tab) == formulaStops.end())
+                continue;
             WzDocxRunText* before = textRunAt(group, k - 1);
             if (before != nullptr && before->text->length() == 1 && before->textSpacing > 0) before->textSpacing = 0;
         }
