@@ -182,6 +182,36 @@ TEST_F(PageDecorationsTest, FilledBoxesAroundText)
     }
 }
 
+// A box filled and then framed by an outline of its own, drawn as two
+// paths (a diagram's labelled box), stays a box: as a mark behind its
+// words its fill shrank to the words' line and the frame stood empty.
+TEST_F(PageDecorationsTest, AFilledBoxWithItsOwnOutlineStaysABox)
+{
+    const WzRect box = {{10, 89}, {40, 15}};
+    struct Case {
+        const char* name;
+        WzRect outline;
+        bool highlight;
+    } cases[] = {
+        {"outline on the box's edges", box, false},
+        {"outline 0.9 off on every edge", {{9.1f, 88.1f}, {41.8f, 16.8f}}, false},
+        {"outline 2 wider on each side", {{8, 89}, {44, 15}}, true},
+        {"outline 2 higher on each side", {{10, 87}, {40, 19}}, true},
+        {"outline of its size elsewhere", {{200, 89}, {40, 15}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WzDocxPage* p = newPage();
+        WzDocxRunText* run = addText(p, kMarked);
+        addPath(p, pathtest::newRect(box, pathtest::fill(0x00DCFF), 0));
+        addPath(p, pathtest::newRect(c.outline, pathtest::stroke(0.1f), 1));
+        p->convertPathsForHighLightIfNeed();
+        EXPECT_EQ(run->rProperty.highlight, c.highlight);
+        EXPECT_EQ(p->pathArray->count, c.highlight ? 1 : 2);
+        p->release();
+    }
+}
+
 // A filled box with another beside it, edge to edge and as high, is a cell
 // of a bar of shaded cells (a slide's footer), which the table writer
 // shades whole; only a box standing alone marks its words.

@@ -140,22 +140,48 @@ public:
             } else if (line->runLineType == WzDocxRunLine_Vertical) {
                 add(lefts_, f.origin.x);
                 add(rights_, f.origin.x + f.size.width);
+            } else if (f.size.width > 0 && f.size.height > 0 && !std::isnan(f.origin.x)) {
+                outlines_.push_back(f);
             }
         }
         for (auto* values : {&tops_, &bottoms_, &lefts_, &rights_}) {
             std::sort(values->begin(), values->end());
             values->erase(std::unique(values->begin(), values->end()), values->end());
         }
+        std::sort(outlines_.begin(), outlines_.end(),
+                  [](const WzRect& a, const WzRect& b) { return a.origin.x < b.origin.x; });
     }
 
     bool hasBorder(WzDocxRunPath* rect) const
     {
         const WzRect f = rect->boundingBox;
         return Near(tops_, f.origin.y) || Near(bottoms_, f.origin.y + f.size.height) || Near(lefts_, f.origin.x) ||
-               Near(rights_, f.origin.x + f.size.width);
+               Near(rights_, f.origin.x + f.size.width) || hasOutline(f);
     }
 
 private:
+    // A closed outline stroked on its own over the box's four edges (a
+    // diagram's labelled box, filled and then framed as two paths): the
+    // box is a drawing, its fill as large as the frame, not a mark
+    // behind the words it holds.
+    bool hasOutline(WzRect f) const
+    {
+        if (std::isnan(f.origin.x)) {
+            return false;
+        }
+        auto same = [](float a, float b) { return WzDocxTableLine::isAlmostEqual(a, b, 1.0f); };
+        auto first = std::lower_bound(outlines_.begin(), outlines_.end(), f.origin.x - 2.0f,
+                                      [](const WzRect& o, float x) { return o.origin.x < x; });
+        for (auto it = first; it != outlines_.end() && it->origin.x <= f.origin.x + 2.0f; ++it) {
+            if (same(it->origin.x, f.origin.x) && same(it->origin.y, f.origin.y) &&
+                same(it->origin.x + it->size.width, f.origin.x + f.size.width) &&
+                same(it->origin.y + it->size.height, f.origin.y + f.size.height)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     static void add(std::vector<float>& values, float v)
     {
         if (!std::isnan(v)) {
@@ -181,6 +207,7 @@ private:
     }
 
     std::vector<float> tops_, bottoms_, lefts_, rights_;
+    std::vector<WzRect> outlines_;
 };
 
 // The upright lines of a page, to tell the rules of a ruled frame from
