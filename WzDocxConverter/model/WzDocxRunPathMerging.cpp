@@ -269,15 +269,20 @@ WzDocxRunPath* WzDocxRunPath::CreateWithOverlapLines(WzArray* group)
 namespace {
 
 // A thin box filled in one colour and outlined in another, its fill showing
-// inside the outline (a bar of a bar chart): drawn as a line it would take
-// the outline's colour all over.
+// inside the outline (a bar of a bar chart, a flat tile of a mosaic plot):
+// drawn as a line it would take the outline's colour all over. The fill
+// shows when the outline leaves a point of it, or, under a pen thinner
+// than a point, a band as wide as the pen and at least half a point (a
+// tile 1.1 points high in a 0.46 point outline shows its grey or purple
+// between two black edges).
 bool isFramedBox(WzDocxRunPath* run)
 {
     const WzDocxPathInfo* info = run->pictInfo;
     if (!info || !info->filled || !info->stroked || IsEqualColor(info->fillColorValue, info->strokeColorValue))
         return false;
     const float thickness = std::min(run->boundingBox.size.width, run->boundingBox.size.height);
-    return thickness > info->strokeweight + 1.0f;
+    const float showing = std::min(1.0f, std::max(0.5f, info->strokeweight));
+    return thickness > info->strokeweight + showing;
 }
 
 }  // namespace

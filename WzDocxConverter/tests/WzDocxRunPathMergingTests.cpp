@@ -121,7 +121,8 @@ TEST(WzDocxRunPathMerging, AThinTileBecomesALineAsThickAsThePagePaintsIt)
 // A thin box filled in one colour and outlined in another (a bar of a bar
 // chart) stays a box: as a line it took the outline's colour all over, and
 // the bars of a chart came out as one black block. Outlined in its own
-// colour, or too thin for its fill to show inside the outline, it is a rule.
+// colour, or too thin for its fill to show inside the outline (a band of
+// at least half a point, as wide as the pen up to a point), it is a rule.
 TEST(WzDocxRunPathMerging, ThinBoxesOutlinedInAnotherColourStayBoxes)
 {
     struct Case {
@@ -135,7 +136,16 @@ TEST(WzDocxRunPathMerging, ThinBoxesOutlinedInAnotherColourStayBoxes)
         {"a bar outlined in black", {{10, 10}, {100, 4.6f}}, 0x8080C0, 0x000000, 0.56f, false},
         {"an upright bar outlined in black", {{10, 10}, {4.6f, 100}}, 0x8080C0, 0x000000, 0.56f, false},
         {"a bar outlined in its own colour", {{10, 10}, {100, 4.6f}}, 0x8080C0, 0x8080C0, 0.56f, true},
-        {"a rule too thin to show its fill", {{10, 10}, {100, 1.2f}}, 0x8080C0, 0x000000, 0.56f, true},
+        {"a rule too thin to show its fill", {{10, 10}, {100, 1.0f}}, 0x8080C0, 0x000000, 0.56f, true},
+        {"1.2 high, its fill showing a pen wide", {{10, 10}, {100, 1.2f}}, 0x8080C0, 0x000000, 0.56f, false},
+        {"a flat tile 1.1 high in a 0.46 outline", {{10, 10}, {100, 1.11f}}, 0xE1E1E1, 0x000000, 0.46f, false},
+        {"a purple tile 1.2 high in a 0.39 outline", {{10, 10}, {100, 1.18f}}, 0x8B008B, 0x000000, 0.39f, false},
+        {"a tile 0.55 high in a 0.46 outline", {{10, 10}, {100, 0.55f}}, 0xE1E1E1, 0x000000, 0.46f, true},
+        {"a hairline outline round a tile under half a point", {{10, 10}, {100, 0.45f}}, 0xE1E1E1, 0x000000, 0.0f,
+         true},
+        {"a hairline outline round a tile 0.6 high", {{10, 10}, {100, 0.6f}}, 0xE1E1E1, 0x000000, 0.0f, false},
+        {"a 2-point outline leaves a point", {{10, 10}, {100, 3.0f}}, 0x8080C0, 0x000000, 2.0f, true},
+        {"a 2-point outline leaves more", {{10, 10}, {100, 3.1f}}, 0x8080C0, 0x000000, 2.0f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
