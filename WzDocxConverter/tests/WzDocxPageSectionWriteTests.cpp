@@ -7,6 +7,7 @@
 #include "DocxFragmentCheck.h"
 #include "DocxXMLCapture.h"
 #include "RunTextLayoutTestSupport.h"
+#include "TextBoxTestSupport.h"
 #include "WzArray.h"
 #include "WzDocxPageSection.h"
 #include "WzDocxParagraph.h"
@@ -139,12 +140,7 @@ TEST_F(PageSectionWriteTest, ABlankParagraphAnchoringATableIsNeverDroppedFromTex
 // A text box (owned by the caller) at `frame` on the page, turned by
 // `rotation`, holding a paragraph of `text`.
 WzDocxRunTextBox* newTextBox(const char* text, WzRect frame, float rotation = 0) {
-    WzDocxRunTextBox* box = new WzDocxRunTextBox();
-    box->pictInfo->rotation = rotation;
-    box->pictInfo->displayX = frame.origin.x;
-    box->pictInfo->displayY = frame.origin.y;
-    box->pictInfo->displayWidth = frame.size.width;
-    box->pictInfo->displayHeight = frame.size.height;
+    WzDocxRunTextBox* box = newPlacedTextBox(rotation, frame);
     WzDocxParagraph* paragraph = newTextParagraph(text);
     box->paragraphs->addObject(paragraph);
     paragraph->release();

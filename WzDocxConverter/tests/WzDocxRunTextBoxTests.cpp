@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DocxXMLCapture.h"
+#include "TextBoxTestSupport.h"
 #include "VMLFragmentCheck.h"
 #include "WzArray.h"
 #include "WzColor.h"
@@ -54,12 +55,7 @@ struct Anchor : WzDocxPictAnchor {
 
 WzDocxRunTextBox* newBox(float rotation, WzRect frame)
 {
-    WzDocxRunTextBox* box = new WzDocxRunTextBox();
-    box->pictInfo->rotation = rotation;
-    box->pictInfo->displayX = frame.origin.x;
-    box->pictInfo->displayY = frame.origin.y;
-    box->pictInfo->displayWidth = frame.size.width;
-    box->pictInfo->displayHeight = frame.size.height;
+    WzDocxRunTextBox* box = newPlacedTextBox(rotation, frame);
     box->pictZIndex = 3;
     // The document has defined the shape type already: the box's own XML.
     static bool defined = true;
