@@ -71,6 +71,12 @@ const char* LineDashTypeStringForDashPattern(WzArray* dashes, float w, int wordV
 // Drawn thickness of a border in points: the width rounded to a quarter
 // point times the style's line count.
 float DisplayBoarderSize(WzDocx_Border border);
+// How far a word processor's horizontal rule of this border reaches down
+// the page, in points: one line's width for a single line, three for a
+// double (two lines and the gap between them, each as wide as the border
+// is) and for a triple (drawn as a double), two for a thick line, the
+// drawn thickness otherwise; 0 for none.
+float RenderedBorderHeight(WzDocx_Border border);
 
 // ---------------------------------------------------------------------------
 // Equality tests used by layout and table recognition.

@@ -252,6 +252,19 @@ float DisplayBoarderSize(WzDocx_Border border) {
                               TableBorderLineCount(border.style));
 }
 
+float RenderedBorderHeight(WzDocx_Border border) {
+    if (border.style < WzDocx_Border_Single)
+        return 0;
+    const float width = static_cast<float>(std::round(border.width * 4.0) * 0.25);
+    if (!(width > 0) || !std::isfinite(width))
+        return 0;
+    if (border.style == WzDocx_Border_Double || border.style == WzDocx_Border_Triple)
+        return 3 * width;
+    if (border.style == WzDocx_Border_Thick)
+        return 2 * width;
+    return DisplayBoarderSize(border);
+}
+
 WzDocx_Color WzDocxUtilities::WzDocxColorFromWzColor(WzColor* color) {
     WzDocx_Color result = {0, 0, 0, 255};
     if (color == nullptr)

@@ -59,6 +59,10 @@ bool isVisible(const WzDocx_Border& border) { return border.style > 1; }
 // a word processor that reads the inset and in one that does not.
 const double kTableBoxPadding = 4.25;
 
+// The least height a row is written with when the rules' widths and the
+// gaps around the table would leave it none.
+const double kLeastRowHeight = 0.5;
+
 double rectArea(WzRect r) { return double(r.size.width) * double(r.size.height); }
 
 double overlapArea(WzRect a, WzRect b) { return rectArea(WzRectIntersection(a, b)); }
@@ -854,21 +858,151 @@ void WzDocxTable::changeXMLPropertyTextWrappingToFloatTextBox() {
     tblProperty.tblInd = {tblProperty.tblBorders.left.width, WzDocx_Width_Dxa};
 }
 
+namespace {
+
+// One cell's reach along a rule and the height of its border on that rule.
+struct RuleSpan {
+    float x0, x1, height;
+};
+
+std::vector<RuleSpan> ruleSpans(WzArray* cells, bool tops) {
+    std::vector<RuleSpan> spans;
+    for (int64_t c = 0; cells != nullptr && c < cells->count; ++c) {
+        WzDocxTableCell* cell = cellAt(cells, c);
+        const WzDocx_Borders& borders = cell->tcProperty.tcBorders;
+        const float x0 = WzRectGetMinX(cell->bounds), x1 = WzRectGetMaxX(cell->bounds);
+        if (std::isfinite(x0) && std::isfinite(x1) && x1 > x0)
+            spans.push_back({x0, x1, RenderedBorderHeight(tops ? borders.top : borders.bottom)});
+    }
+    return spans;
+}
+
+float heightAt(const std::vector<RuleSpan>& spans, float x) {
+    for (const RuleSpan& span : spans) {
+        if (span.x0 <= x && x < span.x1)
+            return span.height;
+    }
+    return 0;
+}
+
+// The height a word processor draws most of a rule with: along the rule
+// each column shows the wider of the border under the cell above and the
+// one over the cell below, every one from the same top edge.
+float dominantHeight(const std::vector<RuleSpan>& above, const std::vector<RuleSpan>& below) {
+    std::vector<float> edges;
+    for (const std::vector<RuleSpan>* side : {&above, &below}) {
+        for (const RuleSpan& span : *side) {
+            edges.push_back(span.x0);
+            edges.push_back(span.x1);
+        }
+    }
+    std::sort(edges.begin(), edges.end());
+    std::vector<std::pair<float, double>> lengths;  // height, length drawn with it
+    for (size_t e = 1; e < edges.size(); ++e) {
+        const float a = edges[e - 1], b = edges[e];
+        if (!(b > a))
+            continue;
+        const float middle = 0.5f * (a + b);
+        const float height = std::max(heightAt(above, middle), heightAt(below, middle));
+        if (!(height > 0))
+            continue;
+        auto found = std::find_if(lengths.begin(), lengths.end(),
+                                  [&](const std::pair<float, double>& l) { return l.first == height; });
+        if (found == lengths.end())
+            lengths.emplace_back(height, double(b - a));
+        else
+            found->second += double(b - a);
+    }
+    float best = 0;
+    double longest = 0;
+    for (const auto& [height, length] : lengths) {
+        if (length > longest || (length == longest && height > best)) {
+            best = height;
+            longest = length;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+std::vector<float> WzDocxTable::ruleHeights() const {
+    const int64_t n = tableRowArray->count;
+    std::vector<float> rules(static_cast<size_t>(n) + 1, 0.0f);
+    std::vector<RuleSpan> above;
+    for (int64_t r = 0; r <= n; ++r) {
+        std::vector<RuleSpan> below;
+        if (r < n)
+            below = ruleSpans(rowAt(tableRowArray, r)->tableCellArray, true);
+        rules[static_cast<size_t>(r)] = dominantHeight(above, below);
+        if (r < n)
+            above = ruleSpans(rowAt(tableRowArray, r)->tableCellArray, false);
+    }
+    return rules;
+}
+
+float WzDocxTable::bottomRuleReach() const {
+    float reach = 0;
+    if (tableRowArray->count > 0) {
+        for (const RuleSpan& span : ruleSpans(rowAt(tableRowArray, tableRowArray->count - 1)->tableCellArray, false))
+            reach = std::max(reach, span.height);
+    }
+    return reach;
+}
+
+float WzDocxTable::writtenTop() const {
+    if (isFloatTextBox || tblProperty.tblpPr.horzAnchor != WzDocx_Anchor_None) {
+        const std::vector<float> rules = ruleHeights();
+        return -0.5f * rules.front();
+    }
+    return std::isfinite(spaceBefore) ? -spaceBefore : 0.0f;
+}
+
+std::vector<float> WzDocxTable::writtenRowHeights() const {
+    // A word processor draws each row's top rule down from the row's top and
+    // the bottom rule under the last row, outside the rows' heights; the
+    // page centres its rules on the edges the rows were cut at. Each rule
+    // but the first therefore starts half its width above its edge, the
+    // first where the table starts (writtenTop). In the flow the table also
+    // ends where the section left room for it, the gaps it handed over
+    // included, so that what follows keeps its place.
+    const int64_t n = tableRowArray->count;
+    std::vector<float> heights;
+    if (n <= 0)
+        return heights;
+    const std::vector<float> rules = ruleHeights();
+    const double top = writtenTop();
+    std::vector<double> starts(static_cast<size_t>(n) + 1, 0.0);
+    double edge = 0;
+    for (int64_t r = 0; r < n; ++r) {
+        const float pitch = rowAt(tableRowArray, r)->trProperty.height;
+        edge += std::isfinite(pitch) ? pitch : 0.0f;
+        starts[static_cast<size_t>(r) + 1] = edge - 0.5 * rules[static_cast<size_t>(r) + 1] - top;
+    }
+    const bool inFlow = !isFloatTextBox && tblProperty.tblpPr.horzAnchor == WzDocx_Anchor_None;
+    if (inFlow) {
+        const double after = std::isfinite(spaceAfter) ? spaceAfter : 0.0;
+        starts.back() = edge + after - top - bottomRuleReach();
+    }
+    heights.reserve(static_cast<size_t>(n));
+    for (size_t r = 0; r < static_cast<size_t>(n); ++r)
+        heights.push_back(float(std::max(kLeastRowHeight, starts[r + 1] - starts[r])));
+    return heights;
+}
+
 void WzDocxTable::_writeTableContent(WzXMLFileWriter* writer) {
     writer->writeStartElementWithNamespace(gl_namespace_xmlns_w, "tbl");
-    WzDocxUtilities::WriteTblProperty(tblProperty, writer);
+    // Written for this writing only, so writing again writes the same.
+    WzDocx_TblPr tblPr = tblProperty;
+    if (tblPr.tblpPr.horzAnchor != WzDocx_Anchor_None)
+        tblPr.tblpPr.tblpY += writtenTop();
+    WzDocxUtilities::WriteTblProperty(tblPr, writer);
     WzDocxUtilities::WriteTblGridProperty(tblGridProperty, writer);
-    // In the flow, the gaps the section handed over become row height (for
-    // this writing only, so writing again writes the same).
-    float d = 0;
-    if (tblProperty.tblpPr.horzAnchor == WzDocx_Anchor_None && tableRowArray->count > 0)
-        d = (spaceBefore + spaceAfter) / float(tableRowArray->count);
-    if (!std::isfinite(d))
-        d = 0;
+    const std::vector<float> heights = writtenRowHeights();
     for (int64_t r = 0; r < tableRowArray->count; ++r) {
         WzDocxTableRow* row = rowAt(tableRowArray, r);
         float height = row->trProperty.height;
-        row->trProperty.height = height + d;
+        row->trProperty.height = heights[static_cast<size_t>(r)];
         row->writeWithXMLWriter(writer);
         row->trProperty.height = height;
     }
@@ -893,7 +1027,7 @@ void WzDocxTable::writeTextBoxStartWithXMLWriter(WzXMLFileWriter* writer) {
     const double borderX = tblProperty.tblBorders.left.width;
     const double borderY = tblProperty.tblBorders.top.width;
     const double x = number(double(bounds.origin.x) - borderX - kTableBoxPadding);
-    const double y = number(double(bounds.origin.y) - borderY - kTableBoxPadding);
+    const double y = number(double(bounds.origin.y) + writtenTop() - kTableBoxPadding);
     std::string style;
     append(style, "position:%s;", "absolute");
     append(style, "left:%0.0f;", 0.0);

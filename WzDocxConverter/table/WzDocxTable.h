@@ -70,6 +70,22 @@ public:
     // In a text box: no floating position, indented by the left border.
     void changeXMLPropertyTextWrappingToFloatTextBox();
 
+    // How far a word processor draws each horizontal rule down the page,
+    // over the first row, between rows and under the last (count + 1
+    // values): the height most of its length is drawn with, each column
+    // showing the wider of the borders meeting there; 0 where none is drawn.
+    std::vector<float> ruleHeights() const;
+    // How far the widest bottom border of the last row reaches under it.
+    float bottomRuleReach() const;
+    // Where the written table starts, from the top of its bounds: half the
+    // top rule higher when it floats, so that rule lies centred on the
+    // page's; in the flow, the gap it was handed above it.
+    float writtenTop() const;
+    // The heights its rows are written with: each row's rule (and the
+    // bottom rule under the last) drawn where the page draws it, from
+    // writtenTop on; in the flow, the table ends where its bounds and the
+    // gap below them end.
+    std::vector<float> writtenRowHeights() const;
     // w:tbl with its properties, grid and rows.
     void _writeTableContent(WzXMLFileWriter* writer);
     // The run, picture, VML shape ("Table n", n its place in the page's
