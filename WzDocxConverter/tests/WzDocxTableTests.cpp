@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -404,6 +405,21 @@ TEST(WzDocxTable, IndentInTheFlowAndInATextBox) {
     table->release();
 }
 
+// The written rows' heights, in twips, top to bottom.
+std::vector<int> writtenRowTwips(const std::string& xml) {
+    std::vector<int> twips;
+    for (size_t at = xml.find("<w:trHeight w:val=\""); at != std::string::npos;
+         at = xml.find("<w:trHeight w:val=\"", at + 1))
+        twips.push_back(std::atoi(xml.c_str() + at + std::strlen("<w:trHeight w:val=\"")));
+    return twips;
+}
+
+// The gaps the section hands over above and below a table in the flow
+// become the first and the last row's height (rows between keep the page's
+// pitch, so their rules stay on the page's), for this writing only. The
+// 1 pt rules are drawn down from each row's top, the bottom one under the
+// last row: half a rule comes off the first row, half comes back on the
+// last, with the bottom rule's whole width.
 TEST(WzDocxTable, SpaceAroundBecomesRowHeightOnlyWhenWritten) {
     Rules r;
     WzDocxTable* table = WzDocxTable::CreateTableWithTableArea(validArea(r, gridRules(r, 1, 3, 50, 20, 100, 100)), nullptr);
@@ -414,9 +430,52 @@ TEST(WzDocxTable, SpaceAroundBecomesRowHeightOnlyWhenWritten) {
     table->spaceAfter = 4;
     for (int pass = 0; pass < 2; ++pass) {
         std::string xml = CaptureDocxXML([&](WzXMLFileWriter* writer) { table->writeWithXMLWriter(writer); });
-        EXPECT_EQ(countOf(xml, "<w:trHeight w:val=\"440\" w:hRule=\"exact\"/>"), 3) << xml;
+        EXPECT_EQ(writtenRowTwips(xml), (std::vector<int>{430, 400, 470})) << xml;
+        EXPECT_EQ(countOf(xml, "w:hRule=\"exact\""), 3) << xml;
     }
     table->release();
+}
+
+// A word processor draws each row's top rule down from the row's top and
+// the bottom rule under the last row, outside the rows: written at the
+// page's pitch, every rule came out half its width low and the table one
+// bottom rule taller than the page's, pushing all below it down. In the
+// flow the table keeps the room the page gives it; floating at the page's
+// place, it starts half its top rule higher.
+TEST(WzDocxTable, RowsPutEachRuleWhereThePageDrawsIt) {
+    struct Case {
+        float weight;
+        bool floating;
+        std::vector<int> rows;  // twips
+        int top;                // the floating table's place, twips
+    } cases[] = {
+        {0.5f, false, {395, 400, 395}, 0},
+        {2, false, {380, 400, 380}, 0},
+        {4, false, {360, 400, 360}, 0},
+        {0.5f, true, {400, 400, 400}, 1995},
+        {2, true, {400, 400, 400}, 1980},
+        {4, true, {400, 400, 400}, 1960},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.weight) + (c.floating ? " floating" : " in the flow"));
+        Rules r;
+        WzArray* lines = r.list({});
+        for (int k = 0; k <= 3; ++k)
+            lines->addObject(r.h(100, 200, 100 + 20 * k, tabletest::stroke(c.weight)));
+        for (float x : {100.0f, 150.0f, 200.0f})
+            lines->addObject(r.v(x, 100, 160, tabletest::stroke(c.weight)));
+        WzDocxTable* table = WzDocxTable::CreateTableWithTableArea(validArea(r, lines), nullptr);
+        ASSERT_NE(table, nullptr);
+        table->convertToXMLProperty();
+        if (!c.floating)
+            table->changeXMLPropertyTextWrappingToNone();
+        std::string xml = CaptureDocxXML([&](WzXMLFileWriter* writer) { table->writeWithXMLWriter(writer); });
+        EXPECT_EQ(writtenRowTwips(xml), c.rows) << xml;
+        if (c.floating) {
+            EXPECT_NE(xml.find("w:tblpY=\"" + std::to_string(c.top) + "\""), std::string::npos) << xml;
+        }
+        table->release();
+    }
 }
 
 TEST(WzDocxTable, TextIsFramedAndTabSeparated) {

@@ -414,6 +414,34 @@ void expectInkAgrees(const Raster &pdf, const Raster &rendered, const Box &box, 
     EXPECT_GE(ink.recall, least);
 }
 
+// Four boxed tables stacked down the page, each of two rows of three cells
+// with a heavy frame and thin rules inside, then a paragraph of body text.
+constexpr double kBoxedTop = 720, kBoxedRow = 20, kBoxedGap = 14, kBoxedFrame = 3, kBoxedBelow = 480;
+constexpr int kBoxedTables = 4;
+
+double boxedTableTop(int table) { return kBoxedTop - table * (2 * kBoxedRow + kBoxedGap); }
+
+std::string writeBoxedTablesPDF(const std::string &path)
+{
+    std::string content = showText("F1", 11, 72, 750, "Body text above the tables of the page.");
+    char text[300];
+    for (int t = 0; t < kBoxedTables; ++t) {
+        const double top = boxedTableTop(t), bottom = top - 2 * kBoxedRow;
+        std::snprintf(text, sizeof text,
+                      "0 0 0 RG 0.5 w 72 %g m 372 %g l S 172 %g m 172 %g l S 272 %g m 272 %g l S\n"
+                      "%g w 72 %g 300 %g re S\n",
+                      top - kBoxedRow, top - kBoxedRow, top, bottom, top, bottom, kBoxedFrame, bottom, 2 * kBoxedRow);
+        content += text;
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 3; ++column)
+                content += showText("F1", 10, 80 + 100 * column, top - kBoxedRow * (row + 1) + 6,
+                                    "Cell " + std::to_string(t + 1) + "." + std::to_string(row * 3 + column + 1));
+    }
+    for (int k = 0; k < 3; ++k)
+        content += showText("F1", 11, 72, kBoxedBelow - 14 * k, "Body text under the tables, line " + std::to_string(k + 1) + " of the page.");
+    return writeHelveticaAndCourierPDF(path, content);
+}
+
 // Drawings beside text: each document converted and rendered once for
 // the tests of this suite (one LibreOffice start).
 class WzRenderedPagesDrawingsTest : public RenderedPagesFixture {
@@ -433,7 +461,8 @@ protected:
             {"clipped", writeClippedLabelsPDF(folder_->file("clipped.pdf"))},
             {"sheet", writeFilledSheetPDF(folder_->file("sheet.pdf"))},
             {"dimensions", writeDimensionsPDF(folder_->file("dimensions.pdf"))},
-            {"tiles", writeTiledShapesPDF(folder_->file("tiles.pdf"))}};
+            {"tiles", writeTiledShapesPDF(folder_->file("tiles.pdf"))},
+            {"boxed", writeBoxedTablesPDF(folder_->file("boxed.pdf"))}};
         if (!convertAndRender(*folder_, documents)) return;
         for (const auto &[name, pdf] : documents) {
             Document &document = rendered_[name];
@@ -558,6 +587,32 @@ TEST_F(WzRenderedPagesDrawingsTest, RulesKeepClearOfTheTextBesideThem)
         SCOPED_TRACE(note.what);
         expectInkAgrees(pdf, rendered, note.band, 0.9);
         expectInkAtHeight(pdf, rendered, note.band, 1.5);
+    }
+}
+
+// Boxed tables stacked down the page keep their height: a word processor
+// draws a table's bottom rule under its last row, so each table written at
+// the page's row pitch came out a frame's width taller and pushed all below
+// it down (the fourth table's middle rule 7.5 points low, the text under
+// the tables 12). The frame's top and bottom rules, drawn inside the room
+// the page gives the table, stand within half their width of the page's.
+TEST_F(WzRenderedPagesDrawingsTest, BoxedTablesKeepTheirHeight)
+{
+    const Document &boxed = pagesOf("boxed");
+    if (boxed.pdf.empty() || boxed.rendered.empty()) return;
+    const Raster &pdf = boxed.pdf[0], &rendered = boxed.rendered[0];
+    for (int t = 0; t < kBoxedTables; ++t) {
+        SCOPED_TRACE("table " + std::to_string(t + 1));
+        const double top = boxedTableTop(t), middle = top - kBoxedRow, bottom = top - 2 * kBoxedRow;
+        // Left of the cells' text: the rules alone.
+        expectInkAtHeight(pdf, rendered, Box{74, middle - 4, 78, middle + 4}, 1.0);
+        expectInkAtHeight(pdf, rendered, Box{74, bottom - 4, 78, bottom + 4}, 0.5 * kBoxedFrame + 0.5);
+        expectInkAtHeight(pdf, rendered, Box{74, top - 4, 78, top + 4}, 0.5 * kBoxedFrame + 0.5);
+    }
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE("the text under the tables, line " + std::to_string(k + 1));
+        const double base = kBoxedBelow - 14 * k;
+        expectInkAtHeight(pdf, rendered, Box{66, base - 3, 400, base + 9}, 1.0);
     }
 }
 
