@@ -76,6 +76,16 @@ WzArray* gridRules(Rules& r, int columns, int rows, float w = 50, float h = 20, 
     return gridRules(r, columns, rows, w, h, x, y, [](int, int, bool) { return false; });
 }
 
+// Strokes every rule `r` has drawn in black, as a document strokes them: a
+// border's width comes only from strokes of the border's colour, so rules
+// with no colour make borders of no width.
+void inkBlack(Rules& r) {
+    WzColor* black = pathtest::newColor(0x000000);
+    for (int64_t i = 0; i < r.paths->count; ++i)
+        static_cast<WzDocxRunPath*>(r.paths->objects[i])->pictInfo->setStrokecolor(black);
+    black->release();
+}
+
 WzDocxTableArea* validArea(Rules& r, WzArray* lines) {
     WzDocxTableArea* area = r.keep(new WzDocxTableArea(lines));
     EXPECT_TRUE(area->isValidTableArea());
@@ -422,7 +432,9 @@ std::vector<int> writtenRowTwips(const std::string& xml) {
 // last, with the bottom rule's whole width.
 TEST(WzDocxTable, SpaceAroundBecomesRowHeightOnlyWhenWritten) {
     Rules r;
-    WzDocxTable* table = WzDocxTable::CreateTableWithTableArea(validArea(r, gridRules(r, 1, 3, 50, 20, 100, 100)), nullptr);
+    WzArray* lines = gridRules(r, 1, 3, 50, 20, 100, 100);
+    inkBlack(r);
+    WzDocxTable* table = WzDocxTable::CreateTableWithTableArea(validArea(r, lines), nullptr);
     ASSERT_NE(table, nullptr);
     table->convertToXMLProperty();
     table->changeXMLPropertyTextWrappingToNone();
@@ -464,6 +476,7 @@ TEST(WzDocxTable, RowsPutEachRuleWhereThePageDrawsIt) {
             lines->addObject(r.h(100, 200, 100 + 20 * k, tabletest::stroke(c.weight)));
         for (float x : {100.0f, 150.0f, 200.0f})
             lines->addObject(r.v(x, 100, 160, tabletest::stroke(c.weight)));
+        inkBlack(r);
         WzDocxTable* table = WzDocxTable::CreateTableWithTableArea(validArea(r, lines), nullptr);
         ASSERT_NE(table, nullptr);
         table->convertToXMLProperty();
@@ -553,8 +566,9 @@ TEST(WzDocxTable, FloatingTablesInTheirTextBoxes) {
     std::string body;
     int zIndex = page->nextPictZIndex;
     for (int t = 0; t < 2; ++t) {
-        WzDocxTable* table =
-            WzDocxTable::CreateTableWithTableArea(validArea(r, gridRules(r, 2, 1, 150, 50, 100, 200)), page);
+        WzArray* lines = gridRules(r, 2, 1, 150, 50, 100, 200);
+        inkBlack(r);
+        WzDocxTable* table = WzDocxTable::CreateTableWithTableArea(validArea(r, lines), page);
         ASSERT_NE(table, nullptr);
         page->tableArray->addObject(table);
         table->release();
@@ -566,10 +580,12 @@ TEST(WzDocxTable, FloatingTablesInTheirTextBoxes) {
         std::string id = "id=\"Table " + std::to_string(t + 1) + "\"";
         EXPECT_NE(xml.find(id), std::string::npos) << xml;
         // The box is larger than the table by its borders and by a padding
-        // that is also its inset, to the hundredth of a point.
+        // that is also its inset, to the hundredth of a point; it starts
+        // half the 1 pt top rule higher than the table, so that the rule,
+        // drawn down from the first row's top, lies centred on the page's.
         std::string style = "style=\"position:absolute;left:0;text-align:left;margin-left:95.25pt;width:309.50pt;"
                             "height:60.50pt;z-index:" + std::to_string(zIndex + t) +
-                            ";mso-position-horizontal-relative:page;margin-top:194.75pt;"
+                            ";mso-position-horizontal-relative:page;margin-top:195.25pt;"
                             "mso-position-vertical-relative:page;v-text-anchor:top\"";
         EXPECT_NE(xml.find(style), std::string::npos) << xml;
         EXPECT_NE(xml.find("<v:textbox inset=\"4.25pt,4.25pt,4.25pt,4.25pt\"><w:txbxContent>"), std::string::npos)

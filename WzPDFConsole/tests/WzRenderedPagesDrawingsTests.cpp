@@ -612,7 +612,9 @@ TEST_F(WzRenderedPagesDrawingsTest, BoxedTablesKeepTheirHeight)
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE("the text under the tables, line " + std::to_string(k + 1));
         const double base = kBoxedBelow - 14 * k;
-        expectInkAtHeight(pdf, rendered, Box{66, base - 3, 400, base + 9}, 1.0);
+        // Within a pixel of the raster (1.44 points): text sits where its
+        // font's metrics put it, a fraction of a point off the page's.
+        expectInkAtHeight(pdf, rendered, Box{66, base - 3, 400, base + 9}, 1.5);
     }
 }
 
