@@ -1144,6 +1144,12 @@ TEST_F(SectionMergeTest, WordsBrokenAtTheLineEndAreJoinedWithoutTheirHyphen)
         {"the Anglo-", "Saxon word", "the Anglo-Saxon word"},
         {"pages 3-", "5 and", "pages 3-5 and"},
         {"one more -", "dash", "one more - dash"},
+        // A compound broken at one of its own hyphens keeps it: a typesetter
+        // breaks a word that holds a hyphen only there.
+        {"independent equation-", "of-state runs", "independent equation-of-state runs"},
+        {"a state-of-", "the-art tool", "a state-of-the-art tool"},
+        {"a state-of-", "art tool", "a state-of-art tool"},
+        {"an equation-of-", "state run", "an equation-of-state run"},
         // A setting or a path is broken only at a hyphen of its own.
         {"GR:Eastern digits=Sindhi-", "style\"", "GR:Eastern digits=Sindhi-style\""},
         {"see /usr/share/fonts-", "extra", "see /usr/share/fonts-extra"},
@@ -1184,6 +1190,7 @@ TEST_F(SectionMergeTest, AWordBrokenAtTheLineEndMayBreakThereAgain)
         {{"the com", "-"}, "mand line", true},
         {{"the ", "com-"}, "mand line", true},
         {{"the Anglo-"}, "Saxon word", false},
+        {{"the equation-"}, "of-state runs", false},
         {{"the end"}, "and more", false},
     };
     for (const auto& c : cases) {

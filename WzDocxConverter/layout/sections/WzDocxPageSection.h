@@ -131,7 +131,8 @@ public:
     static bool IsBlankNeededBetweenLines(WzString* above, WzString* below);
     // A word broken at the line end: the line above ends in a hyphen after a
     // letter and the line below starts with a small letter, so the two
-    // halves join and the hyphen goes.
+    // halves join and the hyphen goes; not where the word is a compound
+    // that holds hyphens of its own ("equation-" over "of-state").
     static bool IsLineEndHyphenDropped(WzString* above, WzString* below);
     // No line of the paragraph holds text other than blanks.
     static bool IsParagraphWithoutText(WzDocxParagraph* paragraph);

@@ -341,7 +341,8 @@ bool WzDocxPageSection::IsLineEndHyphenDropped(WzString* above, WzString* below)
 {
     const char* text = bytesOf(above);
     return isHyphenCharacter(lastCharacter(text)) && isAlphabeticLetter(codePointOf(characterBeforeLast(text))) &&
-           isSmallLetter(codePointOf(firstCharacter(bytesOf(below)))) && !endsInCodeWord(text);
+           isSmallLetter(codePointOf(firstCharacter(bytesOf(below)))) && !endsInCodeWord(text) &&
+           !breaksHyphenatedCompound(text, bytesOf(below));
 }
 
 WzDocxParagraph* WzDocxPageSection::mergeParagraphs(WzArray* paragraphs, WzDocx_PPr_JC jc)

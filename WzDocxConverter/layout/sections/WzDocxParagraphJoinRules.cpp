@@ -160,6 +160,63 @@ bool endsInCodeWord(const char* text)
     return false;
 }
 
+namespace {
+
+bool isLetterOrDigit(const std::string& c)
+{
+    return (c.size() == 1 && std::isdigit(static_cast<unsigned char>(c[0]))) || isAlphabeticLetter(codePointOf(c));
+}
+
+// Whether `word` (UTF-8, no blanks) holds a hyphen, not a soft one, with a
+// letter or a digit right before and right after it.
+bool hasInnerHyphen(const std::string& word)
+{
+    std::vector<std::string> characters;
+    for (const char* at = word.c_str(); *at;) {
+        characters.push_back(firstCharacter(at));
+        at += characters.back().size();
+    }
+    for (size_t i = 1; i + 1 < characters.size(); ++i) {
+        const std::string& c = characters[i];
+        if ((c == "-" || c == "\xE2\x80\x90") && isLetterOrDigit(characters[i - 1]) &&
+            isLetterOrDigit(characters[i + 1])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool breaksHyphenatedCompound(const char* above, const char* below)
+{
+    std::string head(above);
+    head.resize(head.size() - lastCharacter(above).size());
+    // Back to the blank before the word, a character at a time (a line
+    // without blanks is read once, not once a character).
+    size_t begin = head.size();
+    while (begin > 0) {
+        size_t start = begin - 1;
+        while (start > 0 && (static_cast<unsigned char>(head[start]) & 0xC0) == 0x80) {
+            --start;
+        }
+        if (isBlankCharacter(head.substr(start, begin - start))) {
+            break;
+        }
+        begin = start;
+    }
+    std::string tail;
+    for (const char* at = below; *at;) {
+        const std::string c = firstCharacter(at);
+        if (isBlankCharacter(c)) {
+            break;
+        }
+        tail += c;
+        at += c.size();
+    }
+    return hasInnerHyphen(head.substr(begin)) || hasInnerHyphen(tail);
+}
+
 bool containsAny(const char* text, std::initializer_list<const char*> marks)
 {
     const std::string s(text);

@@ -40,6 +40,12 @@ bool isSmallLetter(uint32_t cp);
 bool isHyphenCharacter(const std::string& c);
 std::string characterBeforeLast(const char* s);
 bool endsInCodeWord(const char* text);
+// Whether the word broken after `above`'s closing hyphen carries hyphens of
+// its own: the piece before that hyphen ("state-of-") or the next line's
+// first word ("of-state") holds a hyphen between two letters or digits. A
+// typesetter breaks a word that holds a hyphen only at such a hyphen, so a
+// compound such as "equation-of-state" broken at the line end keeps it.
+bool breaksHyphenatedCompound(const char* above, const char* below);
 
 // ----- Openings and endings of a line's text -----
 bool endsWithColon(const char* text);
