@@ -463,6 +463,8 @@ void WzDocxTableCell::writeWithTextWriter(WzTextFileWriter* writer, bool inTable
     if (WzDocxTableCellGroup* group = displayTableCellGroup) {
         if (columnIndex.location != group->columnIndex.location)
             return;
+        if (inTableLine && group->writeLinesOfRowWithTextWriter(writer, rowIndex.location))
+            return;
         if (rowIndex.location == group->rowIndex.location) {
             int64_t rowCells = superRow ? superRow->tableCellArray->count : 0;
             group->writeWithTextWriter(writer, inTableLine && (group->columnIndex.location != 0 ||

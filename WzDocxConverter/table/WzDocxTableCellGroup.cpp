@@ -1,17 +1,20 @@
 #include "WzDocxTableCellGroup.h"
 
 #include <map>
+#include <string>
 #include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include "WzArray.h"
+#include "WzCast.h"
 #include "WzDocxRunText.h"
 #include "WzDocxTable.h"
 #include "WzDocxTableBorder.h"
 #include "WzDocxTableRow.h"
 #include "WzDocxUtilities.h"
 #include "WzPDFOpenXMLNameSpace.h"
+#include "WzString.h"
 #include "WzTextFileWriter.h"
 #include "WzXMLFileWriter.h"
 
@@ -293,6 +296,97 @@ void WzDocxTableCellGroup::writeRowMergeEndWithXMLWriter(WzXMLFileWriter* writer
                                      owner ? owner->tblProperty : WzDocxUtilities::defaultTblProperty(), writer);
     WzDocxUtilities::WriteMarkOnlyParagraph("5", writer);
     writer->writeEndElement();
+}
+
+namespace {
+
+// A grid row holds text outside merged cells: a row of the table's own,
+// not a cut through the text of a tall row (a heading's wrapped words).
+bool rowHasTextOfItsOwn(WzDocxTableCell* member) {
+    WzDocxTableRow* row = member ? member->superRow : nullptr;
+    WzArray* cells = row ? row->tableCellArray : nullptr;
+    for (int64_t i = 0; cells != nullptr && i < cells->count; ++i) {
+        WzDocxTableCell* cell = cellAt(cells, i);
+        if (cell->displayTableCell() == nullptr && cell->runTextArray != nullptr && cell->runTextArray->count > 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void WzDocxTableCellGroup::placeLinesInRows() {
+    linesPlaced_ = true;
+    if (tableRowArray == nullptr || tableRowArray->count < 2 || !WzDocxTableRowLines::LinesOfCell(this, 0, &lines_)) {
+        lines_.clear();
+        return;
+    }
+    // A line stands in the row that holds its base line, its glyph boxes
+    // within the row but for a fraction of their height.
+    constexpr float kLineOverRowEdge = 0.3f;
+    int64_t firstRow = -1;
+    bool severalRows = false;
+    for (const WzDocxTableRowLines::Line& line : lines_) {
+        const float slack = kLineOverRowEdge * line.height;
+        int64_t at = -1;
+        WzDocxTableCell* member = nullptr;
+        for (int64_t r = 0; r < tableRowArray->count && at < 0; ++r) {
+            WzArray* members = listAt(tableRowArray, r);
+            if (members->count == 0)
+                continue;
+            member = cellAt(members, 0);
+            const float top = WzRectGetMinY(member->bounds), bottom = WzRectGetMaxY(member->bounds);
+            if (line.yBase > top && line.yBase <= bottom && line.top >= top - slack && line.bottom <= bottom + slack)
+                at = member->rowIndex.location;
+        }
+        if (at < 0 || !rowHasTextOfItsOwn(member)) {
+            lines_.clear();
+            lineRows_.clear();
+            return;
+        }
+        if (firstRow < 0)
+            firstRow = at;
+        severalRows = severalRows || at != firstRow;
+        lineRows_.push_back(at);
+    }
+    if (!severalRows) {
+        lines_.clear();
+        lineRows_.clear();
+    }
+}
+
+bool WzDocxTableCellGroup::writeLinesOfRowWithTextWriter(WzTextFileWriter* writer, int64_t gridRow) {
+    if (!linesPlaced_)
+        placeLinesInRows();
+    if (writer == nullptr || lines_.empty())
+        return false;
+    if (columnIndex.location > 0)
+        writer->writeCharacters("\t");
+    bool any = false;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (lineRows_[i] != gridRow)
+            continue;
+        // The blank a line's last word ends in joined it to the next line
+        // of the cell: the line is written without it.
+        WzArray* runs = lines_[i].runs;
+        writer->writeCharacters(" ");
+        for (int64_t r = 0; r < runs->count; ++r) {
+            auto* text = WzCast<WzDocxRunText>(runs->objectAtIndex(static_cast<int>(r)));
+            if (r + 1 == runs->count && text != nullptr && text->text != nullptr) {
+                std::string last = text->text->UTF8String();
+                last.erase(last.find_last_not_of(' ') + 1);
+                writer->writeCharacters(last.c_str());
+            } else if (auto* run = WzCast<WzDocxObject>(runs->objectAtIndex(static_cast<int>(r)))) {
+                run->writeWithTextWriter(writer, true);
+            }
+        }
+        any = true;
+    }
+    if (!any)
+        writer->writeCharacters(" ");
+    for (int64_t i = 1; i < columnIndex.length; ++i)
+        writer->writeCharacters("\t ");
+    return true;
 }
 
 void WzDocxTableCellGroup::writeRowMergeEndWithTextWriter(WzTextFileWriter* writer) {

@@ -5,7 +5,11 @@
 #ifndef WZ_DOCX_TABLE_CELL_GROUP_H
 #define WZ_DOCX_TABLE_CELL_GROUP_H
 
+#include <cstdint>
+#include <vector>
+
 #include "WzDocxTableCell.h"
+#include "WzDocxTableRowLines.h"
 
 class WzDocxTableCellGroup : public WzDocxTableCell {
 public:
@@ -39,7 +43,25 @@ public:
     // group.  A new list owned by the caller.
     static WzArray* FindAllRowGroupCells(WzArray* rows);
 
+    // Writes, as a cell of a row written on one line, the lines of the
+    // merged cell that stand in its grid row `gridRow`, when its lines stand
+    // in its rows: a cell merged over rows because no rule parts them (a
+    // column shaded in one colour) holds one value per row, and written
+    // whole in its first row, a column of values stood on one line apart
+    // from their rows. True when written; false (nothing written) for a
+    // merged cell of one row, one with a line across a row's edge, with all
+    // its lines in one row, or with anything but text and tabs.
+    bool writeLinesOfRowWithTextWriter(WzTextFileWriter* writer, int64_t gridRow);
+
     WzArray* tableRowArray;  // owned lists of WzDocxTableCell
+
+private:
+    // The grid row of each of the cell's lines, worked out once: empty
+    // when the lines do not stand in its rows.
+    void placeLinesInRows();
+    bool linesPlaced_ = false;
+    std::vector<WzDocxTableRowLines::Line> lines_;
+    std::vector<int64_t> lineRows_;
 };
 
 // Ascending first grid row, then ascending first grid column.

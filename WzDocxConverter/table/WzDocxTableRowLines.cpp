@@ -54,49 +54,49 @@ WzDocxTableRowLines::WzDocxTableRowLines(WzDocxTableRow* row) : row_(row) {
     }
     for (int64_t c = 0; c < row->tableCellArray->count && usable_; ++c) {
         WzDocxTableCell* cell = cellAt(row->tableCellArray, c);
-        if (cell->displayTableCell() != nullptr ||
-            (cell->childTableArray != nullptr && cell->childTableArray->count > 0)) {
-            usable_ = false;
-            break;
-        }
-        WzArray* sections = cell->pageSectionArray;
-        for (int64_t s = 0; sections != nullptr && s < sections->count && usable_; ++s) {
-            auto* section = WzCast<WzDocxPageSection>(sections->objectAtIndex(static_cast<int>(s)));
-            WzArray* objects = section != nullptr ? section->xmlObjectArray : nullptr;
-            for (int64_t o = 0; objects != nullptr && o < objects->count && usable_; ++o) {
-                auto* paragraph = WzCast<WzDocxParagraph>(objects->objectAtIndex(static_cast<int>(o)));
-                if (paragraph == nullptr) {
-                    usable_ = false;
-                    break;
-                }
-                for (int64_t g = 0; paragraph->writeRunArray != nullptr && g < paragraph->writeRunArray->count; ++g) {
-                    auto* group = WzCast<WzArray>(paragraph->writeRunArray->objectAtIndex(static_cast<int>(g)));
-                    float yBase = 0, height = 0, left = 0, right = 0;
-                    int64_t characters = 0;
-                    bool text = false, fixedPitch = true;
-                    for (int64_t r = 0; group != nullptr && r < group->count; ++r) {
-                        WzObject* object = group->objectAtIndex(static_cast<int>(r));
-                        if (auto* run = WzCast<WzDocxRunText>(object)) {
-                            if (run->isBankSpaceRunText()) continue;
-                            yBase = text ? std::max(yBase, run->yBase()) : run->yBase();
-                            left = text ? std::min(left, run->ctmInfo.xLeft) : run->ctmInfo.xLeft;
-                            right = text ? std::max(right, run->ctmInfo.xRight) : run->ctmInfo.xRight;
-                            height = std::max(height, run->ctmInfo.frame.size.height);
-                            characters += CodePoints(run->text);
-                            fixedPitch = fixedPitch && IsFixedPitch(run);
-                            text = true;
-                        } else if (WzCast<WzDocxRunTab>(object) == nullptr) {
-                            usable_ = false;
-                        }
+        usable_ = cell->displayTableCell() == nullptr && LinesOfCell(cell, c, &lines_);
+    }
+    std::stable_sort(lines_.begin(), lines_.end(), [](const Line& a, const Line& b) { return a.yBase < b.yBase; });
+}
+
+bool WzDocxTableRowLines::LinesOfCell(WzDocxTableCell* cell, int64_t index, std::vector<Line>* out) {
+    if (cell == nullptr || out == nullptr || (cell->childTableArray != nullptr && cell->childTableArray->count > 0))
+        return false;
+    WzArray* sections = cell->pageSectionArray;
+    for (int64_t s = 0; sections != nullptr && s < sections->count; ++s) {
+        auto* section = WzCast<WzDocxPageSection>(sections->objectAtIndex(static_cast<int>(s)));
+        WzArray* objects = section != nullptr ? section->xmlObjectArray : nullptr;
+        for (int64_t o = 0; objects != nullptr && o < objects->count; ++o) {
+            auto* paragraph = WzCast<WzDocxParagraph>(objects->objectAtIndex(static_cast<int>(o)));
+            if (paragraph == nullptr) return false;
+            for (int64_t g = 0; paragraph->writeRunArray != nullptr && g < paragraph->writeRunArray->count; ++g) {
+                auto* group = WzCast<WzArray>(paragraph->writeRunArray->objectAtIndex(static_cast<int>(g)));
+                Line line{index, group, 0, 0, 0, 0, 0, 0, 0, true};
+                bool text = false;
+                for (int64_t r = 0; group != nullptr && r < group->count; ++r) {
+                    WzObject* object = group->objectAtIndex(static_cast<int>(r));
+                    if (auto* run = WzCast<WzDocxRunText>(object)) {
+                        if (run->isBankSpaceRunText()) continue;
+                        const WzRect frame = run->ctmInfo.frame;
+                        line.yBase = text ? std::max(line.yBase, run->yBase()) : run->yBase();
+                        line.left = text ? std::min(line.left, run->ctmInfo.xLeft) : run->ctmInfo.xLeft;
+                        line.right = text ? std::max(line.right, run->ctmInfo.xRight) : run->ctmInfo.xRight;
+                        line.top = text ? std::min(line.top, WzRectGetMinY(frame)) : WzRectGetMinY(frame);
+                        line.bottom = text ? std::max(line.bottom, WzRectGetMaxY(frame)) : WzRectGetMaxY(frame);
+                        line.height = std::max(line.height, frame.size.height);
+                        line.characters += CodePoints(run->text);
+                        line.fixedPitch = line.fixedPitch && IsFixedPitch(run);
+                        text = true;
+                    } else if (WzCast<WzDocxRunTab>(object) == nullptr) {
+                        return false;
                     }
-                    if (!usable_) break;
-                    if (!text || !(height > 0) || !std::isfinite(yBase)) continue;
-                    lines_.push_back({c, group, yBase, height, left, right, characters, fixedPitch});
                 }
+                if (!text || !(line.height > 0) || !std::isfinite(line.yBase)) continue;
+                out->push_back(line);
             }
         }
     }
-    std::stable_sort(lines_.begin(), lines_.end(), [](const Line& a, const Line& b) { return a.yBase < b.yBase; });
+    return true;
 }
 
 std::vector<std::vector<const WzDocxTableRowLines::Line*>> WzDocxTableRowLines::bands() const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 class WzArray;
+class WzDocxTableCell;
 class WzDocxTableRow;
 class WzTextFileWriter;
 
@@ -26,9 +27,16 @@ public:
         float height;
         float left;       // the text's edges on the page
         float right;
+        float top;        // the glyph boxes' top and bottom
+        float bottom;
         int64_t characters;
         bool fixedPitch;  // every text run in a fixed-pitch face
     };
+
+    // Appends the lines of `cell` (given `index` as their cell), in the
+    // order it writes them; false when the cell holds a nested table or
+    // anything but paragraphs of text and tabs.
+    static bool LinesOfCell(WzDocxTableCell* cell, int64_t index, std::vector<Line>* out);
 
     // The lines of the row's plain cells. A cell merged over rows, holding
     // a nested table or anything but text and tabs leaves the row as it is

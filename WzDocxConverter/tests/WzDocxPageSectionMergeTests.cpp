@@ -1655,4 +1655,48 @@ TEST_F(SectionMergeTest, ALabelledLineOverTheLineSetInUnderItsTextIsAHangingInde
     }
 }
 
+// A line of one paragraph that reaches the column's right edge is first
+// judged right-aligned; where it starts as the column's paragraphs of
+// several lines set flush left do (their first-line indent), it is such a
+// paragraph's only line and is set flush left.
+TEST_F(SectionMergeTest, ALoneLineSetInAsTheParagraphsAreIsSetFlushLeft)
+{
+    const struct {
+        const char* what;
+        float lineX;          // the lone line's start
+        float paragraphX;     // where the paragraph of two lines starts
+        WzDocx_PPr_JC paragraphJc;
+        bool lines;           // the lone line is a line of its own (else two)
+        WzDocx_PPr_JC jc;     // what the lone line's paragraph becomes
+    } cases[] = {
+        {"set in as a paragraph's first line", 66, 66, WzDocx_PPr_JC_Both, true, WzDocx_PPr_JC_Left},
+        {"within a point of it", 66.5f, 66, WzDocx_PPr_JC_Left, true, WzDocx_PPr_JC_Left},
+        {"set in further", 80, 66, WzDocx_PPr_JC_Both, true, WzDocx_PPr_JC_Right},
+        {"in the column's right half", 300, 300, WzDocx_PPr_JC_Left, true, WzDocx_PPr_JC_Right},
+        {"at the column's left edge", 0.5f, 0.5f, WzDocx_PPr_JC_Left, true, WzDocx_PPr_JC_Right},
+        {"beside right-aligned paragraphs", 66, 66, WzDocx_PPr_JC_Right, true, WzDocx_PPr_JC_Right},
+        {"a paragraph of two lines itself", 66, 66, WzDocx_PPr_JC_Both, false, WzDocx_PPr_JC_Right},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WzArray* col = new WzArray();
+        WzDocxParagraph* wrapped = paragraph({{"The first line of a paragraph set in", c.paragraphX, 500, 100},
+                                              {"and its next line at the column's edge.", 0, 300, 114}});
+        wrapped->pProperty.jc = c.paragraphJc;
+        WzDocxParagraph* lone =
+            c.lines ? paragraph({{"A paragraph of one line up to the column's right edge.", c.lineX, 499, 140}})
+                    : paragraph({{"A line up to the right edge", c.lineX, 499, 140},
+                                 {"over another up to it.", c.lineX, 499, 154}});
+        lone->pProperty.jc = WzDocx_PPr_JC_Right;
+        col->addObject(wrapped);
+        col->addObject(lone);
+        wrapped->release();
+        lone->release();
+        WzDocxPageSection::LeftAlignLinesSetInAsParagraphs(col);
+        EXPECT_EQ(lone->pProperty.jc, c.jc);
+        EXPECT_EQ(wrapped->pProperty.jc, c.paragraphJc);
+        col->release();
+    }
+}
+
 }  // namespace

@@ -848,3 +848,72 @@ TEST_F(TableConversionTest, SpreadsheetKeepsItsCellsFillsAndBorders) {
         }
     }
 }
+
+// A sheet whose middle column is shaded in one colour with no rule across
+// it: its cells are one merged cell over the rows. Where each of its values
+// stands in a row of its own, the text output writes each value in its row;
+// where the rows under the first hold no text outside the merged cell (the
+// wrapped heading of a tall row cut by a rule beside it), the cell is
+// written whole in its first row, as before.
+TEST_F(TableConversionTest, AShadedColumnMergedOverRowsKeepsEachValueInItsRow) {
+    // Rows 20 points high from 700 down; rules across the outer columns
+    // only, the middle column one filled band.
+    auto sheet = [](const std::vector<std::vector<std::string>>& rows) {
+        const float top = 700, pitch = 20;
+        const float bottom = top - pitch * static_cast<float>(rows.size());
+        char part[160];
+        std::string content = "0.8 0.85 1 rg 200 ";
+        std::snprintf(part, sizeof part, "%.1f 100 %.1f re f 0 0 0 RG 0.5 w ", bottom, top - bottom);
+        content += part;
+        for (size_t r = 0; r <= rows.size(); ++r) {
+            const float y = top - pitch * static_cast<float>(r);
+            if (r == 0 || r == rows.size())
+                std::snprintf(part, sizeof part, "72 %.1f m 450 %.1f l S ", y, y);
+            else
+                std::snprintf(part, sizeof part, "72 %.1f m 200 %.1f l S 300 %.1f m 450 %.1f l S ", y, y, y, y);
+            content += part;
+        }
+        for (float x : {72.0f, 200.0f, 300.0f, 450.0f}) {
+            std::snprintf(part, sizeof part, "%.1f %.1f m %.1f %.1f l S ", x, top, x, bottom);
+            content += part;
+        }
+        content += "0 0 0 rg ";
+        const float columns[] = {78, 206, 306};
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t c = 0; c < rows[r].size() && c < 3; ++c) {
+                if (rows[r][c].empty())
+                    continue;
+                std::snprintf(part, sizeof part, "BT /F1 9 Tf %.1f %.1f Td (", columns[c],
+                              top - pitch * static_cast<float>(r + 1) + 6);
+                content += part + rows[r][c] + ") Tj ET ";
+            }
+        return content;
+    };
+    const struct {
+        const char* what;
+        std::vector<std::vector<std::string>> rows;
+        std::vector<std::string> lines;  // lines the text output holds
+    } cases[] = {
+        {"a value in each row",
+         {{"alpha", "05C0", "first name"}, {"beta", "05C1", "second name"}, {"gamma", "05C2", "third name"},
+          {"delta", "05C3", "fourth name"}},
+         {" alpha\t 05C0\t first name", " beta\t 05C1\t second name", " gamma\t 05C2\t third name",
+          " delta\t 05C3\t fourth name"}},
+        {"rows below the first without text of their own",
+         {{"Heading", "Ezra", "Name"}, {"", "New", ""}, {"", "Number", ""}, {"alpha", "", "first name"}},
+         {" Heading\t Ezra New Number\t Name"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "shaded" + std::to_string(n++);
+        ASSERT_TRUE(writeHelveticaPage(path(name + ".pdf"), sheet(c.rows)));
+        XPDFDocument document(autoreleasedPath(path(name + ".pdf")), autoreleasedPath(cmapSettingsPath()), nullptr,
+                              nullptr);
+        ASSERT_TRUE(document.isOpenSuccess());
+        ASSERT_TRUE(exportPages(&document, path(name + ".txt"), {1}));
+        const std::string txt = readFile(path(name + ".txt"));
+        for (const std::string& line : c.lines)
+            EXPECT_NE(txt.find("\n" + line + "\n"), std::string::npos) << line << "\n" << txt;
+    }
+}

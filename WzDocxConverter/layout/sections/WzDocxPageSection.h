@@ -96,6 +96,12 @@ public:
     // whole lines of at most that many runs (a line of more stays whole).
     WzArray* mergeParagraphsIfNeed(WzArray* column);
     static constexpr int64_t kMaxParagraphRuns = 500;
+    // A paragraph of one line judged right-aligned because it reaches the
+    // column's right edge, that starts in from the left edge where
+    // paragraphs of several lines set flush left or justified begin (within
+    // a point, in the column's left half), is such a paragraph's only line:
+    // set flush left, its start its indent.
+    static void LeftAlignLinesSetInAsParagraphs(WzArray* paragraphs);
     // The runs of all the paragraph's lines.
     static int64_t RunCountOfParagraph(WzDocxParagraph* paragraph);
     // A paragraph of several lines whose blank above is too short for its

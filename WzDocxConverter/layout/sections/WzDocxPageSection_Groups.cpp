@@ -710,7 +710,41 @@ WzArray* WzDocxPageSection::mergeParagraphsIfNeed(WzArray* column)
         }
         start = end;
     }
+    LeftAlignLinesSetInAsParagraphs(result);
     return result;
+}
+
+void WzDocxPageSection::LeftAlignLinesSetInAsParagraphs(WzArray* paragraphs)
+{
+    if (!paragraphs) {
+        return;
+    }
+    // Where paragraphs of several lines, set flush left or justified, begin.
+    std::vector<float> starts;
+    for (int64_t i = 0; i < paragraphs->count; ++i) {
+        Paragraph* p = paragraphAt(paragraphs, i);
+        const WzDocx_PPr_JC jc = p->pProperty.jc;
+        Line* first = p->firstRunTextLine();
+        if (first && p->lineArray->count >= 2 && (jc == WzDocx_PPr_JC_Left || jc == WzDocx_PPr_JC_Both)) {
+            starts.push_back(first->lineFrame.origin.x);
+        }
+    }
+    for (int64_t i = 0; i < paragraphs->count && !starts.empty(); ++i) {
+        Paragraph* p = paragraphAt(paragraphs, i);
+        Line* line = p->firstRunTextLine();
+        if (!line || p->lineArray->count != 1 || p->pProperty.jc != WzDocx_PPr_JC_Right || p->rightToLeft) {
+            continue;
+        }
+        const WzRect frame = line->lineFrame;
+        const WzRect column = p->columnFrame;
+        const float indent = frame.origin.x - column.origin.x;
+        if (!(indent > 1) || frame.origin.x > column.origin.x + 0.5f * column.size.width) {
+            continue;
+        }
+        if (std::any_of(starts.begin(), starts.end(), [&](float x) { return std::fabs(x - frame.origin.x) < 1; })) {
+            p->pProperty.jc = WzDocx_PPr_JC_Left;
+        }
+    }
 }
 
 WzArray* WzDocxPageSection::findMergeParagraphs(WzArray* paragraphs, WzDocx_PPr_JC* jc)
