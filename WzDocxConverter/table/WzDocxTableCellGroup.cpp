@@ -1,5 +1,6 @@
 #include "WzDocxTableCellGroup.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <typeinfo>
@@ -349,7 +350,11 @@ void WzDocxTableCellGroup::placeLinesInRows() {
         severalRows = severalRows || at != firstRow;
         lineRows_.push_back(at);
     }
-    if (!severalRows) {
+    // Lines that begin lower down stand as one text set in the middle of
+    // the tall cell, wherever the rows beside them part.
+    const bool fromFirstRow =
+        std::find(lineRows_.begin(), lineRows_.end(), rowIndex.location) != lineRows_.end();
+    if (!severalRows || !fromFirstRow) {
         lines_.clear();
         lineRows_.clear();
     }

@@ -49,8 +49,11 @@ public:
     // column shaded in one colour) holds one value per row, and written
     // whole in its first row, a column of values stood on one line apart
     // from their rows. True when written; false (nothing written) for a
-    // merged cell of one row, one with a line across a row's edge, with all
-    // its lines in one row, or with anything but text and tabs.
+    // merged cell of one row, one with a line across a row's edge, with
+    // all its lines in one row or none in
+    // its first (a text set in the middle of a tall cell), with a
+    // line in a row holding no text outside merged cells, or with anything
+    // but text and tabs.
     bool writeLinesOfRowWithTextWriter(WzTextFileWriter* writer, int64_t gridRow);
 
     WzArray* tableRowArray;  // owned lists of WzDocxTableCell

@@ -854,7 +854,8 @@ TEST_F(TableConversionTest, SpreadsheetKeepsItsCellsFillsAndBorders) {
 // stands in a row of its own, the text output writes each value in its row;
 // where the rows under the first hold no text outside the merged cell (the
 // wrapped heading of a tall row cut by a rule beside it), the cell is
-// written whole in its first row, as before.
+// written whole in its first row, as before, and so is a text that begins
+// below the first row (set in the middle of the tall cell).
 TEST_F(TableConversionTest, AShadedColumnMergedOverRowsKeepsEachValueInItsRow) {
     // Rows 20 points high from 700 down; rules across the outer columns
     // only, the middle column one filled band.
@@ -902,6 +903,10 @@ TEST_F(TableConversionTest, AShadedColumnMergedOverRowsKeepsEachValueInItsRow) {
         {"rows below the first without text of their own",
          {{"Heading", "Ezra", "Name"}, {"", "New", ""}, {"", "Number", ""}, {"alpha", "", "first name"}},
          {" Heading\t Ezra New Number\t Name"}},
+        {"a text set lower down in the tall cell",
+         {{"alpha", "", "first name"}, {"beta", "from 15", "second name"}, {"gamma", "to 75", "third name"},
+          {"delta", "", "fourth name"}},
+         {" alpha\t from 15 to 75\t first name"}},
     };
     int n = 0;
     for (const auto& c : cases) {
