@@ -3,6 +3,7 @@
 // layout chose, and packages the checker accepts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -334,6 +335,9 @@ TEST_F(WzDocxTextFlowTest, AWidenedLineOfProseHasBlanksBetweenItsWords) {
         std::vector<float> gaps;  // before each word but the first
         int tabs;
         size_t label = 1;  // words before the tab in the text, when there is one
+        // Words followed by a raised 7-point "2" set close after them (a
+        // square in running text), which the word's text takes in.
+        std::vector<size_t> squared = {};
     };
     const std::vector<std::string> prose = {"the", "results", "of", "every", "trial", "were", "counted", "again", "by", "hand"};
     std::vector<std::string> numbered = {"2.3.1"};
@@ -364,6 +368,10 @@ TEST_F(WzDocxTextFlowTest, AWidenedLineOfProseHasBlanksBetweenItsWords) {
              g[4] = 11;
              return g;
          }(), 0},
+        // A script is no reason for a stop between every word: only the
+        // gap after a word holding one stays a tab, whose stop takes up
+        // what a reader draws the script wider or narrower than the page.
+        {"prose holding squares", prose, std::vector<float>(prose.size() - 1, 5.0f), 2, 0, {1, 6}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -373,13 +381,22 @@ TEST_F(WzDocxTextFlowTest, AWidenedLineOfProseHasBlanksBetweenItsWords) {
             if (i > 0) x += c.gaps[i - 1];
             content += "BT /F1 10 Tf " + std::to_string(x) + " 700 Td (" + c.words[i] + ") Tj ET\n";
             x += width(c.words[i]);
+            if (std::find(c.squared.begin(), c.squared.end(), i) != c.squared.end()) {
+                content += "BT /F1 7 Tf " + std::to_string(x + 0.3f) + " 704 Td (2) Tj ET\n";
+                x += 0.3f + 0.7f * width("2");
+            }
         }
-        const std::string xml = convertBoth({content}, c.words);
+        std::vector<std::string> words = c.words;
+        for (const size_t i : c.squared) words[i] += "2";
+        const std::string xml = convertBoth({content}, words);
         EXPECT_EQ(countOf(xml, "<w:tab/>"), c.tabs) << xml;
         // The text output writes a tab as two blanks.
-        std::string joined = c.words[0];
-        for (size_t i = 1; i < c.words.size(); ++i) joined += (i == c.label && c.tabs > 0 ? "  " : " ") + c.words[i];
-        if (c.tabs <= 1) {
+        std::string joined = words[0];
+        for (size_t i = 1; i < words.size(); ++i) {
+            const bool squared = std::find(c.squared.begin(), c.squared.end(), i - 1) != c.squared.end();
+            joined += ((i == c.label && c.tabs > 0) || squared ? "  " : " ") + words[i];
+        }
+        if (c.tabs <= 1 || !c.squared.empty()) {
             const std::string text = readFile(path("out.txt"));
             EXPECT_NE(text.find(joined), std::string::npos) << text;
         }

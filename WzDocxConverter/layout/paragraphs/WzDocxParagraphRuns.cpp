@@ -633,11 +633,6 @@ float proseWordGap(WzArray* runs, const WzDocxRunText** afterLabel) {
     for (int64_t j = 0; runs != nullptr && j < runs->count; ++j) {
         const WzDocxRunText* right = textRunAt(runs, j);
         if (right == nullptr || right->text == nullptr || right->rProperty.vanish) continue;
-        // A line holding a script or a raised letter (a formula, a logo
-        // set letter by letter) keeps its stops: a reader draws such runs at
-        // other widths than the page's, which a blank passes on to every
-        // word after it and a stop does not.
-        if (right->rProperty.scrpit != 0 || right->rProperty.position != 0) return 0;
         for (const char* c = right->text->UTF8String(); c && *c; ++c) {
             const unsigned char u = static_cast<unsigned char>(*c);
             if (std::isdigit(u)) ++digits;
@@ -668,6 +663,14 @@ float proseWordGap(WzArray* runs, const WzDocxRunText** afterLabel) {
     for (const float d : clauseGaps)
         if (d > kSentenceGapSpread * median) return 0;
     return median;
+}
+
+// Whether a reader draws `run` at widths of its own, which the page's
+// do not tell: a script (at a share of its size that differs from reader
+// to reader) or a raised or lowered letter (a logo's, each without the
+// negative spacing that pulls it into the one before).
+bool drawnAtOwnWidths(const WzDocxRunText* run) {
+    return run->rProperty.scrpit != WzDocx_Script_Baseline || run->rProperty.position != 0;
 }
 
 // How many blanks stand for a gap of `gap` points after `left`: in code
@@ -1023,6 +1026,13 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
         if (left == nullptr) continue;
         const WzDocxRunText* afterLabel = nullptr;
         const float proseGap = multi ? 0 : proseWordGap(runs, &afterLabel);
+        // Whether the word before the flow's place holds a run the reader
+        // draws at widths of its own (a script, a raised letter): the gap
+        // after such a word stays a tab in a line of prose, its stop taking
+        // up what the word comes out wider or narrower (a maths sign drawn
+        // from a fallback face as well), which a blank would pass on to
+        // the line's end and past its edge.
+        bool wordDrawnOwnWidths = drawnAtOwnWidths(left);
         // Where the shown text of the line ends: a hidden run (a label its
         // box clips away) takes no room in the rendering, so a shown run
         // after it is put at its place by a tab from there.
@@ -1083,6 +1093,7 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
                     held = false;
                     leftMovedBack = 0;
                     left = after;
+                    wordDrawnOwnWidths = drawnAtOwnWidths(after);
                     if (!after->rProperty.vanish) shownEnd = std::max(shownEnd, after->ctmInfo.xRight);
                     ++j;
                 }
@@ -1138,6 +1149,7 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
                                 d + trailing >= WzDocxRunText::FormulaWordGapEm * size;
 
             bool accept = true;
+            const int64_t textBefore = lineText->byteLength();
             if (byStop) {
                 float flow = flowEnd;
                 if (trailing > 0 && group->lastObject() == left) {
@@ -1235,7 +1247,8 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
             } else if (tight && !apart) {
                 lineText->appendString(right->text);
                 addSpacing(left, d);
-            } else if (d <= widestProseGap(left, proseGap) && right != afterLabel && !apart && !left->rProperty.vanish) {
+            } else if (d <= widestProseGap(left, proseGap) && right != afterLabel && !apart && !left->rProperty.vanish &&
+                       !wordDrawnOwnWidths) {
                 // A blank of its own, as wide as the page's gap. The line's
                 // runs stay as they are: a paragraph the line joins later
                 // writes its own blanks between them.
@@ -1258,6 +1271,10 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
                 shownEnd = std::max(shownEnd, right->ctmInfo.xRight);
             else if (!left->rProperty.vanish)
                 hiddenStart = rightLeft;
+            // A blank or a tab written before `right` starts a word.
+            const char* added = lineText->UTF8String() + textBefore;
+            const bool newWord = lineText->byteLength() > textBefore && (*added == ' ' || *added == '\t');
+            wordDrawnOwnWidths = (wordDrawnOwnWidths && !newWord) || drawnAtOwnWidths(right);
             if (accept) {
                 group->addObject(right);
                 held = setBack && !afterHidden;
