@@ -64,6 +64,10 @@ public:
     float strokeweight;           // points
     WzArray* strokeDashPattern;   // owned WzNumber lengths; none for solid
     int64_t strokeDashPhase;      // points, whole
+    // The page ends each dash round: the pattern above is what flat ends
+    // draw alike (each piece longer by the weight), and a piece no longer
+    // than the weight is a round dot the page draws, not a square.
+    bool strokeRoundCap;
     WzDocx_Color strokeColorValue;
     WzDocx_Color fillColorValue;
 

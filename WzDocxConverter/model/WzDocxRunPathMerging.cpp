@@ -72,7 +72,7 @@ bool sameDash(WzDocxRunPath* m, WzDocxRunPath* p)
     WzArray *a = lineDash(m), *b = lineDash(p);
     if (!a || !b)
         return !a && !b;
-    if (a->count != b->count)
+    if (a->count != b->count || m->pictInfo->strokeRoundCap != p->pictInfo->strokeRoundCap)
         return false;
     for (int64_t i = 0; i < a->count; i++) {
         auto* x = dynamic_cast<WzNumber*>(a->objectAtIndex(int(i)));

@@ -1,6 +1,7 @@
 // The VML form of a path run: a free-form shape carrying its path, placed on
 // the page or relative to its anchor paragraph.
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -86,6 +87,56 @@ WzPath* dashesOfStroke(WzDocxPathInfo* info, WzPath* path)
     }
     dash.phase = static_cast<double>(info->strokeDashPhase);
     return WzDocxClipRegion::DashedPath(path, dash);
+}
+
+// The dots of a stroked, unfilled shape whose page pattern draws round
+// dots (pieces of no length, or shorter than the ends add, under round
+// ends), as a new path of one subpath a dot, a point where its dot's middle
+// lies, to be stroked with round ends: the preset dot styles draw square
+// dots as long as the gaps are wide, darker than the page's round ones (a
+// plot's light dotted base lines came out as dark rules). Null for any
+// other pattern, or one making too many dots.
+WzPath* roundDotsOfStroke(WzDocxPathInfo* info, WzPath* path)
+{
+    if (!path || !info->stroked || info->filled || !info->strokeRoundCap || !info->strokeDashPattern ||
+        info->strokeDashPattern->count <= 0 || !(info->strokeweight > 0))
+        return nullptr;
+    WzDocxClipRegion::Dash dash;
+    const int64_t count = info->strokeDashPattern->count;
+    bool gap = false;
+    for (int64_t i = 0; i < count; ++i) {
+        WzNumber* number = dynamic_cast<WzNumber*>(info->strokeDashPattern->objectAtIndex(static_cast<int>(i)));
+        const double length = number != nullptr ? number->value : 0;
+        if (!std::isfinite(length) || length < 0)
+            return nullptr;
+        // Each piece is the weight longer than the page's dash (its ends).
+        const bool drawn = i % 2 == 0 || count % 2 != 0;
+        if (drawn && !(length > 0 && length <= 1.05 * double(info->strokeweight)))
+            return nullptr;
+        gap = gap || (!drawn && length > 0);
+        dash.lengths.push_back(length);
+    }
+    if (!gap)
+        return nullptr;
+    dash.phase = static_cast<double>(info->strokeDashPhase);
+    WzPath* p = WzDocxClipRegion::DashedPath(path, dash);
+    if (!p)
+        return nullptr;
+    WzPath* dots = new WzPath();
+    for (int i = 0; i < p->count;) {
+        const WzPoint from = p->elements[i].points[0];
+        WzPoint to = from;
+        int next = i + 1;
+        for (; next < p->count && p->elements[next].type != kWzPathElementTypeMoveToPoint; ++next)
+            if (p->elements[next].type == kWzPathElementTypeAddLineToPoint)
+                to = p->elements[next].points[0];
+        const WzPoint middle = {(from.x + to.x) / 2, (from.y + to.y) / 2};
+        dots->moveTo(middle);
+        dots->lineTo(middle);
+        i = next;
+    }
+    p->release();
+    return dots;
 }
 
 // A stroked, unfilled path of which some subpaths are closed and some drawn
@@ -243,6 +294,11 @@ void WzDocxRunPath::writeShape(WzXMLFragment& markup, const std::string* placeIn
     WzPath* path = lineOfThinFilledShape(info);
     // A dashed stroke no preset style draws is written as its dashes.
     bool drawnDashes = false;
+    bool roundDots = false;
+    if (!path) {
+        path = roundDotsOfStroke(info, runWzPath);
+        roundDots = path != nullptr;
+    }
     if (!path) {
         path = dashesOfStroke(info, runWzPath);
         drawnDashes = path != nullptr;
@@ -353,8 +409,10 @@ void WzDocxRunPath::writeShape(WzXMLFragment& markup, const std::string* placeIn
             markup.attribute(nullptr, "opacity", WzDocxVMLText::opacity(info->strokeAlpha));
         // VML strokes have no dash phase: an attribute for it would make
         // the document invalid, so the dash starts at the line's start.
-        if (dashStyle && !drawnDashes)
+        if (dashStyle && !drawnDashes && !roundDots)
             markup.attribute(nullptr, "dashstyle", dashStyle);
+        if (roundDots)
+            markup.attribute(nullptr, "endcap", "round");
     }
     markup.endElement();
     // The caller closes the shape (after the wrapping of a shape of its own).

@@ -604,11 +604,12 @@ void WzDocxPDFPageParser::_addPathRun(XPDFGfxState *s, WzPath *displayPath, bool
     if (part != kDashesOfStroke) {
         // In page points, as the stroke's weight is: a dash style is chosen
         // from the lengths against the weight, and a transform that scales
-        // the page scales both. The record keeps no cap: the lengths are
-        // those a flat-capped stroke draws alike.
+        // the page scales both. The lengths are those a flat-capped stroke
+        // draws alike; the record keeps only whether the ends are round.
         const WzDocxClipRegion::Dash dash = WzDocxClipRegion::WithFlatCaps(
             strokeDash(gs, WzTransformConcat(WzTransformFromCTM(gs->getCTM()), currentPageTransform), width));
         info->setStrokeDash(dash.lengths.data(), static_cast<int>(dash.lengths.size()), dash.phase);
+        info->strokeRoundCap = !dash.lengths.empty() && gs->getLineCap() == 1;
     }
 
     _closeOpenTextObjectForDrawing(false);

@@ -412,6 +412,56 @@ TEST(WzDocxRunPath, DashedStrokesAsPresetsOrAsTheirDashes)
     }
 }
 
+// A round-ended pattern whose pieces are no longer than its ends make them
+// (the record holds flat-ended lengths: a page's dots of no length are as
+// long as the weight) is drawn as round dots, a point a dot at its middle
+// under round ends, not as a preset's square dots; longer round-ended
+// dashes, and dots with flat ends, are written as before.
+TEST(WzDocxRunPath, RoundEndedDotsStayRound)
+{
+    const struct {
+        const char* what;
+        std::vector<double> dash;
+        bool round;
+        const char* endcap;
+        const char* dashstyle;
+        const char* path;
+    } cases[] = {
+        {"round dots", {2, 14}, true, "round", "<none>",
+         "m2020,2000l2020,2000m2340,2000l2340,2000m2660,2000l2660,2000m2980,2000l2980,2000"
+         "m3300,2000l3300,2000m3620,2000l3620,2000m3940,2000l3940,2000e"},
+        {"round dots a preset would draw square", {2, 2}, true, "round", "<none>", nullptr},
+        {"flat dots", {2, 14}, false, "<none>", "<none>",
+         "m2000,2000l2040,2000m2320,2000l2360,2000m2640,2000l2680,2000m2960,2000l3000,2000"
+         "m3280,2000l3320,2000m3600,2000l3640,2000m3920,2000l3960,2000e"},
+        {"flat dots of a preset", {2, 2}, false, "<none>", "shortdot", "m2000,2000l4000,2000e"},
+        {"round dashes", {8, 6}, true, "<none>", "dash", "m2000,2000l4000,2000e"},
+        {"round, no gap", {2, 0}, true, "<none>", "dot", "m2000,2000l4000,2000e"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WzDocxRunPath* run = newRun({{100, 100}, {200, 100}}, stroke(2));
+        run->pictInfo->setStrokeDash(c.dash.data(), int(c.dash.size()), 0);
+        run->pictInfo->strokeRoundCap = c.round;
+        std::string xml = writeRun(run);
+        expectValidRunFragment(xml);
+        EXPECT_EQ(vmlAttribute(xml, "v:stroke", "endcap"), c.endcap);
+        EXPECT_EQ(vmlAttribute(xml, "v:stroke", "dashstyle"), c.dashstyle);
+        const std::string path = vmlAttribute(xml, "v:shape ", "path");
+        if (c.path) {
+            EXPECT_EQ(path, c.path);
+        } else {
+            // 25 dots 4 points apart, each a point (the phase whole points: the
+            // end's dot falls off the line).
+            size_t dots = 0;
+            for (size_t at = path.find('m'); at != std::string::npos; at = path.find('m', at + 1)) ++dots;
+            EXPECT_EQ(dots, 25u) << path;
+            EXPECT_EQ(path.rfind("m2020,2000l2020,2000m2100,2000l2100,2000", 0), 0u) << path;
+        }
+        run->release();
+    }
+}
+
 TEST(WzDocxRunPath, HairlineWeightAndBrokenCoordinates)
 {
     WzDocxRunPath* run = newRun({{10, 10}, {90, 10}}, stroke(0.004f));
