@@ -21,6 +21,7 @@
 #include "WzDocxRunImage.h"
 #include "WzDocxRunPath.h"
 #include "WzDocxRunText.h"
+#include "WzNumber.h"
 #include "WzPDFLineUtilities.h"
 #include "WzPDFOptions.h"
 #include "WzPath.h"
@@ -710,6 +711,39 @@ TEST_F(WzDocxPDFPageParserEventsTest, MarksOverABoxTakeTheColourTheyMakeWithIt) 
         EXPECT_NEAR(color->red, c.rgb[0], 5e-3) << c.what;
         EXPECT_NEAR(color->green, c.rgb[1], 5e-3) << c.what;
         EXPECT_NEAR(color->blue, c.rgb[2], 5e-3) << c.what;
+    }
+}
+
+// A dashed stroke's record keeps whether the page ends its dashes round:
+// its lengths are those flat ends draw alike (a round dot of no length is a
+// piece as long as the weight), and only the round ends tell the dot from a
+// square one. Square and butt ends, and a solid line, are not round.
+TEST_F(WzDocxPDFPageParserEventsTest, DashedStrokesKeepTheirRoundEnds) {
+    const struct {
+        const char* what;
+        std::string content;
+        bool round;
+        double firstLength;  // -1: no pattern
+    } cases[] = {
+        {"round dots", "1 J 0.5 w [0 2] 0 d 40 50 m 460 50 l S", true, 0.5},
+        {"butt dashes", "0 J 0.5 w [0 2] 0 d 40 50 m 460 50 l S", false, 0},
+        {"square dots", "2 J 0.5 w [0 2] 0 d 40 50 m 460 50 l S", false, 0.5},
+        {"round, solid", "1 J 0.5 w 40 50 m 460 50 l S", false, -1},
+    };
+    openCasePages(cases);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        auto parser = scan(int(i) + 1);
+        ASSERT_EQ(parser->currentPage->pathArray->count, 1) << c.what;
+        WzDocxPathInfo* info = pathRun(parser.get(), 0)->getPictInfo();
+        EXPECT_EQ(info->strokeRoundCap, c.round) << c.what;
+        WzArray* pattern = info->strokeDashPattern;
+        ASSERT_EQ(pattern != nullptr, c.firstLength >= 0) << c.what;
+        if (pattern) {
+            auto* first = dynamic_cast<WzNumber*>(pattern->objectAtIndex(0));
+            ASSERT_NE(first, nullptr) << c.what;
+            EXPECT_NEAR(first->value, c.firstLength, 1e-3) << c.what;
+        }
     }
 }
 
