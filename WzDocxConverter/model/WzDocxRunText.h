@@ -98,9 +98,11 @@ public:
     // word past the gap after it.
     bool placedByStops = false;
     // A gap between two such strings this share of the type size wide or
-    // wider parts two words of the formula (TeX's thin space is a sixth of
-    // an em, its spaces around a sign wider).
-    static constexpr float FormulaWordGapEm = 0.2f;
+    // wider parts two words of the formula: TeX's thin space (a sixth of an
+    // em, after a comma, around a dot) and its wider spaces around a sign.
+    // Bridged by a blank, a thin space left the stand-in face's widths of
+    // the words before it to add up: "f(u|y, θ, β)" stood points off.
+    static constexpr float FormulaWordGapEm = 0.15f;
     int textScanIndex;         // position among the page's text runs
     int textScanIndexCount;    // text-run positions it stands for
     // The same glyph drawn this many times exactly here, folded into this

@@ -200,6 +200,21 @@ std::vector<Case> cases()
         all.push_back({"one-line display, centred", betweenParagraphs(oneLine(195, 306, false)), {}, 1, 10});
     }
     {
+        // "l_{m+n} <= x_{m+n} <= u_{m+n}" centred: each long index fills
+        // the gap between its letter and the sign after it, wider than a
+        // formula's widest space on the base line alone.
+        std::vector<Glyphs> line;
+        for (float x : {175.0f, 215.0f, 255.0f}) {
+            line.push_back(maths(x, 306, 10, 1));                    // "l", "x", "u"
+            line.push_back(text(x + 5, 307.5f, 7, 6, 0, 2));         // "m+n"
+            if (x > 250) break;
+            Glyphs less = maths(x + 27, 306, 10, 1);                 // "<="
+            less.sign = true;
+            line.push_back(less);
+        }
+        all.push_back({"one-line display, long indices in its gaps", betweenParagraphs(line), {}, 1, 8});
+    }
+    {
         // A paragraph's last line of maths starts at the column's left edge,
         // its reference "(25)" at the right, close after the formula.
         Case c{"maths ending a paragraph", prose(280), {}, 0, 0};

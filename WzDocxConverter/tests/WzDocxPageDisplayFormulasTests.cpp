@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,53 @@ TEST_F(PageDisplayFormulasTest, ADisplaysGlyphsStandInBoxesAndItsRuleStaysDrawn)
     }
     EXPECT_FALSE(inABox(page, d.before));
     EXPECT_FALSE(inABox(page, d.after));
+    page->release();
+}
+
+// A fraction "u / (n - k)" whose minus comes from a symbol font that gives
+// it a font box hanging from its base line (a descent larger than its
+// ascent), as TeX's does. A word processor sets a box's line of exact
+// height on a base line four fifths of the way down: a line as tall as the
+// minus's box stood the denominator points low. Each string's box line
+// puts it on its own base line, the minus's as its letters'.
+TEST_F(PageDisplayFormulasTest, AStringHangingFromItsBaseLineStandsOnIt)
+{
+    WzDocxPage* page = newPage();
+    int i = 0;
+    const auto add = [&](const char* text, float x0, float x1, float base, float size, bool maths) {
+        return addString(page, i, text, x0, x1, base, size, maths);
+    };
+    add("these are the densities of the conditional distribution", 72, 340, 280, 10, false);
+    add("= q log(2", 150, 196, 320, 10, false);
+    WzDocxRunText* numerator = add("u", 233, 239, 313.1f, 10, true);
+    WzDocxRunText* n = add("n", 224, 230, 326.9f, 10, true);
+    WzDocxRunText* minus = add("−", 232, 240, 326.9f, 10, false);
+    WzDocxRunText* k = add("k", 242, 248, 326.9f, 10, true);
+    minus->rProperty.fontName.assign("IBKEXH+CMSY10");
+    WzPDFCTMInfo& box = minus->ctmInfo;
+    box.outlineY[0] = box.outlineY[1] = 326.9f - 4.4f;
+    box.outlineY[3] = box.outlineY[4] = 326.9f + 5.6f;
+    box.frame.origin.y = box.outlineY[0];
+    box.frame.size.height = 10;
+    addLine(page, 222, 250, 317.3f, 0.4f, 0, i);
+    add("Because all the distributions determining the model are", 72, 340, 352, 10, false);
+    page->processPDFPage(false);
+    for (WzDocxRunText* run : {numerator, n, minus, k}) {
+        SCOPED_TRACE(run->text->UTF8String());
+        bool found = false;
+        for (int64_t b = 0; b < page->textBoxArray->count && !found; ++b) {
+            auto* textBox = static_cast<WzDocxRunTextBox*>(page->textBoxArray->objects[b]);
+            WzArray* runs = textBox->allRunTextArray();
+            for (int64_t r = 0; r < runs->count && !found; ++r) found = runs->objects[r] == run;
+            runs->release();
+            if (!found) continue;
+            // The box's frame stands two points out from its strings' line.
+            const WzDocxTextBoxInfo* info = textBox->getPictInfo();
+            const float line = info->displayHeight - 4;
+            EXPECT_NEAR(info->displayY + 2 + 0.8f * line, run->yBase(), 0.6f);
+        }
+        EXPECT_TRUE(found);
+    }
     page->release();
 }
 
@@ -313,7 +361,8 @@ TEST_F(PageDisplayFormulasTest, AccentsOverADisplaysLettersStayWhereThePageDraws
 
 // A formula on a line of its own, "Y ~ N(X b, s^2)," centred between two
 // paragraphs with its number "(25)" at the right edge, each character a
-// string of its own as TeX's output often comes. Set as a line of text its
+// string of its own as TeX's output often comes (in maths mode the full
+// stop of "(1.1)" comes from the maths italic). Set as a line of text its
 // scripts and spacing, drawn in a reader's faces, moved its glyphs along
 // the line; it stands in boxes where the page draws it, its number too.
 // A centred line of prose in the same place (a heading) stays text, as
@@ -322,12 +371,14 @@ TEST_F(PageDisplayFormulasTest, AOneLineDisplayStandsWhereThePageDrawsIt)
 {
     const struct {
         const char* name;
-        float x;        // where the formula starts
-        bool maths;     // its letters in a maths font
+        float x;             // where the formula starts
+        bool maths;          // its letters in a maths font
+        const char* number;  // a full stop in it from the maths italic, as maths mode sets it
         bool display;
-    } cases[] = {{"numbered formula", 180, true, true},
-                 {"the same in a text face", 180, false, false},
-                 {"a paragraph's line of maths", 72, true, false}};
+    } cases[] = {{"numbered formula", 180, true, "(25)", true},
+                 {"numbered formula, its number's full stop from the maths italic", 180, true, "(1.1)", true},
+                 {"the same in a text face", 180, false, "(25)", false},
+                 {"a paragraph's line of maths", 72, true, "(25)", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WzDocxPage* page = newPage();
@@ -345,9 +396,10 @@ TEST_F(PageDisplayFormulasTest, AOneLineDisplayStandsWhereThePageDrawsIt)
         add("σ", x + 44, x + 50, 306, 10, c.maths);
         add("2", x + 50, x + 54, 302.4f, 7, false);
         add("),", x + 55, x + 62, 306, 10, false);
-        float at = 362;
-        for (const char* digit : {"(", "2", "5", ")"}) {
-            add(digit, at, at + 5, 306, 10, false);
+        float at = 382 - 5 * float(std::strlen(c.number));
+        for (const char* character = c.number; *character; ++character) {
+            const std::string one(1, *character);
+            add(one.c_str(), at, at + 5, 306, 10, *character == '.');
             at += 5;
         }
         add("even though the maximum likelihood estimate of the variance", 72, 382, 330, 10, false);
@@ -377,8 +429,8 @@ TEST_F(PageDisplayFormulasTest, AOneLineDisplayStandsWhereThePageDrawsIt)
             ASSERT_GE(boxes.size(), 2u);
             EXPECT_FLOAT_EQ(boxes.front().first, x);
             EXPECT_EQ(boxes.front().second.substr(0, 1), "Y");
-            EXPECT_FLOAT_EQ(boxes.back().first, 362);
-            EXPECT_EQ(boxes.back().second, "(25)");
+            EXPECT_FLOAT_EQ(boxes.back().first, 382 - 5 * float(std::strlen(c.number)));
+            EXPECT_EQ(boxes.back().second, c.number);
             std::string all;
             for (const auto& box : boxes) all += box.second;
             for (const char* part : {"Y", "∼", "N", "X", "σ", "2", ")"})

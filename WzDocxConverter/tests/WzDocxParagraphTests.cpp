@@ -1771,7 +1771,7 @@ TEST_F(ParagraphTest, AFormulasWordAfterAGapStandsAtItsPlaceByATab) {
     const Case cases[] = {
         {"a sign's gap (TeX's space around a relation)", "=", 113.3f, true, "=\tu", 1},
         {"the same gap in running text takes a blank", "=", 113.3f, false, "= u", 0},
-        {"a thin space after a comma is a blank, no stop", ",", 112.0f, true, ", u", 0},
+        {"a thin space after a comma (a sixth of an em) is a stop", ",", 112.0f, true, ",\tu", 1},
         {"a string run into the next is no gap", "=", 109.8f, true, "=u", 0},
     };
     for (const Case& c : cases) {
@@ -1797,7 +1797,7 @@ TEST_F(ParagraphTest, AFormulasWordAfterAGapStandsAtItsPlaceByATab) {
         EXPECT_EQ(stops, c.stops);
         // The tab stands for the gap: no blank is written before it.
         if (c.stops > 0) {
-            EXPECT_EQ(written, "=\tu");
+            EXPECT_EQ(written, std::string(c.left) + "\tu");
         }
         paragraph->release();
     }

@@ -908,11 +908,11 @@ TEST_F(RunTextLayoutTest, TextBoxCollectionBridgesGapsAndStops) {
     runs->release();
 }
 
-// Strings of a displayed formula set a sign's gap apart (a fifth of their
-// size or more) keep it as a gap, which the box's line writes as a tab to the
-// next string's place: a blank there would be drawn in a stand-in face as
-// wide as that face's blank. A thinner gap, or one in running text, is
-// bridged as before.
+// Strings of a displayed formula set a thin space apart or more (TeX's
+// sixth of an em after a comma, its wider spaces around a sign) keep it as a
+// gap, which the box's line writes as a tab to the next string's place: a
+// blank there would be drawn in a stand-in face as wide as that face's
+// blank. A thinner gap, or one in running text, is bridged as before.
 TEST_F(RunTextLayoutTest, AFormulasGapIsLeftForItsTab) {
     struct Case {
         const char* name;
@@ -923,7 +923,8 @@ TEST_F(RunTextLayoutTest, AFormulasGapIsLeftForItsTab) {
     const Case cases[] = {
         {"a formula's sign gap stays a gap", 13.0f, true, "="},
         {"the same gap in running text takes a blank", 13.0f, false, "= "},
-        {"a formula's thin gap is bridged", 11.5f, true, "="},
+        {"a formula's thin space stays a gap", 11.7f, true, "="},
+        {"a formula's gap of a tenth of an em is bridged", 11.0f, true, "="},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

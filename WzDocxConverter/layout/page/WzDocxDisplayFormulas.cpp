@@ -201,27 +201,43 @@ std::vector<WzDocxDisplayFormulas::Strip> WzDocxDisplayFormulas::Find(const std:
         while (formula > 0 && glyphs[row.glyphs[formula - 1]].number) --formula;
         if (formula == 0) continue;
         const bool numbered = formula < row.glyphs.size();
-        float left = glyphs[row.glyphs.front()].left, right = left;
+        const float left = glyphs[row.glyphs.front()].left;
+        float right = left;
         size_t mathsStrings = 0;
-        bool sign = false, bodySized = false, cells = false;
+        bool sign = false, bodySized = false;
         for (size_t k = 0; k < formula; ++k) {
             const Glyphs& g = glyphs[row.glyphs[k]];
-            // A gap wider than a formula's widest space (\qquad) parts a
-            // table's cells: a row of figures, signs and units is no display.
-            cells = cells || g.left - right > kWidestSpace * row.size;
             right = std::max(right, g.right);
             mathsStrings += g.mathsLetters ? 1 : 0;
             sign = sign || g.sign;
             bodySized = bodySized || !script(g);
         }
-        if (mathsStrings == 0 || !bodySized || cells) continue;
-        // A script: a string on a base line within half the row's size,
-        // over the formula's width.
-        bool scripted = false;
-        for (size_t k = r; k-- > 0 && row.base - rows[k].base < 0.5f * row.size && !scripted;)
-            for (size_t i : rows[k].glyphs) scripted = scripted || (glyphs[i].left < right && glyphs[i].right > left);
-        for (size_t k = r + 1; k < n && rows[k].base - row.base < 0.5f * row.size && !scripted; ++k)
-            for (size_t i : rows[k].glyphs) scripted = scripted || (glyphs[i].left < right && glyphs[i].right > left);
+        if (mathsStrings == 0 || !bodySized) continue;
+        // Scripts: strings on base lines within half the row's size, over
+        // the formula's width.
+        std::vector<std::pair<float, float>> spans;
+        for (size_t k = 0; k < formula; ++k) spans.emplace_back(glyphs[row.glyphs[k]].left, glyphs[row.glyphs[k]].right);
+        const size_t own = spans.size();
+        const auto scripts = [&](size_t k) {
+            for (size_t i : rows[k].glyphs)
+                if (glyphs[i].left < right && glyphs[i].right > left) spans.emplace_back(glyphs[i].left, glyphs[i].right);
+        };
+        for (size_t k = r; k-- > 0 && row.base - rows[k].base < 0.5f * row.size;) scripts(k);
+        for (size_t k = r + 1; k < n && rows[k].base - row.base < 0.5f * row.size; ++k) scripts(k);
+        const bool scripted = spans.size() > own;
+        // A gap wider than a formula's widest space (\qquad) parts a table's
+        // cells: a row of figures, signs and units is no display. A script
+        // fills the gap it stands in (a long index between a letter and the
+        // sign after it).
+        std::stable_sort(spans.begin(), spans.end());
+        bool cells = false;
+        for (size_t k = 1, reach = 0; k < spans.size(); ++k) {
+            if (spans[k].second > spans[reach].second) {
+                cells = cells || spans[k].first - spans[reach].second > kWidestSpace * row.size;
+                reach = k;
+            }
+        }
+        if (cells) continue;
         if (!(sign || scripted || mathsStrings >= 2 || numbered)) continue;
         float columnLeft = 0, columnRight = 0;
         bool column = false;

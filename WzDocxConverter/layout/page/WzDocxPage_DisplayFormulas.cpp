@@ -29,6 +29,9 @@ constexpr float kBoxGap = 0.5f;
 // a \Big delimiter (1.8 em) passes, a parenthesis of a text face (an em)
 // does not.
 constexpr float kTallGlyph = 1.45f;
+// A font box whose base line lies less than this share of its height under
+// its top hangs from its base line.
+constexpr float kLeastAscentShare = 0.6f;
 
 bool level(const WzDocxRunText* run)
 {
@@ -134,8 +137,12 @@ void markEquationNumbers(std::vector<WzDocxDisplayFormulas::Glyphs>& glyphs,
         std::stable_sort(line.begin(), line.end(), [&](size_t a, size_t b) { return glyphs[a].left < glyphs[b].left; });
         for (size_t i : line) {
             const auto& g = glyphs[i];
-            if (!word.empty() && (g.maths || g.left - glyphs[word.back()].right > 0.2f * g.size)) closeWord();
-            if (g.maths) continue;
+            // A number set in maths mode takes its full stop from the maths
+            // italic: "(1.1)".
+            const bool apart = !word.empty() && g.left - glyphs[word.back()].right > 0.2f * g.size;
+            const bool point = g.maths && !word.empty() && !apart && texts[i] == std::vector<uint32_t>{'.'};
+            if (!word.empty() && ((g.maths && !point) || apart)) closeWord();
+            if (g.maths && !point) continue;
             word.push_back(i);
             text.insert(text.end(), texts[i].begin(), texts[i].end());
         }
@@ -192,6 +199,26 @@ std::vector<const WzDocxRunPath*> delimiterOutlines(WzArray* paths)
         if (path && path->isDelimiterOutline) found.push_back(path);
     }
     return found;
+}
+
+// A string whose font box hangs mostly under its base line (TeX's symbol
+// font gives its minus a descent larger than its ascent) makes the line of
+// its box taller than its letters', and a word processor sets a line of
+// exact height on a base line four fifths of the way down: the string, a
+// fraction's denominator with it, stood points low.  Its box is made the
+// height a letter of its size stands over and under its base line.
+void standOnBaseLine(WzDocxRunText* run)
+{
+    WzPDFCTMInfo& c = run->ctmInfo;
+    const float top = c.outlineY[0], bottom = c.outlineY[4], base = run->yBase(), size = sizeOf(run);
+    if (!(bottom > top) || !(size > 0) || !(base - top < kLeastAscentShare * (bottom - top))) return;
+    const float newTop = base - 0.75f * size, newBottom = base + 0.25f * size;
+    c.outlineY[0] = c.outlineY[1] = newTop;
+    c.outlineY[3] = c.outlineY[4] = newBottom;
+    c.frame.origin.y = newTop;
+    c.frame.size.height = newBottom - newTop;
+    c.nextTopLeft.y = newTop;
+    c.bottomLeft.y = newBottom;
 }
 
 bool inStrip(const WzRect& strip, float x, float y)
@@ -421,6 +448,7 @@ void WzDocxPage::convertDisplayFormulas2TextBoxes()
         const WzDocxRunText* last = nullptr;
         bool alone = false;  // the last run stands in a box of its own
         for (WzDocxRunText* run : runs) {
+            standOnBaseLine(run);
             leaving->addObject(run);
             run->placedByStops = true;
             const bool unseen = drawnByOutline(run);
