@@ -213,6 +213,12 @@ std::vector<Case> cases()
             line.push_back(less);
         }
         all.push_back({"one-line display, long indices in its gaps", betweenParagraphs(line), {}, 1, 8});
+        // The same maths in a sentence centred between paragraphs: "For",
+        // "and", "when all" of a text face between its signs.
+        std::vector<Glyphs> sentence = line;
+        sentence.push_back(text(140, 306, 10, 3, 0, 3));
+        sentence.push_back(text(285, 306, 10, 6, 1, 7));
+        all.push_back({"a sentence with long indices in its gaps", betweenParagraphs(sentence), {}, 0, 0});
     }
     {
         // A paragraph's last line of maths starts at the column's left edge,

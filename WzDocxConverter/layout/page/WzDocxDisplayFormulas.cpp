@@ -228,7 +228,14 @@ std::vector<WzDocxDisplayFormulas::Strip> WzDocxDisplayFormulas::Find(const std:
         // A gap wider than a formula's widest space (\qquad) parts a table's
         // cells: a row of figures, signs and units is no display. A script
         // fills the gap it stands in (a long index between a letter and the
-        // sign after it).
+        // sign after it), but not in a sentence with maths in it, whose
+        // words of a text face run between its signs.
+        size_t words = 0, letters = 0;
+        for (size_t k = 0; k < formula; ++k) {
+            words += glyphs[row.glyphs[k]].longWords;
+            letters += glyphs[row.glyphs[k]].letters;
+        }
+        if (words > 0 || 2 * letters >= kProseLetters) spans.resize(own);
         std::stable_sort(spans.begin(), spans.end());
         bool cells = false;
         for (size_t k = 1, reach = 0; k < spans.size(); ++k) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 #include <unordered_set>
+#include <string>
 #include <vector>
 
 #include "WzArray.h"
@@ -206,9 +207,22 @@ std::vector<const WzDocxRunPath*> delimiterOutlines(WzArray* paths)
 // its box taller than its letters', and a word processor sets a line of
 // exact height on a base line four fifths of the way down: the string, a
 // fraction's denominator with it, stood points low.  Its box is made the
-// height a letter of its size stands over and under its base line.
+// height a letter of its size stands over and under its base line.  Glyphs
+// that do hang from it keep their boxes: the extension font's operators and
+// delimiters, and the radical sign, drawn under the base line.
+bool hangsFromBaseLine(const WzDocxRunText* run)
+{
+    std::string lower;
+    for (const char* c = run->rProperty.fontName.c_str(); *c; ++c)
+        lower += char(std::tolower(static_cast<unsigned char>(*c)));
+    if (lower.find("cmex") != std::string::npos || lower.find("extension") != std::string::npos) return true;
+    const std::vector<uint32_t> text = charactersOf(run->text);
+    return std::find(text.begin(), text.end(), uint32_t(0x221A)) != text.end();
+}
+
 void standOnBaseLine(WzDocxRunText* run)
 {
+    if (hangsFromBaseLine(run)) return;
     WzPDFCTMInfo& c = run->ctmInfo;
     const float top = c.outlineY[0], bottom = c.outlineY[4], base = run->yBase(), size = sizeOf(run);
     if (!(bottom > top) || !(size > 0) || !(base - top < kLeastAscentShare * (bottom - top))) return;
