@@ -1802,3 +1802,42 @@ TEST_F(ParagraphTest, AFormulasWordAfterAGapStandsAtItsPlaceByATab) {
         paragraph->release();
     }
 }
+
+// Whatever stands before a formula's stop is drawn no wider than its glyphs:
+// a word widened a point a letter ("where") passed its stop in the reader,
+// the tab went on to the next one and every word after it stood a stop late.
+TEST_F(ParagraphTest, TheRunBeforeAFormulasStopKeepsNoWideningSpacing) {
+    struct Case {
+        const char* name;
+        const char* left;  // its glyph box from 100, 12 points
+        float width;       // the page's width of it, wider than Times New Roman's
+    };
+    const Case cases[] = {
+        {"a word before a stop", "where", 34},
+        {"a sign before a stop", "=", 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WzDocxRunText* left = newRun({c.left, 100, 100 + c.width, 100, 0, 0, 12, 12});
+        WzDocxRunText* right = newRun({"u", 104 + c.width, 110 + c.width, 100, 1, 1, 12, 12});
+        left->placedByStops = right->placedByStops = true;
+        // Set in a face that draws it narrower than the page's: spaced out.
+        left->spacedToPageWidth = true;
+        left->rProperty.ascii.assign("Times New Roman");
+        left->rProperty.sz = 12;
+        WzDocxParagraph* paragraph = newParagraph({newLine({left, right})}, 0, 14, 0);
+        WzArray* group = groupOf(paragraph, 0);
+        bool sawTab = false;
+        for (int64_t i = 0; i < group->count; ++i) {
+            WzObject* object = group->objectAtIndex(static_cast<int>(i));
+            if (WzCast<WzDocxRunTab>(object) != nullptr) {
+                sawTab = true;
+                auto* before = i > 0 ? WzCast<WzDocxRunText>(group->objectAtIndex(static_cast<int>(i - 1))) : nullptr;
+                ASSERT_NE(before, nullptr);
+                EXPECT_LE(before->textSpacing, 0.0f);
+            }
+        }
+        EXPECT_TRUE(sawTab);
+        paragraph->release();
+    }
+}

@@ -1292,16 +1292,18 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
         folded->release();
         spaceOutToPageWidth(group);
         if (widenedBlanks) placeWordGapBlanks(group);
-        // A character alone before a formula's stop moves nothing but the
-        // tab by its spacing: drawn no wider than its glyph, it leaves the
-        // tab more room, so a reader's text a little wider than ours before
-        // it does not send the tab on to the next stop.
+        // The run before a formula's stop moves nothing but the tab by its
+        // widening spacing: drawn no wider than its glyphs, it leaves the tab
+        // more room, so a reader's text a little wider than ours before it
+        // does not send the tab on to the next stop and every word after it
+        // one stop late ("where" widened a point a letter passed its stop,
+        // and the rest of the formula ran under its number).
         for (int64_t k = 1; k < group->count && !formulaStops.empty(); ++k) {
             const auto* tab = WzCast<WzDocxRunTab>(group->objectAtIndex(static_cast<int>(k)));
             if (tab == nullptr || std::find(formulaStops.begin(), formulaStops.end(), tab) == formulaStops.end())
                 continue;
             WzDocxRunText* before = textRunAt(group, k - 1);
-            if (before != nullptr && before->text->length() == 1 && before->textSpacing > 0) before->textSpacing = 0;
+            if (before != nullptr && before->textSpacing > 0) before->textSpacing = 0;
         }
         if (std::string ordered; WzDocxBidiText::ToReadingOrder(group, rightToLeft, &ordered)) {
             lineText->release();
