@@ -1154,6 +1154,19 @@ TEST_F(SectionMergeTest, WordsBrokenAtTheLineEndAreJoinedWithoutTheirHyphen)
         {"GR:Eastern digits=Sindhi-", "style\"", "GR:Eastern digits=Sindhi-style\""},
         {"see /usr/share/fonts-", "extra", "see /usr/share/fonts-extra"},
         {"the .net-", "work", "the .network"},
+        // Pieces no word is broken into: a compound's parts keep their
+        // hyphen.
+        {"used in the cd-", "hit run", "used in the cd-hit run"},           // no vowel before it
+        {"an x-", "ray image", "an x-ray image"},                            // one letter before it
+        {"the PostScript-", "\xD0\xBA\xD0\xBE\xD0\xB4", "the PostScript-\xD0\xBA\xD0\xBE\xD0\xB4"},  // two scripts
+        {"a SAN-", "backed disk", "a SAN-backed disk"},                      // capitals before small letters
+        {"the MetaPost-", "compatible one", "the MetaPost-compatible one"},  // a capital inside
+        // Syllables of one word still join.
+        {"in Ger-", "many and", "in Germany and"},
+        {"the Hug-", "gingFace hub", "the HuggingFace hub"},
+        {"the rhyth-", "mic part", "the rhythmic part"},
+        {"in Rcp-", "pArmadillo and", "in RcppArmadillo and"},
+        {"\xD1\x82\xD0\xBE\xD1\x87-", "\xD0\xBA\xD0\xB0 and", "\xD1\x82\xD0\xBE\xD1\x87\xD0\xBA\xD0\xB0 and"},  // Cyrillic
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.above);
@@ -1172,6 +1185,49 @@ TEST_F(SectionMergeTest, WordsBrokenAtTheLineEndAreJoinedWithoutTheirHyphen)
     col->release();
     a->release();
     b->release();
+}
+
+// The section's own spelling of a word decides whether a hyphen at a line
+// end is the word's: "real-time" written whole elsewhere keeps "real-" over
+// "time" hyphenated, "multilingual" written whole joins "multi-" over
+// "lingual". Words broken at line ends count for neither spelling.
+TEST_F(SectionMergeTest, TheSectionsSpellingOfAWordKeepsOrDropsALineEndHyphen)
+{
+    WzPDFOptions options;
+    options.docxOptions = new WzPDFOptions_Docx();  // owned by the options
+    options.docxOptions->mergeParagraphs = true;
+    WzPDFOptions* saved = WzDocxManager::SharedInstance()->options;
+    WzDocxManager::SharedInstance()->options = &options;
+    const struct {
+        std::vector<const char*> lines;
+        const char* expected;
+    } cases[] = {
+        {{"a real-time clock and a real-", "time view"}, "a real-time clock and a real-time view"},
+        {{"a Real-Time clock and a real-", "time view"}, "a Real-Time clock and a real-time view"},
+        {{"(single-end) reads and single-", "end mates"}, "(single-end) reads and single-end mates"},
+        {{"multilingual data and multi-", "lingual models"}, "multilingual data and multilingual models"},
+        {{"one multi-lingual model, then multilingual", "data and multi-", "lingual ones"},
+         "one multi-lingual model, then multilingual data and multilingual ones"},
+        {{"a time clock and a real-", "time view"}, "a time clock and a realtime view"},
+        {{"first com-", "mand, then com-", "mand again"}, "first command, then command again"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines[0]);
+        std::vector<LineSpec> specs;
+        for (const char* text : c.lines) specs.push_back({text});
+        specs.back().right = 300;
+        WzArray* cols = new WzArray();
+        WzArray* col = column(specs);
+        cols->addObject(col);
+        col->release();
+        section->columParagraphArray->release();
+        section->columParagraphArray = cols;
+        section->optimizeParagraphs();
+        WzArray* out = static_cast<WzArray*>(section->columParagraphArray->objectAtIndex(0));
+        ASSERT_EQ(out->count, 1);
+        EXPECT_STREQ(static_cast<WzDocxParagraph*>(out->objectAtIndex(0))->paragraphText->UTF8String(), c.expected);
+    }
+    WzDocxManager::SharedInstance()->options = saved;
 }
 
 // The page's break of a hyphenated word is kept as an optional hyphen: a

@@ -18,6 +18,8 @@
 #define WZ_DOCX_PAGE_SECTION_H
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -139,7 +141,11 @@ public:
     // letter and the line below starts with a small letter, so the two
     // halves join and the hyphen goes; not where the word is a compound
     // that holds hyphens of its own ("equation-" over "of-state").
-    static bool IsLineEndHyphenDropped(WzString* above, WzString* below);
+    // Nor where the pieces are parts of a compound (joinsCompoundParts) or
+    // `spelt`, the words of the lines around, gives the word with its
+    // hyphen more often than without.
+    static bool IsLineEndHyphenDropped(WzString* above, WzString* below,
+                                       const std::unordered_map<std::string, int>* spelt = nullptr);
     // No line of the paragraph holds text other than blanks.
     static bool IsParagraphWithoutText(WzDocxParagraph* paragraph);
 
@@ -311,6 +317,9 @@ public:
     float footBlankHeight;
     WzArray* tableArray;
     WzArray* xmlObjectArray;             // null until the objects are built
+    // How often each word is spelt in the section's lines (countSpeltWords),
+    // while its paragraphs are joined.
+    std::unordered_map<std::string, int> speltWords;
 private:
     // A copy of the section property with the write flag cleared.
     WzDocx_SectPr _hiddenSectProperty();

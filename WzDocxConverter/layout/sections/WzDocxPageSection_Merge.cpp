@@ -174,6 +174,19 @@ void WzDocxPageSection::optimizeParagraphs()
     if (!options || !options->docxOptions || !options->docxOptions->mergeParagraphs) {
         return;
     }
+    // The section's own spelling of the words it holds tells a compound
+    // broken at its hyphen from a word broken between syllables.
+    speltWords.clear();
+    for (int64_t c = 0; c < columParagraphArray->count; ++c) {
+        WzArray* column = static_cast<WzArray*>(columParagraphArray->objectAtIndex(static_cast<int>(c)));
+        for (int64_t i = 0; column && i < column->count; ++i) {
+            WzArray* lines = paragraphAt(column, i)->lineArray;
+            for (int64_t k = 0; lines && k < lines->count; ++k) {
+                countSpeltWords(bytesOf(static_cast<Line*>(lines->objectAtIndex(static_cast<int>(k)))->lineText),
+                                speltWords);
+            }
+        }
+    }
     WzArray* merged = new WzArray();
     for (int64_t c = 0; c < columParagraphArray->count; ++c) {
         WzArray* column = mergeParagraphsIfNeed(
@@ -337,12 +350,14 @@ bool WzDocxPageSection::IsBlankNeededBetweenLines(WzString* above, WzString* bel
            !isUnspacedCharacter(first);
 }
 
-bool WzDocxPageSection::IsLineEndHyphenDropped(WzString* above, WzString* below)
+bool WzDocxPageSection::IsLineEndHyphenDropped(WzString* above, WzString* below, const SpeltWords* spelt)
 {
     const char* text = bytesOf(above);
+    const char* next = bytesOf(below);
     return isHyphenCharacter(lastCharacter(text)) && isAlphabeticLetter(codePointOf(characterBeforeLast(text))) &&
-           isSmallLetter(codePointOf(firstCharacter(bytesOf(below)))) && !endsInCodeWord(text) &&
-           !breaksHyphenatedCompound(text, bytesOf(below));
+           isSmallLetter(codePointOf(firstCharacter(next))) && !endsInCodeWord(text) &&
+           !breaksHyphenatedCompound(text, next) && !joinsCompoundParts(text, next) &&
+           !(spelt && isSpeltWithHyphen(text, next, *spelt));
 }
 
 WzDocxParagraph* WzDocxPageSection::mergeParagraphs(WzArray* paragraphs, WzDocx_PPr_JC jc)
@@ -367,7 +382,7 @@ WzDocxParagraph* WzDocxPageSection::mergeParagraphs(WzArray* paragraphs, WzDocx_
     for (int64_t i = 0; i + 1 < lines->count; ++i) {
         Line* a = static_cast<Line*>(lines->objectAtIndex(static_cast<int>(i)));
         Line* b = static_cast<Line*>(lines->objectAtIndex(static_cast<int>(i + 1)));
-        if (IsLineEndHyphenDropped(a->lineText, b->lineText)) {
+        if (IsLineEndHyphenDropped(a->lineText, b->lineText, &speltWords)) {
             a->removeLineEndHyphen();
         } else if (IsBlankNeededBetweenLines(a->lineText, b->lineText)) {
             a->addBlankSpaceTextBehind();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -215,6 +216,210 @@ bool breaksHyphenatedCompound(const char* above, const char* below)
         at += c.size();
     }
     return hasInnerHyphen(head.substr(begin)) || hasInnerHyphen(tail);
+}
+
+namespace {
+
+std::vector<uint32_t> codePointsOf(const char* text)
+{
+    std::vector<uint32_t> points;
+    for (const char* at = text; *at;) {
+        const std::string c = firstCharacter(at);
+        points.push_back(codePointOf(c));
+        at += c.size();
+    }
+    return points;
+}
+
+// The small letter of a capital of the Latin, Greek and Cyrillic alphabets;
+// any other character as it is.
+uint32_t smallLetterOf(uint32_t cp)
+{
+    if ((cp >= 'A' && cp <= 'Z') || (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) ||
+        (cp >= 0x391 && cp <= 0x3AB && cp != 0x3A2) || (cp >= 0x410 && cp <= 0x42F)) {
+        return cp + 0x20;
+    }
+    if (cp >= 0x400 && cp <= 0x40F) {
+        return cp + 0x50;
+    }
+    if (cp >= 0x100 && cp <= 0x17F && cp != 0x130 && cp != 0x138 && cp != 0x149 && (cp & 1) == 0) {
+        return cp + 1;
+    }
+    return cp;
+}
+
+bool isCapitalLetter(uint32_t cp)
+{
+    return smallLetterOf(cp) != cp;
+}
+
+// 0 for Latin, 1 for Greek, 2 for Cyrillic (letters that isAlphabeticLetter
+// takes).
+int scriptOf(uint32_t cp)
+{
+    return cp >= 0x400 ? 2 : cp >= 0x370 ? 1 : 0;
+}
+
+bool isVowelOfLatin(uint32_t cp)
+{
+    // Letters past ASCII (accented ones) are taken for vowels: the test
+    // only ever keeps a hyphen for want of one.
+    const uint32_t c = smallLetterOf(cp);
+    return c > 0x7F || std::strchr("aeiouy", static_cast<int>(c)) != nullptr;
+}
+
+void appendUTF8(std::string& out, uint32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// The letters before the hyphen closing `above` back to the first other
+// character, and the letters `below` begins with.
+std::vector<uint32_t> pieceBeforeLineEndHyphen(const char* above)
+{
+    std::vector<uint32_t> points = codePointsOf(above);
+    if (!points.empty()) {
+        points.pop_back();
+    }
+    size_t begin = points.size();
+    while (begin > 0 && isAlphabeticLetter(points[begin - 1])) {
+        --begin;
+    }
+    return std::vector<uint32_t>(points.begin() + static_cast<std::ptrdiff_t>(begin), points.end());
+}
+
+std::vector<uint32_t> pieceOpeningLine(const char* below)
+{
+    std::vector<uint32_t> points = codePointsOf(below);
+    size_t end = 0;
+    while (end < points.size() && isAlphabeticLetter(points[end])) {
+        ++end;
+    }
+    points.resize(end);
+    return points;
+}
+
+std::string smallLettersOf(const std::vector<uint32_t>& points)
+{
+    std::string out;
+    for (const uint32_t cp : points) {
+        appendUTF8(out, smallLetterOf(cp));
+    }
+    return out;
+}
+
+bool isWordHyphen(uint32_t cp)
+{
+    return cp == '-' || cp == 0x2010;
+}
+
+bool isWordCharacter(uint32_t cp)
+{
+    return isAlphabeticLetter(cp) || (cp >= '0' && cp <= '9');
+}
+
+}  // namespace
+
+bool joinsCompoundParts(const char* above, const char* below)
+{
+    const std::vector<uint32_t> head = pieceBeforeLineEndHyphen(above);
+    const std::vector<uint32_t> tail = pieceOpeningLine(below);
+    if (head.empty() || tail.empty()) {
+        return false;
+    }
+    // A name written with capitals inside runs on below ("Rcp-" over
+    // "pArmadillo").
+    for (size_t i = 1; i < tail.size(); ++i) {
+        if (isCapitalLetter(tail[i]) && !isCapitalLetter(tail[i - 1])) {
+            return false;
+        }
+    }
+    if (head.size() == 1 || tail.size() == 1) {
+        return true;
+    }
+    if (scriptOf(head.back()) != scriptOf(tail.front())) {
+        return true;
+    }
+    if (std::all_of(head.begin(), head.end(), [](uint32_t cp) { return scriptOf(cp) == 0; }) &&
+        std::none_of(head.begin(), head.end(), isVowelOfLatin)) {
+        return true;
+    }
+    if (isCapitalLetter(tail.front())) {
+        return false;
+    }
+    const bool capitals = std::all_of(head.begin(), head.end(), isCapitalLetter);
+    bool capitalInside = false;
+    for (size_t i = 1; i < head.size(); ++i) {
+        capitalInside = capitalInside || (isCapitalLetter(head[i]) && !isCapitalLetter(head[i - 1]));
+    }
+    return capitals || capitalInside;
+}
+
+void countSpeltWords(const char* text, SpeltWords& spelt)
+{
+    const std::vector<uint32_t> points = codePointsOf(text);
+    for (size_t at = 0; at < points.size();) {
+        // One word: from the first letter or digit to the last one before
+        // the next blank.
+        size_t end = at;
+        while (end < points.size() && !(points[end] == ' ' || points[end] == '\t' || points[end] == 0xA0 ||
+                                        points[end] == 0x3000 || points[end] == '\n' || points[end] == '\r')) {
+            ++end;
+        }
+        size_t first = at;
+        size_t last = end;
+        while (first < last && !isWordCharacter(points[first])) {
+            ++first;
+        }
+        while (last > first && !isWordCharacter(points[last - 1])) {
+            --last;
+        }
+        std::vector<std::string> pieces(1);
+        for (size_t i = first; i < last; ++i) {
+            if (isWordHyphen(points[i])) {
+                pieces.emplace_back();
+            } else {
+                appendUTF8(pieces.back(), smallLetterOf(points[i]));
+            }
+        }
+        if (pieces.size() == 1 && !pieces[0].empty()) {
+            ++spelt[pieces[0]];
+        }
+        for (size_t i = 1; pieces.size() > 1 && i < pieces.size(); ++i) {
+            if (!pieces[i - 1].empty() && !pieces[i].empty()) {
+                ++spelt[pieces[i - 1] + "-" + pieces[i]];
+            }
+        }
+        at = end + 1;
+    }
+}
+
+bool isSpeltWithHyphen(const char* above, const char* below, const SpeltWords& spelt)
+{
+    const std::string head = smallLettersOf(pieceBeforeLineEndHyphen(above));
+    const std::string tail = smallLettersOf(pieceOpeningLine(below));
+    if (head.empty() || tail.empty()) {
+        return false;
+    }
+    const auto count = [&](const std::string& word) {
+        const auto found = spelt.find(word);
+        return found == spelt.end() ? 0 : found->second;
+    };
+    return count(head + "-" + tail) > count(head + tail);
 }
 
 bool containsAny(const char* text, std::initializer_list<const char*> marks)

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "WzGeometry.h"
 
@@ -46,6 +47,25 @@ bool endsInCodeWord(const char* text);
 // typesetter breaks a word that holds a hyphen only at such a hyphen, so a
 // compound such as "equation-of-state" broken at the line end keeps it.
 bool breaksHyphenatedCompound(const char* above, const char* below);
+// Whether the hyphen closing `above` joins two words of a compound whose
+// second part begins `below`, told by the two pieces it stands between: a
+// piece of one letter, or of Latin letters with no vowel to make a syllable
+// ("cd-" over "hit"), pieces of two scripts ("PostScript-" over a Cyrillic
+// word), or a piece written in capitals or with a capital inside ("SAN-",
+// "MetaPost-") before a word going on in small letters; never where the
+// word below has a capital inside, a name running on ("Rcp-" over
+// "pArmadillo"). A word is broken between syllables of one script and one
+// case, so the hyphen is the text's.
+bool joinsCompoundParts(const char* above, const char* below);
+// How often each word is spelt in some lines of text, small letters for
+// capitals (Latin, Greek, Cyrillic) and without the marks around it; a word
+// holding hyphens counts as each pair of pieces joined by one ("cd-hit-est"
+// as "cd-hit" and "hit-est").
+using SpeltWords = std::unordered_map<std::string, int>;
+void countSpeltWords(const char* text, SpeltWords& spelt);
+// Whether the lines give the word broken at `above`'s closing hyphen with
+// that hyphen ("cd-hit") more often than without it ("cdhit").
+bool isSpeltWithHyphen(const char* above, const char* below, const SpeltWords& spelt);
 
 // ----- Openings and endings of a line's text -----
 bool endsWithColon(const char* text);
