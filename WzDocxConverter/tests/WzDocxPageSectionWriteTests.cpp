@@ -443,3 +443,54 @@ TEST(PageSectionTwips, EachParagraphsFootStaysWithinHalfATwip) {
 }
 
 }  // namespace
+
+namespace {
+
+// A table head read across goes out as one line of its cells, a cell's
+// stacked labels joined, as a table's row does. Where a paragraph of the
+// section holds more than the head's runs (a floating table), or the band
+// is no head, the paragraphs are written as they stand.
+TEST_F(PageSectionWriteTest, ATableHeadIsWrittenAsOneRowOfItsCells) {
+    const struct {
+        const char* what;
+        bool head;
+        bool table;
+        bool joined;
+    } cases[] = {
+        {"a head", true, false, true},
+        {"a head anchoring a floating table", true, true, false},
+        {"no head", false, false, false},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::vector<RunSpec>> specs = {
+            {{"States", 20, 50, 108}, {"Total", 140, 160, 108}, {"Loans", 200, 225, 108}},
+            {{"Internal", 125, 160, 120}, {"from", 203, 222, 120}},
+            {{"Debt", 140, 160, 132}, {"RBI", 205, 220, 132}}};
+        WzDocxPageSection* section = new WzDocxPageSection();
+        section->isTableHead = c.head;
+        WzArray* all = new WzArray();
+        std::vector<WzDocxObject*> paragraphs;
+        for (const auto& line : specs) {
+            std::vector<WzDocxRunText*> runs;
+            for (const RunSpec& spec : line) runs.push_back(newRun(spec));
+            WzDocxRunTextLine* made = newLine(runs);
+            all->addObject(made);
+            WzArray* one = WzArray::NewArrayWithObjects(made);
+            made->release();
+            paragraphs.push_back(new WzDocxParagraph(one, 0, 12, 0, {{0, 0}, {500, 700}}, WzDocx_PPr_JC_Left,
+                                                     WzDocxUtilities::defaultSectPropertyHiden()));
+            one->release();
+        }
+        if (c.table) paragraphs.push_back(newBlankParagraphWithTable());
+        section->columGroupArray->addObject(all);
+        all->release();
+        setObjects(section, paragraphs);
+        const std::string text = textOf(section);
+        EXPECT_EQ(text == "\nStates  Total Internal Debt  Loans from RBI", c.joined) << c.what << ": " << text;
+        EXPECT_NE(text.find("States"), std::string::npos) << c.what;
+        EXPECT_NE(text.find("RBI"), std::string::npos) << c.what;
+        section->release();
+    }
+}
+
+}  // namespace

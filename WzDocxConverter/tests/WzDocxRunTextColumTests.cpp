@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -411,6 +412,126 @@ TEST_F(RunTextColumTest, ColumnsAreReadWholeAcrossTheBandsUnderThem) {
         expectEveryRunOnce(first);
         read->release();
         bands->release();
+    }
+}
+
+// The head of a table over its rows: three columns of short cells drawn
+// cell by cell, one base line across all of them, and the rows close under
+// it, their figures set flush right into the head's gutters. The head is
+// read across, line by line like its rows, unless it is no head (a cell of
+// five lines, two columns only) or what lies under it is no row of its
+// columns (running text across a gutter, rows filling two columns, rows
+// far below).
+TEST_F(RunTextColumTest, TableHeadsAreReadAcrossLikeTheirRows) {
+    const struct {
+        const char* what;
+        int lastCellLines;  // lines of the head's last cell
+        bool third;         // the head has its third column
+        float rowBase;      // base line of the first row
+        float labelRight;   // right end of each row's label
+        bool rowFigures;    // each row has figures under both right columns
+        int64_t groups;     // columns of the head band read
+        const char* head;
+    } cases[] = {
+        {"head over its rows", 3, true, 150, 120, true, 1, "Name Total Loans Debt from RBI"},
+        {"rows far below", 3, true, 200, 120, true, 3, "Name | Total Debt | Loans from RBI"},
+        {"running text under it", 3, true, 150, 360, true, 3, "Name | Total Debt | Loans from RBI"},
+        {"rows of two columns", 3, true, 150, 120, false, 3, "Name | Total Debt | Loans from RBI"},
+        {"a cell of five lines", 5, true, 150, 120, true, 3, "Name | Total Debt | Loans from RBI on on"},
+        {"two columns only", 3, false, 150, 120, true, 2, "Name | Total Debt"},
+    };
+    for (const auto& c : cases) {
+        const char* last[] = {"Loans", "from", "RBI", "on", "on"};
+        std::vector<WzDocxRunTextLine*> made;
+        int drawn = 0;
+        for (int i = 0; i < std::max(c.lastCellLines, 2); ++i) {
+            const float base = 100 + 12.0f * static_cast<float>(i);
+            std::vector<RunSpec> runs;
+            if (i == 0) runs.push_back({"Name", 72, 110, base, drawn++, 0, 10, 10});
+            if (i < 2) runs.push_back({i == 0 ? "Total" : "Debt", 200, 240, base, 10 + i, 10 + i, 10, 10});
+            if (c.third && i < c.lastCellLines) runs.push_back({last[i], 330, 370, base, 20 + i, 20 + i, 10, 10});
+            if (!runs.empty()) made.push_back(newLineOf(runs));
+        }
+        WzArray* headLines = newLineArrayTaking(made);
+        made.clear();
+        for (int i = 0; i < 4; ++i) {
+            const float base = c.rowBase + 14.0f * static_cast<float>(i);
+            std::vector<RunSpec> runs = {{"a", 72, c.labelRight, base, 30 + 3 * i, 30 + 3 * i, 10, 10}};
+            if (c.labelRight < 200) runs.push_back({"1.0", 185, 240, base, 31 + 3 * i, 31 + 3 * i, 10, 10});
+            if (c.rowFigures) runs.push_back({"2.0", 318, 370, base, 32 + 3 * i, 32 + 3 * i, 10, 10});
+            made.push_back(newLineOf(runs));
+        }
+        WzArray* rowLines = newLineArrayTaking(made);
+        WzArray* bands = new WzArray();
+        for (WzArray* lines : {headLines, rowLines}) {
+            Block* band = Block::CreateRunTextColum(lines, true);
+            band->createColumGroup();
+            bands->addObject(band);
+            band->release();
+            lines->release();
+        }
+        WzArray* read = Block::ReadTableHeadsAcross(bands);
+        ASSERT_EQ(read->count, 2) << c.what;
+        auto* head = static_cast<Block*>(read->objectAtIndex(0));
+        EXPECT_EQ(head->columGroupArray->count, c.groups) << c.what;
+        EXPECT_EQ(head->readsAsTableHead, c.groups == 1) << c.what;
+        EXPECT_EQ(columnTexts(head), c.head) << c.what;
+        expectEveryRunOnce(head);
+        EXPECT_EQ(read->objectAtIndex(1), bands->objectAtIndex(1)) << c.what;
+        read->release();
+        bands->release();
+    }
+}
+
+// The cells of a head read across: runs of lines under one another that
+// overlap are one cell (a label set flush right over a longer one), runs
+// of one line less than an em apart are words of one cell; a cell that
+// leaves out a line between two of its own (a title over the head, a
+// label under it) makes no head, and neither does a single cell.
+TEST_F(RunTextColumTest, TableHeadCellsAreStackedLabels) {
+    const struct {
+        const char* what;
+        std::vector<std::vector<RunSpec>> lines;  // base lines 100, 112, 124 ...
+        bool found;
+        const char* cells;  // cells " | ", lines " / ", runs " "
+    } cases[] = {
+        {"labels stacked in cells",
+         {{{"States", 20, 50}, {"Total", 140, 160}, {"Loans", 200, 225}},
+          {{"Internal", 125, 160}, {"from", 203, 222}},
+          {{"Debt", 140, 160}, {"RBI", 205, 220}}},
+         true, "States | Total / Internal / Debt | Loans / from / RBI"},
+        {"words of a cell drawn apart",
+         {{{"1", 20, 25}, {"2=", 150, 160}, {"3", 200, 205}}, {{"(3", 120, 130}, {"to", 133, 140}, {"6)+14", 143, 160}}},
+         true, "1 | 2= / (3 to 6)+14 | 3"},
+        {"a title over the head and a label under it",
+         {{{"Weekly", 20, 90}, {"Report", 300, 340}}, {{"Week", 100, 130}, {"Link", 300, 320}}, {{"Ethanol", 20, 60}}},
+         false, ""},
+        {"one cell", {{{"Total", 140, 160}}, {{"Internal", 125, 160}}}, false, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<WzDocxRunTextLine*> made;
+        int drawn = 0;
+        for (size_t l = 0; l < c.lines.size(); ++l) {
+            std::vector<RunSpec> runs = c.lines[l];
+            for (RunSpec& run : runs) {
+                run.yBase = 100 + 12.0f * static_cast<float>(l);
+                run.pdfScanIndex = run.textScanIndex = drawn++;
+            }
+            made.push_back(newLineOf(runs));
+        }
+        WzArray* lines = newLineArrayTaking(made);
+        std::vector<Block::HeadCell> cells;
+        EXPECT_EQ(Block::TableHeadCells(lines, &cells), c.found) << c.what;
+        std::string text;
+        for (size_t k = 0; k < cells.size(); ++k) {
+            if (k > 0) text += " | ";
+            for (size_t l = 0; l < cells[k].size(); ++l) {
+                if (l > 0) text += " / ";
+                for (size_t r = 0; r < cells[k][l].size(); ++r) text += std::string(r > 0 ? " " : "") + textOf(cells[k][l][r]);
+            }
+        }
+        EXPECT_EQ(text, c.cells) << c.what;
+        lines->release();
     }
 }
 

@@ -372,7 +372,8 @@ void WzDocxPage::createPageWithColumn() {
     }
 
     // Groups of merged lines, bands, and their columns; a column goes on
-    // down through the bands under it that keep to the columns.
+    // down through the bands under it that keep to the columns, and a
+    // table's head is read across like the rows under it.
     WzArray* groups = WzDocxPageSection::CreateLineArrayMerged(lines, true, this);
     lines->release();
     WzArray* blocks = new WzArray();
@@ -386,8 +387,10 @@ void WzDocxPage::createPageWithColumn() {
     blocks->release();
     WzArray* merged = WzDocxRunTextColum::MergeBandArray(found);
     found->release();
-    WzArray* bands = WzDocxRunTextColum::JoinColumnsAcrossBands(merged);
+    WzArray* joined = WzDocxRunTextColum::JoinColumnsAcrossBands(merged);
     merged->release();
+    WzArray* bands = WzDocxRunTextColum::ReadTableHeadsAcross(joined);
+    joined->release();
 
     // Margins and the page border: the text's bands and the tables' bounds,
     // so that a table wider or higher than the text still fits between them.
@@ -431,6 +434,7 @@ void WzDocxPage::createPageWithColumn() {
         if (previous != nullptr) section->previousSection = previous->retain();
         section->isPageHeadSection = i == 0;
         section->isPageFootSection = i == m - 1;
+        section->isTableHead = band->readsAsTableHead;
         section->isDocumentFirstPage = isDocumentFirstPage;
         section->isDocumentLastPage = isDocumentLastPage;
         section->setColumGroupArray(band->columGroupArray);

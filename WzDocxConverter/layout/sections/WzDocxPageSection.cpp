@@ -220,6 +220,7 @@ WzDocxPageSection* WzDocxPageSection::copy() {
     section->isDocumentLastPage = isDocumentLastPage;
     section->isPageHeadSection = isPageHeadSection;
     section->isPageFootSection = isPageFootSection;
+    section->isTableHead = isTableHead;
     section->sectionFrame = sectionFrame;
     section->columGroupFrame = columGroupFrame;
     section->footBlankHeight = footBlankHeight;

@@ -270,6 +270,11 @@ public:
     // The same as text, at most two blank paragraphs in a row and none at the
     // start of a head section; `flag` goes on to each object.
     void writeWithTextWriter(WzTextFileWriter* writer, bool flag) override;
+    // A table head's text as one line of its cells, a cell's lines joined
+    // by blanks and cells parted as tabs are; false (nothing written) where
+    // the head has no such cells or the section holds anything but the
+    // head's text in plain paragraphs.
+    bool writeTableHeadRow(WzTextFileWriter* writer);
     // A spreadsheet's row numbers that the layout found as a narrow column
     // of their own (the first of `columns`, WzArray of WzDocxParagraph per
     // column): three or more one-line paragraphs of numbers counting up by
@@ -308,6 +313,9 @@ public:
     bool isDocumentLastPage;
     bool isPageHeadSection;
     bool isPageFootSection;
+    // The band is a table's head read across: its text goes out as one row
+    // of its cells (WzDocxRunTextColum::TableHeadCells).
+    bool isTableHead = false;
     WzRect sectionFrame;
     WzRect columGroupFrame;
     WzArray* columParagraphArray;        // WzArray of WzDocxParagraph per column

@@ -3,19 +3,23 @@
 // accessors and the anchor paragraph of a floating picture.
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "WzArray.h"
 #include "WzCast.h"
 #include "WzDocxPageSection.h"
 #include "WzDocxParagraph.h"
+#include "WzDocxRunText.h"
 #include "WzDocxRunTextBox.h"
+#include "WzDocxRunTextColum.h"
 #include "WzDocxRunTextLine.h"
 #include "WzDocxRunTextPath.h"
 #include "WzDocxTable.h"
 #include "WzDocxTextBoxRows.h"
 #include "WzDocxUtilities.h"
 #include "WzString.h"
+#include "WzTextFileWriter.h"
 
 namespace {
 
@@ -340,8 +344,60 @@ std::vector<WzDocxParagraph*> WzDocxPageSection::LeadRowsWithTheirNumbers(WzArra
     return moved;
 }
 
+bool WzDocxPageSection::writeTableHeadRow(WzTextFileWriter* writer) {
+    if (writer == nullptr || xmlObjectArray == nullptr || columGroupArray->count != 1) return false;
+    std::vector<WzDocxRunTextColum::HeadCell> cells;
+    if (!WzDocxRunTextColum::TableHeadCells(static_cast<WzArray*>(columGroupArray->objectAtIndex(0)), &cells))
+        return false;
+    std::set<WzDocxRunText*> runs;
+    for (const auto& cell : cells)
+        for (const auto& line : cell) runs.insert(line.begin(), line.end());
+    // The paragraphs hold these runs and nothing else that writes text.
+    std::set<WzDocxRunText*> written;
+    for (int64_t i = 0; i < xmlObjectArray->count; ++i) {
+        auto* object = WzCast<WzDocxObject>(xmlObjectArray->objectAtIndex(static_cast<int>(i)));
+        auto* paragraph = WzCast<WzDocxParagraph>(object);
+        if (object != nullptr && paragraph == nullptr) return false;
+        if (paragraph == nullptr || paragraph->writeRunArray == nullptr) continue;
+        for (int64_t g = 0; g < paragraph->writeRunArray->count; ++g) {
+            auto* group = WzCast<WzArray>(paragraph->writeRunArray->objectAtIndex(static_cast<int>(g)));
+            for (int64_t r = 0; group != nullptr && r < group->count; ++r) {
+                auto* run = WzCast<WzDocxObject>(group->objectAtIndex(static_cast<int>(r)));
+                if (WzCast<WzDocxTable>(run) || WzCast<WzDocxRunTextBox>(run) || WzCast<WzDocxRunTextPath>(run))
+                    return false;
+                auto* text = WzCast<WzDocxRunText>(run);
+                if (text == nullptr || text->text == nullptr || text->text->byteLength() == 0) continue;
+                if (runs.count(text) == 0) return false;
+                written.insert(text);
+            }
+        }
+    }
+    if (written.size() != runs.size()) return false;
+    writer->writeLinebreak();
+    for (size_t c = 0; c < cells.size(); ++c) {
+        if (c > 0) writer->writeCharacters("  ");
+        bool started = false;
+        for (const auto& line : cells[c]) {
+            const WzDocxRunText* before = nullptr;
+            for (WzDocxRunText* run : line) {
+                if (run->text == nullptr || run->text->byteLength() == 0) continue;
+                // Runs of one word touch; a blank parts words and lines.
+                const bool touching = before != nullptr &&
+                                      WzRectGetMinX(run->ctmInfo.frame) - WzRectGetMaxX(before->ctmInfo.frame) <
+                                          0.15f * std::max(1.0f, float(run->ctmInfo.fontSize.width));
+                if (started && !touching) writer->writeCharacters(" ");
+                run->writeWithTextWriter(writer, false);
+                started = true;
+                before = run;
+            }
+        }
+    }
+    return true;
+}
+
 void WzDocxPageSection::writeWithTextWriter(WzTextFileWriter* writer, bool flag) {
     if (writer == nullptr || xmlObjectArray == nullptr) return;
+    if (isTableHead && writeTableHeadRow(writer)) return;
     const std::vector<WzDocxParagraph*> moved = LeadRowsWithTheirNumbers(columParagraphArray);
     // At most two blank lines in a row, and none before a head section's
     // first line; blanks skipped keep counting until something is written.

@@ -298,6 +298,7 @@ WzDocxRunTextColum::WzDocxRunTextColum()
       columSpaceRectArray(new WzArray()),
       columGroupArray(new WzArray()),
       findColumSpaces(true),
+      readsAsTableHead(false),
       columGroupFrame(WzRectZero),
       _spacesGrowable(true) {}
 
@@ -315,6 +316,7 @@ WzDocxRunTextColum* WzDocxRunTextColum::copy() {
     block->minPDFScanIndex = minPDFScanIndex;
     block->maxPDFScanIndex = maxPDFScanIndex;
     block->findColumSpaces = findColumSpaces;
+    block->readsAsTableHead = readsAsTableHead;
     block->columGroupFrame = columGroupFrame;
     block->_spacesGrowable = _spacesGrowable;
     return block;

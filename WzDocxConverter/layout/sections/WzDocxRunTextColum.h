@@ -99,6 +99,25 @@ public:
     // one band of the upper band's columns, so that each column is read
     // whole, top to bottom, before the next.
     static WzArray* JoinColumnsAcrossBands(WzArray* bands);
+    // New array of `bands` (from JoinColumnsAcrossBands, top to bottom)
+    // where the head of a table is read row by row: a band of three or
+    // more columns of short cells (none of more than four lines, one base
+    // line holding a run in every column) right above a band whose runs
+    // reach across none of its gutters and fill three or more of its columns on one
+    // line (the table's rows under their head) becomes a band of one
+    // column, its lines read across as the rows under it are, and is
+    // marked so that the text output gives it as one row of its cells
+    // (TableHeadCells).  Read as columns, the head came out a few cells at
+    // a time, each cell's lines apart from the rest of their row.
+    static WzArray* ReadTableHeadsAcross(WzArray* bands);
+    // The cells of a table head (`lines` top to bottom): runs of different
+    // lines that overlap across belong to one cell; cells left to right,
+    // each its lines top to bottom, each line's runs left to right. False
+    // (and no cells) where a cell leaves out a line of the head between
+    // two of its own (a title above the head and a label under it are no
+    // cell), or where there are fewer than two cells.
+    using HeadCell = std::vector<std::vector<WzDocxRunText*>>;
+    static bool TableHeadCells(WzArray* lines, std::vector<HeadCell>* cells);
 
     WzArray* lineArray;            // WzDocxRunTextLine, in the given order
     int minPDFScanIndex;
@@ -106,6 +125,7 @@ public:
     WzArray* columSpaceRectArray;  // WzRectClass, left to right, full height
     WzArray* columGroupArray;      // WzArray of WzDocxRunTextLine, left to right
     bool findColumSpaces;
+    bool readsAsTableHead;         // a table head read across (ReadTableHeadsAcross)
     WzRect columGroupFrame;        // union of the line frames
 
 private:

@@ -315,3 +315,153 @@ WzArray* WzDocxRunTextColum::JoinColumnsAcrossBands(WzArray* bands) {
     }
     return result;
 }
+
+namespace {
+
+// The column of `gutters` (left to right) a run lies in: the number of
+// gutters whose middle lies left of its middle (a figure set flush right
+// may reach into the gutter before its column).
+size_t columnOfRun(WzDocxRunText* run, const std::vector<std::pair<float, float>>& gutters) {
+    const float middle = WzRectGetMidX(run->ctmInfo.frame);
+    size_t column = 0;
+    while (column < gutters.size() && (gutters[column].first + gutters[column].second) / 2 < middle) ++column;
+    return column;
+}
+
+// The most columns one line of `lines` has runs in.
+size_t widestRowOf(WzArray* lines, const std::vector<std::pair<float, float>>& gutters) {
+    size_t widest = 0;
+    for (int64_t l = 0; l < lines->count; ++l) {
+        WzArray* runs = static_cast<WzDocxRunTextLine*>(lines->objects[l])->runTextArray;
+        std::vector<bool> filled(gutters.size() + 1, false);
+        for (int64_t r = 0; r < runs->count; ++r)
+            filled[columnOfRun(static_cast<WzDocxRunText*>(runs->objects[r]), gutters)] = true;
+        widest = std::max(widest, static_cast<size_t>(std::count(filled.begin(), filled.end(), true)));
+    }
+    return widest;
+}
+
+// A run of the band reaches across a gutter from one side to the other (a
+// line of running text); a figure set flush right under a head set flush
+// left only reaches into one.
+bool spansAGutter(Block* band, const std::vector<std::pair<float, float>>& gutters) {
+    for (int64_t l = 0; l < band->lineArray->count; ++l) {
+        WzArray* runs = static_cast<WzDocxRunTextLine*>(band->lineArray->objects[l])->runTextArray;
+        for (int64_t r = 0; r < runs->count; ++r) {
+            const WzRect frame = static_cast<WzDocxRunText*>(runs->objects[r])->ctmInfo.frame;
+            const float left = WzRectGetMinX(frame), right = WzRectGetMaxX(frame);
+            if (!std::isfinite(left) || !std::isfinite(right)) return true;
+            for (const auto& gutter : gutters)
+                if (left <= gutter.first && right >= gutter.second) return true;
+        }
+    }
+    return false;
+}
+
+// Three or more columns of short cells, one line across all of them.
+bool isTableHead(Block* band) {
+    const int64_t groups = band->columGroupArray->count;
+    if (groups < 3 || band->columSpaceRectArray->count != groups + 1) return false;
+    for (int64_t g = 0; g < groups; ++g) {
+        WzArray* group = static_cast<WzArray*>(band->columGroupArray->objects[g]);
+        if (group->count == 0 || group->count > 4) return false;
+    }
+    return widestRowOf(band->lineArray, guttersOf(band)) == static_cast<size_t>(groups);
+}
+
+}  // namespace
+
+WzArray* WzDocxRunTextColum::ReadTableHeadsAcross(WzArray* bands) {
+    WzArray* result = new WzArray();
+    if (bands == nullptr) return result;
+    for (int64_t i = 0; i < bands->count; ++i) {
+        Block* band = blockAt(bands, i);
+        bool head = i + 1 < bands->count && isTableHead(band);
+        if (head) {
+            Block* lower = blockAt(bands, i + 1);
+            const std::vector<std::pair<float, float>> gutters = guttersOf(band);
+            const float gap = lower->columGroupFrame.origin.y - bottomOf(band->columGroupFrame);
+            head = gap <= 3 * usualLineHeight(band) && !spansAGutter(lower, gutters) &&
+                   widestRowOf(lower->lineArray, gutters) >= 3;
+        }
+        if (!head) {
+            result->addObject(band);
+            continue;
+        }
+        Block* across = CreateRunTextColum(band->lineArray, false);
+        across->createColumGroup();
+        across->readsAsTableHead = true;
+        result->addObject(across);
+        across->release();
+    }
+    return result;
+}
+
+bool WzDocxRunTextColum::TableHeadCells(WzArray* lines, std::vector<HeadCell>* cells) {
+    cells->clear();
+    if (lines == nullptr) return false;
+    struct Placed {
+        WzDocxRunText* run;
+        size_t line;
+        float left, right;
+    };
+    std::vector<Placed> placed;
+    // A head is a few lines of short cells; a band of thousands of runs is
+    // none (the pairs below would take long).
+    const int64_t limit = 2000;
+    for (int64_t l = 0; l < lines->count; ++l) {
+        WzArray* runs = static_cast<WzDocxRunTextLine*>(lines->objects[l])->runTextArray;
+        for (int64_t r = 0; r < runs->count; ++r) {
+            auto* run = static_cast<WzDocxRunText*>(runs->objects[r]);
+            const float left = WzRectGetMinX(run->ctmInfo.frame), right = WzRectGetMaxX(run->ctmInfo.frame);
+            if (!std::isfinite(left) || !std::isfinite(right)) return false;
+            placed.push_back({run, static_cast<size_t>(l), left, right});
+            if (static_cast<int64_t>(placed.size()) > limit) return false;
+        }
+    }
+    // One cell per set of runs joined by overlaps across lines.
+    std::vector<size_t> owner(placed.size());
+    for (size_t i = 0; i < owner.size(); ++i) owner[i] = i;
+    auto root = [&owner](size_t i) {
+        while (owner[i] != i) i = owner[i] = owner[owner[i]];
+        return i;
+    };
+    // Runs of one line closer than most of an em are words of one cell.
+    for (size_t i = 0; i < placed.size(); ++i)
+        for (size_t j = i + 1; j < placed.size(); ++j) {
+            const Placed& a = placed[i];
+            const Placed& b = placed[j];
+            const bool across = a.line != b.line && a.left < b.right && b.left < a.right;
+            const float em = std::max(a.run->ctmInfo.fontSize.width, b.run->ctmInfo.fontSize.width);
+            const bool beside = a.line == b.line && std::max(a.left, b.left) - std::min(a.right, b.right) < 0.8f * em;
+            if (across || beside) owner[root(i)] = root(j);
+        }
+    std::vector<size_t> roots;
+    for (size_t i = 0; i < placed.size(); ++i)
+        if (root(i) == i) roots.push_back(i);
+    if (roots.size() < 2) return false;
+    struct Found {
+        float left;
+        HeadCell lines;
+    };
+    std::vector<Found> found;
+    for (size_t cellRoot : roots) {
+        std::vector<const Placed*> mine;
+        for (const Placed& p : placed)
+            if (root(static_cast<size_t>(&p - placed.data())) == cellRoot) mine.push_back(&p);
+        std::stable_sort(mine.begin(), mine.end(), [](const Placed* a, const Placed* b) {
+            return a->line != b->line ? a->line < b->line : a->left < b->left;
+        });
+        Found cell{mine.front()->left, {}};
+        for (size_t k = 0; k < mine.size(); ++k) {
+            cell.left = std::min(cell.left, mine[k]->left);
+            if (k > 0 && mine[k]->line > mine[k - 1]->line + 1) return false;
+            if (k == 0 || mine[k]->line != mine[k - 1]->line) cell.lines.emplace_back();
+            cell.lines.back().push_back(mine[k]->run);
+        }
+        found.push_back(std::move(cell));
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.left < b.left; });
+    for (Found& cell : found) cells->push_back(std::move(cell.lines));
+    return true;
+}
