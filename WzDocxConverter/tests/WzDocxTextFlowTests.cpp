@@ -51,6 +51,19 @@ std::string textOfDocument(const std::string& xml) {
     return text;
 }
 
+// The words of the text, or the words given, run together.
+std::string unspaced(const std::string& text) {
+    std::string out;
+    for (const std::string& w : wordsOf(text)) out += w;
+    return out;
+}
+
+std::string unspaced(const std::vector<std::string>& words) {
+    std::string out;
+    for (const std::string& w : words) out += w;
+    return out;
+}
+
 int countOf(const std::string& text, const std::string& what) {
     int n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -818,3 +831,64 @@ TEST_F(WzDocxTextFlowTest, ALowOpeningQuoteStaysInItsLine) {
 }
 
 }  // namespace
+
+// A two-column page whose left column ends in a note under its text, set
+// smaller and opened with a raised number. Where the left column's text
+// runs on into the right column, the text output reads the note after the
+// paragraph that closes that text, not between the two halves of its
+// sentence; where the column's text ends with its sentence, the note stays
+// at the column's foot. The DOCX keeps the note where the page has it.
+TEST_F(WzDocxTextFlowTest, ANoteIsReadAfterTheTextItClosesAcrossColumns) {
+    const struct {
+        const char* what;
+        const char* leftEnd;     // the left column's last line
+        const char* rightStart;  // the right column's first line
+        bool moved;
+    } cases[] = {
+        {"a sentence runs on", "of the circuit is set by the value of the", "resistor chosen for the stage.", true},
+        {"a new sentence opens the column", "of the circuit is set by the resistor.", "The stage follows it.", false},
+    };
+    const char* line = "the device gives a low noise output over the range";  // about 240 points at 10
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string content;
+        std::vector<std::string> left, note, closing, rest;
+        const auto add = [&](float x, float y, float size, const std::string& text, std::vector<std::string>& words) {
+            content += "BT /F1 " + std::to_string(size) + " Tf " + std::to_string(x) + " " + std::to_string(y) +
+                       " Td (" + text + ") Tj ET\n";
+            for (const std::string& w : wordsOf(text)) words.push_back(w);
+        };
+        for (int i = 0; i < 12; ++i)
+            add(50, 700.0f - 12 * static_cast<float>(i), 10, "L" + std::to_string(i) + " " + line, left);
+        add(50, 700 - 12 * 12, 10, c.leftEnd, left);
+        content += "0.4 w 50 546 m 120 546 l S\n";
+        add(50, 539, 6, "1", note);
+        add(54, 536, 8, "Notes on the method of measuring the noise of the stage", note);
+        add(54, 526, 8, "over the whole range of supply voltages.", note);
+        add(320, 700, 10, c.rightStart, closing);
+        for (int i = 0; i < 12; ++i)
+            add(320, 664.0f - 12 * static_cast<float>(i), 10, "R" + std::to_string(i) + " " + line, rest);
+
+        ASSERT_TRUE(convert({content}, "out.docx"));
+        std::vector<std::string> drawn = left;
+        drawn.insert(drawn.end(), note.begin(), note.end());
+        drawn.insert(drawn.end(), closing.begin(), closing.end());
+        drawn.insert(drawn.end(), rest.begin(), rest.end());
+        const std::string xml = documentPart("out.docx");
+        // The raised number may stand against the note's first word.
+        EXPECT_EQ(unspaced(textOfDocument(xml)), unspaced(drawn)) << xml;
+
+        ASSERT_TRUE(convert({content}, "out.txt"));
+        std::vector<std::string> read = left;
+        if (c.moved) {
+            read.insert(read.end(), closing.begin(), closing.end());
+            read.insert(read.end(), note.begin(), note.end());
+        } else {
+            read.insert(read.end(), note.begin(), note.end());
+            read.insert(read.end(), closing.begin(), closing.end());
+        }
+        read.insert(read.end(), rest.begin(), rest.end());
+        const std::string text = readFile(path("out.txt"));
+        EXPECT_EQ(unspaced(text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text), unspaced(read)) << text;
+    }
+}

@@ -284,6 +284,19 @@ public:
     // the numbers so moved, which the text output leaves out where they
     // stood (the numbers no row takes stay there).
     static std::vector<WzDocxParagraph*> LeadRowsWithTheirNumbers(WzArray* columns);
+    // Notes at the foot of a column whose text runs on into the next one
+    // (its last paragraph above them stops mid-sentence, or the next column
+    // opens with a small letter): the text read aloud would break off for
+    // them. The text output reads them after that text, before the next
+    // column's own notes or after its last paragraph. Notes are paragraphs
+    // opening with a raised number or note sign, set smaller than the text
+    // above them.
+    struct DeferredNotes {
+        std::vector<WzDocxParagraph*> notes;
+        WzDocxParagraph* before = nullptr;  // written just before this paragraph
+        WzDocxParagraph* after = nullptr;   // or just after this one
+    };
+    static std::vector<DeferredNotes> NotesReadAfterTheNextColumn(WzArray* columns);
     // Text output: when the paragraphs from `start` on anchor text boxes and
     // nothing else (blank ones between) and the boxes stand in rows of a
     // grid, writes the rows (WzDocxTextBoxRows) and returns the index past

@@ -3,7 +3,10 @@
 // accessors and the anchor paragraph of a floating picture.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "WzArray.h"
@@ -399,6 +402,17 @@ void WzDocxPageSection::writeWithTextWriter(WzTextFileWriter* writer, bool flag)
     if (writer == nullptr || xmlObjectArray == nullptr) return;
     if (isTableHead && writeTableHeadRow(writer)) return;
     const std::vector<WzDocxParagraph*> moved = LeadRowsWithTheirNumbers(columParagraphArray);
+    std::vector<DeferredNotes> deferred = NotesReadAfterTheNextColumn(columParagraphArray);
+    const auto isDeferred = [&](WzDocxParagraph* paragraph) {
+        for (const DeferredNotes& d : deferred) {
+            if (std::find(d.notes.begin(), d.notes.end(), paragraph) != d.notes.end()) return true;
+        }
+        return false;
+    };
+    const auto writeNotes = [&](DeferredNotes& d) {
+        for (WzDocxParagraph* note : d.notes) note->writeWithTextWriter(writer, flag);
+        d.notes.clear();
+    };
     // At most two blank lines in a row, and none before a head section's
     // first line; blanks skipped keep counting until something is written.
     int blanks = 0;
@@ -413,6 +427,10 @@ void WzDocxPageSection::writeWithTextWriter(WzTextFileWriter* writer, bool flag)
         if (paragraph != nullptr) {
             if (paragraph->isCanIgnore()) continue;
             if (std::find(moved.begin(), moved.end(), paragraph) != moved.end()) continue;
+            if (isDeferred(paragraph)) continue;
+            for (DeferredNotes& d : deferred) {
+                if (d.before == paragraph) writeNotes(d);
+            }
             if (!flag && i >= noRowsUntil) {
                 int64_t scanned = i;
                 const int64_t end = writeTextBoxRows(i, moved, writer, &scanned);
@@ -435,7 +453,132 @@ void WzDocxPageSection::writeWithTextWriter(WzTextFileWriter* writer, bool flag)
         }
         object->writeWithTextWriter(writer, flag);
         leading = false;
+        for (DeferredNotes& d : deferred) {
+            if (d.after == object) writeNotes(d);
+        }
     }
+    // Notes whose place was not written go last: no text is lost.
+    for (DeferredNotes& d : deferred) writeNotes(d);
+}
+
+// ----- Notes at a column's foot ----------------------------------------------
+
+namespace {
+
+// A note's text is set at most this share of the size of the text above it
+// (a paper's notes at 8 points under text at 10).
+constexpr float kNoteSizeShare = 0.9f;
+
+// Marks that open a note: a number or a sign of notes, raised.
+bool isNoteMark(const std::string& text) {
+    if (text.empty() || text.size() > 6) return false;
+    static const char* const signs[] = {"*", "\xE2\x80\xA0", "\xE2\x80\xA1", "\xC2\xA7", "\xC2\xB6", "#"};
+    for (const char* sign : signs) {
+        if (text == sign) return true;
+    }
+    return text.size() <= 3 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The largest size of the paragraph's runs set on the base line (0 for none).
+float textSizeOf(WzDocxParagraph* paragraph) {
+    float size = 0;
+    for (int64_t l = 0; paragraph->lineArray != nullptr && l < paragraph->lineArray->count; ++l) {
+        auto* line = WzCast<WzDocxRunTextLine>(paragraph->lineArray->objectAtIndex(static_cast<int>(l)));
+        for (int64_t r = 0; line != nullptr && line->runTextArray != nullptr && r < line->runTextArray->count; ++r) {
+            auto* run = WzCast<WzDocxRunText>(line->runTextArray->objectAtIndex(static_cast<int>(r)));
+            if (run != nullptr && run->rProperty.scrpit == WzDocx_Script_Baseline) {
+                size = std::max(size, run->rProperty.sz);
+            }
+        }
+    }
+    return size;
+}
+
+// A note: the paragraph opens with a raised note mark, its text set smaller
+// than `bodySize`.
+bool isNote(WzDocxParagraph* paragraph, float bodySize) {
+    WzDocxRunTextLine* line = paragraph->firstRunTextLine();
+    if (line == nullptr || line->runTextArray == nullptr) return false;
+    for (int64_t r = 0; r < line->runTextArray->count; ++r) {
+        auto* run = WzCast<WzDocxRunText>(line->runTextArray->objectAtIndex(static_cast<int>(r)));
+        if (run == nullptr) continue;
+        std::string text = run->text->UTF8String();
+        text.erase(0, std::min(text.size(), text.find_first_not_of(" \t")));
+        text.erase(std::min(text.size(), text.find_last_not_of(" \t") + 1));
+        if (text.empty()) continue;
+        const float size = textSizeOf(paragraph);
+        return run->rProperty.scrpit == WzDocx_Script_Superscript && isNoteMark(text) && size > 0 &&
+               size < kNoteSizeShare * bodySize;
+    }
+    return false;
+}
+
+// Whether a paragraph's text stops short of a sentence's end: its last
+// character, closing quotes and brackets aside, ends no sentence.
+bool stopsMidSentence(WzDocxParagraph* paragraph) {
+    std::string text = paragraph->paragraphText->UTF8String();
+    while (!text.empty() && std::strchr(" \t)]\"'", text.back()) != nullptr) text.pop_back();
+    if (text.size() >= 3 && (text.compare(text.size() - 3, 3, "\xE2\x80\x9D") == 0 ||
+                             text.compare(text.size() - 3, 3, "\xE2\x80\x99") == 0)) {
+        text.resize(text.size() - 3);
+    }
+    return !text.empty() && std::strchr(".!?:;", text.back()) == nullptr;
+}
+
+bool opensWithSmallLetter(WzDocxParagraph* paragraph) {
+    const char* text = paragraph->paragraphText->UTF8String();
+    while (*text == ' ' || *text == '\t') ++text;
+    return *text >= 'a' && *text <= 'z';
+}
+
+}  // namespace
+
+std::vector<WzDocxPageSection::DeferredNotes> WzDocxPageSection::NotesReadAfterTheNextColumn(WzArray* columns) {
+    std::vector<DeferredNotes> deferred;
+    for (int64_t c = 0; columns != nullptr && c + 1 < columns->count; ++c) {
+        WzArray* column = columnAt(columns, c);
+        WzArray* next = columnAt(columns, c + 1);
+        if (column == nullptr || next == nullptr) continue;
+        // The column's last paragraph with text set at the body's size and
+        // the notes under it.
+        std::vector<WzDocxParagraph*> texts;
+        for (int64_t i = 0; i < column->count; ++i) {
+            WzDocxParagraph* paragraph = paragraphAt(column, i);
+            if (paragraph != nullptr && !endsSection(paragraph) && hasText(paragraph)) texts.push_back(paragraph);
+        }
+        size_t body = texts.size();
+        bool found = false;
+        while (body > 0 && !found) {
+            --body;
+            const float size = textSizeOf(texts[body]);
+            found = body + 1 < texts.size() && size > 0 && isNote(texts[body + 1], size);
+        }
+        if (!found) continue;
+        const float bodySize = textSizeOf(texts[body]);
+        // Every paragraph under it is a note or a note's own run-on line.
+        const auto small = [&](WzDocxParagraph* p) {
+            return isNote(p, bodySize) || textSizeOf(p) < kNoteSizeShare * bodySize;
+        };
+        if (!std::all_of(texts.begin() + static_cast<std::ptrdiff_t>(body) + 1, texts.end(), small)) continue;
+        // The column's text runs on into the next column.
+        std::vector<WzDocxParagraph*> nextTexts;
+        for (int64_t i = 0; i < next->count; ++i) {
+            WzDocxParagraph* paragraph = paragraphAt(next, i);
+            if (paragraph != nullptr && !endsSection(paragraph) && hasText(paragraph) && !paragraph->isCanIgnore())
+                nextTexts.push_back(paragraph);
+        }
+        if (nextTexts.empty() || !(stopsMidSentence(texts[body]) || opensWithSmallLetter(nextTexts.front()))) continue;
+        DeferredNotes d;
+        d.notes.assign(texts.begin() + static_cast<std::ptrdiff_t>(body) + 1, texts.end());
+        // Before the next column's own notes, or after its last paragraph.
+        for (size_t i = 1; i < nextTexts.size() && d.before == nullptr; ++i) {
+            const float size = textSizeOf(nextTexts[i - 1]);
+            if (size > 0 && isNote(nextTexts[i], size)) d.before = nextTexts[i];
+        }
+        if (d.before == nullptr) d.after = nextTexts.front();
+        deferred.push_back(d);
+    }
+    return deferred;
 }
 
 // ----- Paragraph accessors ---------------------------------------------------
