@@ -560,17 +560,30 @@ std::vector<std::pair<float, float>> cellStopsOf(const Line* line)
     return stops;
 }
 
-// Whether the line's text is figures only (digits with their points,
-// commas, signs, percent and brackets, between blanks, tabs and the bars
+// Whether the character is a decimal digit of the Latin, Arabic-Indic or
+// Eastern Arabic-Indic set (the figures Arabic and Persian text is set
+// with: "٠١٢", "۰۱۲").
+bool isDecimalDigit(uint32_t cp)
+{
+    return (cp >= '0' && cp <= '9') || (cp >= 0x660 && cp <= 0x669) || (cp >= 0x6F0 && cp <= 0x6F9);
+}
+
+// Whether the line's text is figures only (digits of any set above with
+// their points, commas, signs, percent and brackets, the Arabic decimal
+// and thousands separators and percent, between blanks, tabs and the bars
 // the line's text puts between runs apart), a digit among them.
 bool isFiguresOnly(const Line* line)
 {
     const char* text = bytesOf(line->lineText);
     bool digit = false;
-    for (const char* c = text; *c; ++c) {
-        if (*c >= '0' && *c <= '9') {
+    for (const char* c = text; *c;) {
+        const std::string character = firstCharacter(c);
+        c += character.size();
+        const uint32_t cp = codePointOf(character);
+        if (isDecimalDigit(cp)) {
             digit = true;
-        } else if (!std::strchr(" \t|.,+-%()", *c)) {
+        } else if (!(cp < 0x80 && cp != 0 && std::strchr(" \t|.,+-%()", static_cast<char>(cp))) &&
+                   !(cp >= 0x66A && cp <= 0x66C)) {
             return false;
         }
     }
@@ -870,6 +883,47 @@ bool markOf(const Line* line, float* markX, float* textX)
     return true;
 }
 
+// Where a note's mark and its text end, when the line is a note read from
+// the right whose mark the page sets at the line's right end: one to three
+// digits set smaller than the text before them and apart from it by a gap
+// wider than a blank (as markOf asks of a mark at a line's start), in the
+// Arabic-Indic figures or on a line that holds right-to-left text. A
+// smaller figure ending a left-to-right line is as likely a line's number
+// in the margin.
+bool endMarkOf(const Line* line, float* markRight, float* textRight)
+{
+    const std::vector<WzDocxRunText*> runs = textRunsOf(line);
+    if (runs.size() < 2) {
+        return false;
+    }
+    const WzDocxRunText* mark = runs.back();
+    const WzDocxRunText* text = runs[runs.size() - 2];
+    const std::string digits = trimmed(bytesOf(mark->text));
+    size_t count = 0;
+    bool arabicIndic = false;
+    for (const char* c = digits.c_str(); *c;) {
+        const std::string character = firstCharacter(c);
+        c += character.size();
+        const uint32_t cp = codePointOf(character);
+        if (!isDecimalDigit(cp)) {
+            return false;
+        }
+        arabicIndic = arabicIndic || cp >= 0x80;
+        ++count;
+    }
+    if (count == 0 || count > 3 || !(arabicIndic || WzDocxBidiText::HasRightToLeft(bytesOf(line->lineText)))) {
+        return false;
+    }
+    const float textSize = text->ctmInfo.fontSize.height;
+    if (!(mark->ctmInfo.fontSize.height < 0.9f * textSize) ||
+        !(mark->ctmInfo.xLeft - text->ctmInfo.xRight >= std::max(1.5f * text->standardSpaceWidth, 3.1f))) {
+        return false;
+    }
+    *markRight = mark->ctmInfo.xRight;
+    *textRight = text->ctmInfo.xRight;
+    return true;
+}
+
 // The number a line opens with as a raised note mark (one to three digits
 // set smaller than the text after it, its base line above that text's by a
 // fifth of the text's size at least: "³International ..."), or -1.
@@ -942,6 +996,13 @@ bool startsMarkedItem(const Line* above, const Line* below)
     // title, notes at a page's foot), wherever each line begins.
     const int raisedA = raisedNumberOf(above);
     if (raisedA >= 0 && raisedNumberOf(below) == raisedA + 1) {
+        return true;
+    }
+    // Notes read from the right, each mark ending its line where the one
+    // above does and each text ending where the one above does.
+    float endMarkA = 0, endTextA = 0, endMarkB = 0, endTextB = 0;
+    if (endMarkOf(above, &endMarkA, &endTextA) && endMarkOf(below, &endMarkB, &endTextB) &&
+        std::fabs(endMarkA - endMarkB) <= 1 && std::fabs(endTextA - endTextB) <= 1) {
         return true;
     }
     float markB = 0, textB = 0;

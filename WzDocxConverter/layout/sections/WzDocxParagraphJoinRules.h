@@ -94,7 +94,10 @@ bool endsEntryBefore(const Line* above, const Line* below, float flowEdge);
 // its own (a slide's numbered ball) begins no text the list-number test
 // knows. So does a line opening with a raised note mark one past the mark
 // `above` opens with ("3International ..." over "4Tel-Aviv ...", the
-// numbers raised), wherever the two begin.
+// numbers raised), wherever the two begin; and a note read from the right
+// under another, each ending with its smaller number set apart (Arabic-
+// Indic figures, or a line holding right-to-left text), the two numbers
+// and the two texts ending at one place.
 bool startsMarkedItem(const Line* above, const Line* below);
 
 // ----- Lines set as rows -----
