@@ -156,6 +156,26 @@ TEST_F(RunTextColumTest, SpaceOptimisation) {
          {{{"عربي", 72, 200, 100, 0, 0}, {"نص", 300, 500, 100, 1, 9}},
           {{"عربي", 72, 200, 114, 2, 1}, {"نص", 300, 500, 114, 3, 10}}},
          3, 2},
+        // A displayed formula's number set just above a line of words, the
+        // line drawn in pieces (a letter, its accent, its index apart): the
+        // blank between two words and the slivers between the pieces run
+        // past the number, and cut the line in two columns.
+        {"a formula's number over a line of words drawn in pieces",
+         {{{"(53)", 478.6f, 499.4f, 376, 0, 0}},
+          {{"Each evaluation of", 110.9f, 207.1f, 391, 1, 10},
+           {"\xE2\x84\x93", 211.7f, 216.5f, 391, 2, 30},
+           {"\xCB\x9C", 216.6f, 216.7f, 388, 3, 40},
+           {"P (\xCE\xB8|y) requires a solving the penalized nonlinear least", 216.9f, 499.4f, 391, 4, 50}}},
+         2, 1},
+        {"a formula's number over a row of two cells an em or more apart",
+         {{{"(53)", 478.6f, 499.4f, 376, 0, 0}},
+          {{"Label", 110.9f, 150, 391, 1, 10}, {"its value", 300, 499.4f, 391, 2, 30}}},
+         3, 2},
+        {"a formula's number beside a line touching another line of its height",
+         {{{"(53)", 478.6f, 499.4f, 86, 7, 20}},
+          {{"a", 72, 200, 100, 0, 0}, {"b", 200, 500, 100, 5, 9}},
+          {{"d", 200, 500, 101, 2, 10}}},
+         3, 2},
     };
     for (const auto& c : cases) {
         std::vector<WzDocxRunTextLine*> made;

@@ -95,6 +95,62 @@ bool removeMarkedSpaces(WzArray* spaces, const std::vector<bool>& dropped) {
     return any;
 }
 
+// Whether the line's text is a formula's number alone: "(53)", "(2.1)",
+// "(3a)".
+bool isFormulaNumberLine(const Line* line) {
+    std::string text = textOf(line);
+    const size_t from = text.find_first_not_of(" \t");
+    if (from == std::string::npos) return false;
+    text = text.substr(from, text.find_last_not_of(" \t") - from + 1);
+    if (text.size() < 3 || text.front() != '(' || text.back() != ')') return false;
+    bool digit = false;
+    for (size_t i = 1; i + 1 < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (!(c == '.' && digit) && !(c >= 'a' && c <= 'z' && digit && i + 2 == text.size())) {
+            return false;
+        }
+    }
+    return digit;
+}
+
+// Whether the space parts the words of one line only, no columns: a single
+// line of the block has runs on both sides of it, less than an em of that
+// line apart, and the block's other lines are each a formula's number
+// alone, beside the space on one side. A displayed formula's number set
+// just above a line of running text, its box meeting the line's, made such
+// a block, and a blank between two of the line's words (or the sliver
+// between a letter and its accent) cut the line in two columns, the number
+// heading the second.
+bool partsOneLineOnly(WzArray* lines, WzRect space) {
+    const float from = space.origin.x, to = space.origin.x + space.size.width;
+    const Line* crossing = nullptr;
+    bool left = false, right = false;
+    for (int64_t l = 0; l < lines->count; ++l) {
+        const Line* line = lineAt(lines, l);
+        bool before = false, after = false;
+        float em = 0;
+        for (int64_t r = 0; line->runTextArray != nullptr && r < line->runTextArray->count; ++r) {
+            const WzDocxRunText* run = runAt(line->runTextArray, r);
+            before = before || run->ctmInfo.xLeft < from;
+            after = after || run->ctmInfo.xRight > to;
+            em = std::max(em, run->ctmInfo.fontSize.height);
+        }
+        if (before && after) {
+            if (crossing != nullptr || !(space.size.width < em)) return false;
+            crossing = line;
+        } else if (!isFormulaNumberLine(line)) {
+            return false;
+        } else if (before) {
+            left = true;
+        } else if (after) {
+            right = true;
+        }
+    }
+    return crossing != nullptr && !(left && right);
+}
+
 // The lines stand in one row of mainly right-to-left text: every line
 // holding a letter or a digit shares the height of the first such line by
 // half the lower one's or more (lines of marks or signs alone, drawn apart
@@ -507,6 +563,14 @@ void WzDocxRunTextColum::optimizeColumnSpaces() {
     if (lineArray->count < 2 || isOneRightToLeftRow(lineArray)) {
         columSpaceRectArray->removeAllObjects();
         updateColumGroupArrayWhileSpaceUpdated();
+    }
+    {
+        std::vector<bool> dropped(static_cast<size_t>(columSpaceRectArray->count), false);
+        bool any = false;
+        for (int64_t i = 1; i + 1 < columSpaceRectArray->count; ++i) {
+            if (partsOneLineOnly(lineArray, spaceAt(columSpaceRectArray, i))) dropped[static_cast<size_t>(i)] = any = true;
+        }
+        if (any && removeMarkedSpaces(columSpaceRectArray, dropped)) updateColumGroupArrayWhileSpaceUpdated();
     }
     if (columGroupArray->count > 1) {
         std::vector<bool> dropped(static_cast<size_t>(columSpaceRectArray->count), false);
