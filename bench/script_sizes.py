@@ -52,15 +52,45 @@ def pdf_words(pdf, password=""):
             for n, body in enumerate(PAGE_WORDS.findall(text)) for *box, w in WORD.findall(body)]
 
 
+def section_pages(body):
+    """The body's top-level elements, each with the page (from 0) it
+    starts on: a section that does not run on (w:type other than
+    continuous) starts a page; the sectPr that ends a section's last
+    paragraph, or the body's own for the last section, describes it."""
+    elements = [element for element in body if element.tag != W + "sectPr"]
+    ends = []  # the index of each section's last element, and whether it runs on
+    for index, element in enumerate(elements):
+        properties = element.find(W + "pPr")
+        section = properties.find(W + "sectPr") if properties is not None else None
+        if element.tag == W + "p" and section is not None:
+            ends.append((index, section))
+    final = body.find(W + "sectPr")
+    if final is not None:
+        ends.append((len(elements) - 1, final))
+    placed, page, start = [], 0, 0
+    for number, (end, section) in enumerate(ends):
+        kind = section.find(W + "type")
+        if number > 0 and (kind is None or kind.get(W + "val") != "continuous"):
+            page += 1
+        placed += [(element, page) for element in elements[start:end + 1]]
+        start = end + 1
+    placed += [(element, page) for element in elements[start:]]
+    return placed
+
+
 def script_runs(docx):
     """The shown runs written as scripts, in document order, as (text, the
-    word before it in its paragraph, the word after it; "" for none)."""
+    word before it in its paragraph, the word after it; "" for none, the
+    page from 0 the DOCX sets it on)."""
     try:
         root = ElementTree.fromstring(zipfile.ZipFile(docx).read("word/document.xml"))
     except (OSError, KeyError, zipfile.BadZipFile, ElementTree.ParseError):
         return []
+    body = root.find(W + "body")
+    if body is None:
+        return []
     found = []
-    for paragraph in root.iter(W + "p"):
+    for paragraph, page in ((p, page) for element, page in section_pages(body) for p in element.iter(W + "p")):
         runs = []  # (text, is a script)
         for run in paragraph.findall(W + "r"):
             properties = run.find(W + "rPr")
@@ -75,7 +105,7 @@ def script_runs(docx):
             if script:
                 before = runs[i - 1][0].split()[-1] if i > 0 else ""
                 after = runs[i + 1][0].split()[0] if i + 1 < len(runs) else ""
-                found.append((text, before, after))
+                found.append((text, before, after, page))
     return found
 
 
@@ -154,18 +184,21 @@ def large_scripts(pdf, docx, password=""):
     glyphs = None
     holding = {}  # a run's text: the indices of the words holding it
     found, place = [], 0
-    for text, before, after in script_runs(docx):
+    for text, before, after, page in script_runs(docx):
         # A run of several words is looked for by its first.
         tokens = text.split()
         text, after = tokens[0], tokens[1] if len(tokens) > 1 else after
         if not (before or after):
             continue
-        if text not in holding:
-            holding[text] = [i for i, word in enumerate(words) if text in word[1]]
+        # Looked for on the run's own page only: the DOCX keeps the PDF's
+        # pages, and a mark like a note number drawn full size elsewhere
+        # would otherwise stand in for it.
+        if (text, page) not in holding:
+            holding[(text, page)] = [i for i, word in enumerate(words) if word[0] == page and text in word[1]]
         # The run's text between the end of the word before it and the
         # start of the word after it, the page's words written together.
         needle = before[-3:] + text + after[:3]
-        candidates = holding[text]
+        candidates = holding[(text, page)]
         at = next((i for i in candidates[bisect.bisect_left(candidates, place):] if
                    needle in "".join(word[1] for word in words[max(0, i - 1):i + 2])), None)
         if at is None:
