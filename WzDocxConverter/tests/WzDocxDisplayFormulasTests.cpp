@@ -89,6 +89,20 @@ std::vector<Glyphs> oneLine(float x, float base, bool number)
     return line;
 }
 
+// A row of seven dots of a maths font from `x` on `base`, a dot a string,
+// 10 points apart: ". . . . . . .".
+std::vector<Glyphs> dotRow(float x, float base)
+{
+    std::vector<Glyphs> row;
+    for (int k = 0; k < 7; ++k) {
+        Glyphs dot = maths(x + 10 * float(k), base, 10, 1);
+        dot.mathsLetters = false;
+        dot.dots = true;
+        row.push_back(dot);
+    }
+    return row;
+}
+
 // `line` between a paragraph's last line and the next paragraph's first.
 std::vector<Glyphs> betweenParagraphs(const std::vector<Glyphs>& line)
 {
@@ -198,6 +212,31 @@ std::vector<Case> cases()
     {
         // The same formula centred without a number, its scripts apart.
         all.push_back({"one-line display, centred", betweenParagraphs(oneLine(195, 306, false)), {}, 1, 10});
+    }
+    {
+        // Aligned rows with a row of dots between them for the rows left
+        // out: one display, the dots in it.
+        Case c{"aligned rows with a row of dots left between", prose(280), {}, 1, 27};
+        append(c.glyphs, oneLine(195, 306, false));
+        append(c.glyphs, dotRow(200, 320));
+        append(c.glyphs, oneLine(195, 334, false));
+        append(c.glyphs, prose(360));
+        all.push_back(c);
+        // The same dots under a display, before a paragraph, or with no
+        // display near, are no display's.
+        Case under{"a row of dots under a display", prose(280), {}, 1, 10};
+        append(under.glyphs, oneLine(195, 306, false));
+        append(under.glyphs, dotRow(200, 320));
+        append(under.glyphs, prose(346));
+        all.push_back(under);
+        all.push_back({"a row of dots between paragraphs", betweenParagraphs(dotRow(200, 306)), {}, 0, 0});
+        // Dots a paragraph apart from the rows over and under them.
+        Case far{"a row of dots far from two displays", prose(280), {}, 2, 10};
+        append(far.glyphs, oneLine(195, 306, false));
+        append(far.glyphs, dotRow(200, 336));
+        append(far.glyphs, oneLine(195, 366, false));
+        append(far.glyphs, prose(392));
+        all.push_back(far);
     }
     {
         // "l_{m+n} <= x_{m+n} <= u_{m+n}" centred: each long index fills

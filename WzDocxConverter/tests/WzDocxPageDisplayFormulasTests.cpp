@@ -446,4 +446,46 @@ TEST_F(PageDisplayFormulasTest, AOneLineDisplayStandsWhereThePageDrawsIt)
     }
 }
 
+TEST_F(PageDisplayFormulasTest, ARowOfDotsBetweenAlignedRowsStandsWithThem)
+{
+    // Two numbered rows "Y ~ N(X s^2)" with a row of dots between them for
+    // the rows left out: the dots of TeX's maths italic stand in the
+    // display where the page draws them; full stops of a text face there
+    // are no formula's and stay in the main text.
+    const struct {
+        const char* name;
+        bool maths;  // the dots from the maths italic
+    } cases[] = {{"dots of the maths italic", true}, {"full stops of a text face", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WzDocxPage* page = newPage();
+        int i = 0;
+        const auto add = [&](const char* text, float x0, float x1, float base, float size, bool maths) {
+            return addString(page, i, text, x0, x1, base, size, maths);
+        };
+        add("in which we typically estimate the variance of a model by", 72, 382, 280, 10, false);
+        for (float base : {306.0f, 334.0f}) {
+            add("Y", 180, 188, base, 10, true);
+            add("∼", 190, 198, base, 10, true);
+            add("N", 200, 208, base, 10, true);
+            add("(", 209, 213, base, 10, false);
+            add("X", 213, 221, base, 10, true);
+            add("σ", 224, 230, base, 10, true);
+            add("2", 230, 234, base - 3.6f, 7, false);
+            add("),", 235, 242, base, 10, false);
+            add(base < 320 ? "(25)" : "(26)", 362, 382, base, 10, false);
+        }
+        std::vector<WzDocxRunText*> dots;
+        for (int k = 0; k < 7; ++k)
+            dots.push_back(add(".", 185.0f + 8 * float(k), 188.0f + 8 * float(k), 320, 10, c.maths));
+        add("even though the maximum likelihood estimate of the variance", 72, 382, 360, 10, false);
+        page->processPDFPage(false);
+        for (WzDocxRunText* dot : dots) {
+            EXPECT_EQ(inMainText(page, dot), !c.maths);
+            EXPECT_EQ(inABox(page, dot), c.maths);
+        }
+        page->release();
+    }
+}
+
 }  // namespace

@@ -334,7 +334,24 @@ std::vector<WzDocxDisplayFormulas::Strip> WzDocxDisplayFormulas::Find(const std:
         if (!prose) found.emplace_back(lo, hi);
     }
     std::stable_sort(found.begin(), found.end());
+    // A row of dots alone between two strips, a line from the row over it
+    // and the row under it: the rows an aligned display leaves out.
+    std::vector<std::pair<size_t, size_t>> joined;
     for (const auto& f : found) {
+        if (!joined.empty() && f.first == joined.back().second + 2) {
+            const size_t r = f.first - 1;
+            const Row& row = rows[r];
+            bool dots = taken[r] == 0 && !row.prose && row.base - rows[r - 1].base < 2 * row.size &&
+                        rows[r + 1].base - row.base < 2 * row.size;
+            for (size_t i : row.glyphs) dots = dots && glyphs[i].dots;
+            if (dots) {
+                joined.back().second = f.second;
+                continue;
+            }
+        }
+        joined.push_back(f);
+    }
+    for (const auto& f : joined) {
         Strip strip;
         strip.top = rows[f.first].top;
         strip.bottom = rows[f.first].bottom;

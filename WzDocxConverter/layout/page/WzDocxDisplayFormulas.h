@@ -24,7 +24,9 @@
 // on one base line, across the page) whose height meets it, until none
 // more does.  A strip that takes in a row of running text (words of a text
 // font) is no display: an inline fraction or script, or an underlined line
-// over the next, stays in its line.
+// over the next, stays in its line.  A row of a maths font's dots alone
+// between two displays' rows, a line from each, stands for the rows an
+// aligned display leaves out: the two and the dots are one display.
 #ifndef WZ_DOCX_DISPLAY_FORMULAS_H
 #define WZ_DOCX_DISPLAY_FORMULAS_H
 
@@ -47,6 +49,7 @@ public:
         bool sign = false;          // holds a relation or operator: = + − < ≤ ∼ ∑ …
         bool mathsLetters = false;  // a maths font's letters or signs (not braces, bars, backslashes)
         bool number = false;        // reads as an equation's number: "(25)", "(1.2)", "(3a)"
+        bool dots = false;          // a maths font's dots and nothing else (". . ." standing for rows left out)
     };
     struct Strip {
         float top = 0, bottom = 0;

@@ -92,6 +92,14 @@ bool isSign(uint32_t c)
     return std::find(std::begin(kSigns), std::end(kSigns), c) != std::end(kSigns);
 }
 
+// A dot a formula sets in a row of them: full stop, middle and centred
+// dots, the ellipses (a blank between them too).
+bool isDot(uint32_t c)
+{
+    static const uint32_t kDots[] = {' ', '.', 0xB7, 0x2026, 0x2219, 0x22C5, 0x22EE, 0x22EF, 0x22F1};
+    return std::find(std::begin(kDots), std::end(kDots), c) != std::end(kDots);
+}
+
 // An equation's number: "(25)", "(1.2)", "(3a)", "(A.1)".
 bool isEquationNumber(const std::vector<uint32_t>& text)
 {
@@ -339,6 +347,8 @@ void WzDocxPage::findDisplayStrips()
         g.sign = std::any_of(text.begin(), text.end(), isSign);
         // A code listing takes its braces and backslashes from TeX's symbol font.
         g.mathsLetters = g.maths && (g.sign || std::any_of(text.begin(), text.end(), isLetter));
+        g.dots = g.maths && std::all_of(text.begin(), text.end(), isDot) &&
+                 std::any_of(text.begin(), text.end(), [](uint32_t c) { return c != ' '; });
         texts.push_back(text);
         glyphs.push_back(g);
     }
