@@ -954,6 +954,48 @@ TEST_F(SectionMergeTest, ALineUnderItsParagraphDoesNotCentreWithAShortLineFurthe
     }
 }
 
+TEST_F(SectionMergeTest, LinesFurtherApartThanDoubleSpacingStayParagraphsOfTheirOwn)
+{
+    // Two lines whose base lines lie more than two and a half times their
+    // height apart are no lines of one paragraph (a diagram's labels, each
+    // in a box of its own, one under the other): joined, they read as one
+    // label. Lines as far apart as double-spaced text sets them, or closer,
+    // join as before.
+    const struct {
+        const char* what;
+        std::vector<LineSpec> lines;
+        const char* expected;
+    } cases[] = {
+        {"a diagram's labels three lines apart",
+         {{"PAGE CACHE", 302.8f, 350.6f, 510.2f, 7.5f}, {"FILE SYSTEM", 302.5f, 351.2f, 532.8f, 7.5f}},
+         "PAGE CACHE|FILE SYSTEM"},
+        {"a title over its date",
+         {{"User Guide of the Library", 50, 450, 100, 12}, {"April 21, 2019", 50, 300, 132, 12}},
+         "User Guide of the Library|April 21, 2019"},
+        {"double-spaced lines",
+         {{"words of a paragraph set", 50, 450, 100, 12}, {"double spaced", 50, 300, 128.8f, 12}},
+         "words of a paragraph set double spaced"},
+        {"labels at a line's pitch",
+         {{"PAGE CACHE", 302.8f, 350.6f, 510.2f, 7.5f}, {"FILE SYSTEM", 302.5f, 351.2f, 519.2f, 7.5f}},
+         "PAGE CACHE FILE SYSTEM"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WzArray* col = new WzArray();
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            // Each paragraph as high as its line, the gap between the lines
+            // before it (before the first as much as before the second).
+            const float h = c.lines[i].height;
+            WzDocxParagraph* p = paragraph({c.lines[i]}, h);
+            p->yBefore = c.lines[1].yBase - c.lines[0].yBase - h;
+            col->addObject(p);
+            p->release();
+        }
+        EXPECT_EQ(merged(col), c.expected);
+        col->release();
+    }
+}
+
 TEST_F(SectionMergeTest, AJustifiedParagraphEndsWhereItsLinesTextEnds)
 {
     // The column ends at 500; each full line's run ends with a blank 3 wide

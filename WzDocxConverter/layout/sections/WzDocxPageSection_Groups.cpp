@@ -384,6 +384,10 @@ bool continuesAtCloserPitch(WzArray* column, int64_t at, float pitch)
 // of its first is no hanging indent a label leaves (those are a few letters).
 constexpr float kFarHanging = 0.25f;
 
+// How many times its lines' height two base lines of one paragraph lie
+// apart at most: double-spaced text sets its lines closer than this.
+constexpr float kLoosestLinePitch = 2.5f;
+
 // Whether the line of paragraph `at` of `column` stands under the last line
 // of the paragraph above, of the same height, closer than `pitch` by more
 // than two points: the last line of a paragraph set left (a note's second
@@ -548,6 +552,12 @@ int64_t findGroupEnd(WzArray* column, int64_t start, float sectionWidth, float p
             break;
         }
         const float d = std::fabs(lq->yBase - lp->yBase);
+        // Lines further apart than that are no lines of one paragraph:
+        // labels of a diagram stacked in boxes of their own, a title over
+        // its date, a folio under a footnote's last line.
+        if (d > kLoosestLinePitch * std::max(hp, lq->lineFrame.size.height)) {
+            break;
+        }
         if (i == 1) {
             // A second line further below the first than the pitch of the
             // lines under it, by more than later lines may differ, is the
