@@ -11,6 +11,7 @@ using namespace WzDocxPictInfoTexts;
 WzDocxPathInfo::WzDocxPathInfo()
     : fillcolor(nullptr), strokecolor(nullptr), fillAlpha(1.0f), strokeAlpha(1.0f), filled(false), stroked(false),
       strokeweight(0.1f), strokeDashPattern(nullptr), strokeDashPhase(0), strokeRoundCap(false),
+      strokeDrawnDashes(false),
       strokeColorValue{0, 0, 0, 0},
       fillColorValue{0, 0, 0, 0}
 {

@@ -68,6 +68,10 @@ public:
     // draw alike (each piece longer by the weight), and a piece no longer
     // than the weight is a round dot the page draws, not a square.
     bool strokeRoundCap;
+    // The path holds the pieces a dashed stroke draws (a clip cut it), one
+    // subpath a piece, flat-ended as above, with no pattern recorded: its
+    // gaps are the pattern's, never to be closed into one line.
+    bool strokeDrawnDashes;
     WzDocx_Color strokeColorValue;
     WzDocx_Color fillColorValue;
 

@@ -66,6 +66,16 @@ std::vector<WzDocxRunPath*> pathRuns(WzArray* runs)
     return paths;
 }
 
+// Whether `run` is a dotted stroke under round ends: wherever its pattern
+// sets a dot the page draws a disc as wide as the pen, so a short piece of
+// it (a dotted arrow's head) shows although its path is a speck.
+bool drawsRoundDots(WzDocxRunPath* run)
+{
+    const WzDocxPathInfo* info = run->pictInfo;
+    return info && info->stroked && info->strokeRoundCap && info->strokeweight > 0 &&
+           ((info->strokeDashPattern && info->strokeDashPattern->count > 0) || info->strokeDrawnDashes);
+}
+
 const WzDocx_Color kOpaqueWhite = {255, 255, 255, 255};
 
 }  // namespace
@@ -78,7 +88,7 @@ WzArray* WzDocxRunPath::FindSmallShapes(WzArray* runs, WzSize size)
     for (WzDocxRunPath* run : pathRuns(runs)) {
         WzRect r = run->displayRect();
         float w = r.size.width, h = r.size.height;
-        if ((w < wl && h < hl) || w < 0.0001f || h < 0.0001f)
+        if (w < 0.0001f || h < 0.0001f || (w < wl && h < hl && !drawsRoundDots(run)))
             picked->addObject(run);
     }
     return picked;

@@ -69,6 +69,9 @@ WzArray* lineDash(WzDocxRunPath* run)
 // solid bar lying on it stay apart, each as the page draws it.
 bool sameDash(WzDocxRunPath* m, WzDocxRunPath* p)
 {
+    // The dashes a clip left of a stroke join nothing: their gaps are drawn.
+    if ((m->pictInfo && m->pictInfo->strokeDrawnDashes) || (p->pictInfo && p->pictInfo->strokeDrawnDashes))
+        return false;
     WzArray *a = lineDash(m), *b = lineDash(p);
     if (!a || !b)
         return !a && !b;
@@ -150,7 +153,7 @@ struct SeedCursor {
 // line pieces that merge may (kLineReach): a line cut in two by a clip's
 // hole, or written as its dashes, is drawn as the pieces it has, not as one
 // line across the gaps.
-bool piecesLeaveGap(WzDocxRunPath* run, bool horizontal)
+bool piecesLeaveGap(WzDocxRunPath* run, bool horizontal, float reach = kLineReach)
 {
     const std::vector<WzDocxRunPath::SubPathBounds>& pieces = run->subPathBounds();
     if (pieces.size() < 2)
@@ -165,7 +168,7 @@ bool piecesLeaveGap(WzDocxRunPath* run, bool horizontal)
     }
     std::sort(spans.begin(), spans.end());
     for (size_t i = 1; i < spans.size(); i++) {
-        if (spans[i].first - spans[i - 1].second > kLineReach)
+        if (spans[i].first - spans[i - 1].second > reach)
             return true;
         spans[i].second = std::max(spans[i].second, spans[i - 1].second);
     }
@@ -293,15 +296,21 @@ WzArray* WzDocxRunPath::ConvertRect2LineIfNeed(WzArray* runs)
     for (int i = 0; runs && i < runs->count; i++) {
         WzObject* object = runs->objectAtIndex(i);
         WzDocxRunPath* run = dynamic_cast<WzDocxRunPath*>(object);
-        if (run && !isLineType(run->runLineType) && !isFramedBox(run)) {
+        // A stroke's dashes stay dashes, however short their gaps.
+        const bool dashes = run && run->pictInfo && run->pictInfo->strokeDrawnDashes;
+        if (run && !dashes && !isLineType(run->runLineType) && !isFramedBox(run)) {
             bool rect = run->runLineType == WzDocxRunLine_SmallRect || run->runLineType == WzDocxRunLine_Rect;
             float thin = rect ? 5.01f : 1.01f;
             float longer = rect ? 10.02f : 2.02f;
             float w = run->boundingBox.size.width, h = run->boundingBox.size.height;
+            // Filled marks spaced wider than they are thick (the dots of a
+            // dotted arrow drawn as discs) are a row of marks, not a rule.
+            const bool marks = run->pictInfo && run->pictInfo->filled && !run->pictInfo->stroked;
+            const float reach = marks ? std::max(0.25f, std::min(w, h)) : kLineReach;
             int type = run->runLineType;
-            if (w < thin && h > longer && !piecesLeaveGap(run, false))
+            if (w < thin && h > longer && !piecesLeaveGap(run, false, reach))
                 type = WzDocxRunLine_Vertical;
-            else if (h < thin && w > longer && !piecesLeaveGap(run, true))
+            else if (h < thin && w > longer && !piecesLeaveGap(run, true, reach))
                 type = WzDocxRunLine_Horizontal;
             if (type != run->runLineType) {
                 run->runLineType = type;

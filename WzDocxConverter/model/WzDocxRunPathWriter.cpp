@@ -2,8 +2,11 @@
 // the page or relative to its anchor paragraph.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "WzArray.h"
 #include "WzColor.h"
@@ -33,14 +36,50 @@ void appendPair(std::string& text, double a, double b)
     WzDecimal::append(text, b, 0);
 }
 
+// Whether the subpaths of `path` leave a gap wider than `gap` points along
+// its x (or y) axis: their spans along it, put together, do not make one
+// run. A row of dots, or dashes drawn as fills, has such gaps.
+bool subpathsLeaveGaps(const WzPath* path, bool alongY, float gap)
+{
+    if (!path)
+        return false;
+    std::vector<std::pair<float, float>> spans;
+    for (int i = 0; i < path->count; ++i) {
+        const WzPathElement& element = path->elements[i];
+        const int used = WzPathElementUsedPointCount(element.type);
+        if (used <= 0)
+            continue;
+        if (element.type == kWzPathElementTypeMoveToPoint || spans.empty())
+            spans.emplace_back(std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest());
+        for (int k = 0; k < used; ++k) {
+            const float at = alongY ? element.points[k].y : element.points[k].x;
+            spans.back().first = std::min(spans.back().first, at);
+            spans.back().second = std::max(spans.back().second, at);
+        }
+    }
+    if (spans.size() < 2)
+        return false;
+    std::stable_sort(spans.begin(), spans.end());
+    float reach = spans.front().second;
+    for (size_t i = 1; i < spans.size(); ++i) {
+        if (spans[i].first - reach > gap)
+            return true;
+        reach = std::max(reach, spans[i].second);
+    }
+    return false;
+}
+
 // A thin filled shape (under 1 point across) becomes a stroked line along
 // it, stroked in the fill colour as thick as the shape; null when the shape
-// stays as it is.
-WzPath* lineOfThinFilledShape(WzDocxPathInfo* info)
+// stays as it is. Marks spaced along the line (a dotted stroke's round dots)
+// stay marks: a line through them would join them into a solid rule.
+WzPath* lineOfThinFilledShape(WzDocxPathInfo* info, const WzPath* path)
 {
     if (info->stroked || !info->filled)
         return nullptr;
     float x = info->displayX, y = info->displayY, w = info->displayWidth, h = info->displayHeight;
+    if ((w < 1.0f || h < 1.0f) && subpathsLeaveGaps(path, w < 1.0f, std::max(0.25f, std::min(w, h))))
+        return nullptr;
     WzPath* line = new WzPath();
     float thickness;
     if (w < 1.0f) {
@@ -137,6 +176,67 @@ WzPath* roundDotsOfStroke(WzDocxPathInfo* info, WzPath* path)
     }
     p->release();
     return dots;
+}
+
+// The dashes of a round-ended stroke that a clip cut into its pieces, each
+// piece flat-ended and as long as the page's dash and its two ends: as a
+// new path of the dashes the page draws between its round ends, a piece no
+// longer than the pen a point at its middle (a dot). Null for any other
+// run. Stroked flat, the dots of a dotted stroke are squares.
+WzPath* roundEndedDrawnDashes(WzDocxPathInfo* info, WzPath* path)
+{
+    if (!path || !info->stroked || info->filled || !info->strokeDrawnDashes || !info->strokeRoundCap ||
+        !(info->strokeweight > 0))
+        return nullptr;
+    const double half = double(info->strokeweight) / 2;
+    WzPath* dashes = new WzPath();
+    for (int start = 0; start < path->count;) {
+        int end = start + 1;
+        while (end < path->count && path->elements[end].type != kWzPathElementTypeMoveToPoint)
+            ++end;
+        // The piece's points, a polyline (the dashes are cut as such).
+        std::vector<WzPoint> points;
+        for (int i = start; i < end; ++i) {
+            const WzPathElement& element = path->elements[i];
+            const int used = WzPathElementUsedPointCount(element.type);
+            if (used > 0)
+                points.push_back(element.points[used - 1]);
+        }
+        start = end;
+        if (points.empty())
+            continue;
+        double length = 0;
+        for (size_t i = 1; i < points.size(); ++i)
+            length += std::hypot(double(points[i].x) - points[i - 1].x, double(points[i].y) - points[i - 1].y);
+        if (length <= 2 * half * 1.05 || points.size() < 2) {
+            const WzPoint a = points.front(), b = points.back();
+            const WzPoint middle = {(a.x + b.x) / 2, (a.y + b.y) / 2};
+            dashes->moveTo(middle);
+            dashes->lineTo(middle);
+            continue;
+        }
+        // Each end comes in by half the pen along its own segment.
+        auto inward = [half](WzPoint from, WzPoint toward) {
+            const double dx = double(toward.x) - from.x, dy = double(toward.y) - from.y;
+            const double d = std::hypot(dx, dy);
+            if (!(d > half))
+                return from;
+            return WzPoint{float(from.x + dx / d * half), float(from.y + dy / d * half)};
+        };
+        const size_t last = points.size() - 1;
+        const WzPoint first = inward(points[0], points[1]);
+        const WzPoint tail = inward(points[last], points[last - 1]);
+        points[0] = first;
+        points[last] = tail;
+        dashes->moveTo(points[0]);
+        for (size_t i = 1; i < points.size(); ++i)
+            dashes->lineTo(points[i]);
+    }
+    if (dashes->count == 0) {
+        dashes->release();
+        return nullptr;
+    }
+    return dashes;
 }
 
 // A stroked, unfilled path of which some subpaths are closed and some drawn
@@ -291,12 +391,14 @@ void WzDocxRunPath::writeShape(WzXMLFragment& markup, const std::string* placeIn
     const char* v = gl_namespace_xmlns_v;
     const int n = pdfScanIndex + 1;
 
-    WzPath* path = lineOfThinFilledShape(info);
+    WzPath* path = lineOfThinFilledShape(info, runWzPath);
     // A dashed stroke no preset style draws is written as its dashes.
     bool drawnDashes = false;
     bool roundDots = false;
     if (!path) {
         path = roundDotsOfStroke(info, runWzPath);
+        if (!path)
+            path = roundEndedDrawnDashes(info, runWzPath);
         roundDots = path != nullptr;
     }
     if (!path) {

@@ -610,6 +610,9 @@ void WzDocxPDFPageParser::_addPathRun(XPDFGfxState *s, WzPath *displayPath, bool
             strokeDash(gs, WzTransformConcat(WzTransformFromCTM(gs->getCTM()), currentPageTransform), width));
         info->setStrokeDash(dash.lengths.data(), static_cast<int>(dash.lengths.size()), dash.phase);
         info->strokeRoundCap = !dash.lengths.empty() && gs->getLineCap() == 1;
+    } else {
+        info->strokeDrawnDashes = true;
+        info->strokeRoundCap = gs->getLineCap() == 1;
     }
 
     _closeOpenTextObjectForDrawing(false);

@@ -747,6 +747,38 @@ TEST_F(WzDocxPDFPageParserEventsTest, DashedStrokesKeepTheirRoundEnds) {
     }
 }
 
+// A dashed stroke a clip cuts is kept as its dashes, one subpath each, and
+// its record says so (the gaps are drawn, never to be closed up) and keeps
+// whether the page ends the dashes round; a stroke the clip holds whole
+// keeps its pattern instead.
+TEST_F(WzDocxPDFPageParserEventsTest, DashesCutByAClipKeepTheirEnds) {
+    const struct {
+        const char* what;
+        std::string content;
+        bool drawnDashes;
+        bool round;
+    } cases[] = {
+        {"round dots cut", "q 100 0 200 400 re W n 1 J 0.5 w [0 2] 0 d 40 50 m 460 50 l S Q", true, true},
+        {"butt dashes cut", "q 100 0 200 400 re W n 0 J 0.5 w [3 2] 0 d 40 50 m 460 50 l S Q", true, false},
+        {"round dots held whole", "q 0 0 500 400 re W n 1 J 0.5 w [0 2] 0 d 40 50 m 460 50 l S Q", false, true},
+        {"round, solid, cut", "q 100 0 200 400 re W n 1 J 0.5 w 40 50 m 460 50 l S Q", false, false},
+    };
+    openCasePages(cases);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        auto parser = scan(int(i) + 1);
+        ASSERT_EQ(parser->currentPage->pathArray->count, 1) << c.what;
+        WzDocxRunPath* run = pathRun(parser.get(), 0);
+        WzDocxPathInfo* info = run->getPictInfo();
+        EXPECT_EQ(info->strokeDrawnDashes, c.drawnDashes) << c.what;
+        EXPECT_EQ(info->strokeRoundCap, c.round) << c.what;
+        if (c.drawnDashes) {
+            EXPECT_EQ(info->strokeDashPattern, nullptr) << c.what;
+            EXPECT_GT(run->runWzPath->count, 40) << c.what;  // 200 points of the pattern
+        }
+    }
+}
+
 TEST_F(WzDocxPDFPageParserEventsTest, PathRecordsLinesAndDashes) {
     std::string dash25 = "[1 -2";
     for (int i = 2; i < 25; ++i) dash25 += " 3";

@@ -35,6 +35,39 @@ TEST(WzDocxRunPathFilters, SmallShapes)
     runs->release();
 }
 
+// A speck of a dotted stroke under round ends is kept: the page draws a
+// disc as wide as the pen where its pattern sets a dot (a dotted arrow's
+// head of one dot). Any other speck goes.
+TEST(WzDocxRunPathFilters, SmallShapesKeepRoundDots)
+{
+    const double dots[] = {0.5, 1.3};
+    const struct {
+        const char* what;
+        bool dashed;
+        bool drawnDashes;
+        bool round;
+        bool picked;
+    } cases[] = {
+        {"round dots", true, false, true, false},
+        {"a clip's round dots", false, true, true, false},
+        {"flat dots", true, false, false, true},
+        {"a solid speck with round ends", false, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WzDocxRunPath* speck = newRun({{10, 10}, {10.6f, 10.6f}}, stroke(0.5f));
+        if (c.dashed)
+            speck->pictInfo->setStrokeDash(dots, 2, 0);
+        speck->pictInfo->strokeDrawnDashes = c.drawnDashes;
+        speck->pictInfo->strokeRoundCap = c.round;
+        WzArray* runs = arrayOf({speck});
+        WzArray* small = WzDocxRunPath::FindSmallShapes(runs, {1, 1});
+        EXPECT_EQ(picked(small, speck), c.picked);
+        small->release();
+        runs->release();
+    }
+}
+
 TEST(WzDocxRunPathFilters, BackgroundRectangle)
 {
     WzArray* one = arrayOf({newRect({{0, 0}, {600, 800}}, fill(0xFFFFFF))});

@@ -211,6 +211,71 @@ TEST(WzDocxRunPathMerging, ThinShapesOfPiecesApartStayPieces)
     }
 }
 
+// Marks in a row stay marks: filled dots spaced wider than they are thick
+// (a dotted arrow drawn as discs), and the dashes a clip left of a stroke,
+// however short their gaps; filled pieces that touch still make one rule.
+TEST(WzDocxRunPathMerging, RowsOfMarksAndCutDashesStayApart)
+{
+    struct Case {
+        const char* name;
+        std::vector<WzRect> marks;  // filled; a stroke along each box's middle when `dashes`
+        bool dashes;
+        int type;
+    };
+    const Case cases[] = {
+        {"filled dots 1.4 apart", {{{10, 10}, {0.5f, 0.5f}}, {{10, 11.4f}, {0.5f, 0.5f}}, {{10, 12.8f}, {0.5f, 0.5f}},
+                                   {{10, 14.2f}, {0.5f, 0.5f}}}, false, WzDocxRunLine_Other},
+        {"two end dots far apart", {{{10, 10}, {0.5f, 0.5f}}, {{10, 22}, {0.5f, 0.5f}}}, false, WzDocxRunLine_Other},
+        {"filled pieces touching", {{{10, 10}, {0.5f, 2}}, {{10, 12}, {0.5f, 2}}}, false, WzDocxRunLine_Vertical},
+        {"filled pieces a hair apart", {{{10, 10}, {50, 0.5f}}, {{60.1f, 10}, {50, 0.5f}}}, false,
+         WzDocxRunLine_Horizontal},
+        {"a clip's dashes a point apart", {{{10, 10}, {2, 0}}, {{13, 10}, {2, 0}}, {{16, 10}, {2, 0}}}, true,
+         WzDocxRunLine_Other},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WzPath* path = new WzPath();
+        for (const WzRect& r : c.marks) {
+            if (c.dashes) {
+                path->moveTo(r.origin);
+                path->lineTo({r.origin.x + r.size.width, r.origin.y + r.size.height});
+            } else {
+                path->addRect(r);
+            }
+        }
+        WzDocxRunPath* run = newRun({{0, 0}, {1, 1}}, c.dashes ? stroke(0.5f) : fill());
+        run->pictInfo->strokeDrawnDashes = c.dashes;
+        run->setRunWzPath(path);
+        WzArray* points = WzPDFLineUtilities::WzPointArrayFromWzPath(path);
+        run->setRunLinePointArray(points);
+        points->release();
+        path->release();
+        ASSERT_EQ(run->runLineType, WzDocxRunLine_Other);
+        WzArray* runs = arrayOf({run});
+        WzArray* result = WzDocxRunPath::ConvertRect2LineIfNeed(runs);
+        EXPECT_EQ(run->runLineType, c.type);
+        EXPECT_EQ(run->pictInfo->filled, !c.dashes && c.type == WzDocxRunLine_Other);
+        result->release();
+        runs->release();
+    }
+}
+
+// The dashes a clip left of a stroke join no neighbouring piece of line,
+// dashed or solid, though they lie within reach.
+TEST(WzDocxRunPathMerging, CutDashesJoinNoLine)
+{
+    WzDocxRunPath* dash = newRun({{10, 10}, {12, 10}}, stroke(0.5f), 1);
+    dash->pictInfo->strokeDrawnDashes = true;
+    WzDocxRunPath* next = newRun({{13, 10}, {15, 10}}, stroke(0.5f), 2);
+    next->pictInfo->strokeDrawnDashes = true;
+    WzDocxRunPath* solid = newRun({{16, 10}, {60, 10}}, stroke(0.5f), 3);
+    WzArray* runs = arrayOf({dash, next, solid});
+    WzArray* result = WzDocxRunPath::MergeOverlapLinesIfNeed(runs);
+    EXPECT_EQ(result->count, 3);
+    result->release();
+    runs->release();
+}
+
 struct LineCase {
     const char* name;
     float gap;

@@ -462,6 +462,62 @@ TEST(WzDocxRunPath, RoundEndedDotsStayRound)
     }
 }
 
+// Marks spaced along a thin box are written as the page draws them: a
+// filled row of dots stays filled dots (a line through them was a solid
+// rule), while a thin bar still becomes a line; the dashes a clip left of a
+// round-ended stroke are written between their round ends, a piece no
+// longer than the pen a dot at its middle; flat-ended ones as they are.
+TEST(WzDocxRunPath, MarksInARowAreWrittenAsDrawn)
+{
+    const struct {
+        const char* what;
+        std::vector<std::pair<WzPoint, WzPoint>> pieces;  // filled boxes, or stroked pieces
+        bool stroked;
+        bool round;
+        const char* filled;
+        const char* endcap;
+        const char* path;
+    } cases[] = {
+        {"two filled dots", {{{100, 100}, {100.5f, 100.5f}}, {{100, 112}, {100.5f, 112.5f}}}, false, false, "t",
+         "<none>", "m2000,2000l2010,2000l2010,2010l2000,2010xm2000,2240l2010,2240l2010,2250l2000,2250xe"},
+        {"a thin filled bar", {{{100, 100}, {100.5f, 112.5f}}}, false, false, "f", "<none>",
+         "m2000,2000l2000,2250e"},
+        {"a clip's round dots and dash",
+         {{{100, 100}, {100.5f, 100}}, {{102, 100}, {102.5f, 100}}, {{110, 100}, {114, 100}}},
+         true, true, "f", "round", "m2005,2000l2005,2000m2045,2000l2045,2000m2205,2000l2275,2000e"},
+        {"a clip's flat dashes", {{{100, 100}, {100.5f, 100}}, {{102, 100}, {102.5f, 100}}}, true, false, "f", "<none>",
+         "m2000,2000l2010,2000m2040,2000l2050,2000e"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WzPath* path = new WzPath();
+        for (const auto& piece : c.pieces) {
+            if (c.stroked) {
+                path->moveTo(piece.first);
+                path->lineTo(piece.second);
+            } else {
+                path->addRect({piece.first, {piece.second.x - piece.first.x, piece.second.y - piece.first.y}});
+            }
+        }
+        WzDocxRunPath* run = newRun({{0, 0}, {1, 1}}, c.stroked ? stroke(0.5f) : fill());
+        run->setRunWzPath(path);
+        const WzRect frame = path->boundingBox();
+        path->release();
+        run->pictInfo->displayX = frame.origin.x;
+        run->pictInfo->displayY = frame.origin.y;
+        run->pictInfo->displayWidth = frame.size.width;
+        run->pictInfo->displayHeight = frame.size.height;
+        run->pictInfo->strokeDrawnDashes = c.stroked;
+        run->pictInfo->strokeRoundCap = c.round;
+        std::string xml = writeRun(run);
+        expectValidRunFragment(xml);
+        EXPECT_EQ(vmlAttribute(xml, "v:shape ", "filled"), c.filled);
+        EXPECT_EQ(vmlAttribute(xml, "v:stroke", "endcap"), c.endcap);
+        EXPECT_EQ(vmlAttribute(xml, "v:shape ", "path"), c.path);
+        run->release();
+    }
+}
+
 TEST(WzDocxRunPath, HairlineWeightAndBrokenCoordinates)
 {
     WzDocxRunPath* run = newRun({{10, 10}, {90, 10}}, stroke(0.004f));
