@@ -102,6 +102,7 @@ TEST_F(WzDocxAccentComposerTest, PlacementNeedsTheLettersAdvanceSizeAndLine) {
         const char* what;
         float left, base, height;
         bool placed;
+        float width = 4;  // the accent's advance
     } cases[] = {
         {"centred over the letter", 92, 100, 12, true},
         {"middle at the letter's end", 95.4f, 100, 12, true},
@@ -110,10 +111,16 @@ TEST_F(WzDocxAccentComposerTest, PlacementNeedsTheLettersAdvanceSizeAndLine) {
         {"a line higher", 92, 88, 12, false},
         {"less than half the size", 92, 100, 5.9f, false},
         {"more than twice the size", 92, 100, 24.1f, false},
+        // A wide hat over the letter and its square: its middle lies past
+        // the letter's end, its start over the letter's first half.
+        {"a wide accent over the letter and its script", 91.5f, 96, 12, true, 12},
+        {"a wide accent starting by the letter's middle", 94, 96, 12, true, 12},
+        {"a wide accent starting past the letter's middle", 94.3f, 96, 12, false, 12},
+        {"an accent a little wider than the letter past its end", 93, 96, 12, false, 9},
     };
     for (const auto& c : cases) {
         WzDocxRunText* letter = newRun({"e", 90.7f, 97.4f, 100, 0, 0, 12, 12});
-        WzDocxRunText* accent = newRun({"\xC2\xB4", c.left, c.left + 4, c.base, 1, 1, c.height, c.height});
+        WzDocxRunText* accent = newRun({"\xC2\xB4", c.left, c.left + c.width, c.base, 1, 1, c.height, c.height});
         EXPECT_EQ(WzDocxAccentComposer::IsPlacedOn(accent, letter), c.placed) << c.what;
         accent->release();
         letter->release();

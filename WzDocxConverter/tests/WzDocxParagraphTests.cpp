@@ -588,6 +588,50 @@ TEST_F(ParagraphTest, RunsOnOtherBaseLinesAreOneWordOnlyAsAScriptWithItsBase) {
     }
 }
 
+TEST_F(ParagraphTest, AnAccentLeftBesideWhatItStandsOverTakesNoRoom) {
+    // "for", a blank's gap, then a 12-point letter at 18 on 100 and a
+    // 12-point hat raised 4 points (a wide accent of another base line), in
+    // the order given, then the word after them a blank's gap on.
+    const char* hat = "\xCB\x86";
+    const struct {
+        const char* name;
+        const char *first, *second;  // the letter and the accent, in line order
+        float secondLeft, secondBase;
+        const char* want;
+    } cases[] = {
+        {"a wide hat over the letter and its script", "\xCF\x83", hat, 18.8f, 96, "for \xCF\x83\xCB\x86 to"},
+        {"a hat over the bracket after it", hat, "(", 19, 100, "for \xCB\x86( to"},
+        {"a hat a gap after the letter", "\xCF\x83", hat, 27.6f, 96, "for \xCF\x83 \xCB\x86 to"},
+    };
+    for (const auto& c : cases) {
+        const bool hatFirst = std::string(c.first) == hat;
+        WzDocxRunText* word = newBlankRun({"for", 0, 15, 100, 0, 0, 12, 12}, 3);
+        WzDocxRunText* first = newBlankRun({c.first, 18, 24.6f, hatFirst ? 96.0f : 100.0f, 1, 1, 12, 12}, 3);
+        WzDocxRunText* second =
+            newBlankRun({c.second, c.secondLeft, c.secondLeft + 6.6f, c.secondBase, 2, 2, 12, 12}, 3);
+        const float afterLeft = c.secondLeft + 6.6f + 3;
+        WzDocxRunText* after = newBlankRun({"to", afterLeft, afterLeft + 10, 100, 3, 3, 12, 12}, 3);
+        second->rProperty.bold = true;  // never folded into its neighbour as an overprint
+        WzDocxParagraph* paragraph = newParagraph({newLine({word, first, second, after})}, 0, 24, 0);
+        EXPECT_STREQ(paragraph->paragraphText->UTF8String(), c.want) << c.name;
+        // Each run starts where the page draws it.
+        WzArray* group = groupOf(paragraph, 0);
+        float pen = 0;
+        for (int64_t i = 0; i < group->count; ++i) {
+            auto* run = dynamic_cast<WzDocxRunText*>(group->objectAtIndex(static_cast<int>(i)));
+            ASSERT_NE(run, nullptr) << c.name << ": a tab at " << i;
+            if (run == second) {
+                EXPECT_NEAR(pen, c.secondLeft, 1e-3) << c.name;
+            }
+            if (run == after) {
+                EXPECT_NEAR(pen, afterLeft, 1e-3) << c.name;
+            }
+            pen += run->textWidth + run->textSpacing;
+        }
+        paragraph->release();
+    }
+}
+
 TEST_F(ParagraphTest, ASmallRunSetBackWithinALargeOneDoesNotPullTheLineBack) {
     // A title 220 wide at size 20, a seal's character of size 7 over its
     // middle on another base line, and a word close after the title.

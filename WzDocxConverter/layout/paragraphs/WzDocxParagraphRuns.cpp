@@ -16,6 +16,7 @@
 
 #include "WzArray.h"
 #include "WzCast.h"
+#include "WzDocxAccentComposer.h"
 #include "WzDocxBidiText.h"
 #include "WzDocxParagraph.h"
 #include "WzDocxRunPict.h"
@@ -108,6 +109,11 @@ bool standApart(const WzDocxRunText* before, const WzDocxRunText* left, const Wz
                          !WzDocxBidiText::HasRightToLeft(right->text->UTF8String());
     const bool based = small == right || leading || (before != nullptr && onOneBaseLine(before, right));
     return !(scriptSize && scriptShift && touching && based);
+}
+
+// Whether `run` is a lone accent, left beside the letter it stands over.
+bool overAccent(const WzDocxRunText* run) {
+    return run->text != nullptr && WzDocxAccentComposer::IsAccent(run->text->UTF8String());
 }
 
 // Whether `run` is a word of two or more characters each as wide as its
@@ -1223,6 +1229,13 @@ void WzDocxParagraph::convertToWriteRunArray(WzArray* lines) {
                 // A gap between two characters of a script without word
                 // spaces is no word space; one beside a Latin word ("apt
                 // update" in Japanese text) is.
+                lineText->appendString(right->text);
+                addSpacing(left, d);
+            } else if (d < 0 && !wordSpace && (overAccent(left) || overAccent(right))) {
+                // An accent the page draws over the run beside it (a wide
+                // hat over a letter and its scripts, over a bracket) that
+                // stays a glyph of its own takes no room of its own: a
+                // blank after it or before it widened the line.
                 lineText->appendString(right->text);
                 addSpacing(left, d);
             } else if (d < 1.5 * s || d < 3.1f || multi) {

@@ -453,6 +453,8 @@ std::string WzDocxAccentComposer::ComposedLetter(const std::string& accent, cons
     return mark != 0 && (latin || IsGreekLetter(letter)) ? utf8Of(l) + utf8Of(mark) : std::string();
 }
 
+bool WzDocxAccentComposer::IsAccent(const std::string& text) { return isAccent(soleCodePoint(text)); }
+
 bool WzDocxAccentComposer::IsGreekLetter(const std::string& letter) {
     // Fonts name an Omega or a mu by the ohm and micro signs too (a TeX
     // document's Ω reads U+2126), the same letters to a reader.
@@ -465,7 +467,14 @@ bool WzDocxAccentComposer::IsPlacedOn(const WzDocxRunText* accent, const WzDocxR
     const float middle = (accent->ctmInfo.xLeft + accent->ctmInfo.xRight) / 2;
     const float left = std::min(letter->ctmInfo.xLeft, letter->ctmInfo.xRight);
     const float right = std::max(letter->ctmInfo.xLeft, letter->ctmInfo.xRight);
-    if (!(middle >= left && middle <= right)) return false;
+    // A wide accent drawn over the letter and its scripts (a hat over a
+    // squared sigma) starts over the letter's first half and reaches past
+    // it, its middle beyond the letter's end: it is the letter's all the
+    // same, and left beside it, it stood a glyph of its own in the line.
+    const float width = std::fabs(accent->ctmInfo.xRight - accent->ctmInfo.xLeft);
+    const float start = std::min(accent->ctmInfo.xLeft, accent->ctmInfo.xRight);
+    const bool wideOver = width >= 1.5f * (right - left) && start >= left && start <= (left + right) / 2;
+    if (!(middle >= left && middle <= right) && !wideOver) return false;
     const float a = accent->ctmInfo.frame.size.height, l = letter->ctmInfo.frame.size.height;
     if (!(a >= 0.5f * l && a <= 2 * l)) return false;
     return std::fabs(accent->yBase() - letter->yBase()) < l;

@@ -23,8 +23,10 @@ public:
     static std::string ComposedLetter(const std::string& accent, const std::string& letter);
     // Whether `accent` (a run of one accent) is placed over or under
     // `letter` (a run of one letter): its middle across within the letter's
-    // advance, a size within half and twice the letter's, its base line
-    // within the letter's height of the letter's.
+    // advance (or, for an accent half as wide again as the letter, its
+    // start within the letter's first half), a size within half and twice
+    // the letter's, its base line within the letter's height of the
+    // letter's.
     static bool IsPlacedOn(const WzDocxRunText* accent, const WzDocxRunText* letter);
     // Runs (one glyph each, in drawing order): every accent placed on the
     // letter drawn right after it (else right before it) is taken into that
@@ -34,6 +36,8 @@ public:
     // its own.
     using KeepsApart = std::function<bool(const WzDocxRunText* accent, const WzDocxRunText* letter)>;
     static WzArray* TakeAccentsIntoLetters(WzArray* runs, const KeepsApart& apart = nullptr);
+    // Whether `text` (UTF-8) is one accent that ComposedLetter takes.
+    static bool IsAccent(const std::string& text);
     // Whether `letter` (UTF-8, one character) is a Greek letter that
     // ComposedLetter marks with a combining accent.
     static bool IsGreekLetter(const std::string& letter);
