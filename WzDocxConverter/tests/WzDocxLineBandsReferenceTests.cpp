@@ -433,11 +433,28 @@ Lines refStackedPieces(const Lines& run, const Lines& candidates) {
     });
 }
 
-// Set in type a fifth smaller than the candidates' largest.
+// Over or under a run of the candidates in larger type, after it within
+// its height or at most half its height before it.
+bool refBesideLargerType(const Lines& candidates, L* q, float own) {
+    const WzRect b = q->lineFrame;
+    for (L* line : candidates)
+        for (int64_t r = 0; r < line->runTextArray->count; ++r) {
+            WzDocxRunText* run = runIn(line->runTextArray, static_cast<int>(r));
+            if (!(own <= 0.8f * std::fabs(run->ctmInfo.fontSize.height))) continue;
+            const WzRect a = run->ctmInfo.frame;
+            if (WzRectGetMinX(b) - WzRectGetMaxX(a) <= a.size.height &&
+                WzRectGetMinX(a) - WzRectGetMaxX(b) <= 0.5f * a.size.height)
+                return true;
+        }
+    return false;
+}
+
+// Set in type a fifth smaller than the candidates' largest, where a
+// script or a limit of a larger run stands.
 Lines refSmallPieces(const Lines& run, const Lines& candidates) {
-    return refPiecesAmong(run, candidates, [](L* q, float, float type) {
+    return refPiecesAmong(run, candidates, [&candidates](L* q, float, float type) {
         float own = refLargestType(q);
-        return own > 0 && own <= 0.8f * type;
+        return own > 0 && own <= 0.8f * type && refBesideLargerType(candidates, q, own);
     });
 }
 

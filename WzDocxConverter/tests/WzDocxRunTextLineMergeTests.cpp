@@ -513,6 +513,54 @@ TEST_F(RunTextLineMergeTest, SmallLimitsDrawnAmongALineJoinIt) {
     }
 }
 
+// A diagram's box labels "end" over "time" in 5.5-point type beside
+// "text tokens", and a 10-point "⋯" whose box reaches from the upper label's
+// middle to the lower one's bottom, drawn after them. Set a gap before the
+// tall glyph, the labels are no scripts of it: read as one line with it,
+// the upper label ran into the lower one and the line, too long for the
+// label's box, wrapped out of it. Touching the glyph before it, or right
+// after it, they stand where its scripts stand.
+WzArray* newLabelsBesideGlyph(float glyphLeft) {
+    return newLineArrayTaking({newLineOf({{"text tokens", 342.3f, 368.9f, 359.4f, 0, 0, 5.5f, 5.5f}}),
+                               newLineOf({{"end", 386.0f, 395.2f, 355.9f, 1, 1, 5.5f, 5.5f}}),
+                               newLineOf({{"time", 385.4f, 395.7f, 362.9f, 2, 2, 5.5f, 5.5f}}),
+                               newLineOf({{"⋯", glyphLeft, glyphLeft + 8.6f, 362.9f, 3, 3, 10, 10}})});
+}
+
+TEST_F(RunTextLineMergeTest, StackedLabelsBeforeATallGlyphStayApart) {
+    const struct {
+        const char* what;
+        float glyphLeft;
+        bool away;
+    } cases[] = {
+        {"the glyph 8 points after the labels", 403.5f, true},
+        {"the glyph a point after the labels", 396.7f, false},
+        {"the labels a point after the glyph", 375.8f, false},
+    };
+    for (const auto& c : cases) {
+        WzArray* lines = newLabelsBesideGlyph(c.glyphLeft);
+        std::vector<L*> taken{lineIn(lines, 3), lineIn(lines, 1)};
+        EXPECT_EQ(L::IsStackedAway(taken, lineIn(lines, 2)), c.away) << c.what;
+        lines->release();
+    }
+
+    WzArray* lines = newLabelsBesideGlyph(403.5f);
+    WzArray* groups = WzDocxPageSection::CreateLineArrayMerged(lines, true, nullptr);
+    std::string all;
+    for (int64_t g = 0; g < groups->count; ++g)
+        for (int64_t l = 0; l < arrayIn(groups, g)->count; ++l) {
+            std::string text;
+            WzArray* runs = lineIn(arrayIn(groups, g), l)->runTextArray;
+            for (int64_t r = 0; r < runs->count; ++r) text += std::string(textOf(runIn(runs, r))) + "|";
+            EXPECT_FALSE(text.find("end|") != std::string::npos && text.find("time|") != std::string::npos) << text;
+            all += text + "/";
+        }
+    for (const char* word : {"text tokens|", "end|", "time|", "⋯|"})
+        EXPECT_NE(all.find(word), std::string::npos) << word << " in " << all;
+    groups->release();
+    lines->release();
+}
+
 // Two columns whose lines stand at other heights: the right column's line
 // "ab_{k+1} = ∑_{i+j==k} a_i·b_j" is drawn with its scripts and the sum's
 // limit among its pieces, the sum's glyph hanging from a base line within a

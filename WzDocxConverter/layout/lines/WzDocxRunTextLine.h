@@ -232,7 +232,9 @@ public:
     // Whether `q` is set above or below a run of the `taken` lines (over the
     // same stretch across, sharing less than half of the lower height) away
     // from every run of bigger text (over a fifth higher; away: not within
-    // that text's height beside it): small labels one above the other, not
+    // that text's height after it nor within half of it before it,
+    // where scripts set on a letter's left touch it): small labels one
+    // above the other, not
     // a sub- and a superscript on one letter nor the limits of a sum. Such a
     // line is not read as one line with them.
     static bool IsStackedAway(const std::vector<WzDocxRunTextLine*>& taken, const WzDocxRunTextLine* q);
@@ -250,8 +252,10 @@ public:
     // Positions in `byBase` of the lines that the lines at `taken` leave out
     // although they were drawn among them, set in type a fifth smaller than
     // the taken lines' largest (by font size) with the middle of their frame
-    // within the taken lines' height: the scripts and limits of a formula
-    // set in a line of text. Their frames stand nearly as tall as the
+    // within the taken lines' height, standing over or under a run of
+    // larger type, after it within its height or at most half its
+    // height before it: the scripts and limits of a formula set in a line
+    // of text. Their frames stand nearly as tall as the
     // text's, so a sum's limits under its upper one look like small labels
     // stacked away, and without them the line is not drawn in one go. In
     // `byBase` order; none when with them the lines would not lie side by

@@ -80,6 +80,10 @@ size_t tallestIndex(const std::vector<Line*>& lines) {
 // type is at the most (formulas set them at 0.7 and 0.5 of it).
 constexpr float kSmallPieceType = 0.8f;
 
+// How far before a letter, against its height, scripts set on its left
+// stand at the most.
+constexpr float kPreScriptReach = 0.5f;
+
 // The width test folded line by line: union of the frames stretched
 // vertically, total of the run widths (run by run), and the smallest ratio
 // of line width to run widths.
@@ -229,8 +233,13 @@ bool WzDocxRunTextLine::IsStackedAway(const std::vector<WzDocxRunTextLine*>& tak
         for (int64_t i = 0; i < line->runTextArray->count; ++i) {
             const WzRect a = runAt(line->runTextArray, i)->ctmInfo.frame;
             if (!(a.size.height > 1.2f * b.size.height)) continue;
-            float gap = std::max(WzRectGetMinX(b) - WzRectGetMaxX(a), WzRectGetMinX(a) - WzRectGetMaxX(b));
-            if (gap < a.size.height) return false;
+            // Scripts follow their letter or stand over and under it; a
+            // pair set before it (an isotope's mass and atomic numbers)
+            // touches it. Labels a gap before a tall glyph are labels.
+            const float after = WzRectGetMinX(b) - WzRectGetMaxX(a);
+            const float before = WzRectGetMinX(a) - WzRectGetMaxX(b);
+            const float reach = before > 0 ? kPreScriptReach * a.size.height : a.size.height;
+            if (std::max(after, before) < reach) return false;
         }
     }
     return true;
@@ -292,6 +301,25 @@ std::vector<size_t> piecesAmong(const std::vector<Line*>& byBase, const std::vec
     return pieces;
 }
 
+// Whether `q`, set in type `own`, stands where a script or a limit of a
+// run of the `lines` in larger type stands: over or under it, after it
+// within its height, or touching it before it. Small labels a gap before
+// a larger glyph are none of its pieces.
+bool besideLargerType(const std::vector<Line*>& lines, const Line* q, float own) {
+    const WzRect b = q->lineFrame;
+    for (const Line* line : lines) {
+        for (int64_t i = 0; i < line->runTextArray->count; ++i) {
+            const WzDocxRunText* run = runAt(line->runTextArray, i);
+            if (!(own <= kSmallPieceType * std::fabs(run->ctmInfo.fontSize.height))) continue;
+            const WzRect a = run->ctmInfo.frame;
+            const float after = WzRectGetMinX(b) - WzRectGetMaxX(a);
+            const float before = WzRectGetMinX(a) - WzRectGetMaxX(b);
+            if (after <= a.size.height && before <= kPreScriptReach * a.size.height) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::vector<size_t> WzDocxRunTextLine::StackedPiecePositions(const std::vector<WzDocxRunTextLine*>& byBase,
@@ -303,9 +331,9 @@ std::vector<size_t> WzDocxRunTextLine::StackedPiecePositions(const std::vector<W
 
 std::vector<size_t> WzDocxRunTextLine::SmallPiecePositions(const std::vector<WzDocxRunTextLine*>& byBase,
                                                             const std::vector<size_t>& taken) {
-    return piecesAmong(byBase, taken, [](const Line* q, float, float type, const std::vector<Line*>&) {
+    return piecesAmong(byBase, taken, [](const Line* q, float, float type, const std::vector<Line*>& lines) {
         const float own = largestTypeOf(q);
-        return own > 0 && own <= kSmallPieceType * type;
+        return own > 0 && own <= kSmallPieceType * type && besideLargerType(lines, q, own);
     });
 }
 
