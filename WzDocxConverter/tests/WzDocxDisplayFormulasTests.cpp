@@ -366,3 +366,40 @@ TEST(WzDocxDisplayFormulas, PagesPastTheBoundsOrWithoutNumbersAreLeftAlone)
     for (Glyphs& g : odd) g.base = g.top = g.bottom = std::numeric_limits<float>::quiet_NaN();
     EXPECT_TRUE(WzDocxDisplayFormulas::Find(odd, {f.rule}).empty());
 }
+
+// TeX's symbol fonts hang their radical sign from the base line, a stand-in
+// face sets it on the line: the sign alone, in such a font, is lowered by
+// what the stand-in's reaches over the page's (0.71 em, to half points).
+TEST(WzDocxDisplayFormulas, OnlyAHangingRadicalSignIsLowered)
+{
+    const std::vector<uint32_t> radical{0x221A}, padded{' ', 0x221A, ' '};
+    struct Case {
+        const char* name;
+        const char* font;
+        std::vector<uint32_t> text;
+        float size;
+        float drop;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"Latin Modern's symbol font", "LMMathSymbols10", radical, 11, -8},
+        {"a subset of it", "HVJNUG+LMMathSymbols10-Regular", radical, 10, -7},
+        {"Computer Modern's", "CMSY10", radical, 10, -7},
+        {"its bold one, blanks beside", "ABCDEF+CMBSY7", padded, 7, -5},
+        {"a Unicode maths font sets it on the line", "LatinModernMath-Regular", radical, 10, 0},
+        {"so does a text face", "DejaVuSans", radical, 10, 0},
+        {"a tag that is no subset's", "AB+CMSY10", radical, 10, 0},
+        {"the extension font's are drawn by their outlines", "CMEX10", radical, 10, 0},
+        {"another sign of the symbol font", "CMSY10", {0x2212}, 10, 0},
+        {"the sign with its radicand", "CMSY10", {0x221A, 'x'}, 10, 0},
+        {"two signs", "CMSY10", {0x221A, 0x221A}, 10, 0},
+        {"blanks only", "CMSY10", {' '}, 10, 0},
+        {"no size", "CMSY10", radical, 0, 0},
+        {"a size that is no number", "CMSY10", radical, nan, 0},
+        {"no font", nullptr, radical, 10, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WzDocxDisplayFormulas::HangingRadicalDrop(c.font, c.text, c.size), c.drop);
+    }
+}

@@ -159,6 +159,49 @@ TEST_F(PageDisplayFormulasTest, AStringHangingFromItsBaseLineStandsOnIt)
     page->release();
 }
 
+// A fraction "1 / sqrt(n)" whose radical sign comes from TeX's symbol font,
+// which hangs it from its base line: a stand-in face sets the sign on the
+// line, points over where the page draws it. The sign alone is lowered, in
+// a box of its own; the radicand beside it, and a radical sign of a text
+// face, keep their base lines.
+TEST_F(PageDisplayFormulasTest, AHangingRadicalSignIsLoweredAlone)
+{
+    struct Case {
+        const char* name;
+        const char* font;
+        float position;
+    };
+    const Case cases[] = {
+        {"TeX's symbol font", "IBKEXH+CMSY10", -7},
+        {"Latin Modern's", "HVJNUG+LMMathSymbols10-Regular", -7},
+        {"a text face sets it on the line as the page does", "OUCRWV+CMR10", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WzDocxPage* page = newPage();
+        int i = 0;
+        const auto add = [&](const char* text, float x0, float x1, float base, float size, bool maths) {
+            return addString(page, i, text, x0, x1, base, size, maths);
+        };
+        add("these are the densities of the conditional distribution", 72, 340, 280, 10, false);
+        add("= q log(2", 150, 196, 320, 10, false);
+        WzDocxRunText* one = add("1", 233, 238, 313.1f, 10, false);
+        WzDocxRunText* radical = add("√", 224, 232, 319.1f, 10, false);
+        WzDocxRunText* n = add("n", 233, 239, 326.9f, 10, true);
+        radical->rProperty.fontName.assign(c.font);
+        addLine(page, 222, 250, 317.3f, 0.4f, 0, i);
+        add("Because all the distributions determining the model are", 72, 340, 352, 10, false);
+        page->processPDFPage(false);
+        EXPECT_EQ(radical->rProperty.position, c.position);
+        if (c.position != 0) {
+            EXPECT_EQ(runsBeside(page, radical), 1);
+            for (WzDocxRunText* run : {one, n}) EXPECT_TRUE(inABox(page, run));
+        }
+        for (WzDocxRunText* run : {one, n}) EXPECT_EQ(run->rProperty.position, 0);
+        page->release();
+    }
+}
+
 TEST_F(PageDisplayFormulasTest, PlainTextAndInlineFractionsAreLeftAsTheyWere)
 {
     // Plain text reads the display in its lines as before.

@@ -1,8 +1,11 @@
 #include "WzDocxDisplayFormulas.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -52,6 +55,28 @@ Glyphs WzDocxDisplayFormulas::Extent(float left, float right, float base, float 
     g.top = base - 0.7f * size;
     g.bottom = base + 0.2f * size;
     return g;
+}
+
+float WzDocxDisplayFormulas::HangingRadicalDrop(const char* fontName, const std::vector<uint32_t>& text, float size)
+{
+    // The ems the stand-in's radical rises over its base line above what
+    // TeX's reaches over its own (0.04 em).
+    constexpr float kStandInTop = 0.75f, kHangingTop = 0.04f;
+    if (!fontName || !(size > 0) || !std::isfinite(size)) return 0;
+    size_t radicals = 0;
+    for (uint32_t c : text) {
+        if (c == 0x221A) ++radicals;
+        else if (c != ' ') return 0;
+    }
+    if (radicals != 1) return 0;
+    const char* plus = std::strchr(fontName, '+');
+    if (plus && plus - fontName == 6) fontName = plus + 1;
+    std::string lower;
+    for (const char* c = fontName; *c; ++c) lower += char(std::tolower(static_cast<unsigned char>(*c)));
+    const bool symbols = lower.compare(0, 4, "cmsy") == 0 || lower.compare(0, 5, "cmbsy") == 0 ||
+                         lower.find("mathsymbols") != std::string::npos;
+    if (!symbols) return 0;
+    return -std::round((kStandInTop - kHangingTop) * size * 2) / 2;
 }
 
 std::vector<WzDocxDisplayFormulas::Strip> WzDocxDisplayFormulas::Find(const std::vector<Glyphs>& glyphs,

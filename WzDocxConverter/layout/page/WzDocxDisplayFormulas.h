@@ -31,6 +31,7 @@
 #define WZ_DOCX_DISPLAY_FORMULAS_H
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "WzGeometry.h"
@@ -76,6 +77,16 @@ public:
     // A string of `size` on `base`, `left` to `right`, standing the height
     // a letter of its size does over and under its base line.
     static Glyphs Extent(float left, float right, float base, float size);
+
+    // Points a string must be lowered (w:position, negative) so that the
+    // radical sign it holds stands where the page draws it: TeX's symbol
+    // fonts hang theirs from the base line (its top a hair above it, the
+    // rest below), a stand-in face sets its radical on the base line,
+    // rising about three quarters of an em.  0 for any other string: a
+    // font that is not such a symbol font (a Unicode maths font sets its
+    // radical on the base line too), text beside the sign, a size that is
+    // no size.  `fontName` may carry a subset's six-letter tag.
+    static float HangingRadicalDrop(const char* fontName, const std::vector<uint32_t>& text, float size);
 };
 
 #endif

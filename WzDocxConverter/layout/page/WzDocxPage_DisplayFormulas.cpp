@@ -476,8 +476,16 @@ void WzDocxPage::convertDisplayFormulas2TextBoxes()
             leaving->addObject(run);
             run->placedByStops = true;
             const bool unseen = drawnByOutline(run);
-            if (unseen || alone) close();
-            alone = unseen;
+            // A radical sign hanging from its base line is lowered where a
+            // stand-in face would set it on the line: alone in its box, the
+            // strings beside it keep their places.
+            const float drop = unseen || run->rProperty.drawnHeight > 0
+                                   ? 0
+                                   : WzDocxDisplayFormulas::HangingRadicalDrop(
+                                         run->rProperty.fontName.c_str(), charactersOf(run->text), sizeOf(run));
+            if (drop != 0) run->rProperty.position = drop;
+            if (unseen || alone || drop != 0) close();
+            alone = unseen || drop != 0;
             if (last) {
                 const float size = std::max(sizeOf(last), sizeOf(run));
                 const float gap = std::min(run->ctmInfo.xLeft, run->ctmInfo.xRight) -
