@@ -49,6 +49,7 @@ WzDocxTableRow* WzDocxTableRow::copy() {
     row->tableCellArray->release();
     row->tableCellArray = tableCellArray->retain();
     row->rowIndex = rowIndex;
+    row->textLead = textLead;
     return row;
 }
 
@@ -162,6 +163,10 @@ void WzDocxTableRow::writeWithTextWriter(WzTextFileWriter* writer, bool inTable)
             return;
         }
         writer->writeCharacters("\n");
+    }
+    if (!textLead.empty()) {
+        writer->writeCharacters(textLead.c_str());
+        writer->writeCharacters("\t");
     }
     for (int64_t i = 0; i < tableCellArray->count; ++i)
         cellAt(tableCellArray, i)->writeWithTextWriter(writer, true);

@@ -3,6 +3,8 @@
 #ifndef WZ_DOCX_TABLE_ROW_H
 #define WZ_DOCX_TABLE_ROW_H
 
+#include <string>
+
 #include "WzDocxPropertyRecords.h"
 #include "WzDocxTableRect.h"
 
@@ -50,7 +52,8 @@ public:
 
     // w:tr with its properties and its cells.
     void writeWithXMLWriter(WzXMLFileWriter* writer) override;
-    // One line of text: a line break (unless `inTable`), then the cells.
+    // One line of text: a line break (unless `inTable`), the text lead and
+    // a tab when there is one, then the cells.
     void writeWithTextWriter(WzTextFileWriter* writer, bool inTable) override;
 
     WzDocxParagraph* defaultParagraph;  // retained; none until asked
@@ -61,6 +64,9 @@ public:
     WzDocx_Borders rowBorders;
     WzArray* tableCellArray;  // owned WzDocxTableCell, left to right
     int rowIndex;
+    // Text that stands beside the table level with this row, read in the
+    // text output as the row's first cell; not written in the XML.
+    std::string textLead;
 };
 
 #endif

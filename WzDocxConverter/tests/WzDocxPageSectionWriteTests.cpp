@@ -14,6 +14,8 @@
 #include "WzDocxProperty.h"
 #include "WzDocxRunTextBox.h"
 #include "WzDocxTable.h"
+#include "WzDocxTableCell.h"
+#include "WzDocxTableRow.h"
 #include "WzDocxUtilities.h"
 #include "WzGarbager.h"
 
@@ -245,6 +247,125 @@ TEST_F(PageSectionWriteTest, RowNumbersInAColumnOfTheirOwnLeadTheirRows) {
         }
         setObjects(section, objects);
         EXPECT_EQ(textOf(section), c.expected);
+        section->release();
+    }
+}
+
+// A new one-line paragraph (owned by the caller) of `text` from x = `left`
+// to `right`, its base line at `yBase`.
+WzDocxParagraph* newLineParagraph(const char* text, float left, float right, float yBase) {
+    WzArray* lines = new WzArray();
+    WzDocxRunTextLine* line = newLine({newRun({text, left, right, yBase, 0, 0, 10, 10})});
+    lines->addObject(line);
+    line->release();
+    WzDocxParagraph* paragraph = new WzDocxParagraph(lines, 0, 12, 0, {{0, 0}, {500, 700}}, WzDocx_PPr_JC_Left,
+                                                     WzDocxUtilities::defaultSectPropertyHiden());
+    lines->release();
+    return paragraph;
+}
+
+// A new floating table (owned by the caller) from x = 100 to 300 whose rows,
+// 20 points tall from y = 90 down, hold a cell of each of `rows`' texts.
+WzDocxTable* newFloatingTable(const std::vector<std::vector<const char*>>& rows) {
+    WzDocxTable* table = new WzDocxTable({{100, 90}, {200, 20.0f * float(rows.size())}});
+    table->isFloatTextBox = true;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        WzDocxTableRow* row = new WzDocxTableRow();
+        row->bounds = {{100, 90 + 20.0f * float(r)}, {200, 20}};
+        row->rowIndex = int(r);
+        row->superTable = table;
+        for (size_t c = 0; c < rows[r].size(); ++c) {
+            WzDocxTableCell* cell = new WzDocxTableCell();
+            cell->columnIndex = {int64_t(c), 1};
+            cell->rowIndex = {int64_t(r), 1};
+            cell->superRow = row;
+            cell->pageSectionArray = new WzArray();
+            const float left = 100 + 60.0f * float(c);
+            WzDocxParagraph* paragraph = newLineParagraph(rows[r][c], left + 5, left + 40, 103 + 20.0f * float(r));
+            cell->pageSectionArray->addObject(paragraph);
+            paragraph->release();
+            row->tableCellArray->addObject(cell);
+            cell->release();
+        }
+        table->tableRowArray->addObject(row);
+        row->release();
+    }
+    return table;
+}
+
+// Adds `table` (taking over the reference) to the runs `paragraph` anchors.
+WzDocxParagraph* anchoring(WzDocxParagraph* paragraph, WzDocxTable* table) {
+    WzArray* group = WzArray::NewArrayWithObjects(table);
+    table->release();
+    paragraph->writeRunArray->addObject(group);
+    group->release();
+    return paragraph;
+}
+
+// The columns of an unruled table set beside a ruled one are paragraphs
+// of their own, the ruled one floats: the text read every ruled row, then
+// every line beside it. Lines level with the rows, wholly to the table's
+// left, one to a row, now lead their rows; where any line within the
+// table's height stands otherwise, or too few stand beside it, the text
+// reads as before. A line that anchors the table itself leads its row and
+// the table is still written.
+TEST_F(PageSectionWriteTest, LinesBesideAFloatingTableLeadItsRows) {
+    const std::string frame = "\xE2\x80\x94";
+    struct Line {
+        const char* text;
+        float left, right, yBase;
+    };
+    const struct {
+        const char* what;
+        std::vector<Line> lines;
+        bool anchorHasText;  // the first line anchors the table
+        std::vector<std::string> rows;  // the table's lines of text, in order
+    } cases[] = {
+        {"a line level with each row",
+         {{"CF", 10, 60, 103}, {"80.0", 10, 60, 123}, {"61.4", 10, 60, 143}},
+         false,
+         {"CF\t fsw\t Air", "80.0\t 0\t 1", "61.4\t 10\t 2"}},
+        {"the table's anchor among them",
+         {{"CF", 10, 60, 103}, {"80.0", 10, 60, 123}, {"61.4", 10, 60, 143}},
+         true,
+         {"CF\t fsw\t Air", "80.0\t 0\t 1", "61.4\t 10\t 2"}},
+        {"two lines are too few",
+         {{"CF", 10, 60, 103}, {"80.0", 10, 60, 123}, {"note", 10, 60, 200}},
+         false,
+         {" fsw\t Air", " 0\t 1", " 10\t 2"}},
+        {"two lines in one row",
+         {{"CF", 10, 60, 103}, {"80.0", 10, 60, 123}, {"80.5", 10, 60, 126}, {"61.4", 10, 60, 143}},
+         false,
+         {" fsw\t Air", " 0\t 1", " 10\t 2"}},
+        {"a line reaching under the table",
+         {{"CF", 10, 60, 103}, {"80.0", 10, 160, 123}, {"61.4", 10, 60, 143}},
+         false,
+         {" fsw\t Air", " 0\t 1", " 10\t 2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WzDocxTable* table = newFloatingTable({{"fsw", "Air"}, {"0", "1"}, {"10", "2"}});
+        std::vector<WzDocxObject*> objects;
+        if (!c.anchorHasText) objects.push_back(anchoring(newBlankParagraph(), table));
+        for (const Line& line : c.lines) {
+            WzDocxParagraph* paragraph = newLineParagraph(line.text, line.left, line.right, line.yBase);
+            if (c.anchorHasText && objects.empty()) anchoring(paragraph, table);
+            objects.push_back(paragraph);
+        }
+        WzDocxPageSection* section = new WzDocxPageSection();
+        setObjects(section, objects);
+        const std::string text = textOf(section);
+        // The table's lines stand together between its frame lines, in order.
+        const size_t open = text.find(frame), close = text.rfind(frame);
+        ASSERT_NE(open, close) << text;
+        const std::string inside = text.substr(open, close - open);
+        size_t at = 0;
+        for (const std::string& row : c.rows) {
+            at = inside.find("\n" + row + "\n", at);
+            ASSERT_NE(at, std::string::npos) << row << " in " << text;
+        }
+        // Every line's text is written once.
+        for (const Line& line : c.lines) EXPECT_EQ(countOf(text, line.text), 1u) << line.text << " in " << text;
         section->release();
     }
 }

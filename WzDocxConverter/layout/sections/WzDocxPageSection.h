@@ -284,6 +284,14 @@ public:
     // the numbers so moved, which the text output leaves out where they
     // stood (the numbers no row takes stay there).
     static std::vector<WzDocxParagraph*> LeadRowsWithTheirNumbers(WzArray* columns);
+    // A floating table's rows and the one-line paragraphs of `objects`
+    // (WzArray of objects to write) standing wholly to its left, within its
+    // height: the column of an unruled table set beside a ruled one. When
+    // three or more such lines stand each in a row of its own, none between
+    // rows or two in one row, each becomes its row's textLead, so the text
+    // output reads it with the row; returns the paragraphs so moved, which
+    // the text output leaves out where they stood.
+    static std::vector<WzDocxParagraph*> LeadTableRowsWithTheLinesBeside(WzArray* objects);
     // Notes at the foot of a column whose text runs on into the next one
     // (its last paragraph above them stops mid-sentence, or the next column
     // opens with a small letter): the text read aloud would break off for

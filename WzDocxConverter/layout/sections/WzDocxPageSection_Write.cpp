@@ -19,6 +19,8 @@
 #include "WzDocxRunTextLine.h"
 #include "WzDocxRunTextPath.h"
 #include "WzDocxTable.h"
+#include "WzDocxTableRow.h"
+#include "WzDocxTableRowLines.h"
 #include "WzDocxTextBoxRows.h"
 #include "WzDocxUtilities.h"
 #include "WzString.h"
@@ -347,6 +349,114 @@ std::vector<WzDocxParagraph*> WzDocxPageSection::LeadRowsWithTheirNumbers(WzArra
     return moved;
 }
 
+namespace {
+
+// The floating tables a paragraph anchors.
+std::vector<WzDocxTable*> floatingTablesOf(WzDocxParagraph* paragraph) {
+    std::vector<WzDocxTable*> tables;
+    WzArray* groups = paragraph->writeRunArray;
+    for (int64_t i = 0; groups != nullptr && i < groups->count; ++i) {
+        auto* group = WzCast<WzArray>(groups->objectAtIndex(static_cast<int>(i)));
+        for (int64_t j = 0; group != nullptr && j < group->count; ++j) {
+            auto* table = WzCast<WzDocxTable>(group->objectAtIndex(static_cast<int>(j)));
+            if (table != nullptr && table->isFloatTextBox && table->tableRowArray != nullptr) tables.push_back(table);
+        }
+    }
+    return tables;
+}
+
+std::string trimmed(const std::string& text) {
+    const size_t from = text.find_first_not_of(" \t");
+    if (from == std::string::npos) return std::string();
+    return text.substr(from, text.find_last_not_of(" \t") - from + 1);
+}
+
+// Whether a paragraph anchors a text box or a text path, whose text is
+// written among its own.
+bool anchorsBoxOrPath(WzDocxParagraph* paragraph) {
+    WzArray* groups = paragraph->writeRunArray;
+    for (int64_t i = 0; groups != nullptr && i < groups->count; ++i) {
+        auto* group = WzCast<WzArray>(groups->objectAtIndex(static_cast<int>(i)));
+        for (int64_t j = 0; group != nullptr && j < group->count; ++j) {
+            WzObject* run = group->objectAtIndex(static_cast<int>(j));
+            if (WzCast<WzDocxRunTextBox>(run) || WzCast<WzDocxRunTextPath>(run)) return true;
+        }
+    }
+    return false;
+}
+
+// The tables a paragraph whose text is read elsewhere anchors are written
+// where it stood: its text leads a row, its tables keep their place.
+void writeAnchoredTables(WzDocxParagraph* paragraph, WzTextFileWriter* writer) {
+    WzArray* groups = paragraph->writeRunArray;
+    for (int64_t i = 0; groups != nullptr && i < groups->count; ++i) {
+        auto* group = WzCast<WzArray>(groups->objectAtIndex(static_cast<int>(i)));
+        for (int64_t j = 0; group != nullptr && j < group->count; ++j) {
+            if (auto* table = WzCast<WzDocxTable>(group->objectAtIndex(static_cast<int>(j))))
+                table->writeWithTextWriter(writer, false);
+        }
+    }
+}
+
+// Lines beside a table fewer than this make no column of its rows.
+constexpr size_t kLeastLinesBesideRows = 3;
+
+}  // namespace
+
+std::vector<WzDocxParagraph*> WzDocxPageSection::LeadTableRowsWithTheLinesBeside(WzArray* objects) {
+    std::vector<WzDocxParagraph*> moved;
+    for (int64_t t = 0; objects != nullptr && t < objects->count; ++t) {
+        WzDocxParagraph* anchor = paragraphAt(objects, t);
+        if (anchor == nullptr) continue;
+        for (WzDocxTable* table : floatingTablesOf(anchor)) {
+            const WzRect& area = table->bounds;
+            if (!(area.size.width > 0 && area.size.height > 0)) continue;
+            std::vector<WzDocxTableRow*> rows;
+            bool readable = true;
+            for (int64_t r = 0; r < table->tableRowArray->count; ++r) {
+                auto* row = WzCast<WzDocxTableRow>(table->tableRowArray->objectAtIndex(static_cast<int>(r)));
+                // Rows written a line of each of their cells' lines have no
+                // one line to lead.
+                if (row == nullptr || WzDocxTableRowLines(row).standAsRows()) readable = false;
+                else rows.push_back(row);
+            }
+            if (!readable || rows.size() < kLeastLinesBesideRows) continue;
+            std::vector<std::pair<WzDocxTableRow*, WzDocxParagraph*>> leads;
+            for (int64_t i = 0; readable && i < objects->count; ++i) {
+                WzDocxParagraph* paragraph = paragraphAt(objects, i);
+                if (paragraph == nullptr || paragraph->isCanIgnore() || !hasText(paragraph) ||
+                    std::find(moved.begin(), moved.end(), paragraph) != moved.end())
+                    continue;
+                WzDocxRunTextLine* line = paragraph->firstRunTextLine();
+                if (line == nullptr || !std::isfinite(line->yBase) || line->yBase <= WzRectGetMinY(area) ||
+                    line->yBase > WzRectGetMaxY(area))
+                    continue;
+                // Only lines wholly to the table's left; a paragraph of more
+                // lines, or one reaching under the table, is no column of it.
+                if (paragraph->lineArray->count != 1 || !paragraph->textLead.empty() || anchorsBoxOrPath(paragraph) ||
+                    WzRectGetMaxX(line->lineFrame) > WzRectGetMinX(area)) {
+                    readable = WzRectGetMinX(line->lineFrame) >= WzRectGetMaxX(area);
+                    continue;
+                }
+                WzDocxTableRow* at = nullptr;
+                for (WzDocxTableRow* row : rows) {
+                    if (line->yBase > WzRectGetMinY(row->bounds) && line->yBase <= WzRectGetMaxY(row->bounds))
+                        at = row;
+                }
+                const bool taken = std::any_of(leads.begin(), leads.end(), [&](const auto& l) { return l.first == at; });
+                if (at == nullptr || taken) readable = false;
+                else leads.emplace_back(at, paragraph);
+            }
+            if (!readable || leads.size() < kLeastLinesBesideRows) continue;
+            for (const auto& [row, paragraph] : leads) {
+                row->textLead = trimmed(paragraph->paragraphText->UTF8String());
+                moved.push_back(paragraph);
+            }
+        }
+    }
+    return moved;
+}
+
 bool WzDocxPageSection::writeTableHeadRow(WzTextFileWriter* writer) {
     if (writer == nullptr || xmlObjectArray == nullptr || columGroupArray->count != 1) return false;
     std::vector<WzDocxRunTextColum::HeadCell> cells;
@@ -401,7 +511,8 @@ bool WzDocxPageSection::writeTableHeadRow(WzTextFileWriter* writer) {
 void WzDocxPageSection::writeWithTextWriter(WzTextFileWriter* writer, bool flag) {
     if (writer == nullptr || xmlObjectArray == nullptr) return;
     if (isTableHead && writeTableHeadRow(writer)) return;
-    const std::vector<WzDocxParagraph*> moved = LeadRowsWithTheirNumbers(columParagraphArray);
+    std::vector<WzDocxParagraph*> moved = LeadRowsWithTheirNumbers(columParagraphArray);
+    for (WzDocxParagraph* paragraph : LeadTableRowsWithTheLinesBeside(xmlObjectArray)) moved.push_back(paragraph);
     std::vector<DeferredNotes> deferred = NotesReadAfterTheNextColumn(columParagraphArray);
     const auto isDeferred = [&](WzDocxParagraph* paragraph) {
         for (const DeferredNotes& d : deferred) {
@@ -426,7 +537,10 @@ void WzDocxPageSection::writeWithTextWriter(WzTextFileWriter* writer, bool flag)
         auto* paragraph = WzCast<WzDocxParagraph>(object);
         if (paragraph != nullptr) {
             if (paragraph->isCanIgnore()) continue;
-            if (std::find(moved.begin(), moved.end(), paragraph) != moved.end()) continue;
+            if (std::find(moved.begin(), moved.end(), paragraph) != moved.end()) {
+                writeAnchoredTables(paragraph, writer);
+                continue;
+            }
             if (isDeferred(paragraph)) continue;
             for (DeferredNotes& d : deferred) {
                 if (d.before == paragraph) writeNotes(d);
