@@ -357,12 +357,13 @@ TEST_F(PageSectionWriteTest, LinesBesideAFloatingTableLeadItsRows) {
         const std::string text = textOf(section);
         // The table's lines stand together between its frame lines, in order.
         const size_t open = text.find(frame), close = text.rfind(frame);
-        ASSERT_NE(open, close) << text;
-        const std::string inside = text.substr(open, close - open);
+        EXPECT_NE(open, close) << text;
+        const std::string inside = open != close ? text.substr(open, close - open) : std::string();
         size_t at = 0;
         for (const std::string& row : c.rows) {
             at = inside.find("\n" + row + "\n", at);
-            ASSERT_NE(at, std::string::npos) << row << " in " << text;
+            EXPECT_NE(at, std::string::npos) << row << " in " << text;
+            if (at == std::string::npos) break;
         }
         // Every line's text is written once.
         for (const Line& line : c.lines) EXPECT_EQ(countOf(text, line.text), 1u) << line.text << " in " << text;
