@@ -169,7 +169,8 @@ void WzDocxRunTextBox::writeWithXMLWriter(WzXMLFileWriter* writer)
         append(style, "mso-position-vertical-relative:%s;", "page");
     } else {
         append(style, "margin-left:%0.0fpt;", x);
-        append(style, "width:%0.0fpt;", width);
+        const double room = number(info->writtenRoomRight);
+        append(style, "width:%0.0fpt;", room > 0 ? width + room : width);
         append(style, "height:%0.0fpt;", height);
         double top;
         if (anchorTop(&top)) {

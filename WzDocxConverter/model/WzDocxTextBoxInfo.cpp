@@ -9,6 +9,7 @@ WzDocxTextBoxInfo* WzDocxTextBoxInfo::copy()
     WzDocxTextBoxInfo* info = new WzDocxTextBoxInfo();
     copyFrameTo(info);
     copyOutlineTo(info);
+    info->writtenRoomRight = writtenRoomRight;
     return info;
 }
 

@@ -19,6 +19,11 @@ public:
 
     // {displayX, displayY, displayWidth, displayHeight}.
     WzRect textBoxRect();
+
+    // Points an upright box is written wider than its frame, on its right
+    // (room for text a reader draws wider than the page).  The frame, which
+    // the page's layout and the text output weigh, stays as it is.
+    float writtenRoomRight = 0;
 };
 
 #endif

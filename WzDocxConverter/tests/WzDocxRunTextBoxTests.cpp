@@ -125,6 +125,40 @@ TEST(WzDocxRunTextBox, StyleAndFlowByRotation)
     }
 }
 
+// Room written past a box's right edge widens an upright box on its right
+// only; a turned box, placed by another corner, is written as its frame.
+// A copy of the record keeps the room.
+TEST(WzDocxRunTextBox, RoomOnTheRightWidensOnlyAnUprightBox)
+{
+    struct Case {
+        float rotation;
+        float room;
+        float left, width;
+    } const cases[] = {
+        {0, 8, 300, 28},
+        {0, 0, 300, 20},
+        {0, -5, 300, 20},
+        {0, std::nanf(""), 300, 20},
+        {90, 8, 280, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rotation << " " << c.room);
+        WzDocxRunTextBox* box = newBox(c.rotation, {{300, 100}, {20, 200}});
+        box->getPictInfo()->writtenRoomRight = c.room;
+        const std::string style = vmlAttribute(write(box), "v:shape ", "style");
+        EXPECT_FLOAT_EQ(styleValue(style, "margin-left"), c.left);
+        EXPECT_FLOAT_EQ(styleValue(style, "width"), c.width);
+        EXPECT_FLOAT_EQ(box->getPictInfo()->displayWidth, 20);
+        WzDocxTextBoxInfo* copied = box->getPictInfo()->copy();
+        if (std::isnan(c.room))
+            EXPECT_TRUE(std::isnan(copied->writtenRoomRight));
+        else
+            EXPECT_FLOAT_EQ(copied->writtenRoomRight, c.room);
+        copied->release();
+        box->release();
+    }
+}
+
 TEST(WzDocxRunTextBox, VerticalPlaceOfAnUnrotatedBox)
 {
     WzDocxRunTextBox* box = newBox(0, {{10, 12.345f}, {50, 20}});

@@ -4,10 +4,12 @@
 // instead of a stack of one-word paragraphs.
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "WzArray.h"
 #include "WzCast.h"
+#include "WzDocxBidiText.h"
 #include "WzDocxFigureLabels.h"
 #include "WzDocxPage.h"
 #include "WzDocxRectGrid.h"
@@ -33,6 +35,37 @@ size_t nonBlankCharacters(WzDocxRunText* run)
         if ((c & 0xC0) != 0x80 && c != ' ' && c != '\t' && c != '\n' && c != '\r') ++count;
     }
     return count;
+}
+
+// The room a reader may need right of a label box holding one line of
+// right-to-left text: the height of its tallest run, or 0 for a box of
+// several lines or of left-to-right text.  The page may draw such text in
+// letter forms narrower than the joined forms a reader draws (an Urdu heh
+// against the Arabic one), and a reader drops the letter spacing that made
+// up for it: the line comes out wider than its box, wraps, and the box cuts
+// its second line off.  A reader draws these lines against the box's left
+// edge, so room on the right leaves the text where it stands.
+float rightToLeftLineRoom(WzArray* runs)
+{
+    std::string text;
+    float top = 0, bottom = 0, tallest = 0;
+    bool any = false;
+    for (int64_t i = 0; runs && i < runs->count; ++i) {
+        auto* run = WzCast<WzDocxRunText>(runs->objects[i]);
+        if (!run || run->isBankSpaceRunText() || !run->text) continue;
+        const WzRect frame = run->displayRect();
+        const float middle = frame.origin.y + frame.size.height / 2;
+        if (any && !(middle > top && middle < bottom)) return 0;  // a second line
+        if (!any) {
+            top = WzRectGetMinY(frame);
+            bottom = WzRectGetMaxY(frame);
+        }
+        any = true;
+        tallest = std::max(tallest, frame.size.height);
+        if (const char* bytes = run->text->UTF8String()) text += bytes;
+    }
+    if (!any || !WzDocxBidiText::IsMainlyRightToLeft(text.c_str())) return 0;
+    return std::isfinite(tallest) && tallest > 0 ? tallest : 0;
 }
 
 }  // namespace
@@ -80,8 +113,15 @@ void WzDocxPage::labelsToTextBoxes(WzArray* labels)
     grouped->addObjectsFromArray(labels);
     WzArray* groups = CreateTextboxArrayWithRunTextArray(grouped);
     for (int64_t g = 0; groups && g < groups->count; ++g) {
-        WzDocxRunTextBox* box = NewTextBoxWithRunTextArray(static_cast<WzArray*>(groups->objects[g]), this);
+        auto* group = static_cast<WzArray*>(groups->objects[g]);
+        WzDocxRunTextBox* box = NewTextBoxWithRunTextArray(group, this);
         if (box) {
+            // Written wider once its text is laid out, so the layout is the
+            // box's own; only the room past its right edge grows, and the
+            // box stays on the page.
+            WzDocxTextBoxInfo* info = box->getPictInfo();
+            const float free = sectProperty.pgSz.width - (info->displayX + info->displayWidth);
+            info->writtenRoomRight = std::max(0.0f, std::min(rightToLeftLineRoom(group), free));
             textBoxArray->addObject(box);
             box->release();
         }
